@@ -1,0 +1,111 @@
+#pragma once
+
+#include <veltrix/core/Export.h>
+
+#include <atomic>
+#include <cstdint>
+#include <utility>
+
+namespace veltrix::platform::core::memory {
+
+/// The strong and weak counts of one shared object. Safe on any thread.
+class ZEL_CORE_API IPointerCounter {
+public:
+    virtual void weakAddRef() = 0;
+    /// The last weak reference destroys the counter. Answers the references left.
+    virtual std::uint64_t weakRelease() = 0;
+    virtual std::uint64_t weakCount() const = 0;
+    /// False, changing nothing, once the last strong reference has gone.
+    virtual bool addRef() = 0;
+    /// The last strong reference disposes of the object.
+    virtual void release() = 0;
+    virtual std::uint64_t count() const = 0;
+    virtual ~IPointerCounter() = default;
+
+protected:
+    /// Ends the life of the counter.
+    virtual void destroy() = 0;
+    /// Ends the life of the counted object.
+    virtual void dispose() = 0;
+};
+
+class ICounter;
+
+/// The counting protocol. All strong holders together hold one weak reference, so the counter outlives `dispose`.
+class ZEL_CORE_API DefaultPointerCounterImp : public IPointerCounter {
+public:
+    /// `pOwner` is the object that carries this counter as its own.
+    explicit DefaultPointerCounterImp(ICounter* pOwner = nullptr) : _pOwner(pOwner) {}
+
+    void weakAddRef() final { _nWeak.fetch_add(1, std::memory_order_relaxed); }
+    std::uint64_t weakRelease() final;
+    std::uint64_t weakCount() const final { return _nWeak.load(); }
+    bool addRef() final;
+    void release() final
+    {
+        if (_nStrong.fetch_sub(1, std::memory_order_acq_rel) == (knEverHeld | 1))
+            _expire();
+    }
+    std::uint64_t count() const final { return _nStrong.load() & ~knEverHeld; }
+
+    /// `addRef` for a caller that already holds a strong reference, which cannot fail.
+    void retain() { _nStrong.fetch_add(1, std::memory_order_relaxed); }
+
+protected:
+    void destroy() override;
+    void dispose() override;
+
+private:
+    /// Tells a count that has fallen to 0, and is final, from one that has not risen yet.
+    static constexpr std::uint64_t knEverHeld = std::uint64_t{1} << 63;
+
+    void _expire();
+
+    std::atomic<std::uint64_t> _nWeak = 0;
+    std::atomic<std::uint64_t> _nStrong = 0;
+    ICounter* _pOwner;
+};
+
+/// An object that counts itself: every `SharedPtr` made from a raw pointer to it shares one count.
+class ZEL_CORE_API ICounter {
+public:
+    virtual DefaultPointerCounterImp* counter() const = 0;
+    virtual ~ICounter() = default;
+};
+
+/// Base of the classes that count themselves. The counter is made on first use.
+/// A constructor must not wrap `this`: dropping that first pointer would delete the object.
+template <class Interface>
+class DefaultCounterImp : public Interface {
+public:
+    DefaultCounterImp() = default;
+    DefaultCounterImp(const DefaultCounterImp&) = delete;
+    DefaultCounterImp& operator=(const DefaultCounterImp&) = delete;
+
+    /// Not synchronised: wrap an object once before threads share it.
+    DefaultPointerCounterImp* counter() const final
+    {
+        if (!_pCounter)
+            _pCounter = new DefaultPointerCounterImp(const_cast<DefaultCounterImp*>(this));
+        return _pCounter;
+    }
+
+private:
+    mutable DefaultPointerCounterImp* _pCounter = nullptr;
+};
+
+/// The separate counter of an object that does not count itself. It hands the object to a releasor in the end.
+template <class T, class Releasor>
+class ReleasingCounterImp final : public DefaultPointerCounterImp {
+public:
+    ReleasingCounterImp(T* pObject, Releasor&& releasor) : _pObject(pObject), _releasor(std::move(releasor)) {}
+
+private:
+    // The releasor goes with the object, so weak holders do not keep alive what it has captured.
+    void dispose() override { Releasor(std::move(_releasor))(_pObject); }
+
+    T* _pObject;
+    [[no_unique_address]] Releasor _releasor;
+};
+
+} // namespace veltrix::platform::core::memory

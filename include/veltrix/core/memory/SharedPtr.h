@@ -1,0 +1,206 @@
+#pragma once
+
+#include <veltrix/core/memory/Counter.h>
+
+#include <concepts>
+#include <memory>
+
+namespace veltrix::platform::core::memory {
+
+template <class T>
+class WeakPtr;
+
+/// Shared ownership. Threads may copy and drop pointers to one object at once, but not write one variable at once.
+template <class T>
+class SharedPtr {
+public:
+    SharedPtr() = default;
+    SharedPtr(std::nullptr_t) {}
+
+    /// Takes the object over, or joins its owners when it counts itself. Such an object gives an empty pointer while it
+    /// is being destroyed.
+    template <class U>
+    requires std::convertible_to<U*, T*>
+    explicit SharedPtr(U* pObject)
+    {
+        if constexpr (std::is_base_of_v<ICounter, U>) {
+            if (pObject)
+                _attach(pObject, pObject->counter());
+        } else {
+            SharedPtr(pObject, std::default_delete<U>()).swap(*this);
+        }
+    }
+
+    /// The last holder calls `releasor(pObject)` instead of deleting the object.
+    template <class U, class Releasor>
+    requires std::convertible_to<U*, T*> SharedPtr(U* pObject, Releasor releasor)
+    {
+        std::unique_ptr<U, Releasor&> pGuarded(pObject, releasor);
+        if (pObject)
+            _attach(pObject, new ReleasingCounterImp<U, Releasor>(pObject, std::move(releasor)));
+        pGuarded.release();
+    }
+
+    template <class U>
+    requires std::convertible_to<U*, T*> SharedPtr(std::unique_ptr<U>&& pObject) : SharedPtr(pObject.release()) {}
+
+    /// Points at `pObject` and keeps the object of `spOwner` alive.
+    template <class U>
+    SharedPtr(const SharedPtr<U>& spOwner, T* pObject) : _pObject(pObject), _pCounter(spOwner._pCounter)
+    {
+        if (_pCounter)
+            _pCounter->retain();
+    }
+
+    SharedPtr(const SharedPtr& spOther) : SharedPtr(spOther, spOther._pObject) {}
+    SharedPtr(SharedPtr&& spOther) noexcept { swap(spOther); }
+
+    template <class U>
+    requires std::convertible_to<U*, T*> SharedPtr(const SharedPtr<U>& spOther)
+        : SharedPtr(spOther, static_cast<T*>(spOther.get()))
+    {}
+
+    ~SharedPtr()
+    {
+        if (_pCounter)
+            _pCounter->release();
+    }
+
+    SharedPtr& operator=(SharedPtr spOther) noexcept
+    {
+        swap(spOther);
+        return *this;
+    }
+
+    void swap(SharedPtr& spOther) noexcept
+    {
+        std::swap(_pObject, spOther._pObject);
+        std::swap(_pCounter, spOther._pCounter);
+    }
+
+    void reset() { SharedPtr().swap(*this); }
+
+    /// Does nothing for the object already held.
+    template <class U>
+    void reset(U* pObject)
+    {
+        if (pObject != _pObject)
+            SharedPtr(pObject).swap(*this);
+    }
+
+    T* get() const { return _pObject; }
+    T* operator->() const { return _pObject; }
+    std::add_lvalue_reference_t<T> operator*() const { return *_pObject; }
+    explicit operator bool() const { return _pObject != nullptr; }
+
+    /// The number of strong holders.
+    std::uint64_t count() const { return _pCounter ? _pCounter->count() : 0; }
+
+    template <class U>
+    bool operator==(const SharedPtr<U>& spOther) const
+    {
+        return _pObject == spOther.get();
+    }
+    bool operator==(std::nullptr_t) const { return !_pObject; }
+
+private:
+    template <class>
+    friend class SharedPtr;
+    template <class>
+    friend class WeakPtr;
+
+    void _attach(T* pObject, DefaultPointerCounterImp* pCounter)
+    {
+        if (pCounter->addRef()) {
+            _pObject = pObject;
+            _pCounter = pCounter;
+        }
+    }
+
+    T* _pObject = nullptr;
+    DefaultPointerCounterImp* _pCounter = nullptr;
+};
+
+/// A link that does not keep its object alive.
+template <class T>
+class WeakPtr {
+public:
+    WeakPtr() = default;
+
+    template <class U>
+    requires std::convertible_to<U*, T*> WeakPtr(const SharedPtr<U>& spObject)
+        : WeakPtr(spObject._pObject, spObject._pCounter)
+    {}
+
+    WeakPtr(const WeakPtr& wpOther) : WeakPtr(wpOther._pObject, wpOther._pCounter) {}
+    WeakPtr(WeakPtr&& wpOther) noexcept { swap(wpOther); }
+
+    ~WeakPtr()
+    {
+        if (_pCounter)
+            _pCounter->weakRelease();
+    }
+
+    WeakPtr& operator=(WeakPtr wpOther) noexcept
+    {
+        swap(wpOther);
+        return *this;
+    }
+
+    void swap(WeakPtr& wpOther) noexcept
+    {
+        std::swap(_pObject, wpOther._pObject);
+        std::swap(_pCounter, wpOther._pCounter);
+    }
+
+    void reset() { WeakPtr().swap(*this); }
+
+    /// Empty once the last strong holder has gone, even while the object is still being destroyed.
+    SharedPtr<T> lock() const
+    {
+        SharedPtr<T> spObject;
+        if (_pCounter)
+            spObject._attach(_pObject, _pCounter);
+        return spObject;
+    }
+
+    /// The number of strong holders.
+    std::uint64_t count() const { return _pCounter ? _pCounter->count() : 0; }
+
+private:
+    WeakPtr(T* pObject, DefaultPointerCounterImp* pCounter) : _pObject(pObject), _pCounter(pCounter)
+    {
+        if (_pCounter)
+            _pCounter->weakAddRef();
+    }
+
+    T* _pObject = nullptr;
+    DefaultPointerCounterImp* _pCounter = nullptr;
+};
+
+template <class T, class... Arguments>
+SharedPtr<T> makeShared(Arguments&&... arguments)
+{
+    return SharedPtr<T>(new T(std::forward<Arguments>(arguments)...));
+}
+
+template <class T, class U>
+SharedPtr<T> staticCast(const SharedPtr<U>& spObject)
+{
+    return SharedPtr<T>(spObject, static_cast<T*>(spObject.get()));
+}
+
+/// Empty when the object is no `T`; even then the result keeps the object alive.
+template <class T, class U>
+SharedPtr<T> dynamicCast(const SharedPtr<U>& spObject)
+{
+    return SharedPtr<T>(spObject, dynamic_cast<T*>(spObject.get()));
+}
+
+} // namespace veltrix::platform::core::memory
+
+namespace veltrix::platform::core {
+using memory::makeShared;
+using memory::SharedPtr;
+using memory::WeakPtr;
+} // namespace veltrix::platform::core

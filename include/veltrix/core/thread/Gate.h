@@ -1,0 +1,50 @@
+#pragma once
+
+#include <veltrix/core/Export.h>
+
+#include <atomic>
+#include <memory>
+
+namespace veltrix::platform::core::thread {
+
+enum teAccessMode : unsigned { eRead = 0, eWrite = 1 };
+
+/// An admission to a gate, held until the key is deleted. It may outlive the gate.
+class ZEL_CORE_API Key {
+public:
+    Key(const Key&) = delete;
+    Key& operator=(const Key&) = delete;
+    ~Key();
+
+    teAccessMode mode() const { return _eMode; }
+
+private:
+    friend class Gate;
+    using Occupancy = std::shared_ptr<std::atomic<int>>;
+
+    explicit Key(teAccessMode eMode) : _eMode(eMode) {}
+
+    Occupancy _spInner;
+    Occupancy _spOuter;
+    teAccessMode _eMode;
+};
+
+/// Admits many readers or one writer, and never waits.
+class ZEL_CORE_API Gate {
+public:
+    Gate();
+    Gate(const Gate&) = delete;
+    Gate& operator=(const Gate&) = delete;
+
+    /// Null when the gate cannot admit now. Safe on any thread.
+    std::unique_ptr<Key> enter(teAccessMode eMode);
+
+    /// From now on whoever enters also counts as a reader of `outer`. Must not run beside `enter`.
+    void nestIn(const Gate& outer) { _spOuter = outer._spOccupancy; }
+
+private:
+    Key::Occupancy _spOccupancy;
+    Key::Occupancy _spOuter;
+};
+
+} // namespace veltrix::platform::core::thread

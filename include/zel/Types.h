@@ -1,0 +1,7 @@
+#pragma once
+
+#include <veltrix/core/Core.h>
+
+namespace zel {
+using namespace veltrix::platform::vocabulary;
+} // namespace zel

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <zel/logical/datasource/IDataSource.h>
+
+namespace zel::logical::datasource {
+
+/// Something whose bytes live in a data source that can be exchanged. Always held by `SharedPtr`. Safe on any thread.
+class ZEL_API IDataSourceOwner : public virtual DefaultCounterImp<ICounter> {
+public:
+    ~IDataSourceOwner() override;
+
+    /// The source to read and write; empty when there is none.
+    virtual SharedPtr<IDataSource> dataSource();
+    /// The bytes as a saver stores them.
+    virtual SharedPtr<IDataSource> dataSourceForSave() { return dataSource(); }
+    /// A write key keeps everybody from the source, and the source from being exchanged; a read key only the latter.
+    virtual SharedPtr<Key> key(teAccessMode eMode);
+    /// Called with locks held, so it takes none.
+    virtual void setModified() = 0;
+    /// The size of the current source as it stands; -1 while that is being written, 0 without one.
+    virtual std::int64_t size();
+
+    /// Answer whether `dataSource` can now be written anew, or edited in place.
+    virtual bool prepareForWrite();
+    virtual bool prepareForReadWrite();
+
+    /// Installs a source, or none. False, changing nothing, while the current one is busy.
+    bool _setDataSource(const SharedPtr<IDataSource>& spSource, bool bMarkModified);
+    /// The same for a caller that holds the current source's exclusive key.
+    bool _replaceDataSource(const SharedPtr<IDataSource>& spSource, const SharedPtr<Key>& spExclusiveKey,
+                            bool bMarkModified);
+    /// Lets go of the source if it is the current one. False while it is busy.
+    bool _releaseDataSource(const IDataSource& source);
+
+private:
+    friend class IDataSource;
+
+    core::thread::Gate _gate;
+    SharedPtr<IDataSource> _spSource;
+    Mutex _mutex;
+};
+
+} // namespace zel::logical::datasource

@@ -1,0 +1,39 @@
+#include <veltrix/core/memory/PooledHeap.h>
+#include <veltrix/core/reporting/Contract.h>
+
+#include <cstdlib>
+
+#include <malloc.h>
+
+namespace veltrix::platform::core::memory {
+namespace {
+
+constexpr Message kExhausted{"Memory allocation failed", "veltrix::platform::core::memory::PooledObject::operator new",
+                             "src/core/memory/PooledHeap", 1};
+
+} // namespace
+
+void* PooledHeap::malloc(std::size_t nBytes)
+{
+    return std::malloc(nBytes);
+}
+
+void PooledHeap::free(void* pBlock, std::size_t)
+{
+    std::free(pBlock);
+}
+
+void PooledHeap::compact()
+{
+    ::malloc_trim(0);
+}
+
+void* PooledObject::operator new(std::size_t nBytes)
+{
+    void* pBlock = PooledHeap::malloc(nBytes);
+    if (!pBlock)
+        raise<MemoryException>(kExhausted);
+    return pBlock;
+}
+
+} // namespace veltrix::platform::core::memory
