@@ -51,7 +51,7 @@ public:
 protected:
     explicit IDataSource(bool bUserFlag = false) : _bUserFlag(bUserFlag) {}
 
-    /// An open stream, or null. Several threads may be in `_createReader` at once, but none beside a writer.
+    /// An open stream, or null. Called with the mutex held.
     virtual std::unique_ptr<IDataReadStream> _createReader() = 0;
     virtual std::unique_ptr<IDataWriter> _createWriter() = 0;
     /// Take back what the two above made. They must not throw.

@@ -1,0 +1,74 @@
+#include "logical/datasource/Deflater.h"
+
+#include <zel/logical/datasource/CompressionReader.h>
+
+namespace zel::logical::datasource {
+namespace {
+
+constexpr const char* kzPath = "src\\logical\\datasource\\CompressUtils";
+constexpr const char* kzConstructor = "zel::logical::datasource::CompressionReader::CompressionReader";
+constexpr Message kNoEngine{"Failed to initialize compression library", kzConstructor, kzPath, 237};
+constexpr Message kNoReader{"Failed to read the data to compress", kzConstructor, kzPath, 245};
+constexpr Message kEngineFailed{"Error occured while compressing data",
+                                "zel::logical::datasource::CompressionReader::_readAhead", kzPath, 393};
+
+/// Independent of the caller's reads: the fast engine is only fast on large chunks.
+constexpr std::size_t knChunk = 65536;
+
+} // namespace
+
+CompressionReader::CompressionReader(const SharedPtr<IDataSource>& spSource, unsigned nMode) : _bFinished(!spSource)
+{
+    if (!spSource)
+        return;
+    _pDeflater = Deflater::make(nMode);
+    if (!_pDeflater)
+        raise<Exception>(kNoEngine);
+    _spReader = spSource->reader();
+    if (!_spReader)
+        raise<Exception>(kNoReader);
+    _pChunk = std::make_unique_for_overwrite<std::uint8_t[]>(knChunk);
+}
+
+CompressionReader::~CompressionReader() = default;
+
+bool CompressionReader::open()
+{
+    return _spReader && _spReader->open();
+}
+
+bool CompressionReader::close()
+{
+    return _spReader && _spReader->close();
+}
+
+bool CompressionReader::hasMore()
+{
+    return _nTaken < _zWaiting.size() || (!_bFinished && _spReader->hasMore());
+}
+
+std::size_t CompressionReader::read(void* pBuffer, std::size_t nBytes)
+{
+    const std::size_t nRead = std::min(nBytes, _readAhead(nBytes));
+    _nTaken += _zWaiting.copy(static_cast<char*>(pBuffer), nRead, _nTaken);
+    return nRead;
+}
+
+bool CompressionReader::readAll(void* pBuffer, std::size_t nBytes)
+{
+    return _readAhead(nBytes) >= nBytes && read(pBuffer, nBytes) == nBytes;
+}
+
+std::size_t CompressionReader::_readAhead(std::size_t nBytes)
+{
+    while (!_bFinished && _zWaiting.size() - _nTaken < nBytes) {
+        _zWaiting.erase(0, std::exchange(_nTaken, 0));
+        const std::size_t nRead = core::io::readFully(*_spReader, _pChunk.get(), knChunk);
+        _bFinished = nRead < knChunk;
+        if (nRead > 0 && !_pDeflater->deflate({_pChunk.get(), nRead}, _zWaiting))
+            raise<Exception>(kEngineFailed);
+    }
+    return _zWaiting.size() - _nTaken;
+}
+
+} // namespace zel::logical::datasource

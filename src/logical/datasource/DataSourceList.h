@@ -1,0 +1,49 @@
+#pragma once
+
+#include <zel/logical/datasource/IDataSource.h>
+
+#include <unordered_map>
+
+namespace zel::logical::datasource {
+
+/// The living sources of a set. The set and its sources share it, so either may go first.
+class DataSourceList {
+public:
+    explicit DataSourceList(DataSourceSet* pSet) : _pSet(pSet) {}
+
+    void add(const SharedPtr<IDataSource>& spSource)
+    {
+        const Mutex::ScopedLock lock(_mutex);
+        _sources.emplace(spSource.get(), spSource);
+    }
+
+    bool remove(const IDataSource* pSource)
+    {
+        const Mutex::ScopedLock lock(_mutex);
+        return _sources.erase(pSource) > 0;
+    }
+
+    /// Null for a source that is not listed.
+    DataSourceSet* setOf(const IDataSource* pSource) const
+    {
+        const Mutex::ScopedLock lock(_mutex);
+        return _sources.contains(pSource) ? _pSet : nullptr;
+    }
+
+    std::vector<SharedPtr<IDataSource>> sources() const
+    {
+        std::vector<SharedPtr<IDataSource>> sources;
+        const Mutex::ScopedLock lock(_mutex);
+        for (const auto& [pSource, wpSource] : _sources)
+            if (SharedPtr<IDataSource> spSource = wpSource.lock())
+                sources.push_back(std::move(spSource));
+        return sources;
+    }
+
+private:
+    mutable Mutex _mutex;
+    DataSourceSet* _pSet;
+    std::unordered_map<const IDataSource*, WeakPtr<IDataSource>> _sources;
+};
+
+} // namespace zel::logical::datasource
