@@ -1,0 +1,34 @@
+#pragma once
+
+#include <zel/design/reference/IDesignReference.h>
+
+namespace zel {
+
+class IDesignAsset;
+
+/// Keeps the references from assets to other designs. Safe on any thread; the caller deletes what it returns.
+class ZEL_API IDesignReferenceService {
+public:
+    virtual ~IDesignReferenceService() = default;
+
+    /// Throws when the identifier is taken, or holds a ".".
+    virtual IDesignReference* createReference(IDesignAsset* pIAsset, const WideString& spzIdentifier) = 0;
+    virtual IDesignReference* createDependency(IDesignAsset* pIAsset, const WideString& zIdentifier) = 0;
+
+    /// Does nothing when there is no such reference.
+    virtual void removeReference(IDesignAsset* pIAsset, const WideString& zIdentifier) = 0;
+
+    /// The object stays the caller's to delete.
+    virtual void destroyReference(IDesignReference* pIReference) = 0;
+
+    /// Null when there is none.
+    virtual IDesignReference* findReference(IDesignAsset* pIAsset, const WideString& spzIdentifier) = 0;
+
+    /// By ascending identifier.
+    virtual IDesignReferenceEnumeration* enumerateReferences(IDesignAsset* pIAsset) = 0;
+
+protected:
+    IDesignReferenceService() = default;
+};
+
+} // namespace zel
