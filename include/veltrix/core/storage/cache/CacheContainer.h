@@ -1,0 +1,40 @@
+#pragma once
+
+#include <veltrix/core/memory/PooledHeap.h>
+#include <veltrix/core/string/WideString.h>
+
+#include <atomic>
+
+namespace veltrix::platform::core::storage::cache {
+
+/// One package's entry in a cache directory: a directory for the client's cached files, and the fingerprint of the
+/// package they were taken from. The entry is named after a hash of the location, so no location leads out of the cache
+/// directory. `stopSerialization` is safe on any thread; the rest serves one thread at a time.
+class ZEL_CORE_API CacheContainer : public memory::PooledObject {
+public:
+    enum teEntry { eUsable = 0, eExists = 1, eFailed = 2 };
+
+    /// Touches no file yet.
+    CacheContainer(WideString zLocation, const WideString& zCachePath);
+
+    /// Makes an empty entry, and the cache directory with it. An entry that exists is left as it is: bring it up to
+    /// date with `updateFingerprint`. Fails without a cache path.
+    teEntry createContainerEntry(const WideString& zFingerprint);
+
+    /// Records the fingerprint in the existing entry. If it differs from the one before, the cached files are deleted.
+    bool updateFingerprint(const WideString& zFingerprint);
+
+    /// Where the cached files belong.
+    WideString directory() const;
+
+    /// Says that nothing more may be written to the entry, because its package is about to change.
+    void stopSerialization() { _bSerializing = false; }
+    bool isSerializing() const { return _bSerializing; }
+
+private:
+    WideString _zLocation;
+    UTF8String _zEntryPath;
+    std::atomic<bool> _bSerializing = true;
+};
+
+} // namespace veltrix::platform::core::storage::cache
