@@ -1,0 +1,53 @@
+#pragma once
+
+#include <zel/design/services/IDesignAssetService.h>
+#include <zel/design/services/ServiceBase.h>
+
+namespace zel {
+
+/// The library's asset service. It keeps no state and is safe on any thread.
+class ZEL_API DesignAssetService : public IDesignAssetService, public ServiceBase {
+public:
+    explicit DesignAssetService(DesignPackageServiceBroker* pBroker) : ServiceBase(pBroker) {}
+
+    IDesignResource* thumbnail(IDesignAsset* pIAsset) override;
+    void setThumbnail(IDesignAsset* pIAsset, IDesignResource* pIResource) override;
+    void copyThumbnail(IDesignAsset* pIAsset, IDesignResource* pIResource) override;
+    bool addRelationship(IDesignAsset* pIAssetSource, IDesignAsset* pIAssetTarget, const WideString& zRelType) override;
+    bool removeRelationship(IDesignAsset* pIAssetSource, IDesignAsset* pIAssetTarget,
+                            const WideString& zRelType) override;
+    IDesignResource* createRelatedResource(IDesignAsset* pIAssetSource, const WideString& zName,
+                                           const WideString& zType, const WideString& zRelType,
+                                           std::int64_t nSize) override;
+    IDesignResourceEnumeration* enumerateRelatedResources(IDesignAsset* pIAsset) override;
+    IDesignResourceEnumeration* findRelatedResourceByType(IDesignAsset* pIAsset, const WideString& zRelType) override;
+    IDesignSegmentEnumeration* enumerateRelatedSegments(IDesignAsset* pIAsset) override;
+    IDesignSegmentEnumeration* findRelatedSegmentByType(IDesignAsset* pIAsset, const WideString& zRelType) override;
+    IDesignAsset* URIToAsset(IDesignPackage* pIPackage, const WideString& zURI) override;
+    WideString assetToURI(IDesignAsset* pIAsset) override;
+
+    /// @name The operations on boundary objects, for the library's own use
+    /// @{
+    infrastructure::BoundaryResource* innerThumbnail(infrastructure::AbstractBoundary* pAsset);
+    void innerSetThumbnail(infrastructure::AbstractBoundary* pAsset, infrastructure::BoundaryResource* pResource);
+    bool innerAddRelationship(infrastructure::AbstractBoundary* pSource, infrastructure::AbstractBoundary* pTarget,
+                              const WideString& zRelType);
+    bool innerRemoveRelationship(infrastructure::AbstractBoundary* pSource, infrastructure::AbstractBoundary* pTarget,
+                                 const WideString& zRelType);
+    IDesignResource* innerCreateRelatedResource(infrastructure::AbstractBoundary* pAsset, const WideString& zName,
+                                                const WideString& zType, const WideString& zRelType,
+                                                std::int64_t nSize);
+    /// @}
+
+    /// Connects the asset's node to the targets of its stored user-defined relationships, once.
+    void loadRefRelationship(infrastructure::AbstractBoundary* pAsset);
+
+    /// Readies one asset for a save by committing its metadata. Throws `PreconditionException` while a stream is open
+    /// on its part.
+    void prepare(infrastructure::AbstractBoundary* pAsset);
+
+private:
+    void _loadThumbnailRelationship(infrastructure::AbstractBoundary& asset);
+};
+
+} // namespace zel
