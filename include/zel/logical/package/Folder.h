@@ -1,0 +1,106 @@
+#pragma once
+
+#include <zel/Types.h>
+#include <zel/logical/package/Bridge.h>
+#include <zel/logical/package/Forward.h>
+
+#include <memory>
+#include <vector>
+
+namespace zel::logical::package {
+
+/// One level of a package's name hierarchy. The root makes folders; their children are loaded on first use.
+/// Lookups compare names exactly, but two children never differ in ASCII case alone. Whatever makes a child refuses a
+/// name that `isValidName` does, with an error report and an empty pointer.
+/// Safe on any thread: all folders of a package share one mutex, and enumerations are snapshots.
+class ZEL_API Folder : public Bridge<bridge::IFolder>, public virtual DefaultCounterImp<ICounter> {
+public:
+    /// A lazy folder stands for a stored path and asks the root for its children; any other starts empty.
+    Folder(WideString zPath, const SharedPtr<Root>& spRoot, bool bLazy);
+    ~Folder() override;
+
+    /// Whether a text can be one segment of a path: not empty, not "." or "..", and without "/".
+    static bool isValidName(const WideString& zName);
+
+    /// Removes the folder and everything below it from the package.
+    virtual void removeFolder(const SharedPtr<Folder>& spFolder);
+    virtual void removePart(const SharedPtr<Part>& spPart);
+
+    /// In order of registration, a folder's own before those below it. The caller deletes the enumeration.
+    virtual IEnumeration<SharedPtr<Part>>* parts(bool bRecursive);
+
+    /// Whether a part or a folder has the name, ignoring ASCII case.
+    virtual bool nameInUse(const WideString& zName);
+
+    /// The child of a short name. Not virtual: `Root::part`, which takes a full name, hides it and must not replace it.
+    SharedPtr<Part> part(const WideString& zName);
+
+    /// In order of registration, each before those below it. The caller deletes the enumeration.
+    virtual IEnumeration<SharedPtr<Folder>>* folders(bool bRecursive);
+
+    virtual SharedPtr<Folder> folder(const WideString& zName);
+
+    /// Unlike `createFolder`, makes the folder even beside a part of that name.
+    virtual SharedPtr<Folder> findOrCreateFolder(const WideString& zName);
+
+    /// The absolute path, "/" for the root.
+    virtual WideString name() const;
+
+    /// Empty once the root is gone or the folder was removed.
+    virtual SharedPtr<Root> root() const;
+    virtual bool isRoot() const;
+
+    /// Registers a sub-folder. With `bCheck`, a name in use is a `PreconditionException`.
+    virtual void _add(const SharedPtr<Folder>& spFolder, bool bCheck);
+    virtual void _addPart(const SharedPtr<Part>& spPart);
+
+    /// Empty when the name is in use. The part has no data source yet.
+    SharedPtr<Part> createPart(const WideString& zName, const WideString& zContentType);
+
+    /// A name in use is a `PreconditionException`.
+    SharedPtr<Folder> createFolder(const WideString& zName);
+
+    /// What `parts` and `folders` enumerate, as vectors.
+    std::vector<SharedPtr<Part>> partList(bool bRecursive);
+    std::vector<SharedPtr<Folder>> folderList(bool bRecursive);
+
+    const WideString& shortName() const { return _zShortName; }
+
+    /// With `bCreate`, the root finds or makes the parent when none is linked.
+    SharedPtr<Folder> parent(bool bCreate);
+    void setParent(const SharedPtr<Folder>& spParent);
+
+    /// Makes a sub-folder the last in order.
+    void _moveToBack(const SharedPtr<Folder>& spFolder);
+
+    SharedPtr<Folder> self();
+
+private:
+    friend class Root;
+
+    struct Children;
+
+    WideString _pathOf(const WideString& zName) const;
+    SharedPtr<Folder> _createFolder(const WideString& zName, bool bCheck);
+    void _collectFolders(std::vector<SharedPtr<Folder>>& folders, bool bRecursive);
+    void _loadParts();
+    void _loadFolders();
+    void _removePart(const SharedPtr<Part>& spPart);
+    void _removeFolder(const SharedPtr<Folder>& spFolder);
+
+    /// Leaves a removed folder without children and without root, so that nothing can be made in it.
+    void _abandon();
+
+    const WideString _zPath;
+    const WideString _zShortName;
+    const SharedPtr<Mutex> _spTreeMutex;
+    const std::unique_ptr<Children> _pChildren;
+    WeakPtr<Root> _wpRoot;
+    WeakPtr<Folder> _wpParent;
+    bool _bPartsLoaded;
+    bool _bFoldersLoaded;
+};
+
+using FolderEnumeration = IEnumeration<SharedPtr<Folder>>;
+
+} // namespace zel::logical::package

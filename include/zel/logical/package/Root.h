@@ -1,0 +1,163 @@
+#pragma once
+
+#include <zel/logical/datasource/DataSourceSet.h>
+#include <zel/logical/package/Folder.h>
+#include <zel/logical/package/Part.h>
+#include <zel/logical/package/RelationshipSource.h>
+#include <zel/logical/package/RootProperties.h>
+#include <zel/logical/package/bridge/IBridgeFactory.h>
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace veltrix::platform::core::storage::cache {
+class CacheContainer;
+}
+
+namespace zel::logical::package {
+
+class NameIndex;
+
+/// One logical package: its folder "/", the source of the package relationships, and the keeper of every part, folder
+/// and relationship. Objects are made when first asked for; whatever is stored is asked of the client's back end.
+/// Hold it in a `SharedPtr` and open it once, with `open` or `openStored`. After that it is safe on any thread.
+class ZEL_API Root : public Folder, public RelationshipSource {
+public:
+    using CacheContainer = core::storage::cache::CacheContainer;
+
+    /// The factory stays the client's; without one the package lives in memory only. The package set makes the data
+    /// sources of stored parts, the working set those of parts that are written to.
+    Root(bridge::IBridgeFactory* pBridgeFactory, std::unique_ptr<datasource::DataSourceSet> pPackageSet,
+         std::unique_ptr<datasource::DataSourceSet> pWorkingSet);
+    ~Root() override;
+
+    SharedPtr<Root> root() const override;
+    WideString name() const override;
+    bool isRoot() const override;
+
+    /// The parts that own a relationship of the type. The caller deletes the enumeration.
+    virtual PartEnumeration* partsByRelationshipType(const WideString& zType);
+
+    /// Starts a new, empty package.
+    void open();
+
+    /// Starts on the package that the factory's back end holds.
+    void openStored();
+
+    /// Null before the root is opened.
+    bridge::IPackage* backEnd() const { return _pBackEnd; }
+    bridge::IBridgeFactory* _bridgeFactory() const { return _pBridgeFactory; }
+
+    /// The working set, which the root keeps.
+    datasource::DataSourceSet* dataSourceSet() const { return _pWorkingSet.get(); }
+
+    /// The cache of a platform package; empty unless one was set.
+    SharedPtr<CacheContainer> cacheContainer() const;
+    void cacheContainer(const SharedPtr<CacheContainer>& spContainer);
+
+    bool isOpenForWriting() const;
+
+    /// Gives up all caching first; false when a cached data source is in use.
+    bool reOpenForWriting();
+    bool reOpenForReading();
+
+    /// The part of an absolute name, always the same object; empty when there is none.
+    SharedPtr<Part> part(const WideString& zName);
+
+    /// The part goes together with its own relationships and those that lead to it.
+    void removePart(const WideString& zName);
+    using Folder::removePart;
+
+    /// The folder of an absolute path. `bCreate` makes it, and its parents, when missing.
+    SharedPtr<Folder> folder(const WideString& zPath, bool bCreate);
+    using Folder::folder;
+
+    /// The folder that holds a part or folder of that name, made when missing; empty for "/".
+    SharedPtr<Folder> parentFolder(const WideString& zName);
+
+    /// Removes the folder and everything below it. "/" cannot be removed.
+    void removeFolder(const WideString& zPath);
+    using Folder::removeFolder;
+
+    /// Empty when the source has no relationships, unless `bCreate` is set.
+    SharedPtr<RelationshipContainer> relationshipContainer(const WideString& zSourceName, bool bCreate);
+
+    /// The target of the package's thumbnail relationship; empty when there is none.
+    SharedPtr<Part> thumbnail();
+
+    /// Replaces that relationship; an empty pointer removes it.
+    void thumbnail(const SharedPtr<Part>& spThumbnail);
+
+    /// The folder "thumbnails", made when missing.
+    SharedPtr<Folder> _thumbnailFolder();
+
+    /// How many sources are known to use a part of that short name as their thumbnail.
+    std::int64_t thumbnailUseCount(const WideString& zShortName) const;
+
+    /// The core properties, which the root keeps; null when there are none, unless `bCreate` is set.
+    RootProperties* properties(bool bCreate);
+
+    /// For the back end, while it loads the core properties.
+    void adoptProperties(RootProperties::Values values);
+
+    /// Whether `properties` has made or loaded them yet.
+    bool hasProperties() const;
+
+private:
+    friend class Folder;
+    friend class Part;
+    friend class RelationshipContainer;
+    friend class RelationshipSource;
+
+    void _attachBackEnd();
+
+    SharedPtr<Part> _createPart(const WideString& zName, const WideString& zContentType, bool bStored);
+    void _forgetPart(Part& part);
+    SharedPtr<RelationshipContainer> _cachedContainer(const WideString& zSourceName) const;
+    bool _wasRemoved(const WideString& zStoredName) const;
+
+    void _replaceThumbnail(RelationshipSource& source, const SharedPtr<Part>& spThumbnail);
+    void _countThumbnailUse(RelationshipSource& source, const SharedPtr<Part>& spThumbnail);
+
+    NameIndex& _index();
+    SharedPtr<Folder> _cachedFolder(const WideString& zPath);
+    SharedPtr<Folder> _linkFolder(Part& part);
+    SharedPtr<Folder> _createFolder(Folder& parent, const WideString& zPath, bool bLazy);
+    void _loadFolderParts(Folder& folder);
+    void _loadSubFolders(Folder& parent);
+
+    bridge::IBridgeFactory* const _pBridgeFactory;
+    bridge::IPackage* _pBackEnd = nullptr;
+
+    std::unique_ptr<datasource::DataSourceSet> _pPackageSet;
+    const std::unique_ptr<datasource::DataSourceSet> _pWorkingSet;
+
+    // The mutexes are taken in the order of their declaration, with the folders' mutex before `_partsMutex`
+    // and a relationship container's after it.
+    mutable Mutex _propertiesMutex;
+    std::unique_ptr<RootProperties> _pProperties;
+
+    mutable Mutex _thumbnailMutex;
+    std::unordered_map<WideString, std::int64_t> _thumbnailUses;
+
+    // Guarded by the folders' mutex.
+    std::unique_ptr<NameIndex> _pIndex;
+    std::unordered_map<WideString, SharedPtr<Folder>> _folders;
+
+    mutable Mutex _partsMutex;
+    std::unordered_map<WideString, SharedPtr<Part>> _parts;
+    SharedPtr<CacheContainer> _spCacheContainer;
+
+    mutable Mutex _containersMutex;
+    /// An empty pointer records that the source has no stored relationships.
+    std::unordered_map<WideString, SharedPtr<RelationshipContainer>> _containers;
+    std::unordered_set<WideString> _removedStoredNames;
+};
+
+/// Makes a part in the folder "thumbnails" of the package that `spFolder` belongs to. Empty when the name is in use.
+ZEL_API SharedPtr<Part> createThumbnailPart(const SharedPtr<Folder>& spFolder, const WideString& zName,
+                                            const WideString& zContentType);
+
+} // namespace zel::logical::package

@@ -1,0 +1,74 @@
+#include <zel/logical/RelationshipTypes.h>
+#include <zel/logical/package/RelationshipContainer.h>
+#include <zel/logical/package/RelationshipSource.h>
+#include <zel/logical/package/Root.h>
+
+namespace zel::logical::package {
+
+RelationshipEnumeration* RelationshipSource::relationships()
+{
+    const auto spContainer = _container(false);
+    return spContainer ? spContainer->relationships() : nullptr;
+}
+
+RelationshipEnumeration* RelationshipSource::relationships(std::uint64_t nKey)
+{
+    const auto spContainer = _touchedContainer();
+    return spContainer ? spContainer->relationships(nKey) : nullptr;
+}
+
+std::vector<SharedPtr<Relationship>> RelationshipSource::relationshipList()
+{
+    const auto spContainer = _container(false);
+    return spContainer ? spContainer->list() : RelationshipContainer::List();
+}
+
+std::vector<SharedPtr<Relationship>> RelationshipSource::relationshipsTo(const WideString& zPartName)
+{
+    const auto spContainer = _container(false);
+    return spContainer ? spContainer->listTo(zPartName) : RelationshipContainer::List();
+}
+
+SharedPtr<Relationship> RelationshipSource::firstRelationship(const WideString& zType)
+{
+    const auto spContainer = _container(false);
+    return spContainer ? spContainer->first(zType) : nullptr;
+}
+
+SharedPtr<Relationship> RelationshipSource::addRelationship(const SharedPtr<Part>& spTarget, const WideString& zType,
+                                                            unsigned eTargetMode)
+{
+    const auto spContainer = spTarget ? _container(true) : nullptr;
+    return spContainer ? spContainer->add(spTarget, zType, eTargetMode) : nullptr;
+}
+
+void RelationshipSource::addKeyedRelationship(std::uint64_t nKey, const SharedPtr<Relationship>& spRelationship)
+{
+    if (const auto spContainer = _container(false))
+        spContainer->addKeyed(nKey, spRelationship);
+}
+
+void RelationshipSource::removeRelationship(const SharedPtr<Relationship>& spRelationship)
+{
+    if (const auto spContainer = _container(false))
+        spContainer->remove(spRelationship);
+}
+
+SharedPtr<Relationship> RelationshipSource::_thumbnailRelationship()
+{
+    return firstRelationship(uri::kzThumbnail);
+}
+
+SharedPtr<RelationshipContainer> RelationshipSource::_container(bool bCreate) const
+{
+    const SharedPtr<Root> spRoot = _keeper();
+    return spRoot ? spRoot->relationshipContainer(name(), bCreate) : nullptr;
+}
+
+SharedPtr<RelationshipContainer> RelationshipSource::_touchedContainer() const
+{
+    const SharedPtr<Root> spRoot = _keeper();
+    return spRoot ? spRoot->_cachedContainer(name()) : nullptr;
+}
+
+} // namespace zel::logical::package
