@@ -1,0 +1,33 @@
+#include <veltrix/package/framework/Filter.h>
+
+namespace veltrix::platform::data::framework {
+
+Filter::Filter(IDriver& driver, const IContainer& container, std::uint32_t nTypeID)
+    : _driver(driver), _spChildren(container.children()), _nTypeID(nTypeID)
+{
+    _skipToMatch();
+}
+
+bool Filter::next()
+{
+    return _spChildren->next() && _skipToMatch();
+}
+
+bool Filter::current(SharedPtr<IType>& spObject)
+{
+    spObject.reset();
+    const SharedPtr<IContainer> spChild = _spChildren->current();
+    return spChild && _driver.factory(_nTypeID)->create(spObject, &_driver, spChild.get(), {});
+}
+
+bool Filter::_skipToMatch()
+{
+    const IFactory& factory = *_driver.factory(_nTypeID);
+    while (!factory.conforms(_spChildren->current().get(), {})) {
+        if (!_spChildren->next())
+            return false;
+    }
+    return true;
+}
+
+} // namespace veltrix::platform::data::framework
