@@ -15,18 +15,28 @@ constexpr Message kEngineFailed{"Error occured while compressing data",
 /// Independent of the caller's reads: the fast engine is only fast on large chunks.
 constexpr std::size_t knChunk = 65536;
 
+SharedPtr<IDataReader> borrowReader(const SharedPtr<IDataSource>& spSource)
+{
+    SharedPtr<IDataReader> spReader = spSource ? spSource->reader() : nullptr;
+    if (spSource && !spReader)
+        raise<Exception>(kNoReader);
+    return spReader;
+}
+
 } // namespace
 
-CompressionReader::CompressionReader(const SharedPtr<IDataSource>& spSource, unsigned nMode) : _bFinished(!spSource)
+CompressionReader::CompressionReader(const SharedPtr<IDataSource>& spSource, unsigned nMode)
+    : CompressionReader(borrowReader(spSource), nMode)
+{}
+
+CompressionReader::CompressionReader(SharedPtr<IDataReader> spReader, unsigned nMode)
+    : _spReader(std::move(spReader)), _bFinished(!_spReader)
 {
-    if (!spSource)
+    if (!_spReader)
         return;
     _pDeflater = Deflater::make(nMode);
     if (!_pDeflater)
         raise<Exception>(kNoEngine);
-    _spReader = spSource->reader();
-    if (!_spReader)
-        raise<Exception>(kNoReader);
     _pChunk = std::make_unique_for_overwrite<std::uint8_t[]>(knChunk);
 }
 

@@ -30,8 +30,10 @@ bool TempFileDS::truncateFile(std::int64_t nLength)
 
 std::unique_ptr<IDataReadStream> TempFileDS::_createReader()
 {
+    if (!_checkWhole())
+        return nullptr;
     if (_pFile)
-        return _checkWhole() ? _pFile->inputStream() : nullptr;
+        return _pFile->inputStream();
 
     // The first look at a source that was never written settles that it is empty.
     _markOwnerModified();
@@ -40,7 +42,12 @@ std::unique_ptr<IDataReadStream> TempFileDS::_createReader()
 
 std::unique_ptr<IDataWriter> TempFileDS::_createWriter()
 {
-    return _ensureFile() ? _pFile->outputStream() : nullptr;
+    const bool bFirst = !_pFile;
+    std::unique_ptr<IDataWriter> pWriter = _ensureFile() ? _pFile->outputStream() : nullptr;
+    // A new source may have taken the place of a stored one, so it must not pass for an empty part.
+    if (bFirst && !pWriter)
+        _bWhole = false;
+    return pWriter;
 }
 
 void TempFileDS::_closeWriter(std::unique_ptr<IDataWriter> pWriter)

@@ -13,6 +13,8 @@ class ZEL_API CompressionReader : public IDataReader {
 public:
     /// Inert without a source. Throws `Exception` when the source lends no reader.
     CompressionReader(const SharedPtr<IDataSource>& spSource, unsigned nMode);
+    /// Over an open reader; inert without one.
+    CompressionReader(SharedPtr<IDataReader> spReader, unsigned nMode);
     ~CompressionReader() override;
 
     bool open() override;
@@ -26,7 +28,7 @@ private:
     /// Compresses until that many bytes wait or the source ends, and answers how many wait.
     std::size_t _readAhead(std::size_t nBytes);
 
-    SharedPtr<IDataReadStream> _spReader;
+    SharedPtr<IDataReader> _spReader;
     std::unique_ptr<Deflater> _pDeflater;
     std::unique_ptr<std::uint8_t[]> _pChunk;
     std::string _zWaiting;
