@@ -1,0 +1,39 @@
+#include "design/package/metadata/record/Cache.h"
+
+#include "design/package/metadata/record/Members.h"
+#include "design/package/metadata/record/Strings.h"
+
+namespace zel::data::Record {
+
+void Cache::keyAdded(Offset nOwner, Bytes key, std::uint32_t nValue)
+{
+    if (const auto found = _indexes.find(nOwner); found != _indexes.end())
+        found->second.insert(key, nValue);
+}
+
+void Cache::keyRemoved(Offset nOwner, Bytes key, std::uint32_t nValue)
+{
+    if (const auto found = _indexes.find(nOwner); found != _indexes.end())
+        found->second.erase(key, nValue);
+}
+
+void Cache::free(Offset nOffset)
+{
+    _store.free(nOffset);
+    _indexes.erase(nOffset);
+    texts.erase(nOffset);
+    departed.erase(nOffset);
+    holders.erase(nOffset);
+    orphans.erase(nOffset);
+    inherited.erase(nOffset);
+}
+
+void Cache::settle()
+{
+    for (const auto& entry : texts)
+        Strings(_store, entry.first).settle();
+    while (!departed.empty())
+        Members(_store, departed.begin()->first).settle();
+}
+
+} // namespace zel::data::Record

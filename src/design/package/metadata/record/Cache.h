@@ -1,0 +1,88 @@
+#pragma once
+
+#include "design/package/metadata/record/HashIndex.h"
+
+#include <unordered_map>
+#include <unordered_set>
+
+namespace zel::data::Record {
+
+/// What is known about a store's records beyond their bytes. A store has one, so every object on a record sees the
+/// same. It keeps long lists from making each operation linear, and holds the few facts that the layout has no field
+/// for.
+class Cache final : public IDataStore::Attachment {
+public:
+    /// Lists up to this long are scanned, and get nothing here.
+    static constexpr std::uint32_t kShortList = 8;
+
+    struct Texts {
+        std::vector<std::uint32_t> starts;
+        /// Replacements of another length, held back since each would move all that follows it.
+        std::unordered_map<std::uint32_t, std::vector<std::byte>> replaced;
+    };
+
+    /// What an item had when it stopped following its definition elsewhere. Reading gives it these again, so a document
+    /// must say so when they were taken away.
+    struct Inherited {
+        bool bMandatory = false;
+        bool bUnit = false;
+    };
+
+    explicit Cache(IDataStore& store) : _store(store) {}
+
+    static Cache& of(IDataStore& store)
+    {
+        if (store.attachment() == nullptr)
+            store.attach(std::make_unique<Cache>(store));
+        return static_cast<Cache&>(*store.attachment());
+    }
+
+    /// The value with that key among valueAt(0) to valueAt(nCount - 1), or kNoIndex. The owner of the list reports
+    /// later changes through `keyAdded` and `keyRemoved`.
+    template <class ValueAt, class KeyOf>
+    std::uint32_t lookup(Offset nOwner, std::uint32_t nCount, Bytes key, ValueAt valueAt, KeyOf keyOf)
+    {
+        if (nCount <= kShortList) {
+            for (std::uint32_t i = 0; i < nCount; ++i) {
+                if (sameBytes(key, keyOf(valueAt(i))))
+                    return valueAt(i);
+            }
+            return kNoIndex;
+        }
+
+        auto found = _indexes.find(nOwner);
+        if (found == _indexes.end()) {
+            HashIndex index;
+            for (std::uint32_t i = 0; i < nCount; ++i)
+                index.insert(keyOf(valueAt(i)), valueAt(i));
+            found = _indexes.emplace(nOwner, std::move(index)).first;
+        }
+        return found->second.find(key, keyOf);
+    }
+
+    void keyAdded(Offset nOwner, Bytes key, std::uint32_t nValue);
+    void keyRemoved(Offset nOwner, Bytes key, std::uint32_t nValue);
+    void dropIndex(Offset nOwner) { _indexes.erase(nOwner); }
+
+    /// Frees one record and forgets it.
+    void free(Offset nOffset);
+
+    void settle() override;
+
+    /// By strings record.
+    std::unordered_map<Offset, Texts> texts;
+    /// By set: removed members that its list still names.
+    std::unordered_map<Offset, std::vector<Offset>> departed;
+    /// By nested property: the record whose value it is.
+    std::unordered_map<Offset, Offset> holders;
+    /// Records that were destroyed while an item was open on them. They go with their last item.
+    std::unordered_set<Offset> orphans;
+    /// By item that was defined elsewhere and has since changed.
+    std::unordered_map<Offset, Inherited> inherited;
+
+private:
+    IDataStore& _store;
+    std::unordered_map<Offset, HashIndex> _indexes;
+};
+
+} // namespace zel::data::Record

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "design/package/metadata/record/Base.h"
+
+namespace zel::data::Record {
+
+/// A list of 32-bit numbers.
+class Offsets : public Base {
+public:
+    static constexpr std::size_t kHeaderSize = 1;
+
+    Offsets(IDataStore& store, Offset nOffset) : Base(store, nOffset) {}
+
+    /// A new, empty record.
+    explicit Offsets(IDataStore& store) : Base(store, Kind::eOffsets, kHeaderSize) {}
+
+    std::uint32_t count() const { return static_cast<std::uint32_t>((bytes().size() - kHeaderSize) / kWordSize); }
+    std::uint32_t at(std::uint32_t i) const { return _get(_position(i)); }
+
+    /// A list that is too short grows, with zeros.
+    void set(std::uint32_t i, std::uint32_t nValue) { _write(_position(i), bytesOf(nValue)); }
+    void append(std::uint32_t nValue) { set(count(), nValue); }
+    void resize(std::uint32_t nCount) { store().resize(offset(), _position(nCount)); }
+
+    /// Takes out the first entry with that value; false when there is none.
+    bool erase(std::uint32_t nValue)
+    {
+        for (std::uint32_t i = 0, nCount = count(); i < nCount; ++i) {
+            if (at(i) == nValue) {
+                _replace(_position(i), kWordSize, {});
+                return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    static std::size_t _position(std::size_t i) { return kHeaderSize + i * kWordSize; }
+};
+
+} // namespace zel::data::Record

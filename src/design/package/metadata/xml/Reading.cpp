@@ -1,0 +1,118 @@
+#include "design/package/metadata/xml/Reading.h"
+
+#include "design/package/metadata/xml/Parser.h"
+
+#include <veltrix/core/io/CachedDataReadStream.h>
+#include <veltrix/core/io/FileStreams.h>
+#include <veltrix/core/xml/XMLParser.h>
+#include <zel/design/IDesignPackage.h>
+#include <zel/design/IDesignResource.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+
+namespace zel::data {
+namespace {
+
+/// What opening a document costs of the allowance, however small the document is.
+constexpr std::uint64_t kIncludeCost = 64 * 1024;
+
+/// Ends an included document early when the allowance runs out.
+class MeteredReader final : public IDataReader {
+public:
+    MeteredReader(IDataReader& source, Record::Allowance& allowance) : _source(source), _allowance(allowance) {}
+
+    bool open() override { return _source.open(); }
+    bool close() override { return _source.close(); }
+    bool hasMore() override { return _allowance.left() > 0 && _source.hasMore(); }
+    bool readAll(void* pBuffer, std::size_t nBytes) override
+    {
+        return _allowance.spend(nBytes) && _source.readAll(pBuffer, nBytes);
+    }
+
+    std::size_t read(void* pBuffer, std::size_t nBytes) override
+    {
+        // Asking first also keeps off the files of the system that have no size and never end.
+        const std::size_t nRead = hasMore() ? _source.read(pBuffer, nBytes) : 0;
+        _allowance.spend(nRead);
+        return nRead;
+    }
+
+private:
+    IDataReader& _source;
+    Record::Allowance& _allowance;
+};
+
+} // namespace
+
+Reading::Reading(IDataStore& store, IDesignPackage* pPackage, const WideString& zLocation)
+    : _store(store), _pPackage(pPackage), _openDocuments{zLocation}
+{}
+
+Reading::Outcome Reading::read(IDataReader& reader, Offset nInclude)
+{
+    if (!reader.open())
+        return Outcome::eIncomplete;
+
+    Parser parser(*this, nInclude);
+    core::xml::XMLParser xml(parser);
+    const bool bEmpty = !reader.hasMore();
+    const bool bWellFormed = bEmpty || xml.parseDocument(reader);
+    reader.close();
+    if (!bWellFormed)
+        message("error : " + xml.error());
+
+    if (parser.isForeign())
+        return Outcome::eForeign;
+    return bEmpty || (bWellFormed && parser.hasRoot() && !_bOvergrown) ? Outcome::eWhole : Outcome::eIncomplete;
+}
+
+const char* Reading::readInclude(Offset nInclude)
+{
+    if (_openDocuments.size() > kMaxIncludeDepth || !_allowance.spend(kIncludeCost))
+        return overgrown();
+
+    const Source source = _locate(Record::Include(_store, nInclude).location());
+    if (!source.pReader)
+        return nullptr;
+    if (std::ranges::find(_openDocuments, source.zIdentity) != _openDocuments.end())
+        return "the included document leads back to itself";
+
+    _openDocuments.push_back(source.zIdentity);
+    MeteredReader reader(*source.pReader, _allowance);
+    read(reader, nInclude);
+    _openDocuments.pop_back();
+    return _allowance.left() > 0 ? nullptr : overgrown();
+}
+
+const char* Reading::overgrown()
+{
+    _bOvergrown = true;
+    return "includes and bases make the document too large";
+}
+
+void Reading::message(std::string_view zText)
+{
+    const std::string zLine = "- " + std::string(zText) + '\n';
+    std::fputs(zLine.c_str(), stderr);
+}
+
+Reading::Source Reading::_locate(const WideString& zLocation) const
+{
+    if (zLocation.isEmpty())
+        return {};
+
+    const auto pAsset = own(_pPackage != nullptr ? _pPackage->URIToAsset(zLocation) : nullptr);
+    if (auto* pResource = dynamic_cast<IDesignResource*>(pAsset.get()))
+        return {pResource->URI(),
+                own(pResource->createDataReadStream(core::io::CachedDataReadStream::knDefaultCacheSize))};
+
+    std::error_code error;
+    const std::filesystem::path path = std::filesystem::canonical(zLocation.utf8(), error);
+    if (error || !std::filesystem::is_regular_file(path, error))
+        return {};
+    return {"file:" + path.string(), std::make_unique<core::io::FileDataReadStream>(zLocation)};
+}
+
+} // namespace zel::data

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "design/package/metadata/record/Tree.h"
+
+#include <optional>
+#include <vector>
+
+namespace zel {
+class IDesignPackage;
+}
+
+namespace zel::data {
+
+/// The reading of one metadata document with all that it includes: what the parsers of those documents share.
+/// The caller holds the store's guard.
+class Reading {
+public:
+    /// What includes and bases may add to one document.
+    static constexpr std::uint64_t kMaxGrowth = 256 * 1024 * 1024;
+    /// How deep includes may nest.
+    static constexpr std::size_t kMaxIncludeDepth = 32;
+
+    enum class Outcome {
+        eWhole,      ///< It was read to its end, though elements may have been refused.
+        eIncomplete, ///< Writing the store back would lose some of it.
+        eForeign     ///< It is XML of another vocabulary.
+    };
+
+    /// Includes are looked for in the package first. The location is the document's own, if it has one.
+    Reading(IDataStore& store, IDesignPackage* pPackage, const WideString& zLocation = {});
+
+    /// Opens and closes the reader. Given an include, the document's items become its members.
+    Outcome read(IDataReader& reader, Offset nInclude = BADOFF);
+
+    /// Reads the document that an include names; one that cannot be opened is empty. Answers why it was refused, or
+    /// null.
+    const char* readInclude(Offset nInclude);
+
+    IDataStore& store() const { return _store; }
+    Record::Allowance& allowance() { return _allowance; }
+
+    /// Notes that something is left out for its size, and answers the error's text.
+    const char* overgrown();
+
+    /// Writes a line to the standard error stream.
+    static void message(std::string_view zText);
+
+private:
+    /// A document that can be included.
+    struct Source {
+        WideString zIdentity;
+        std::unique_ptr<IDataReader> pReader;
+    };
+
+    Source _locate(const WideString& zLocation) const;
+
+    IDataStore& _store;
+    IDesignPackage* _pPackage;
+    std::vector<WideString> _openDocuments;
+    Record::Allowance _allowance{kMaxGrowth};
+    bool _bOvergrown = false;
+};
+
+} // namespace zel::data
