@@ -1,0 +1,41 @@
+#pragma once
+
+#include <veltrix/core/storage/network/Node.h>
+#include <veltrix/core/thread/SpinLock.h>
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+namespace veltrix::platform::core::storage::network {
+
+/// Finds the nodes of a network by keys of any bytes. Keys are compared whole, never by their hash alone.
+/// An entry stays when its node is erased. Safe on any thread.
+class ZEL_CORE_API Table {
+public:
+    using tHash = std::array<std::uint64_t, 2>;
+
+    /// Equal for equal bytes, in every table. Never stored.
+    static tHash hash(std::string_view key);
+
+    /// Empty when there is no entry.
+    SharedPtr<Node::Token> find(std::string_view key) const;
+    /// Replaces the entry that the key had.
+    void insert(std::string_view key, const SharedPtr<Node::Token>& spToken);
+    /// Answers the key's token, which is the given one unless it had one already.
+    SharedPtr<Node::Token> findOrInsert(std::string_view key, const SharedPtr<Node::Token>& spToken);
+    /// False when there was no entry.
+    bool erase(std::string_view key);
+
+private:
+    struct KeyHash : std::hash<std::string_view> {
+        using is_transparent = void;
+    };
+
+    mutable thread::ReadWriteSpinLock _lock;
+    std::unordered_map<std::string, SharedPtr<Node::Token>, KeyHash, std::equal_to<>> _tokens;
+};
+
+} // namespace veltrix::platform::core::storage::network

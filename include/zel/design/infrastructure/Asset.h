@@ -1,0 +1,81 @@
+#pragma once
+
+#include <veltrix/core/crypto/Algorithms.h>
+#include <zel/design/Interfaces.h>
+#include <zel/design/infrastructure/PackagePart.h>
+#include <zel/design/infrastructure/RelationshipDescriptor.h>
+
+#include <memory>
+
+namespace zel::infrastructure {
+
+template <class Owner>
+class GUID;
+class Password;
+
+/// The element behind a component, segment or resource: a part with a GUID and protection settings.
+class ZEL_API Asset : public PackagePart {
+public:
+    using teElement = RelationshipDescriptor::teElement;
+
+    ~Asset() override;
+
+    /// Read from the GUID part, which the first call makes when there is none. Throws `PostconditionException` when
+    /// that holds no UUID, and `IllegalStateException` when something else has its name.
+    virtual const ZELUUID& guid();
+    virtual bool isProtected();
+
+    /// The logical folder that holds the asset's part.
+    virtual SharedPtr<logical::package::Folder> folder() const { return _spFolder; }
+
+    /// Counts a walk of the driver below this asset in, or with `bRelease` out. Nobody needs to wait for one.
+    virtual void busy(bool bRelease) { _nBusy += bRelease ? -1 : 1; }
+    virtual bool isIdle() const { return _nBusy == 0; }
+
+    /// The name of the part, also after the asset was destroyed.
+    virtual WideString URI() const { return _zURI; }
+    virtual teElement elementType() const { return RelationshipDescriptor::eAsset; }
+
+    /// Whether `guid` has anything to read. Creates nothing.
+    virtual bool hasGuid();
+    /// Empty until `guid` or `hasGuid` has found or made it.
+    SharedPtr<Part> guidPart() const;
+    /// Whether `guid` has answered before.
+    bool isGuidLoaded() const;
+
+    /// The password that the asset holds; null until one with a cipher and a mode is set.
+    Password* passwordProxy();
+    /// Throws `PostconditionException` without a proxy or a cipher.
+    void setPassword(const void* pProxy, core::crypto::teCipher eCipher, core::crypto::teCipherMode eMode);
+
+    /// Gives the destination a copy of this asset's bytes. Throws `IOException` unless all of them arrive.
+    void _copyPartData(Asset& destination);
+
+    /// Bring the asset's user-defined relationships, its thumbnail and its references into the network.
+    LoadOnce& relationshipsLoad() { return _relationshipsLoad; }
+    LoadOnce& thumbnailLoad() { return _thumbnailLoad; }
+    LoadOnce& referencesLoad() { return _referencesLoad; }
+
+    /// Says that the asset is new, so that no contents are loaded for it. The three loads above stay to be run: a move
+    /// may yet give it stored relationships and references.
+    void markCreated();
+    bool isCreated() const { return _bCreated; }
+
+protected:
+    explicit Asset(const SharedPtr<Part>& spPart);
+
+private:
+    GUID<Part>& _guid();
+
+    const WideString _zURI;
+    const SharedPtr<logical::package::Folder> _spFolder;
+    std::unique_ptr<GUID<Part>> _pGuid;
+    std::unique_ptr<Password> _pPassword;
+    LoadOnce _relationshipsLoad;
+    LoadOnce _thumbnailLoad;
+    LoadOnce _referencesLoad;
+    std::atomic<std::int64_t> _nBusy = 0;
+    std::atomic<bool> _bCreated = false;
+};
+
+} // namespace zel::infrastructure

@@ -1,0 +1,239 @@
+#pragma once
+
+#include <veltrix/core/ZELUUID.h>
+#include <veltrix/core/storage/network/Network.h>
+#include <zel/design/Interfaces.h>
+#include <zel/design/infrastructure/DriverAttachment.h>
+#include <zel/design/infrastructure/ElementKey.h>
+#include <zel/design/infrastructure/LoadOnce.h>
+#include <zel/design/infrastructure/Nodes.h>
+#include <zel/logical/package/Forward.h>
+
+#include <map>
+#include <memory>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+namespace zel {
+class DesignPackage;
+class DesignPackageServiceBroker;
+} // namespace zel
+
+namespace zel::infrastructure {
+
+class Asset;
+class BoundaryComponent;
+template <class Owner>
+class GUID;
+
+/// What an operation claims an element's key for.
+enum teElementState : unsigned { eCreating = 16, eDestroying = 17 };
+
+/// Everything that is known in memory of one design package: its logical root, and the network in which its elements
+/// are nodes below a package root node. Services, the client's too, work on a package through its driver.
+///
+/// Pointers that operations return are new objects that the caller deletes; handles are bound. Nothing here but
+/// `prepare` loads an asset's contents or waits for such a load, so a load's tasks may call any of it.
+/// Safe on any thread once the logical root is set.
+class ZEL_API PackageDriver : public PooledObject {
+public:
+    using Network = core::storage::network::Network;
+    using Part = logical::package::Part;
+    using Root = logical::package::Root;
+    using tHash = ElementKey::tHash;
+
+    /// What a client's service can tell the driver. Other values are only reported.
+    enum teServiceEvent : int { eLoaded = 1, eSaved = 2, eUpdated = 3 };
+
+    /// A stored part that lies deeper below the package root is not taken for an asset.
+    static constexpr std::size_t knMaxDepth = 1024;
+
+    PackageDriver(DesignPackage& package, DesignPackageServiceBroker& broker);
+    PackageDriver(const PackageDriver&) = delete;
+    PackageDriver& operator=(const PackageDriver&) = delete;
+    virtual ~PackageDriver();
+
+    /// Brings the logical parts up to date; a storage service calls it before it writes.
+    virtual void prepare();
+
+    /// After `eSaved` and `eUpdated` the stored signatures are read anew.
+    void notify(teServiceEvent eEvent);
+
+    DesignPackage& package() const { return _package; }
+    DesignPackageServiceBroker& broker() const { return _broker; }
+    Network& network() const { return _network; }
+    SharedPtr<Node::Handle> networkRoot() const { return _spRootNode; }
+
+    /// Empty until the logical package service sets it.
+    SharedPtr<Root> logicalRoot() const;
+    void logicalRoot(SharedPtr<Root> spRoot);
+
+    /// The package's own GUID, made at the first call.
+    const ZELUUID& guid();
+
+    /// @name The operations of `IDesignPackage`
+    /// @{
+    IDesignComponentEnumeration* enumerateComponents();
+    IDesignComponent* findComponentByName(const WideString& zName, const WideString& zClass);
+    IDesignComponentEnumeration* findComponentsByClass(const WideString& zClass);
+    IDesignComponentEnumeration* findComponentsByName(const WideString& zName);
+    IDesignComponent* findComponentByGUID(const ZELUUID& guid);
+    IDesignSegment* findSegmentByGUID(const ZELUUID& guid);
+    IDesignResource* findResourceByGUID(const ZELUUID& guid);
+    IDesignPackageProperties* getPackageProperties();
+    IDesignResource* createThumbnail(const WideString& zType);
+    IDesignResource* packageThumbnail();
+    void packageThumbnail(IDesignResource* pIThumbnail);
+    bool addRelationship(IDesignAsset* pIAsset, const WideString& zRelType);
+    bool removeRelationship(IDesignAsset* pIAsset, const WideString& zRelType);
+    IDesignResourceEnumeration* enumerateRelatedResources();
+    IDesignResourceEnumeration* findRelatedResourceByType(const WideString& zRelType);
+    IDesignSegmentEnumeration* enumerateRelatedSegments();
+    IDesignSegmentEnumeration* findRelatedSegmentByType(const WideString& zRelType);
+    IDesignComponentEnumeration* findRelatedComponentByType(const WideString& zRelType);
+    IDesignAsset* URIToAsset(const WideString& zURI);
+    IDesignSignatureEnumeration* enumerateSignatures();
+    /// @}
+
+    /// `URIToAsset` for the target of an owner's resource or segment relationship; the target's own are not read.
+    /// Throws `SideEffectException` for a part that does not lie below its owner.
+    IDesignAsset* URIToAssetGivenOwnerAndType(const WideString& zURI, const WideString& zOwnerURI,
+                                              const WideString& zRelType);
+    /// The same without the boundary object. The node and its owners are in the network afterwards.
+    SharedPtr<Node::Handle> resolveNode(const WideString& zURI, const WideString& zOwnerURI = {},
+                                        const WideString& zRelType = {});
+
+    /// The resource over a part that serves as a thumbnail: the one that a folder holds, if there is one, and otherwise
+    /// one that hangs off the package root, made on first use. Null for the part of a component or segment.
+    IDesignResource* thumbnailResource(const SharedPtr<Part>& spPart);
+    SharedPtr<Node::Handle> thumbnailNode(const SharedPtr<Part>& spPart);
+
+    /// Erases a thumbnail's node when it is nobody's thumbnail, nothing is related to it and no folder holds it.
+    void releaseThumbnail(Node::Handle& thumbnail);
+
+    /// @name Nodes and their keys
+    /// A key whose node was erased counts as absent.
+    /// @{
+    /// Inserts a node and connects the parent to it.
+    SharedPtr<Node::Handle> addNode(const SharedPtr<Node::Data>& spData, Node::Handle& parent,
+                                    const RelationshipDescriptor& label);
+    SharedPtr<Node::Handle> findNode(const ElementKey& key) const;
+    void fileNode(const ElementKey& key, const Node::Handle& node);
+    void unfileNode(const ElementKey& key);
+
+    /// Files an asset's node under its URI, unless another is filed there.
+    void tagObject(const WideString& zURI, const SharedPtr<Node::Handle>& spNode);
+
+    /// The plain folder of that name in a folder, segment or component; its node and its logical folder are made when
+    /// missing. Throws `SideEffectException` when there can be no such folder.
+    SharedPtr<Node::Handle> findOrAddFolder(Node::Handle& parent, const WideString& zName);
+
+    /// Drops the GUID of an asset that is being destroyed from the tables, if it was ever read.
+    void forgetGuid(Asset& asset);
+    /// @}
+
+    /// @name Claims on elements that are being created or destroyed
+    /// @{
+    /// False when the key is claimed already, for whatever purpose.
+    bool _enterState(const tHash& key, teElementState eState);
+    /// False when the key was not claimed.
+    bool _leaveState(const tHash& key);
+    bool _isInState(const tHash& key, teElementState eState = eDestroying) const;
+    /// @}
+
+    /// @name Attachments
+    /// @{
+    /// This driver's one `T`, a `DriverAttachment`, which is made of the arguments on first use.
+    template <class T, class... Arguments>
+    SharedPtr<T> attachment(Arguments&&... arguments)
+    {
+        if (SharedPtr<T> spFound = findAttachment<T>())
+            return spFound;
+        return staticCast<T>(_attach(typeid(T), makeShared<T>(std::forward<Arguments>(arguments)...)));
+    }
+
+    /// Empty when there is none yet.
+    template <class T>
+    SharedPtr<T> findAttachment() const
+    {
+        return staticCast<T>(_findAttachment(typeid(T)));
+    }
+
+    /// The services pass the events of `DriverAttachment` on through these.
+    void announceBeforeMove(IDesignAsset& source);
+    void announceAfterMove(IDesignAsset& source, IDesignAsset& copy);
+    void announceBeforeDestroy(IDesignAsset& asset);
+
+    /// Tells and drops the attachments, then cuts off every object that clients still hold. Only the destructor may
+    /// follow, and that calls it when nobody has.
+    void close();
+    /// @}
+
+    /// Connects the package root node to the targets of the package's user-defined relationships, once.
+    void _connectRelationships();
+
+private:
+    using ReadWriteSpinLock = core::thread::ReadWriteSpinLock;
+    using teElement = RelationshipDescriptor::teElement;
+
+    struct Attached {
+        std::type_index type;
+        SharedPtr<DriverAttachment> spAttachment;
+    };
+    struct StoredChild;
+
+    SharedPtr<DriverAttachment> _findAttachment(std::type_index type) const;
+    SharedPtr<DriverAttachment> _attach(std::type_index type, const SharedPtr<DriverAttachment>& spAttachment);
+    std::vector<Attached> _currentAttachments() const;
+
+    SharedPtr<Root> _requireRoot() const;
+    SharedPtr<Node::Handle> _bind(const SharedPtr<Node::Token>& spToken) const;
+    bool _isClaimed(const tHash& key) const;
+
+    template <class Keep>
+    IDesignComponentEnumeration* _enumerateComponents(Keep keep);
+    SharedPtr<Node::Handle> _findByGuid(teElement eElement, const ZELUUID& guid);
+    void _buildGuidIndex();
+    bool _findGuid(const ZELUUID& guid, WideString& zURI) const;
+    void _insertGuid(const ZELUUID& guid, const WideString& zURI);
+    void _eraseGuid(const ZELUUID& guid);
+
+    SharedPtr<Node::Handle> _resolveChild(const StoredChild& child);
+    SharedPtr<Node::Handle> _addChild(const StoredChild& child, const SharedPtr<Node::Handle>& spOwner);
+    SharedPtr<Node::Handle> _folderOf(const WideString& zChildURI, const SharedPtr<Node::Handle>& spOwner);
+    void _connectChildren(const SharedPtr<Node::Handle>& spSegment);
+
+    SharedPtr<Node::Handle> _addThumbnail(const SharedPtr<Part>& spPart);
+    void _prepareComponent(BoundaryComponent& component);
+
+    DesignPackage& _package;
+    DesignPackageServiceBroker& _broker;
+    SharedPtr<Root> _spRoot;
+    mutable Network _network;
+    SharedPtr<Node::Handle> _spRootNode;
+
+    /// Makes the finding and adding of a stored element's node one step, and guards the thumbnails' tokens.
+    Mutex _structureMutex;
+    std::unordered_map<WideString, SharedPtr<Node::Token>> _thumbnails;
+
+    /// Keeps the package's own relationships and their connections in step. Taken before `_structureMutex`.
+    Mutex _relationshipMutex;
+    LoadOnce _relationshipsLoad;
+    LoadOnce _signaturesLoad;
+
+    Mutex _guidMutex;
+    std::unique_ptr<GUID<Root>> _pGuid;
+
+    core::thread::BuildOnce _guidIndexBuild;
+    mutable ReadWriteSpinLock _guidIndexLock;
+    std::map<ZELUUID, WideString> _guidIndex;
+
+    mutable ReadWriteSpinLock _claimsLock;
+    std::map<tHash, teElementState> _claims;
+
+    mutable ReadWriteSpinLock _attachmentsLock;
+    std::vector<Attached> _attachments;
+};
+
+} // namespace zel::infrastructure

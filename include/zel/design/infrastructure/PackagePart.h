@@ -1,0 +1,84 @@
+#pragma once
+
+#include <veltrix/core/thread/SpinLock.h>
+#include <zel/Types.h>
+#include <zel/design/infrastructure/LoadOnce.h>
+#include <zel/logical/package/Forward.h>
+
+#include <cstddef>
+#include <cstdint>
+
+namespace zel::infrastructure {
+
+/// An element of a design that lives in one logical part. Whatever needs the part throws `PreconditionException` when
+/// there is none, as after the element was destroyed. Safe on any thread.
+class ZEL_API PackagePart {
+public:
+    using Part = logical::package::Part;
+
+    /// The bits of `flags`. The locks are taken with `BitLock`.
+    enum teFlag : std::uint64_t {
+        kRelationshipLock = 0x4,
+        kPasswordLock = 0x80,
+        kThumbnailLock = 0x1000,
+        kGuidLock = 0x2000
+    };
+
+    explicit PackagePart(SharedPtr<Part> spPart = {});
+    PackagePart(const PackagePart&) = delete;
+    PackagePart& operator=(const PackagePart&) = delete;
+    virtual ~PackagePart();
+
+    /// New streams as `IDesignResource` describes them. The caller deletes them.
+    virtual IDataReader* createDataReader(std::size_t nCacheSize);
+    virtual IDataReadStream* createDataReadStream(std::size_t nCacheSize);
+    virtual IDataWriter* createDataWriter();
+    virtual IDataStream* createDataStream();
+    virtual std::int64_t length();
+
+    /// Replaces the part, or clears it, and answers the new one.
+    virtual SharedPtr<Part> part(SharedPtr<Part> spPart);
+    virtual SharedPtr<Part> part() const;
+
+    /// The part's short name and its full one.
+    virtual WideString name() const;
+    virtual WideString uniqueName() const;
+
+    /// The kind of element as relationship types spell it, such as "design-segment-1.0". Set once, before the element
+    /// is shared and before it is read.
+    virtual void elementSpec(const WideString& zSpec);
+    virtual WideString elementSpec() const;
+
+    /// The state of `contentsLoad`.
+    virtual bool setLoaded(bool bLoaded) { return _contentsLoad.setLoaded(bLoaded); }
+    virtual bool isLoaded() const { return _contentsLoad.isLoaded(); }
+    virtual bool claimLoading(bool bClaim) { return _contentsLoad.claimLoading(bClaim); }
+    virtual bool isLoading() const { return _contentsLoad.isLoading(); }
+
+    /// Two flags for the client's own services. The setters answer the value before.
+    virtual bool setFlagA(bool bSet) { return _bFlagA.exchange(bSet); }
+    virtual bool isFlagA() const { return _bFlagA; }
+    virtual bool setFlagB(bool bSet) { return _bFlagB.exchange(bSet); }
+    virtual bool isFlagB() const { return _bFlagB; }
+
+    /// Brings what the element holds into the network.
+    LoadOnce& contentsLoad() { return _contentsLoad; }
+
+    core::thread::FlagWord& flags() const { return _nFlags; }
+
+protected:
+    /// The part, for the operation of that name and line.
+    SharedPtr<Part> _requirePart(const char* zOperation, unsigned nLine) const;
+
+private:
+    static constexpr std::uint64_t kPartLock = 0x4000;
+
+    SharedPtr<Part> _spPart;
+    WideString _zElementSpec;
+    LoadOnce _contentsLoad;
+    mutable core::thread::FlagWord _nFlags = 0;
+    std::atomic<bool> _bFlagA = false;
+    std::atomic<bool> _bFlagB = false;
+};
+
+} // namespace zel::infrastructure

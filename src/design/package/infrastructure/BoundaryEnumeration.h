@@ -1,0 +1,47 @@
+#pragma once
+
+#include <veltrix/core/TContainerEnumeration.h>
+#include <zel/design/DesignPackage.h>
+#include <zel/design/infrastructure/Nodes.h>
+
+#include <algorithm>
+#include <functional>
+
+namespace zel::infrastructure {
+
+/// A new `BoundaryClass`, the caller's, over a bound node; null without a node or when that holds no such element.
+template <class BoundaryClass>
+BoundaryClass* newBoundary(DesignPackage& package, const SharedPtr<Node::Handle>& spNode)
+{
+    if (!spNode || !spNode->as<typename BoundaryClass::Element>())
+        return nullptr;
+    return new BoundaryClass(package, spNode, package.broker());
+}
+
+/// A new enumeration, the caller's, that makes a `BoundaryClass` over one of the bound nodes each time it is asked for
+/// an item. `BoundaryClass::Interface` names what the client gets.
+template <class BoundaryClass, class Interface = typename BoundaryClass::Interface>
+IEnumeration<Interface*>* enumerateBoundaries(DesignPackage& package, NodeList nodes)
+{
+    return veltrix::platform::enumerate<IEnumeration<Interface*>>(
+        std::move(nodes), [&package, &broker = package.broker()](const SharedPtr<Node::Handle>& spNode) -> Interface* {
+            return new BoundaryClass(package, spNode, broker);
+        });
+}
+
+/// Puts bound nodes that hold an `Element` in the order of a text of theirs, which is taken once for each.
+template <class Element, class Text>
+NodeList sortedBy(NodeList nodes, Text text)
+{
+    std::vector<std::pair<WideString, SharedPtr<Node::Handle>>> entries;
+    entries.reserve(nodes.size());
+    for (SharedPtr<Node::Handle>& spNode : nodes) {
+        WideString zText = std::invoke(text, *spNode->as<Element>());
+        entries.emplace_back(std::move(zText), std::move(spNode));
+    }
+    std::ranges::sort(entries, {}, [](const auto& entry) { return entry.first.view(); });
+    std::ranges::transform(entries, nodes.begin(), [](auto& entry) { return std::move(entry.second); });
+    return nodes;
+}
+
+} // namespace zel::infrastructure

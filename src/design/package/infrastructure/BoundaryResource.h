@@ -1,0 +1,39 @@
+#pragma once
+
+#include "design/package/infrastructure/AssetFace.h"
+#include "design/package/infrastructure/Boundary.h"
+
+#include <zel/design/IDesignResource.h>
+#include <zel/design/infrastructure/Resource.h>
+
+namespace zel::infrastructure {
+
+using BoundaryResourceBase = AssetFace<Boundary<IDesignResource, Resource>>;
+
+extern template class AssetFace<Boundary<IDesignResource, Resource>>;
+
+/// The object that a client holds for a resource.
+class ZEL_API BoundaryResource final : public BoundaryResourceBase {
+public:
+    using Interface = IDesignResource;
+    using Element = Resource;
+    using BoundaryResourceBase::BoundaryResourceBase;
+
+    AbstractBoundary* replicate() const override { return new BoundaryResource(package(), handle(), broker()); }
+
+    WideString name() const override { return element().name(); }
+    WideString type() const override { return element().type(); }
+    IDataReader* createDataReader(std::size_t nCacheSize = knDefaultCacheSize) override
+    {
+        return element().createDataReader(nCacheSize);
+    }
+    IDataReadStream* createDataReadStream(std::size_t nCacheSize = knDefaultCacheSize) override
+    {
+        return element().createDataReadStream(nCacheSize);
+    }
+    IDataWriter* createDataWriter() override { return element().createDataWriter(); }
+    IDataStream* createDataStream() override { return element().createDataStream(); }
+    std::int64_t length() override { return element().length(); }
+};
+
+} // namespace zel::infrastructure
