@@ -1,0 +1,156 @@
+#include "support/Bytes.h"
+#include "support/Reports.h"
+#include "support/ScratchDirectory.h"
+
+#include <veltrix/core/io/CachedDataReadStream.h>
+#include <veltrix/core/io/DynamicBufferDataWriteStream.h>
+#include <veltrix/core/io/FixedBufferDataReadStream.h>
+#include <veltrix/core/io/TempFile.h>
+
+#include <filesystem>
+#include <random>
+
+#include <sys/stat.h>
+
+namespace zel::test {
+namespace {
+
+using namespace core::io;
+namespace fs = std::filesystem;
+
+std::string take(IDataReader& reader, std::size_t nBytes)
+{
+    std::string zBytes(nBytes, '\0');
+    zBytes.resize(reader.read(zBytes.data(), nBytes));
+    return zBytes;
+}
+
+/// Random reads and seeks, past both ends too, must give what they give on plain memory.
+void expectReadsLikeMemory(IDataReadStream& stream, std::string_view zBytes)
+{
+    FixedBufferDataReadStream model(zBytes);
+    std::mt19937 random(7);
+    ASSERT_TRUE(stream.open());
+    for (int i = 0; i < 5000; ++i) {
+        const std::size_t nBytes = random() % 40;
+        const std::int64_t nOffset = static_cast<std::int64_t>(random() % 240) - 120;
+        const auto eOrigin = static_cast<teOrigin>(random() % 3);
+        char buffer[40];
+        switch (random() % 3) {
+        case 0:
+            ASSERT_EQ(take(stream, nBytes), take(model, nBytes));
+            break;
+        case 1:
+            ASSERT_EQ(stream.readAll(buffer, nBytes), model.readAll(buffer, nBytes));
+            break;
+        default:
+            ASSERT_EQ(stream.seek(nOffset, eOrigin), model.seek(nOffset, eOrigin));
+        }
+        ASSERT_EQ(stream.hasMore(), model.hasMore());
+    }
+}
+
+std::ptrdiff_t openDescriptors()
+{
+    return std::distance(fs::directory_iterator("/proc/self/fd"), {});
+}
+
+} // namespace
+
+TEST(FixedBufferDataReadStream, SeeksStopAtTheEnds)
+{
+    FixedBufferDataReadStream stream("0123456789");
+    EXPECT_EQ(stream.seek(-5, eFromStart), 0);
+    EXPECT_EQ(stream.seek(20, eFromStart), 10);
+    EXPECT_EQ(stream.seek(INT64_MAX, eFromCurrent), 10);
+    EXPECT_EQ(stream.seek(-3, eFromEnd), 7);
+    char buffer[4];
+    EXPECT_FALSE(stream.readAll(buffer, 4));
+    EXPECT_EQ(take(stream, 4), "789");
+}
+
+TEST(DynamicBufferDataWriteStream, GrowsAndEndsAtItsPosition)
+{
+    const std::string zBytes = noise(3000);
+    DynamicBufferDataWriteStream stream;
+    stream.open();
+    EXPECT_TRUE(stream.writeAll(zBytes.data(), zBytes.size()));
+    EXPECT_EQ(stream.capacity(), (1024u + 6000) * 2);
+    EXPECT_EQ(stream.content(), zBytes);
+    stream.seek(5, eFromStart);
+    EXPECT_EQ(stream.content(), zBytes.substr(0, 5));
+}
+
+TEST(DynamicBufferDataWriteStream, BytesNeverWrittenReadAsZero)
+{
+    for (const auto& [nTarget, nLength] : {std::pair{100, 100}, {5000, 1024}, {-1, 1024}}) {
+        DynamicBufferDataWriteStream stream;
+        stream.write("ab", 2);
+        stream.seek(nTarget, eFromStart);
+        stream.write("z", 1);
+        EXPECT_EQ(stream.content(), "ab" + std::string(nLength - 2, '\0') + "z");
+    }
+}
+
+TEST(ReadStreams, CachedAndFileStreamsReadLikeMemory)
+{
+    const std::string zBytes = noise(100);
+    for (const std::size_t nCacheSize : {0, 1, 16, 1000}) {
+        CachedDataReadStream cached(std::make_unique<FixedBufferDataReadStream>(zBytes), nCacheSize);
+        expectReadsLikeMemory(cached, zBytes);
+    }
+
+    const ScratchDirectory directory;
+    writeFile(directory / "file", zBytes);
+    FileDataReadStream file(directory / "file");
+    expectReadsLikeMemory(file, zBytes);
+}
+
+TEST(FileDataReadStream, OpensOnlyRegularFiles)
+{
+    const ScratchDirectory directory;
+    ASSERT_EQ(::mkfifo((directory / "pipe").c_str(), 0600), 0);
+    for (const std::string& zPath : {directory / "pipe", directory / "missing", directory.path(), {"/dev/zero"}})
+        EXPECT_FALSE(FileDataReadStream(zPath).open()) << zPath;
+}
+
+TEST(FileDataReadStream, AFileThatShrinksIsAFailureAndNoEarlyEnd)
+{
+    const ScratchDirectory directory;
+    writeFile(directory / "file", noise(100));
+    FileDataReadStream file(directory / "file");
+    ASSERT_TRUE(file.open());
+    fs::resize_file(directory / "file", 50);
+    EXPECT_THROW(readToEnd(file), IOException);
+}
+
+TEST(TempFile, IsPrivateHoldsNoDescriptorAndGoesWithItsObject)
+{
+    const std::ptrdiff_t nDescriptors = openDescriptors();
+    auto pFile = TempFile::Create();
+    const std::string zPath = pFile->path();
+    pFile->outputStream()->write("abcd", 4);
+
+    EXPECT_EQ(fs::status(zPath).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(openDescriptors(), nDescriptors);
+    const auto pFirst = pFile->inputStream();
+    EXPECT_EQ(take(*pFirst, 2), "ab");
+    EXPECT_EQ(take(*pFile->inputStream(), 9), "abcd");
+    EXPECT_EQ(take(*pFirst, 2), "cd");
+
+    pFile.reset();
+    EXPECT_FALSE(fs::exists(zPath));
+}
+
+TEST(TempFile, PassesWriteErrorsOn)
+{
+    const auto pFile = TempFile::Create();
+    for (const std::size_t nBytes : {200, 100000}) {
+        const FileSizeLimit limit(100);
+        const auto pWriter = pFile->outputStream();
+        pWriter->write(noise(nBytes).data(), nBytes);
+        EXPECT_FALSE(pWriter->close());
+    }
+}
+
+} // namespace zel::test

@@ -1,0 +1,92 @@
+#include "logical/datasource/Sources.h"
+#include "support/Bytes.h"
+#include "support/Reports.h"
+#include "support/ScratchDirectory.h"
+
+#include <zel/logical/datasource/CompressionReader.h>
+#include <zel/logical/datasource/DecompressionWriter.h>
+
+namespace zel::test {
+namespace {
+
+struct Compression : testing::Test {
+    SharedPtr<IDataSource> sourceOf(std::string_view zBytes)
+    {
+        auto spSource = memory.createDataSource();
+        fill(*spSource, zBytes);
+        return spSource;
+    }
+
+    std::string compress(std::string_view zBytes, unsigned nMode, std::size_t nReadSize = 4096)
+    {
+        CompressionReader reader(sourceOf(zBytes), nMode);
+        std::string zCompressed;
+        for (std::string zBlock(nReadSize, '\0'); reader.hasMore();)
+            zCompressed.append(zBlock, 0, reader.read(zBlock.data(), nReadSize));
+        return zCompressed;
+    }
+
+    std::string inflate(std::string_view zCompressed, std::size_t nWriteSize)
+    {
+        const auto spTarget = memory.createDataSource();
+        {
+            DecompressionWriter writer(spTarget);
+            for (std::size_t i = 0; i < zCompressed.size(); i += nWriteSize)
+                writer.write(zCompressed.data() + i, std::min(nWriteSize, zCompressed.size() - i));
+            EXPECT_TRUE(writer.isAtBlockEnd());
+        }
+        return contentOf(*spTarget);
+    }
+
+    MemBufDataSourceSet memory;
+};
+
+} // namespace
+
+TEST_F(Compression, EveryModeAndBlockSizeRoundTrips)
+{
+    const std::string samples[] = {"x", noise(65536), noise(140000), std::string(16384 * 20, 'z')};
+    for (const unsigned nMode : {0, 1, 2, 3, 4, 99})
+        for (const std::string& zBytes : samples)
+            for (const std::size_t nBlock : {3, 1000, 1 << 20})
+                ASSERT_TRUE(inflate(compress(zBytes, nMode, nBlock), nBlock) == zBytes)
+                    << "mode " << nMode << ", " << zBytes.size() << " bytes in blocks of " << nBlock;
+}
+
+TEST_F(Compression, TheStreamEndsWithASyncMarkerAndIsEmptyForAnEmptyPart)
+{
+    const std::string zBytes(10000, 'z');
+    for (const unsigned nMode : {eStore, eFastest, eFast, eNormal, eMax}) {
+        const std::string zCompressed = compress(zBytes, nMode);
+        EXPECT_TRUE(zCompressed.ends_with(std::string_view("\0\0\xFF\xFF", 4)));
+        EXPECT_EQ(zCompressed.size() > zBytes.size(), nMode == eStore);
+        EXPECT_EQ(compress("", nMode), "");
+    }
+}
+
+TEST_F(Compression, AReadAllThatFailsConsumesNothing)
+{
+    const std::string zBytes = noise(1000);
+    CompressionReader reader(sourceOf(zBytes), eNormal);
+    char buffer[2000];
+    EXPECT_FALSE(reader.readAll(buffer, sizeof buffer));
+    EXPECT_EQ(inflate(core::io::readToEnd(reader), 100), zBytes);
+}
+
+TEST_F(Compression, FailuresAreExceptions)
+{
+    EXPECT_TRUE(throws<Exception>([&] { inflate("\x07garbage", 100); }, "Error occured while compressing data"));
+
+    const auto spBusy = sourceOf("abc");
+    const auto spWriter = spBusy->writer();
+    EXPECT_THROW(CompressionReader(spBusy, eFast), Exception);
+
+    const std::string zCompressed = compress(noise(100000), eFast);
+    TempFileDataSourceSet files;
+    DecompressionWriter writer(files.createDataSource());
+    const FileSizeLimit limit(1000);
+    EXPECT_TRUE(throws<Exception>([&] { writer.writeAll(zCompressed.data(), zCompressed.size()); },
+                                  "Failed to commit Decompressed data"));
+}
+
+} // namespace zel::test

@@ -1,0 +1,142 @@
+#include "logical/datasource/Sources.h"
+#include "support/Bytes.h"
+#include "support/Reports.h"
+#include "support/ScratchDirectory.h"
+
+#include <zel/logical/datasource/CachingDataSourceSet.h>
+
+#include <thread>
+
+namespace zel::test {
+namespace {
+
+template <class Set>
+struct DataSource : testing::Test {
+    std::unique_ptr<DataSourceSet> pSet = std::make_unique<Set>();
+    SharedPtr<Owner> spOwner = makeShared<Owner>();
+    SharedPtr<IDataSource> spSource = pSet->createDataSource(spOwner, true);
+};
+
+using Sets = testing::Types<MemBufDataSourceSet, TempFileDataSourceSet>;
+TYPED_TEST_SUITE(DataSource, Sets, );
+
+struct ReadThroughSet final : CachingDataSourceSet {
+    ReadThroughSet() : CachingDataSourceSet(std::make_unique<MemBufDataSourceSet>(), nullptr) {}
+
+    SharedPtr<IDataSource> createDataSource(const SharedPtr<IDataSourceOwner>& spOwner, bool bInstall,
+                                            std::int64_t) override
+    {
+        return _adopt(makeShared<CachingDS>(underlyingSet()->createDataSource()), spOwner, bInstall);
+    }
+};
+
+} // namespace
+
+TYPED_TEST(DataSource, EachWriterReplacesTheContent)
+{
+    EXPECT_EQ(contentOf(*this->spSource), "");
+    fill(*this->spSource, "0123456789");
+    this->spOwner->bModified = false;
+    fill(*this->spSource, "abc");
+
+    EXPECT_EQ(contentOf(*this->spSource), "abc");
+    EXPECT_EQ(this->spOwner->size(), 3);
+    EXPECT_TRUE(this->spOwner->bModified);
+}
+
+TYPED_TEST(DataSource, ReadersAndTheWriterExcludeEachOther)
+{
+    IDataSource& source = *this->spSource;
+    {
+        const auto spReader = source.reader();
+        EXPECT_TRUE(source.reader());
+        EXPECT_FALSE(source.writer());
+        EXPECT_FALSE(source.exclusiveKey());
+        EXPECT_FALSE(this->spOwner->_setDataSource(this->pSet->createDataSource(), true));
+    }
+    {
+        const auto spWriter = source.writer();
+        EXPECT_FALSE(source.reader());
+        EXPECT_FALSE(source.writer());
+        EXPECT_EQ(this->spOwner->size(), -1);
+    }
+    const auto spKey = source.exclusiveKey();
+    EXPECT_FALSE(source.reader());
+    EXPECT_TRUE(source.reader(spKey));
+    EXPECT_EQ(this->spOwner->dataSource(), this->spSource);
+}
+
+TYPED_TEST(DataSource, AReaderSeesOnlyWholeContents)
+{
+    fill(*this->spSource, std::string(5000, 'a'));
+    const auto readAndWrite = [&](char nFill) {
+        for (int i = 0; i < 300; ++i) {
+            if (const auto spWriter = this->spSource->writer())
+                spWriter->write(std::string(5000, nFill).data(), 5000);
+            if (const auto spReader = this->spSource->reader()) {
+                const std::string zBytes = core::io::readToEnd(*spReader);
+                ASSERT_EQ(zBytes, std::string(5000, zBytes[0]));
+            }
+        }
+    };
+    const std::jthread other(readAndWrite, 'b');
+    readAndWrite('c');
+}
+
+TYPED_TEST(DataSource, ALentStreamOutlivesOwnerAndSet)
+{
+    fill(*this->spSource, "abc");
+    const auto spReader = this->spSource->reader();
+    const WeakPtr<IDataSource> wpSource = std::exchange(this->spSource, {});
+    this->pSet.reset();
+    this->spOwner.reset();
+
+    EXPECT_EQ(core::io::readToEnd(*spReader), "abc");
+    EXPECT_EQ(wpSource.lock()->dataSourceSet(), nullptr);
+}
+
+TYPED_TEST(DataSource, AnOwnerLetsGoWhenItsSourceMovesOrItsSetGoes)
+{
+    const auto spOther = makeShared<Owner>();
+    EXPECT_TRUE(spOther->_setDataSource(this->spSource, false));
+    EXPECT_FALSE(this->spOwner->dataSource());
+    this->pSet.reset();
+    EXPECT_FALSE(spOther->dataSource());
+}
+
+TYPED_TEST(DataSource, ACopyThatFailsSaysSoAndIsNeverTakenForWhole)
+{
+    const std::string zBytes = noise(131072 * 5 / 2);
+    fill(*this->spSource, zBytes);
+    TempFileDataSourceSet files;
+    const auto spCopy = files.createDataSource();
+    {
+        const FileSizeLimit limit(zBytes.size() - 1);
+        EXPECT_FALSE(this->spSource->copyTo(*spCopy));
+    }
+    EXPECT_FALSE(spCopy->reader());
+
+    EXPECT_TRUE(this->spSource->copyTo(*spCopy));
+    EXPECT_EQ(contentOf(*spCopy), zBytes);
+}
+
+TEST(CachingDataSourceSet, GivesPartsTheirStoredSourcesBackUnlessOneIsInUse)
+{
+    const Reports reports;
+    ReadThroughSet set;
+    const auto spOwner = makeShared<Owner>();
+    const auto spCached = staticCast<CachingDS>(set.createDataSource(spOwner, true, -1));
+    const auto spStored = spCached->underlying();
+    fill(*spStored, "stored");
+    EXPECT_FALSE(spCached->writer());
+    {
+        const auto spReader = spCached->reader();
+        EXPECT_EQ(core::io::readToEnd(*spReader), "stored");
+        EXPECT_FALSE(set.restoreUnderlyingSources());
+        EXPECT_TRUE(reports.has(Reports::eError, "Cannot change the DataSource on this Part because it is in use"));
+    }
+    EXPECT_TRUE(set.restoreUnderlyingSources());
+    EXPECT_EQ(spOwner->dataSource(), spStored);
+}
+
+} // namespace zel::test
