@@ -1,0 +1,58 @@
+#pragma once
+
+#include <veltrix/core/Export.h>
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace veltrix::platform::core::crypto {
+
+using Bytes = std::vector<std::uint8_t>;
+using ByteView = std::span<const std::uint8_t>;
+
+/// Choose AES for new files: the others are there to read old ones.
+enum teCipher : std::uint32_t {
+    eNoCipher = 0,
+    eDES = 1,
+    eTripleDES = 2,
+    eAES128 = 4,
+    eAES192 = 8,
+    eAES256 = 16,
+    eRC2_40 = 32,
+    eRC2_128 = 64,
+    eRC4_40 = 128,
+    eRC4_128 = 256,
+};
+
+/// ECB and CBC pad as PKCS #7 does. RC4 has no modes and works the same under each of them.
+enum teCipherMode : std::uint32_t {
+    eNoMode = 0,
+    eECB = 1,
+    eCBC = 2,
+    ePCBC = 4,
+    eCFB1 = 8,
+    eCFB8 = 16,
+    eCFB64 = 32,
+    eCFB128 = 64,
+    eOFB = 128,
+    eCTR = 256,
+};
+
+enum teDigest : std::uint32_t {
+    eNoDigest = 0,
+    eSHA1 = 16,
+    eSHA256 = 32,
+};
+
+/// The kind of a key pair, and so of the signatures it makes.
+enum teSignature : std::uint32_t {
+    eNoSignature = 0,
+    eRSA = 1,
+    eDSA = 2,
+};
+
+/// In bits; 0 for an unknown cipher.
+ZEL_CORE_API std::uint32_t KeyLength(teCipher eCipher);
+
+} // namespace veltrix::platform::core::crypto

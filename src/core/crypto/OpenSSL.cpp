@@ -1,0 +1,146 @@
+#include "core/crypto/OpenSSL.h"
+
+#include <veltrix/core/crypto/Secret.h>
+
+#include <algorithm>
+#include <string>
+#include <utility>
+
+#include <openssl/crypto.h>
+#include <openssl/provider.h>
+#include <openssl/rand.h>
+
+namespace veltrix::platform::core::crypto {
+
+namespace {
+
+constexpr std::uint32_t k64BitBlockModes = eECB | eCBC | eCFB64 | eOFB;
+constexpr std::uint32_t kDESModes = k64BitBlockModes | eCFB1 | eCFB8;
+constexpr std::uint32_t kAESModes = eECB | eCBC | eCFB1 | eCFB8 | eCFB128 | eOFB | eCTR;
+constexpr std::uint32_t kStreamCipher = 0;
+
+struct CipherRow {
+    teCipher eCipher;
+    std::uint32_t nKeyBits;
+    const char* zName;
+    std::uint32_t nModes;
+};
+
+constexpr CipherRow kCiphers[] = {
+    {eDES, 64, "DES", kDESModes},
+    {eTripleDES, 192, "DES-EDE3", kDESModes},
+    {eAES128, 128, "AES-128", kAESModes},
+    {eAES192, 192, "AES-192", kAESModes},
+    {eAES256, 256, "AES-256", kAESModes},
+    {eRC2_40, 40, "RC2", k64BitBlockModes},
+    {eRC2_128, 128, "RC2", k64BitBlockModes},
+    {eRC4_40, 40, "RC4-40", kStreamCipher},
+    {eRC4_128, 128, "RC4", kStreamCipher},
+};
+
+// Plain "CFB" feeds a whole block back, whichever size the cipher's block has.
+constexpr std::pair<teCipherMode, const char*> kModeSuffixes[] = {
+    {eECB, "-ECB"},   {eCBC, "-CBC"},    {ePCBC, "-PCBC"}, {eCFB1, "-CFB1"}, {eCFB8, "-CFB8"},
+    {eCFB64, "-CFB"}, {eCFB128, "-CFB"}, {eOFB, "-OFB"},   {eCTR, "-CTR"},
+};
+
+const CipherRow* findCipher(teCipher eCipher)
+{
+    const auto* pRow = std::ranges::find(kCiphers, eCipher, &CipherRow::eCipher);
+    return pRow != std::end(kCiphers) ? pRow : nullptr;
+}
+
+/// Loading a provider by name stops a context from falling back on the default one, so both are loaded.
+struct Library {
+    Library() : pContext(OSSL_LIB_CTX_new())
+    {
+        const openssl::ErrorScope errors;
+        if (pContext) {
+            pDefault = OSSL_PROVIDER_load(pContext, "default");
+            pLegacy = OSSL_PROVIDER_load(pContext, "legacy");
+        }
+    }
+
+    OSSL_LIB_CTX* pContext;
+    OSSL_PROVIDER* pDefault = nullptr;
+    OSSL_PROVIDER* pLegacy = nullptr;
+};
+
+} // namespace
+
+std::uint32_t KeyLength(teCipher eCipher)
+{
+    const CipherRow* pRow = findCipher(eCipher);
+    return pRow ? pRow->nKeyBits : 0;
+}
+
+void wipe(std::span<std::uint8_t> bytes)
+{
+    OPENSSL_cleanse(bytes.data(), bytes.size());
+}
+
+bool equalSecrets(ByteView left, ByteView right)
+{
+    return left.size() == right.size() && CRYPTO_memcmp(left.data(), right.data(), left.size()) == 0;
+}
+
+namespace openssl {
+
+OSSL_LIB_CTX* context()
+{
+    // Never freed: a client's static objects may hold keys until the process ends.
+    static const Library library;
+    return library.pDefault ? library.pContext : nullptr;
+}
+
+Cipher fetchCipher(teCipher eCipher, teCipherMode eMode)
+{
+    const CipherRow* pRow = findCipher(eCipher);
+    const auto* pMode = std::ranges::find(kModeSuffixes, eMode, &std::pair<teCipherMode, const char*>::first);
+    if (!pRow || pMode == std::end(kModeSuffixes))
+        return nullptr;
+
+    std::string zName = pRow->zName;
+    if (pRow->nModes != kStreamCipher) {
+        if ((pRow->nModes & eMode) == 0)
+            return nullptr;
+        zName += pMode->second;
+    }
+    const ErrorScope errors;
+    return Cipher(EVP_CIPHER_fetch(context(), zName.c_str(), nullptr));
+}
+
+Digest fetchDigest(teDigest eDigest)
+{
+    if (eDigest != eSHA1 && eDigest != eSHA256)
+        return nullptr;
+    const ErrorScope errors;
+    return Digest(EVP_MD_fetch(context(), eDigest == eSHA1 ? "SHA1" : "SHA256", nullptr));
+}
+
+const char* algorithmName(teSignature eKind)
+{
+    return eKind == eRSA ? "RSA" : eKind == eDSA ? "DSA" : nullptr;
+}
+
+bool random(std::span<std::uint8_t> bytes)
+{
+    const ErrorScope errors;
+    return RAND_priv_bytes_ex(context(), bytes.data(), bytes.size(), 0) == 1;
+}
+
+BigNumber toNumber(ByteView bigEndian)
+{
+    if (!std::in_range<int>(bigEndian.size()))
+        return nullptr;
+    return BigNumber(BN_bin2bn(bigEndian.data(), static_cast<int>(bigEndian.size()), nullptr));
+}
+
+KeyPair share(EVP_PKEY* pKey)
+{
+    return KeyPair(pKey && EVP_PKEY_up_ref(pKey) == 1 ? pKey : nullptr);
+}
+
+} // namespace openssl
+
+} // namespace veltrix::platform::core::crypto
