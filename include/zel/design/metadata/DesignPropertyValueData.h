@@ -116,6 +116,7 @@ private:
 
     void _getNumber(teValueType eNative, std::span<std::byte> variable);
     bool _setNumber(teValueType eNative, std::span<const std::byte> variable, const char16_t* zLocale);
+    bool _fetch();
     const std::byte* _read(bool bSuitsType);
     bool _write(std::span<const std::byte> bytes, const char16_t* zLocale);
 

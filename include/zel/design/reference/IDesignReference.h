@@ -9,7 +9,7 @@ namespace zel {
 /// Every object that the reference interfaces return is new and the caller deletes it. Objects over the same data see
 /// each other's changes at once; each is for one thread at a time. A getter creates nothing, and answers null or empty
 /// text for what is not there. A `create…` operation finds or creates. A setter reports and ignores empty text. A
-/// `remove…` operation takes effect at once: an object still held on what was removed reads as empty.
+/// `remove…` operation takes effect at once: an object still held on what was removed is cut off from the package.
 class ZEL_API IDesignReference {
 public:
     static constexpr const char16_t* kzElement = u"reference";

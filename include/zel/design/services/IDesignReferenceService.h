@@ -11,7 +11,7 @@ class ZEL_API IDesignReferenceService {
 public:
     virtual ~IDesignReferenceService() = default;
 
-    /// Throws when the identifier is taken, or holds a ".".
+    /// Throws when the identifier is taken. One that is empty or holds a "." is reported, and the answer is null.
     virtual IDesignReference* createReference(IDesignAsset* pIAsset, const WideString& spzIdentifier) = 0;
     virtual IDesignReference* createDependency(IDesignAsset* pIAsset, const WideString& zIdentifier) = 0;
 

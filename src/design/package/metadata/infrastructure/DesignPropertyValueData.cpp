@@ -1,0 +1,167 @@
+#include "design/package/metadata/record/Base.h"
+#include "design/package/metadata/record/ValueType.h"
+
+#include <zel/design/metadata/DesignPropertyValueData.h>
+
+#include <algorithm>
+
+namespace zel {
+namespace {
+
+using enum IDesignProperty::teValueType;
+using data::elementSize;
+using data::isText;
+using data::isTextLike;
+using data::ValueType;
+
+constexpr const char16_t* kzDefaultLocale = u"en-US";
+
+constexpr bool isInteger(ValueType eType)
+{
+    return (eType >= eBool && eType <= eUInt64) || eType == eProperty;
+}
+
+constexpr bool isSigned(ValueType eType)
+{
+    return eType == eInt8 || eType == eInt16 || eType == eInt32 || eType == eInt64;
+}
+
+constexpr bool holdsDoubles(ValueType eType)
+{
+    return eType >= eDouble && eType <= eMtx4x4;
+}
+
+/// Whether a variable of the native type has room for a stored value, and means the same by its bits.
+constexpr bool suits(ValueType eNative, ValueType eStored)
+{
+    return eNative == eStored ||
+           (isInteger(eNative) && isInteger(eStored) && elementSize(eStored) <= elementSize(eNative));
+}
+
+bool isNonZero(data::Bytes bytes)
+{
+    return std::ranges::any_of(bytes, [](std::byte n) { return n != std::byte{}; });
+}
+
+/// A variable that suits the type, in the form that the type is stored in.
+data::Bytes storedNumber(data::Bytes variable, ValueType eStored)
+{
+    static constexpr bool kTruth[] = {false, true};
+    return eStored == eBool ? data::bytesOf(kTruth[isNonZero(variable)]) : variable.first(elementSize(eStored));
+}
+
+data::Bytes storedText(const WideString& zText)
+{
+    return std::as_bytes(std::span(zText.c_str(), zText.length() + 1));
+}
+
+} // namespace
+
+bool DesignPropertyValueData::set(const WideString& zText, const char16_t* zLocale)
+{
+    return isTextLike(_eType) && _write(storedText(zText), zLocale);
+}
+
+bool DesignPropertyValueData::set(const char* pBytes, unsigned int nSize, const char16_t* zLocale)
+{
+    const data::Bytes bytes = std::as_bytes(std::span(pBytes, pBytes != nullptr ? nSize : 0));
+    if (isTextLike(_eType))
+        return bytes.size() == nSize && _write(bytes, zLocale);
+    return bytes.size() >= elementSize(_eType) &&
+           _write(storedNumber(bytes.first(elementSize(_eType)), _eType), zLocale);
+}
+
+bool DesignPropertyValueData::set(const double* pValues, const char16_t* zLocale)
+{
+    return pValues != nullptr && holdsDoubles(_eType) &&
+           _write(std::as_bytes(std::span(pValues, elementSize(_eType) / sizeof(double))), zLocale);
+}
+
+void DesignPropertyValueData::get(WideString& zText)
+{
+    _buffer.clear();
+    if (isText(_eType)) {
+        const data::Bytes wanted = storedText(zText);
+        _buffer.assign(wanted.begin(), wanted.end());
+    }
+    if (_fetch())
+        zText = isText(_eType) ? data::textOf(_buffer) : u"";
+}
+
+const char16_t* DesignPropertyValueData::asString()
+{
+    return reinterpret_cast<const char16_t*>(_read(isTextLike(_eType)));
+}
+
+const double* DesignPropertyValueData::matrix()
+{
+    return reinterpret_cast<const double*>(_read(holdsDoubles(_eType)));
+}
+
+const char* DesignPropertyValueData::bytes()
+{
+    return reinterpret_cast<const char*>(_read(true));
+}
+
+WideString DesignPropertyValueData::locale()
+{
+    _locale(_zLocale);
+    if (_zLocale.isEmpty())
+        _zLocale = kzDefaultLocale;
+    return _zLocale;
+}
+
+void DesignPropertyValueData::_getNumber(teValueType eNative, std::span<std::byte> variable)
+{
+    const bool bSuits = suits(eNative, _eType);
+    const data::Bytes wanted = bSuits ? storedNumber(variable, _eType) : data::Bytes();
+    _buffer.assign(wanted.begin(), wanted.end());
+    if (!_fetch())
+        return;
+
+    const data::Bytes stored = bSuits && _nSize == wanted.size() ? data::Bytes(_buffer) : data::Bytes();
+    const bool bNegative = isSigned(_eType) && !stored.empty() && static_cast<signed char>(stored.back()) < 0;
+    std::ranges::fill(variable, bNegative ? ~std::byte{} : std::byte{});
+    std::ranges::copy(eNative == eBool ? storedNumber(stored, eBool) : stored, variable.begin());
+}
+
+bool DesignPropertyValueData::_setNumber(teValueType eNative, std::span<const std::byte> variable,
+                                         const char16_t* zLocale)
+{
+    return suits(eNative, _eType) && _write(storedNumber(variable, _eType), zLocale);
+}
+
+bool DesignPropertyValueData::_fetch()
+{
+    const bool bFetched = _get(_buffer);
+    if (bFetched)
+        _nSize = static_cast<unsigned int>(_buffer.size());
+    return bFetched;
+}
+
+const std::byte* DesignPropertyValueData::_read(bool bSuitsType)
+{
+    _buffer.clear();
+    if (!_fetch() || !bSuitsType) {
+        _buffer.clear();
+        _nSize = 0;
+    }
+
+    // A package may store another type than the caller counts on. The zeros end any text, and fill any matrix.
+    _buffer.resize(_buffer.size() + elementSize(eMtx4x4));
+    return _buffer.data();
+}
+
+bool DesignPropertyValueData::_write(std::span<const std::byte> bytes, const char16_t* zLocale)
+{
+    if (zLocale != nullptr)
+        _zLocale = *zLocale != u'\0' ? zLocale : kzDefaultLocale;
+
+    // A record offset from outside could name any record.
+    if (_eType == eProperty || !_set(bytes, _zLocale))
+        return false;
+    _nSize = static_cast<unsigned int>(bytes.size());
+    return true;
+}
+
+} // namespace zel

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "design/package/metadata/infrastructure/PropertyBase.h"
+#include "design/package/metadata/infrastructure/PropertyValue.h"
+
+namespace zel::metadata {
+
+/// A property with one value, of any value type.
+class PrimitiveValueProperty final : public ValueProperty<data::Design::Primitive> {
+public:
+    using ValueProperty::ValueProperty;
+
+    teValueType type() const override
+    {
+        const auto lock = guard();
+        return _item.valueType();
+    }
+
+    IDesignPropertyValue* value() override
+    {
+        const auto lock = guard();
+        return std::make_unique<PropertyValue>(_item, 0).release();
+    }
+};
+
+} // namespace zel::metadata

@@ -1,0 +1,26 @@
+#include "design/package/reference/infrastructure/ReferenceTable.h"
+
+namespace zel {
+
+ReferenceTable::ReferenceTable(Pointer pTable, const Origin& origin)
+    : _pTable(std::move(pTable)), _zSource(origin.zSource)
+{
+    if (!_pTable)
+        raise<InvalidParameterException>({"pTable", origin.zConstructor, origin.zSource, 0});
+}
+
+void ReferenceTable::setText(const Text& member, const WideString& zValue)
+{
+    if (!contract::precondition(!zValue.isEmpty(), member.zCheck))
+        return;
+    if (!_pTable->write(member.zName, IDesignProperty::eString, zValue))
+        raise<PostconditionException>({"spValue", member.zSetter, _zSource, 0});
+}
+
+void ReferenceTable::setFlag(const char16_t* zName, bool bValue, const char* zSetter)
+{
+    if (!_pTable->write(zName, IDesignProperty::eBool, bValue))
+        raise<PostconditionException>({"spValue", zSetter, _zSource, 0});
+}
+
+} // namespace zel
