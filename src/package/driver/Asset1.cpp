@@ -1,0 +1,142 @@
+#include "package/driver/Asset1.h"
+
+#include "package/driver/DriverRegistry.h"
+#include "package/driver/Resource1.h"
+
+#include <veltrix/data/structure/IContainerFrontEnd.h>
+#include <veltrix/package/driver/IDriverFrontEnd.h>
+#include <veltrix/package/framework/Properties.h>
+#include <zel/design/IDesignSegment.h>
+
+namespace veltrix::platform::package::driver {
+
+using namespace data::framework;
+using data::IContainer;
+
+Asset1::Asset1(data::IDriver& driver, SharedPtr<IContainer> spContainer, unsigned nVersion, bool bCreated)
+    : Base(driver, std::move(spContainer), nVersion)
+{
+    if (bCreated)
+        setCurrentTime(container(), u"created");
+}
+
+bool Asset1::commit()
+{
+    _bump();
+    return DriverRegistry::instance().commitAsset(container()->dataStore().get(), _driver.schemaLocator());
+}
+
+bool Asset1::createAsset(SharedPtr<IAsset>& spAsset, const WideString& zTag, const WideString& zDescription)
+{
+    const auto spFolder = _designFolder();
+    if (!spFolder || zTag.isEmpty() || own(spFolder->findSegment(zTag)))
+        return false;
+    const auto spConnections = _connections();
+    const auto spTaken = _connection(zTag);
+    if (!spConnections || (spTaken && spTaken->kind() != IContainer::eLink))
+        return false;
+
+    const auto pSegment = own(spFolder->createSegment(zTag));
+    const auto spLink = pSegment ? spConnections->createChild(IContainer::eLink, zTag) : nullptr;
+    if (!spLink)
+        return false;
+    describe(*spLink, zDescription);
+    spAsset = IDriverFrontEnd::GetAsset(pSegment.get());
+    return spAsset != nullptr;
+}
+
+bool Asset1::asset(SharedPtr<IAsset>& spAsset, const WideString& zTag)
+{
+    const auto spFolder = _designFolder();
+    const auto spLink = _connection(zTag);
+    if (!spFolder || !spLink || spLink->kind() != IContainer::eLink)
+        return false;
+    const auto pSegment = own(spFolder->findSegment(zTag));
+    if (!pSegment)
+        return false;
+    spAsset = IDriverFrontEnd::GetAsset(pSegment.get());
+    return spAsset != nullptr;
+}
+
+bool Asset1::createResource(SharedPtr<IResource>& spResource, const WideString& zTag, const WideString& zName,
+                            const WideString& zContentType, const WideString& zDescription, bool bInterop, bool)
+{
+    const auto spFolder = _designFolder();
+    if (!spFolder || zTag.isEmpty() || zName == kzConnectionPart || own(spFolder->findResource(zName)))
+        return false;
+    const auto spConnections = _connections();
+    const auto spTaken = _connection(zTag);
+    if (!spConnections || (spTaken && !_driver.factory(IResource::_kID)->conforms(spTaken.get(), {})))
+        return false;
+
+    // The caller's content type goes into the resource's field; the part is XML whatever it holds.
+    if (!own(spFolder->createResource(zName, kzXMLType)))
+        return false;
+    const auto spCreated = createObject<Resource1>(_driver, spConnections.get(), zTag);
+    if (!spCreated)
+        return false;
+    spCreated->bind(zName, zContentType, bInterop);
+    describe(*spCreated->container(), zDescription);
+    spResource = spCreated;
+    return true;
+}
+
+bool Asset1::resource(SharedPtr<IResource>& spResource, const WideString& zTag)
+{
+    spResource.reset();
+    const auto spFolder = _designFolder();
+    const auto spFound = createObject<Resource1>(_driver, _connection(zTag).get(), {});
+    if (!spFolder || !spFound || spFound->file().isEmpty() || !own(spFolder->findResource(spFound->file())))
+        return false;
+    spResource = spFound;
+    return true;
+}
+
+bool Asset1::references(SharedPtr<data::ITypeEnum>& spReferences)
+{
+    return enumerateChildren(spReferences, _driver, _connections().get(), IXRef::_kID);
+}
+
+bool Asset1::reference(SharedPtr<IXRef>& spReference, const WideString& zTag)
+{
+    const auto spConnection = _connection(zTag);
+    if (!spConnection)
+        return false;
+    spReference = createObject<IXRef>(_driver, spConnection.get(), {});
+    return spReference != nullptr;
+}
+
+bool Asset1::createReference(SharedPtr<IXRef>& spReference, const WideString& zTag, const WideString& zDescription)
+{
+    spReference = _connection(zTag) ? nullptr : createObject<IXRef>(_driver, _connections().get(), zTag);
+    if (!spReference)
+        return false;
+    _bump();
+    describe(*spReference->typeInfo()->container(), zDescription);
+    return true;
+}
+
+SharedPtr<zel::IDesignFolder> Asset1::_designFolder() const
+{
+    return DriverRegistry::instance().designAssetOf(container()->dataStore().get());
+}
+
+SharedPtr<IContainer> Asset1::_connections() const
+{
+    const auto spStore = DriverRegistry::instance().mapStoreBeside(container()->dataStore().get(), kzConnectionPart,
+                                                                   _driver.schemaLocator());
+    return data::IContainerFrontEnd::toplevel(spStore, {});
+}
+
+SharedPtr<IContainer> Asset1::_connection(const WideString& zTag) const
+{
+    const auto spConnections = _connections();
+    return spConnections && !zTag.isEmpty() ? spConnections->child(zTag) : nullptr;
+}
+
+void Asset1::_bump()
+{
+    markUpdated(container(), u"last edited");
+}
+
+} // namespace veltrix::platform::package::driver

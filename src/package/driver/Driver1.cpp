@@ -1,0 +1,88 @@
+#include "package/driver/Driver1.h"
+
+#include "package/driver/Asset1.h"
+#include "package/driver/DriverObjects.h"
+#include "package/driver/LinkedResource.h"
+#include "package/driver/Resource1.h"
+#include "package/framework/SchemaTable.h"
+
+namespace veltrix::platform::package::driver {
+namespace {
+
+using data::IDataStore;
+using data::framework::factoryOf;
+using data::framework::FieldRow;
+using data::framework::TypeRow;
+using zel::IDesignResource;
+using enum data::metadata::teValueType;
+
+constexpr std::u16string_view kzMesh = u"schemas.1.simplex";
+
+constexpr FieldRow kFullName{u"fullname", eString};
+constexpr FieldRow kBoundingBox{u"bbox", eDouble, 6};
+constexpr FieldRow kIsManifold{u"is manifold", eBool};
+
+// clang-format off
+constexpr TypeRow kTypes[] = {
+    {u"schemas.1.asset", factoryOf<Asset1, data::type::asset::v1::IAsset>(),
+     {{u"author", eString}, {u"version", eVersion}, {u"created", eTime}, {u"last edited", eTime},
+      {u"updates", eUInt32}, {u"description", eString}}},
+    {u"schemas.1.resource", factoryOf<Resource1, data::type::asset::v1::IResource, 2>(),
+     {{u"file", eURI}, {u"type", eString}, {u"size", eUInt64}, {u"created", eTime}, {u"last edited", eTime},
+      {u"interop content", eBool}}},
+    {u"schemas.1.xref", factoryOf<XRef1, xref::IXRef, 2>(), {{u"dependency", eBool}}},
+    {u"schemas.1.target", factoryOf<XRefTarget1, xref::IXRefTarget>(), {{u"library", eBool}, {u"type", eString}}},
+    {u"schemas.1.owner", factoryOf<XRefProduct1, xref::IXRefProduct>(),
+     {{u"product", eString}, {u"version", eVersion}, {u"signature", eString}}},
+    {u"schemas.1.resolution", factoryOf<XRefResolution1, xref::IXRefTargetResolution>(), {{u"path", eURI}}},
+
+    {kzMesh, factoryOf<Mesh1, gfx::IMesh>(), {kIsManifold}},
+    {u"schemas.1.vset", factoryOf<VSet1, gfx::IVertexSet>()},
+    {u"schemas.1.scene", factoryOf<Scene1, gfx::IScene, 1>(), {kFullName}},
+    {u"schemas.1.node", factoryOf<RenderingNode1, gfx::IRenderingNode>(),
+     {kFullName, kBoundingBox, {u"transform", eMtx4x4}}},
+    {u"schemas.1.set", factoryOf<RenderingSet1, gfx::IRenderingSet, 1>(),
+     {kFullName, kBoundingBox, {u"root", eString}}},
+    {u"schemas.1.mesh", factoryOf<RenderingMesh1, gfx::IRenderingMesh>(), {kFullName, kIsManifold}, {}, kzMesh},
+    {u"schemas.1.submesh", factoryOf<SubMesh1, gfx::ISubMesh>(), {kFullName, {u"offsets", eUInt32, 4}}},
+    {u"schemas.1.light", factoryOf<Light1, gfx::ILight>(), {kFullName, {u"type", eUInt8, 1}}},
+    {u"schemas.1.camera", factoryOf<Camera1, gfx::ICamera>(), {kFullName}},
+    {u"schemas.1.material", factoryOf<Material1, gfx::IMaterial>(), {kFullName, {u"shading model", eUInt8}}},
+    {u"schemas.1.texture", factoryOf<Texture1, gfx::ITexture>(), {kFullName, {u"uv", eString}}},
+    {u"schemas.1.environment", factoryOf<Environment1, gfx::IEnvironment>(), {kFullName}},
+    {u"schemas.1.procedural", factoryOf<ProceduralGeometry1, gfx::IProceduralGeometry>(), {kFullName}},
+};
+// clang-format on
+
+} // namespace
+
+Driver1& Driver1::instance()
+{
+    static Driver1 driver;
+    return driver;
+}
+
+Driver1::Driver1() : SchemaDriver(IDataStore::make(nullptr, 64, 0, 0))
+{
+    data::framework::declareSchema(*this, kTypes);
+}
+
+bool Driver1::read(SharedPtr<IDataReader>& spReader, IDataStore* pStore, const WideString& zName)
+{
+    return streamOf(spReader, pStore, zName, u"application/binary",
+                    [](IDesignResource& resource) { return resource.createDataReader(); });
+}
+
+bool Driver1::readwrite(SharedPtr<IDataStream>& spStream, IDataStore* pStore, const WideString& zName, bool bCreate,
+                        const WideString& zContentType)
+{
+    // A value linked to one of these would overwrite the asset's own data.
+    if (zName == kzCorePart || zName == kzConnectionPart)
+        return false;
+
+    const WideString zType = zContentType.isEmpty() ? u"application/octet-stream" : zContentType;
+    return streamOf(spStream, pStore, zName, bCreate ? zType : WideString(),
+                    [](IDesignResource& resource) { return resource.createDataStream(); });
+}
+
+} // namespace veltrix::platform::package::driver

@@ -1,0 +1,29 @@
+#include "package/driver/Driver1.h"
+#include "package/driver/DriverRegistry.h"
+
+#include <veltrix/data/structure/IContainerFrontEnd.h>
+#include <veltrix/package/driver/IDriverFrontEnd.h>
+#include <veltrix/package/framework/Base.h>
+
+namespace veltrix::platform::package::driver {
+
+SharedPtr<data::type::asset::v1::IAsset> IDriverFrontEnd::GetAsset(zel::IDesignAsset* pIAsset)
+{
+    if (dynamic_cast<zel::IDesignFolder*>(pIAsset) == nullptr)
+        return {};
+    const auto spStore = DriverRegistry::instance().mapStore(*pIAsset, kzCorePart, &GetLocator());
+    const auto spContent = data::IContainerFrontEnd::toplevel(spStore, u"content");
+    return data::framework::createObject<data::type::asset::v1::IAsset>(Driver1::instance(), spContent.get(), u"asset");
+}
+
+data::ISchemaLocator& IDriverFrontEnd::GetLocator()
+{
+    return *Driver1::instance().schemaLocator();
+}
+
+bool IDriverFrontEnd::Cleanup()
+{
+    return DriverRegistry::instance().cleanup();
+}
+
+} // namespace veltrix::platform::package::driver

@@ -1,0 +1,229 @@
+#include "package/driver/DriverRegistry.h"
+
+#include "design/package/infrastructure/AbstractBoundary.h"
+
+#include <veltrix/data/metadata/IXMLFrontEnd.h>
+#include <zel/design/infrastructure/Asset.h>
+#include <zel/design/infrastructure/DriverAttachment.h>
+#include <zel/design/infrastructure/PackageDriver.h>
+#include <zel/logical/package/Part.h>
+
+#include <algorithm>
+
+namespace veltrix::platform::package::driver {
+namespace {
+
+using data::IDataStore;
+using data::ISchemaLocator;
+using zel::IDesignAsset;
+using zel::IDesignFolder;
+using zel::IDesignResource;
+using zel::infrastructure::AbstractBoundary;
+
+AbstractBoundary& boundaryOf(IDesignAsset& asset)
+{
+    return dynamic_cast<AbstractBoundary&>(asset);
+}
+
+std::unique_ptr<IDesignResource> findOrCreateMetadata(IDesignAsset& asset, const WideString& zName)
+{
+    auto* pFolder = dynamic_cast<IDesignFolder*>(&asset);
+    if (!contract::invariant(pFolder != nullptr, "spIFolder.get() != 0", "0"))
+        return nullptr;
+    if (auto pFound = own(pFolder->findResource(zName)))
+        return pFound;
+
+    auto pCreated = own(pFolder->createResource(zName, kzXMLType));
+    if (pCreated)
+        boundaryOf(asset).asset()->part()->addRelationship(boundaryOf(*pCreated).asset()->part(), zel::uri::kzMetadata);
+    return pCreated;
+}
+
+SharedPtr<IDataStore> readStore(IDesignResource& resource, const ISchemaLocator* pLocator)
+{
+    SharedPtr<IDataStore> spStore = IDataStore::make(nullptr, 64, 0, 0);
+    if (resource.length() == 0)
+        return spStore;
+    const auto pReader = own(resource.createDataReader());
+    return pReader && data::IXMLFrontEnd::parse(spStore, *pReader, pLocator) ? spStore : nullptr;
+}
+
+bool writeStore(const SharedPtr<IDataStore>& spStore, IDesignResource& resource, const ISchemaLocator* pLocator)
+{
+    const auto guard = spStore->guard();
+    if (!spStore->hasChanges())
+        return true;
+    try {
+        const auto pWriter = own(resource.createDataWriter());
+        if (!pWriter || !data::IXMLFrontEnd::serialize(spStore, *pWriter, pLocator))
+            return false;
+    } catch (const Exception&) {
+        return false;
+    }
+    spStore->markWritten();
+    return true;
+}
+
+} // namespace
+
+/// Tells the registry what leaves one package. The link is weak because a package can outlive the registry at exit.
+class DriverRegistry::PackageWatch final : public zel::infrastructure::DriverAttachment {
+public:
+    PackageWatch(DriverRegistry* pRegistry, const zel::DesignPackage* pPackage)
+        : _wpRegistry(SharedPtr<DriverRegistry>(pRegistry)), _pPackage(pPackage)
+    {}
+
+    void beforeDestroy(IDesignAsset& asset) override
+    {
+        if (const auto spRegistry = _wpRegistry.lock())
+            spRegistry->_forgetAsset(_pPackage, asset.URI());
+    }
+
+    void beforeClose() override
+    {
+        if (const auto spRegistry = _wpRegistry.lock())
+            spRegistry->_forgetPackage(_pPackage);
+    }
+
+private:
+    WeakPtr<DriverRegistry> _wpRegistry;
+    const zel::DesignPackage* _pPackage;
+};
+
+DriverRegistry& DriverRegistry::instance()
+{
+    static const SharedPtr<DriverRegistry> spInstance = makeShared<DriverRegistry>();
+    return *spInstance;
+}
+
+SharedPtr<IDataStore> DriverRegistry::mapStore(IDesignAsset& asset, const WideString& zPartName,
+                                               const ISchemaLocator* pLocator)
+{
+    const Mutex::ScopedLock lock(_mutex);
+    return _map(_groupOf(asset), zPartName, pLocator);
+}
+
+SharedPtr<IDataStore> DriverRegistry::mapStoreBeside(const IDataStore* pStore, const WideString& zPartName,
+                                                     const ISchemaLocator* pLocator)
+{
+    const Mutex::ScopedLock lock(_mutex);
+    return _map(_groupOf(pStore), zPartName, pLocator);
+}
+
+SharedPtr<IDesignFolder> DriverRegistry::designAssetOf(const IDataStore* pStore)
+{
+    const Mutex::ScopedLock lock(_mutex);
+    const AssetGroup* pGroup = _groupOf(pStore);
+    return pGroup != nullptr ? dynamicCast<IDesignFolder>(pGroup->spAsset) : nullptr;
+}
+
+bool DriverRegistry::commitAsset(const IDataStore* pStore, const ISchemaLocator* pLocator)
+{
+    const Mutex::ScopedLock lock(_mutex);
+    AssetGroup* pGroup = _groupOf(pStore);
+    if (pGroup == nullptr)
+        return false;
+
+    _dropDestroyedParts(*pGroup);
+    bool bAllWritten = _stores.contains(pStore);
+    for (const auto& [zName, entry] : pGroup->parts)
+        bAllWritten &= entry.spStore && writeStore(entry.spStore, *entry.pResource, pLocator);
+    return bAllWritten;
+}
+
+bool DriverRegistry::cleanup()
+{
+    const Mutex::ScopedLock lock(_mutex);
+    const auto hasUser = [](const auto& part) { return part.second.spStore.count() > 1; };
+    for (auto& [pPackage, assets] : _packages) {
+        std::erase_if(assets, [&](const auto& asset) {
+            if (std::ranges::any_of(asset.second.parts, hasUser))
+                return false;
+            _unindex(asset.second);
+            return true;
+        });
+    }
+    std::erase_if(_packages, [](const auto& package) { return package.second.empty(); });
+    return !_stores.empty();
+}
+
+DriverRegistry::AssetGroup* DriverRegistry::_groupOf(IDesignAsset& asset)
+{
+    const AbstractBoundary& boundary = boundaryOf(asset);
+    if (!boundary.isAlive())
+        return nullptr;
+
+    boundary.driver().attachment<PackageWatch>(this, &boundary.package());
+    AssetGroup& group = _packages[&boundary.package()][asset.URI()];
+    if (!group.spAsset)
+        group.spAsset = dynamicCast<IDesignAsset>(SharedPtr<AbstractBoundary>(boundary.replicate()));
+    return &group;
+}
+
+DriverRegistry::AssetGroup* DriverRegistry::_groupOf(const IDataStore* pStore)
+{
+    const auto found = _stores.find(pStore);
+    return found != _stores.end() ? found->second : nullptr;
+}
+
+SharedPtr<IDataStore> DriverRegistry::_map(AssetGroup* pGroup, const WideString& zPartName,
+                                           const ISchemaLocator* pLocator)
+{
+    if (pGroup == nullptr)
+        return {};
+    try {
+        auto part = pGroup->parts.find(zPartName);
+        if (part == pGroup->parts.end() || !boundaryOf(*part->second.pResource).isAlive()) {
+            auto pResource = findOrCreateMetadata(*pGroup->spAsset, zPartName);
+            if (!pResource)
+                return {};
+            part = pGroup->parts.try_emplace(zPartName).first;
+            _stores.erase(part->second.spStore.get());
+            part->second = {std::move(pResource), nullptr};
+        }
+
+        Entry& entry = part->second;
+        if (!entry.spStore && (entry.spStore = readStore(*entry.pResource, pLocator)))
+            _stores.emplace(entry.spStore.get(), pGroup);
+        return entry.spStore;
+    } catch (const Exception&) {
+        // The design layer has reported why: the name is none that a resource can have, or the bytes are locked.
+        return {};
+    }
+}
+
+void DriverRegistry::_dropDestroyedParts(AssetGroup& group)
+{
+    std::erase_if(group.parts, [this](const auto& part) {
+        if (boundaryOf(*part.second.pResource).isAlive())
+            return false;
+        _stores.erase(part.second.spStore.get());
+        return true;
+    });
+}
+
+void DriverRegistry::_unindex(const AssetGroup& group)
+{
+    for (const auto& [zName, entry] : group.parts)
+        _stores.erase(entry.spStore.get());
+}
+
+void DriverRegistry::_forgetAsset(const zel::DesignPackage* pPackage, const WideString& zURI)
+{
+    const Mutex::ScopedLock lock(_mutex);
+    if (const auto package = _packages.find(pPackage); package != _packages.end()) {
+        if (const auto asset = package->second.extract(zURI))
+            _unindex(asset.mapped());
+    }
+}
+
+void DriverRegistry::_forgetPackage(const zel::DesignPackage* pPackage)
+{
+    const Mutex::ScopedLock lock(_mutex);
+    if (const auto package = _packages.extract(pPackage)) {
+        for (const auto& [zURI, group] : package.mapped())
+            _unindex(group);
+    }
+}
+
+} // namespace veltrix::platform::package::driver

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <veltrix/data/metadata/ISchemaLocator.h>
+#include <zel/design/IDesignFolder.h>
+#include <zel/design/IDesignResource.h>
+
+#include <map>
+#include <memory>
+#include <unordered_map>
+
+namespace zel {
+class DesignPackage;
+}
+
+namespace veltrix::platform::package::driver {
+
+inline constexpr const char16_t* kzCorePart = u"core.xml";
+inline constexpr const char16_t* kzConnectionPart = u"cnx.xml";
+inline constexpr const char16_t* kzXMLType = u"application/xml";
+
+/// The data stores that were parsed from resources of design assets. A store's users are the holders of its shared
+/// pointer, which every container and property is. An asset's stores leave the registry when the asset or its package
+/// goes, and live on in memory for whoever still uses them. Safe on any thread.
+class DriverRegistry : public DefaultCounterImp<ICounter> {
+public:
+    static DriverRegistry& instance();
+
+    /// The store of the asset's resource of that name, which is created when missing. Empty when the resource cannot be
+    /// made or read; the next call tries again.
+    SharedPtr<data::IDataStore> mapStore(zel::IDesignAsset& asset, const WideString& zPartName,
+                                         const data::ISchemaLocator* pLocator);
+
+    /// The same for the asset that another store belongs to; empty when that store is not mapped.
+    SharedPtr<data::IDataStore> mapStoreBeside(const data::IDataStore* pStore, const WideString& zPartName,
+                                               const data::ISchemaLocator* pLocator);
+
+    /// The component or segment that the store belongs to; empty when the store is not mapped.
+    SharedPtr<zel::IDesignFolder> designAssetOf(const data::IDataStore* pStore);
+
+    /// Writes the changed stores of the asset that this one belongs to. False when it is not mapped, or when one of
+    /// the asset's resources could not be read or written; the others are written all the same.
+    bool commitAsset(const data::IDataStore* pStore, const data::ISchemaLocator* pLocator);
+
+    /// Drops the assets none of whose stores has a user. True when some remain.
+    bool cleanup();
+
+private:
+    class PackageWatch;
+
+    struct Entry {
+        std::unique_ptr<zel::IDesignResource> pResource;
+        SharedPtr<data::IDataStore> spStore; ///< Empty while the resource does not parse.
+    };
+
+    struct AssetGroup {
+        SharedPtr<zel::IDesignAsset> spAsset;
+        std::map<WideString, Entry> parts;
+    };
+
+    /// By asset URI.
+    using PackageGroup = std::map<WideString, AssetGroup>;
+
+    AssetGroup* _groupOf(zel::IDesignAsset& asset);
+    AssetGroup* _groupOf(const data::IDataStore* pStore);
+    SharedPtr<data::IDataStore> _map(AssetGroup* pGroup, const WideString& zPartName,
+                                     const data::ISchemaLocator* pLocator);
+    void _dropDestroyedParts(AssetGroup& group);
+    void _unindex(const AssetGroup& group);
+    void _forgetAsset(const zel::DesignPackage* pPackage, const WideString& zURI);
+    void _forgetPackage(const zel::DesignPackage* pPackage);
+
+    Mutex _mutex;
+    std::map<const zel::DesignPackage*, PackageGroup> _packages;
+    std::unordered_map<const data::IDataStore*, AssetGroup*> _stores;
+};
+
+} // namespace veltrix::platform::package::driver
