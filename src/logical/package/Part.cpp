@@ -1,3 +1,4 @@
+#include "logical/package/PasswordPartBinding.h"
 #include "logical/package/Path.h"
 
 #include <zel/logical/RelationshipTypes.h>

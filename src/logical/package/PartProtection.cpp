@@ -1,30 +1,266 @@
 // The members of Part that depend on whether it is protected.
 
-#include <zel/logical/package/Part.h>
+#include "logical/package/PasswordPartBinding.h"
+
+#include <veltrix/core/crypto/IProvider.h>
+#include <zel/logical/datasource/CompressionReader.h>
+#include <zel/logical/datasource/DataSourceSet.h>
+#include <zel/logical/datasource/DecompressionWriter.h>
+#include <zel/logical/package/Root.h>
 
 namespace zel::logical::package {
 
+using namespace core::crypto;
 using datasource::IDataSource;
+
+namespace {
+
+constexpr const char* kzPath = "src/logical/Package/Part";
+constexpr const char* kzSave = "zel::logical::package::Part::dataSourceForSave";
+constexpr const char* kzAccess = "zel::logical::package::Part::_prepareDataSourceforAccess";
+constexpr const char* kzTransform = "zel::logical::package::Part::_cryptoTransform";
+constexpr const char* kzRemove = "zel::logical::package::Part::removeProtection";
+
+constexpr Message kNullKey{"spPartKey", "zel::logical::package::Part::setKey", kzPath, 612};
+constexpr Message kAlreadyProtected{"Part is already protected.", "zel::logical::package::Part::configureProtection",
+                                    kzPath, 641};
+constexpr Message kNothingToRetrieve{"Failed to retrieve protection information",
+                                     "zel::logical::package::Part::retrieveProtection", kzPath, 688};
+constexpr Message kAlreadyUnprotected{"Part is already unprotected.", kzRemove, kzPath, 716};
+constexpr Message kNoKeyToRemove{"_spPartKey", kzRemove, kzPath, 720};
+constexpr Message kNoKeyToSave{"Crypto Key is not set. Please use setKey set crypto key.", kzSave, kzPath, 768};
+constexpr Message kNoSetToSave{"pTempDataSrcSet", kzSave, kzPath, 779};
+constexpr Message kNotEncrypted{"The encrypted data could not be stored: ", kzSave, kzPath, 797};
+constexpr Message kNoKeyToAccess{"Crypto Key is not set. Please use Part::setKey to set crypto key.", kzAccess, kzPath,
+                                 842};
+constexpr Message kNoSetToAccess{"pTempDataSrcSet", kzAccess, kzPath, 855};
+constexpr Message kUndecryptable{"The key is wrong or the data is damaged: ", kzAccess, kzPath, 871};
+constexpr Message kNotDecrypted{"The decrypted data could not be stored: ", kzAccess, kzPath, 874};
+constexpr Message kInUse{"Cannot change the DataSource on this Part because it is in use", kzAccess, kzPath, 880};
+constexpr Message kNoReader{"pDataReader", kzTransform, kzPath, 908};
+constexpr Message kNoWriter{"pDataWriter", kzTransform, kzPath, 909};
+constexpr Message kNoProvider{"pProvider", kzTransform, kzPath, 910};
+constexpr Message kNoCipher{"_eCipher != crypto::eNoCipher", kzTransform, kzPath, 911};
+constexpr Message kNoMode{"_eCiphermode != crypto::eNoMode", kzTransform, kzPath, 912};
+constexpr Message kNoKernel{"pKernel", kzTransform, kzPath, 917};
+constexpr Message kInitFailed{"Crypto Init failed\n", kzTransform, kzPath, 923};
+constexpr Message kUpdateFailed{"crypto update failed", kzTransform, kzPath, 934};
+constexpr Message kFinalizeFailed{"finalize failed\n", kzTransform, kzPath, 942};
+
+constexpr std::size_t knCipherBlock = 1024;
+
+/// A target that keeps nothing, for finding out whether data decrypts.
+class DiscardingSource final : public IDataSource {
+public:
+    std::int64_t size() const override { return 0; }
+
+private:
+    struct Writer final : IDataWriter {
+        bool open() override { return true; }
+        bool close() override { return true; }
+        bool hasRoom() override { return true; }
+        std::size_t write(const void*, std::size_t nBytes) override { return nBytes; }
+    };
+
+    std::unique_ptr<IDataReadStream> _createReader() override { return nullptr; }
+    std::unique_ptr<IDataWriter> _createWriter() override { return std::make_unique<Writer>(); }
+};
+
+/// A source that is being written may hold anything by the time it is read.
+bool isEmpty(const SharedPtr<IDataSource>& spSource)
+{
+    return !spSource || (!spSource->isWriting() && spSource->size() == 0);
+}
+
+SharedPtr<IDataSource> workingSource(const Part& part, const Message& noSet)
+{
+    const SharedPtr<Root> spRoot = part.root();
+    const SharedPtr<IDataSource> spSource =
+        spRoot && spRoot->dataSourceSet() ? spRoot->dataSourceSet()->createDataSource() : nullptr;
+    if (!spSource)
+        raise<SideEffectException>(noSet);
+    spSource->setUserFlag(true);
+    return spSource;
+}
+
+} // namespace
 
 SharedPtr<IDataSource> Part::dataSource()
 {
+    const Mutex::ScopedLock lock(_protectionMutex);
+    if (_loadPasswordPart())
+        _prepareDataSourceforAccess();
     return IDataSourceOwner::dataSource();
 }
 
 SharedPtr<IDataSource> Part::dataSourceForSave()
 {
-    return IDataSourceOwner::dataSource();
+    const Mutex::ScopedLock lock(_protectionMutex);
+    // Only a part with a binding is ever decrypted, so stored bytes go out again without a look at the descriptor.
+    const SharedPtr<IDataSource> spOwn = IDataSourceOwner::dataSource();
+    if (!_pPwdPart || !_bPlain)
+        return spOwn;
+    if (!_spPartKey)
+        raise<Exception>(kNoKeyToSave);
+    return isEmpty(spOwn) ? spOwn : _encrypt(spOwn);
 }
 
 unsigned Part::compressionMode()
 {
+    const Mutex::ScopedLock lock(_protectionMutex);
+    if (_loadPasswordPart())
+        _nCompressionMode = _pPwdPart->getCompressionMode();
     return _nCompressionMode;
 }
 
 void Part::compressionMode(unsigned nMode)
 {
-    if (_nCompressionMode.exchange(nMode) != nMode)
-        setModified();
+    const Mutex::ScopedLock lock(_protectionMutex);
+    if (_nCompressionMode.exchange(nMode) == nMode)
+        return;
+    setModified();
+    if (_bProtectionKnown) {
+        report::information(u"Updating password part since compression mode has changed");
+        _pPwdPart->setCompressionMode(nMode);
+        _pPwdPart->writeEncryptionInfo();
+    }
+}
+
+bool Part::isProtected()
+{
+    const Mutex::ScopedLock lock(_protectionMutex);
+    return _loadPasswordPart();
+}
+
+void Part::setKey(const SharedPtr<IKey>& spPartKey)
+{
+    if (!spPartKey)
+        raise<PreconditionException>(kNullKey);
+    const Mutex::ScopedLock lock(_protectionMutex);
+    _spPartKey = spPartKey;
+}
+
+void Part::checkKey(const IKey& key)
+{
+    const Mutex::ScopedLock lock(_protectionMutex);
+    const SharedPtr<IDataSource> spStored = IDataSourceOwner::dataSource();
+    if (_loadPasswordPart() && !_bPlain && !isEmpty(spStored))
+        _decrypt(*spStored, makeShared<DiscardingSource>(), key);
+}
+
+void Part::configureProtection(teCipher eCipher, teCipherMode eMode, ByteView iv)
+{
+    const Mutex::ScopedLock lock(_protectionMutex);
+    if (_loadPasswordPart())
+        raise<Exception>(kAlreadyProtected);
+
+    // Should a step fail, the binding takes its password part with it.
+    auto pBinding = std::make_unique<PasswordPartBinding>(sharedFromThis());
+    pBinding->setCipher(eCipher, eMode);
+    pBinding->setIV(iv);
+    pBinding->setCompressionMode(_nCompressionMode);
+    pBinding->writeEncryptionInfo();
+
+    _pPwdPart = std::move(pBinding);
+    _bPlain = _bProtectionKnown = true;
+}
+
+Part::Protection Part::retrieveProtection()
+{
+    const Mutex::ScopedLock lock(_protectionMutex);
+    if (!_loadPasswordPart())
+        raise<Exception>(kNothingToRetrieve);
+    _nCompressionMode = _pPwdPart->getCompressionMode();
+    _bProtectionKnown = true;
+    return {_pPwdPart->cipher(), _pPwdPart->cipherMode(), _pPwdPart->getIV()};
+}
+
+void Part::removeProtection()
+{
+    const Mutex::ScopedLock lock(_protectionMutex);
+    if (!_loadPasswordPart())
+        raise<Exception>(kAlreadyUnprotected);
+    if (!_spPartKey)
+        raise<PreconditionException>(kNoKeyToRemove);
+
+    _prepareDataSourceforAccess();
+    _pPwdPart.reset();
+    _bProtectionKnown = false;
+}
+
+bool Part::_loadPasswordPart()
+{
+    if (!_pPwdPart && _passwordRelationship())
+        _pPwdPart = std::make_unique<PasswordPartBinding>(sharedFromThis());
+    return _pPwdPart != nullptr;
+}
+
+void Part::_prepareDataSourceforAccess()
+{
+    if (_bPlain)
+        return;
+    if (!_spPartKey)
+        raise<Exception>(kNoKeyToAccess);
+
+    if (const SharedPtr<IDataSource> spStored = IDataSourceOwner::dataSource(); !isEmpty(spStored)) {
+        const SharedPtr<IDataSource> spPlain = workingSource(*this, kNoSetToAccess);
+        _decrypt(*spStored, spPlain, *_spPartKey);
+        if (!_setDataSource(spPlain, false))
+            raise<Exception>(kInUse);
+    }
+    _bPlain = true;
+}
+
+SharedPtr<IDataSource> Part::_encrypt(const SharedPtr<IDataSource>& spPlain) const
+{
+    const SharedPtr<IDataSource> spEncrypted = workingSource(*this, kNoSetToSave);
+    datasource::CompressionReader reader(spPlain, _pPwdPart->getCompressionMode());
+    const SharedPtr<IDataWriter> spWriter = spEncrypted->writer();
+    if (!spWriter)
+        raise<PreconditionException>(kNoWriter);
+
+    _cryptoTransform(reader, *spWriter, *_spPartKey, IKernel::eEncrypt);
+    if (!spWriter->close())
+        raise<IOException>(kNotEncrypted, _zName);
+    return spEncrypted;
+}
+
+void Part::_decrypt(IDataSource& stored, const SharedPtr<IDataSource>& spTarget, const IKey& key) const
+{
+    const SharedPtr<IDataReadStream> spReader = stored.reader();
+    if (!spReader)
+        raise<PreconditionException>(kNoReader);
+
+    datasource::DecompressionWriter writer(spTarget);
+    _cryptoTransform(*spReader, writer, key, IKernel::eDecrypt);
+    // A few bytes of noise often inflate without an error, but hardly ever to the end of a block.
+    if (!writer.isAtBlockEnd())
+        raise<Exception>(kUndecryptable, _zName);
+    if (!writer.close())
+        raise<IOException>(kNotDecrypted, _zName);
+}
+
+void Part::_cryptoTransform(IDataReader& reader, IDataWriter& writer, const IKey& key,
+                            IKernel::teDirection eDirection) const
+{
+    const SharedPtr<Root> spRoot = root();
+    const SharedPtr<IProvider> spProvider = spRoot ? spRoot->cryptoProvider() : nullptr;
+    if (!spProvider)
+        raise<PreconditionException>(kNoProvider);
+    if (_pPwdPart->cipher() == eNoCipher)
+        raise<PreconditionException>(kNoCipher);
+    if (_pPwdPart->cipherMode() == eNoMode)
+        raise<PreconditionException>(kNoMode);
+
+    const auto pKernel = spProvider->createCipherKernel(_pPwdPart->cipher(), _pPwdPart->cipherMode());
+    if (!pKernel)
+        raise<SideEffectException>(kNoKernel);
+    if (pKernel->initialize(knCipherBlock, &key, eDirection) == IKernel::eFail)
+        raise<Exception>(kInitFailed);
+    if (!pKernel->consume(reader, &writer))
+        raise<Exception>(kUpdateFailed);
+    if (pKernel->finalize(&writer) == IKernel::eFail)
+        raise<Exception>(kFinalizeFailed);
 }
 
 } // namespace zel::logical::package

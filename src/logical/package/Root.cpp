@@ -1,4 +1,5 @@
 #include "logical/package/NameIndex.h"
+#include "logical/package/PasswordPartBinding.h"
 #include "logical/package/Path.h"
 
 #include <veltrix/core/TContainerEnumeration.h>
@@ -124,8 +125,17 @@ void Root::removePart(const WideString& zName)
     if (!spPart)
         return;
 
+    // Looked up by name, so that a forged relationship cannot take another part along.
+    const SharedPtr<Part> spPassword = part(PasswordPartBinding::PasswordName(zName));
+    if (spPassword && spPart->_passwordRelationship())
+        _dropPart(spPassword);
+    _dropPart(spPart);
+}
+
+void Root::_dropPart(const SharedPtr<Part>& spPart)
+{
     _forgetPart(*spPart);
-    if (const SharedPtr<Folder> spFolder = _cachedFolder(path::parent(zName)))
+    if (const SharedPtr<Folder> spFolder = _cachedFolder(path::parent(spPart->_zName)))
         spFolder->_removePart(spPart);
 }
 

@@ -4,12 +4,18 @@
 
 #include <cstdint>
 #include <span>
+#include <string_view>
 #include <vector>
 
 namespace veltrix::platform::core::crypto {
 
 using Bytes = std::vector<std::uint8_t>;
 using ByteView = std::span<const std::uint8_t>;
+
+inline ByteView asBytes(std::string_view zBytes)
+{
+    return {reinterpret_cast<const std::uint8_t*>(zBytes.data()), zBytes.size()};
+}
 
 /// Choose AES for new files: the others are there to read old ones.
 enum teCipher : std::uint32_t {

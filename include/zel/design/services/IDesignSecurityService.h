@@ -5,8 +5,6 @@
 
 namespace zel {
 
-class IDesignAsset;
-
 /// Protects components with a key, and signs packages and components. A key proxy is 128 bytes that carry a key; see
 /// `infrastructure::Password`. Every object it answers is new and the caller's to delete.
 class ZEL_API IDesignSecurityService {

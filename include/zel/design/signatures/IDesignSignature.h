@@ -39,6 +39,4 @@ public:
     virtual SharedPtr<core::crypto::IX509Certificate> certificate() = 0;
 };
 
-using IDesignSignatureEnumeration = IEnumeration<IDesignSignature*>;
-
 } // namespace zel

@@ -1,13 +1,10 @@
 #pragma once
 
-#include <zel/Types.h>
+#include <zel/design/Interfaces.h>
 
 #include <cstdint>
 
 namespace zel {
-
-class IDesignComponent;
-class IDesignPackage;
 
 /// Says what a signature covers. Its year, version and type are signed along. The security service makes policies.
 class ZEL_API IDesignSigningPolicy {

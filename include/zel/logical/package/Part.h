@@ -1,5 +1,6 @@
 #pragma once
 
+#include <veltrix/core/crypto/IKernel.h>
 #include <veltrix/core/thread/SpinLock.h>
 #include <zel/logical/datasource/CompressionMode.h>
 #include <zel/logical/datasource/IDataSourceOwner.h>
@@ -11,17 +12,30 @@
 
 namespace zel::logical::package {
 
+class PasswordPartBinding;
+
 /// One named stream of bytes in a package, with its content type and its relationships. The root makes parts; a new one
 /// has no data source until its maker installs one. Safe on any thread.
+///
+/// A protected part is stored compressed and then encrypted, beside a password part that says how. It needs its key,
+/// and a crypto provider on the root, to be read or written; without them it is saved exactly as it was loaded.
 class ZEL_API Part : public Bridge<bridge::IPart>, public datasource::IDataSourceOwner, public RelationshipSource {
 public:
+    /// How a part is encrypted. The vector is also the seed from which the part's key is derived.
+    struct Protection {
+        core::crypto::teCipher eCipher;
+        core::crypto::teCipherMode eMode;
+        core::crypto::Bytes iv;
+    };
+
     Part(WideString zName, WideString zContentType, const SharedPtr<Root>& spRoot);
     ~Part() override;
 
-    /// The bytes to read; empty when the part has none.
+    /// The bytes to read; empty when the part has none. A protected part is decrypted at the first call, which throws,
+    /// changing nothing, when the key is missing or wrong.
     SharedPtr<datasource::IDataSource> dataSource() override;
 
-    /// The bytes that a back end stores.
+    /// The bytes that a back end stores. A protected part that was decrypted is encrypted anew on every call.
     SharedPtr<datasource::IDataSource> dataSourceForSave() override;
 
     void setModified() override;
@@ -64,6 +78,24 @@ public:
     /// Replaces the thumbnail relationship; an empty pointer removes it.
     void thumbnail(const SharedPtr<Part>& spThumbnail);
 
+    /// @name Protection
+    /// Each of these but `setKey` throws when the password part is missing or damaged.
+    /// @{
+    bool isProtected();
+    void setKey(const SharedPtr<core::crypto::IKey>& spPartKey);
+
+    /// Throws unless the key decrypts the stored bytes, and changes nothing. An empty or decrypted part takes any key.
+    void checkKey(const core::crypto::IKey& key);
+
+    /// Protects an unprotected part. The key must be set before the next save.
+    void configureProtection(core::crypto::teCipher eCipher, core::crypto::teCipherMode eMode,
+                             core::crypto::ByteView iv);
+    Protection retrieveProtection();
+
+    /// Decrypts the part and removes its password part.
+    void removeProtection();
+    /// @}
+
     SharedPtr<Relationship> _passwordRelationship();
 
     SharedPtr<Part> sharedFromThis();
@@ -79,6 +111,15 @@ private:
     void _markRemoved();
     bool _switchToWorkingSource(const SharedPtr<datasource::IDataSource>& spCurrent, bool bInPlace);
 
+    // Called under `_protectionMutex`.
+    bool _loadPasswordPart();
+    void _prepareDataSourceforAccess();
+    SharedPtr<datasource::IDataSource> _encrypt(const SharedPtr<datasource::IDataSource>& spPlain) const;
+    void _decrypt(datasource::IDataSource& stored, const SharedPtr<datasource::IDataSource>& spTarget,
+                  const core::crypto::IKey& key) const;
+    void _cryptoTransform(IDataReader& reader, IDataWriter& writer, const core::crypto::IKey& key,
+                          core::crypto::IKernel::teDirection eDirection) const;
+
     const WeakPtr<Root> _wpRoot;
     const WideString _zName;
     const WideString _zShortName;
@@ -86,6 +127,13 @@ private:
 
     Mutex _folderMutex;
     WeakPtr<Folder> _wpFolder;
+
+    /// Held through a whole transform, and taken before any mutex of the root.
+    Mutex _protectionMutex;
+    std::unique_ptr<PasswordPartBinding> _pPwdPart;
+    SharedPtr<core::crypto::IKey> _spPartKey;
+    bool _bPlain = false; ///< The data source holds the plain bytes, not the stored ones.
+    bool _bProtectionKnown = false;
 
     core::thread::FlagWord _nFlags = 0;
     std::atomic<unsigned> _nCompressionMode = datasource::eFastest;

@@ -16,9 +16,22 @@ namespace veltrix::platform::core::storage::cache {
 class CacheContainer;
 }
 
+namespace veltrix::platform::core::crypto {
+class IProvider;
+}
+
+namespace veltrix::platform::core::tracer {
+class ISink;
+}
+
 namespace zel::logical::package {
 
 class NameIndex;
+
+namespace signature {
+class ISignature;
+class ISignatureRequest;
+} // namespace signature
 
 /// One logical package: its folder "/", the source of the package relationships, and the keeper of every part, folder
 /// and relationship. Objects are made when first asked for; whatever is stored is asked of the client's back end.
@@ -66,7 +79,7 @@ public:
     /// The part of an absolute name, always the same object; empty when there is none.
     SharedPtr<Part> part(const WideString& zName);
 
-    /// The part goes together with its own relationships and those that lead to it.
+    /// The part goes together with its password part, its own relationships and those that lead to it.
     void removePart(const WideString& zName);
     using Folder::removePart;
 
@@ -105,6 +118,34 @@ public:
     /// Whether `properties` has made or loaded them yet.
     bool hasProperties() const;
 
+    /// What protected parts and signatures compute with; empty until set.
+    SharedPtr<core::crypto::IProvider> cryptoProvider() const;
+    void cryptoProvider(const SharedPtr<core::crypto::IProvider>& spProvider);
+
+    /// @name Signatures
+    /// @{
+    /// Hears what is wrong with signature documents. It stays the caller's and must outlive them; null for none.
+    void traceSink(core::tracer::ISink* pSink) { _pTraceSink = pSink; }
+
+    /// The part that relates the signature parts; empty when there is none, unless `bCreate` is set. Only one thread
+    /// at a time may create it.
+    SharedPtr<Part> findDSOriginPart(bool bCreate);
+
+    /// Reads every signature part anew, reporting and skipping one that does not parse. The caller deletes the
+    /// enumeration.
+    IEnumeration<SharedPtr<signature::ISignature>>* signatures();
+
+    /// A new, empty request, the caller's until it is queued.
+    signature::ISignatureRequest* createSignatureRequest() const;
+
+    /// Takes the request over. Every save writes it, until it is removed and thereby deleted.
+    void addSignatureRequest(signature::ISignatureRequest* pRequest);
+    void removeSignatureRequest(const signature::ISignatureRequest* pRequest);
+
+    /// In the order they were queued.
+    std::vector<SharedPtr<signature::ISignatureRequest>> signatureRequests() const;
+    /// @}
+
 private:
     friend class Folder;
     friend class Part;
@@ -114,12 +155,15 @@ private:
     void _attachBackEnd();
 
     SharedPtr<Part> _createPart(const WideString& zName, const WideString& zContentType, bool bStored);
+    void _dropPart(const SharedPtr<Part>& spPart);
     void _forgetPart(Part& part);
     SharedPtr<RelationshipContainer> _cachedContainer(const WideString& zSourceName) const;
     bool _wasRemoved(const WideString& zStoredName) const;
 
     void _replaceThumbnail(RelationshipSource& source, const SharedPtr<Part>& spThumbnail);
     void _countThumbnailUse(RelationshipSource& source, const SharedPtr<Part>& spThumbnail);
+
+    SharedPtr<Folder> _digitalSignatureFolder();
 
     NameIndex& _index();
     SharedPtr<Folder> _cachedFolder(const WideString& zPath);
@@ -154,6 +198,11 @@ private:
     /// An empty pointer records that the source has no stored relationships.
     std::unordered_map<WideString, SharedPtr<RelationshipContainer>> _containers;
     std::unordered_set<WideString> _removedStoredNames;
+
+    mutable Mutex _securityMutex;
+    SharedPtr<core::crypto::IProvider> _spCryptoProvider;
+    std::vector<SharedPtr<signature::ISignatureRequest>> _signatureRequests;
+    std::atomic<core::tracer::ISink*> _pTraceSink = nullptr;
 };
 
 /// Makes a part in the folder "thumbnails" of the package that `spFolder` belongs to. Empty when the name is in use.

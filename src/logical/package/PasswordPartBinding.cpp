@@ -1,0 +1,175 @@
+#include "logical/package/PasswordPartBinding.h"
+
+#include "logical/package/PasswordPartXML.h"
+
+#include <veltrix/core/crypto/Secret.h>
+#include <zel/logical/RelationshipTypes.h>
+#include <zel/logical/datasource/DataSourceSet.h>
+#include <zel/logical/package/Root.h>
+
+namespace zel::logical::package {
+
+using namespace core::crypto;
+
+namespace {
+
+constexpr const char16_t* kzContentType = u"application/vnd.vltx-package.password+xml";
+
+constexpr const char* kzPath = "src/logical/package/PasswordPartBinding";
+constexpr const char* kzConstructor = "zel::logical::package::PasswordPartBinding::PasswordPartBinding";
+constexpr const char* kzWrite = "zel::logical::package::PasswordPartBinding::writeEncryptionInfo";
+constexpr const char* kzRead = "zel::logical::package::PasswordPartBinding::readEncryptionInfo";
+
+constexpr Message kNoDataPart{"spDataPart", kzConstructor, kzPath, 52};
+constexpr Message kDangling{"Password relation points to a part that does not exist!", kzConstructor, kzPath, 71};
+constexpr Message kWrongName{"zPwdPartNameDerived == zPwdPartName", kzConstructor, kzPath, 80};
+constexpr Message kPartRefused{"spPasswordPart", "zel::logical::package::PasswordPartBinding::create", kzPath, 142};
+constexpr Message kRelationshipRefused{"spPasswordRel.get()",
+                                       "zel::logical::package::PasswordPartBinding::createRelationship", kzPath, 168};
+constexpr Message kNullIV{"pIV", "zel::logical::package::PasswordPartBinding::setIV", kzPath, 205};
+constexpr Message kEmptyIV{"nIVsize != 0", "zel::logical::package::PasswordPartBinding::setIV", kzPath, 206};
+constexpr Message kNoIV{"_nIVsize != 0", "zel::logical::package::PasswordPartBinding::getIV", kzPath, 236};
+constexpr Message kPasswordPartGone{"spPasswordPart", kzWrite, kzPath, 284};
+constexpr Message kNoSet{"pTempDataSrcSet", kzWrite, kzPath, 296};
+constexpr Message kNoSource{"pPasswordDataSource", kzWrite, kzPath, 305};
+constexpr Message kNoWriter{"pPasswordPartWriteStream.get()", kzWrite, kzPath, 309};
+constexpr Message kUnreadable{
+    "The Encryption XML document could not be loaded -- cannot continue processing this password binding", kzRead,
+    kzPath, 358};
+constexpr Message kBadIV{"Invalid key defined in password part", kzRead, kzPath, 374};
+constexpr Message kBadIVSize{"Invalid key size defined in password part", kzRead, kzPath, 375};
+constexpr Message kBadCipher{"Invalid Cipher Algorithm in password part", kzRead, kzPath, 376};
+
+} // namespace
+
+PasswordPartBinding::PasswordPartBinding(const SharedPtr<Part>& spDataPart) : _wpDataPart(spDataPart)
+{
+    if (!spDataPart)
+        raise<InvalidParameterException>(kNoDataPart);
+
+    _spRelationship = spDataPart->_passwordRelationship();
+    if (!_spRelationship) {
+        _create(*spDataPart);
+        return;
+    }
+
+    const SharedPtr<Root> spRoot = spDataPart->root();
+    const SharedPtr<Part> spPasswordPart = spRoot ? spRoot->part(_spRelationship->target()) : nullptr;
+    if (!spPasswordPart)
+        raise<PostconditionException>(kDangling);
+    if (spPasswordPart->shortName() != PasswordName(spDataPart->shortName()))
+        raise<IllegalStateException>(kWrongName);
+    _wpPasswordPart = spPasswordPart;
+    _readEncryptionInfo(*spPasswordPart);
+}
+
+PasswordPartBinding::~PasswordPartBinding()
+{
+    wipe(_iv);
+    const SharedPtr<Part> spDataPart = _wpDataPart.lock();
+    if (!spDataPart)
+        return;
+    try {
+        spDataPart->removeRelationship(_spRelationship);
+        const SharedPtr<Part> spPasswordPart = _wpPasswordPart.lock();
+        const SharedPtr<Root> spRoot = spDataPart->root();
+        if (spRoot && spPasswordPart && !spPasswordPart->isRemoved())
+            spRoot->removePart(spPasswordPart->name());
+    } catch (...) {
+        report::currentException();
+    }
+}
+
+void PasswordPartBinding::setIV(ByteView iv)
+{
+    if (iv.empty())
+        raise<PreconditionException>(iv.data() ? kEmptyIV : kNullIV);
+    wipe(_iv);
+    _iv.assign(iv.begin(), iv.end());
+}
+
+const Bytes& PasswordPartBinding::getIV() const
+{
+    if (_iv.empty())
+        raise<PreconditionException>(kNoIV);
+    return _iv;
+}
+
+void PasswordPartBinding::setCipher(teCipher eCipher, teCipherMode eMode)
+{
+    _eCipher = eCipher;
+    _eMode = eMode;
+}
+
+void PasswordPartBinding::writeEncryptionInfo()
+{
+    const SharedPtr<Part> spDataPart = _wpDataPart.lock();
+    const SharedPtr<Part> spPasswordPart = _wpPasswordPart.lock();
+    if (!spDataPart || !spPasswordPart)
+        raise<PreconditionException>(kPasswordPartGone);
+    const SharedPtr<Root> spRoot = spDataPart->root();
+    if (!spRoot || !spRoot->dataSourceSet())
+        raise<SideEffectException>(kNoSet);
+
+    PasswordPartXML descriptor;
+    descriptor.setCipherReference(spDataPart->name());
+    descriptor.setCipher(_eCipher, _eMode);
+    descriptor.setKeyName(spPasswordPart->shortName());
+    descriptor.setCipherValue(_iv);
+    descriptor.setCompressionLevel(_nCompressionMode);
+
+    // Without its descriptor a part cannot be decrypted, so the new one is complete before the old one goes.
+    const SharedPtr<datasource::IDataSource> spSource = spRoot->dataSourceSet()->createDataSource();
+    if (!spSource)
+        raise<PostconditionException>(kNoSource);
+    {
+        const SharedPtr<IDataWriter> spWriter = spSource->writer();
+        if (!spWriter)
+            raise<PostconditionException>(kNoWriter);
+        descriptor.write(*spWriter);
+        if (!spWriter->close())
+            raise<PostconditionException>(kNoWriter);
+    }
+    if (!spPasswordPart->_setDataSource(spSource, true))
+        raise<PostconditionException>(kNoSource);
+}
+
+void PasswordPartBinding::_create(Part& dataPart)
+{
+    const SharedPtr<Folder> spFolder = dataPart.folder(true);
+    const SharedPtr<Part> spPasswordPart =
+        spFolder ? spFolder->createPart(PasswordName(dataPart.shortName()), kzContentType) : nullptr;
+    if (!spPasswordPart)
+        raise<SideEffectException>(kPartRefused);
+
+    _spRelationship = dataPart.addRelationship(spPasswordPart, uri::kzPassword);
+    if (!_spRelationship) {
+        spFolder->removePart(spPasswordPart);
+        raise<SideEffectException>(kRelationshipRefused);
+    }
+    _wpPasswordPart = spPasswordPart;
+}
+
+void PasswordPartBinding::_readEncryptionInfo(Part& passwordPart)
+{
+    // The bytes as they stand: a password part that claims to be protected must not start a chain of lookups.
+    const SharedPtr<datasource::IDataSource> spSource = passwordPart.IDataSourceOwner::dataSource();
+    const SharedPtr<IDataReadStream> spReader = spSource ? spSource->reader() : nullptr;
+    PasswordPartXML descriptor;
+    if (!spReader || !descriptor.load(*spReader))
+        raise<Exception>(kUnreadable);
+
+    std::optional<Bytes> iv = descriptor.cipherValue();
+    if (!iv)
+        raise<PostconditionException>(kBadIV);
+    if (iv->empty())
+        raise<PostconditionException>(kBadIVSize);
+    if (descriptor.cipher() == eNoCipher)
+        raise<PostconditionException>(kBadCipher);
+
+    _iv = std::move(*iv);
+    setCipher(descriptor.cipher(), descriptor.cipherMode());
+    _nCompressionMode = descriptor.compressionLevel();
+}
+
+} // namespace zel::logical::package

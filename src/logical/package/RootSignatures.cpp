@@ -1,0 +1,120 @@
+// The members of Root that keep signatures where the Open Packaging Conventions look for them.
+
+#include "logical/package/signature/infrastructure/SignatureRequest.h"
+
+#include <veltrix/core/TContainerEnumeration.h>
+#include <zel/logical/RelationshipTypes.h>
+#include <zel/logical/datasource/DataSourceSet.h>
+#include <zel/logical/package/Root.h>
+
+namespace zel::logical::package {
+
+using core::crypto::IProvider;
+using signature::ISignature;
+using signature::ISignatureRequest;
+
+namespace {
+
+constexpr const char* kzPath = "src/logical/Package/Root";
+constexpr Message kNullRequest{"pReq != 0", "zel::logical::package::Root::addSignatureRequest", kzPath, 1941};
+constexpr Message kOriginRefused{"spDSOPart", "zel::logical::package::Root::findDSOriginPart", kzPath, 2183};
+
+constexpr const char16_t* kzOriginName = u"origin.psdsor";
+constexpr const char16_t* kzOriginType = u"application/vnd.openxmlformats-package.digital-signature-origin";
+
+/// The parts that a source's relationships of one type lead to, as far as they exist.
+std::vector<SharedPtr<Part>> targetsOf(RelationshipSource& source, const char16_t* zType, Root& root)
+{
+    std::vector<SharedPtr<Part>> parts;
+    for (const SharedPtr<Relationship>& spRelationship : source.relationshipList()) {
+        if (SharedPtr<Part> spPart = spRelationship->type() == zType ? root.part(spRelationship->target()) : nullptr)
+            parts.push_back(std::move(spPart));
+    }
+    return parts;
+}
+
+SharedPtr<Folder> subFolder(Folder& parent, const WideString& zName)
+{
+    const SharedPtr<Folder> spFound = parent.folder(zName);
+    return spFound ? spFound : parent.createFolder(zName);
+}
+
+} // namespace
+
+SharedPtr<IProvider> Root::cryptoProvider() const
+{
+    const Mutex::ScopedLock lock(_securityMutex);
+    return _spCryptoProvider;
+}
+
+void Root::cryptoProvider(const SharedPtr<IProvider>& spProvider)
+{
+    const Mutex::ScopedLock lock(_securityMutex);
+    _spCryptoProvider = spProvider;
+}
+
+SharedPtr<Part> Root::findDSOriginPart(bool bCreate)
+{
+    if (const auto origins = targetsOf(*this, uri::kzSignatureOrigin, *this); !origins.empty())
+        return origins.front();
+    if (!bCreate)
+        return nullptr;
+
+    const SharedPtr<Part> spOrigin = _digitalSignatureFolder()->createPart(kzOriginName, kzOriginType);
+    if (!spOrigin)
+        raise<PreconditionException>(kOriginRefused);
+    _pWorkingSet->createDataSource(spOrigin, true);
+    addRelationship(spOrigin, uri::kzSignatureOrigin);
+    return spOrigin;
+}
+
+IEnumeration<SharedPtr<ISignature>>* Root::signatures()
+{
+    std::vector<SharedPtr<ISignature>> signatures;
+    if (const SharedPtr<Part> spOrigin = findDSOriginPart(false)) {
+        const SharedPtr<IProvider> spProvider = cryptoProvider();
+        for (const SharedPtr<Part>& spPart : targetsOf(*spOrigin, uri::kzSignature, *this)) {
+            const auto spSignature = makeShared<signature::infrastructure::Signature>();
+            if (spSignature->initialize(spPart, spProvider.get(), _pTraceSink))
+                signatures.push_back(spSignature);
+            else
+                report::error(u"Failure detected while initializing signature from XML document -- skipping part.");
+        }
+    }
+    return veltrix::platform::enumerate(std::move(signatures));
+}
+
+ISignatureRequest* Root::createSignatureRequest() const
+{
+    return new signature::infrastructure::SignatureRequest(root());
+}
+
+void Root::addSignatureRequest(ISignatureRequest* pRequest)
+{
+    if (!pRequest)
+        raise<PreconditionException>(kNullRequest);
+    SharedPtr<ISignatureRequest> spRequest(pRequest);
+    const Mutex::ScopedLock lock(_securityMutex);
+    _signatureRequests.push_back(std::move(spRequest));
+}
+
+void Root::removeSignatureRequest(const ISignatureRequest* pRequest)
+{
+    const Mutex::ScopedLock lock(_securityMutex);
+    std::erase_if(_signatureRequests, [&](const auto& spQueued) { return spQueued.get() == pRequest; });
+}
+
+std::vector<SharedPtr<ISignatureRequest>> Root::signatureRequests() const
+{
+    const Mutex::ScopedLock lock(_securityMutex);
+    return _signatureRequests;
+}
+
+SharedPtr<Folder> Root::_digitalSignatureFolder()
+{
+    const SharedPtr<Folder> spPackage = subFolder(*this, u"package");
+    _moveToBack(spPackage);
+    return subFolder(*subFolder(*spPackage, u"services"), u"digital-signature");
+}
+
+} // namespace zel::logical::package

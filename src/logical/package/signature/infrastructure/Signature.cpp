@@ -1,0 +1,182 @@
+#include "logical/package/signature/infrastructure/Signature.h"
+
+#include "logical/package/signature/infrastructure/EntitySigningRequest.h"
+#include "logical/package/signature/infrastructure/SignatureReader.h"
+
+#include <veltrix/core/TContainerEnumeration.h>
+#include <veltrix/core/io/FixedBufferDataReadStream.h>
+#include <veltrix/core/xml/XMLParser.h>
+#include <zel/logical/package/Root.h>
+
+#include <algorithm>
+#include <unordered_set>
+
+namespace zel::logical::package::signature::infrastructure {
+
+using namespace core::crypto;
+using core::io::FixedBufferDataReadStream;
+using veltrix::platform::enumerate;
+
+namespace {
+
+constexpr const char* kzPath = "src/logical/package/signature/infrastructure/Signature";
+constexpr const char* kzValidate = "zel::logical::package::signature::infrastructure::Signature::validate";
+constexpr Message kNoPart{"part()", kzValidate, kzPath, 231};
+constexpr Message kNoRoot{"spRoot", kzValidate, kzPath, 234};
+constexpr Message kNoProvider{"pProvider", kzValidate, kzPath, 237};
+
+bool areEqual(const SharedPtr<IDigestValue>& spComputed, const SharedPtr<IDigestValue>& spRecorded)
+{
+    return spComputed && spRecorded && spComputed->value() == spRecorded->value();
+}
+
+bool isIntact(const IEntitySigningRequest& entity, const SharedPtr<Root>& spRoot, IKernel& kernel)
+{
+    const SharedPtr<Part> spPart = spRoot->part(entity.uri());
+    if (spPart && spPart->contentType() != entity.contentType())
+        return false;
+    try {
+        const SharedPtr<datasource::IDataSource> spSource = entity.openReader(spRoot);
+        return spSource && areEqual(digest(*spSource, kernel), entity.digestValue());
+    } catch (const Exception&) {
+        // Bytes that cannot be read are not the signed ones. The exception has been reported.
+        return false;
+    }
+}
+
+} // namespace
+
+bool Signature::initialize(const SharedPtr<Part>& spPart, IProvider* pProvider, core::tracer::ISink* pSink)
+{
+    if (!contract::precondition(spPart != nullptr, "spPart != 0", "false") ||
+        !contract::precondition(pProvider != nullptr, "pProvider != 0", "false"))
+        return false;
+    _spPart = spPart;
+    _pSink = pSink;
+
+    const SharedPtr<datasource::IDataSource> spSource = spPart->dataSource();
+    const SharedPtr<IDataReadStream> spReader = spSource ? spSource->reader() : nullptr;
+    SignatureReader reader(_content, *spPart, *pProvider, pSink);
+    return spReader && core::xml::XMLParser(reader, pSink).parseDocument(*spReader);
+}
+
+IEnumeration<IEntitySigningRequest*>* Signature::entities() const
+{
+    std::vector<IEntitySigningRequest*> entities;
+    for (const auto& pEntity : _content.entities)
+        entities.push_back(pEntity.get());
+    return enumerate(std::move(entities));
+}
+
+IEnumeration<SharedPtr<Part>>* Signature::policyTargets() const
+{
+    return enumerate(_content.policyTargets);
+}
+
+bool Signature::validate() const
+{
+    if (!_spPart)
+        raise<PreconditionException>(kNoPart);
+    const SharedPtr<Root> spRoot = _spPart->root();
+    if (!spRoot)
+        raise<PreconditionException>(kNoRoot);
+    const SharedPtr<IProvider> spProvider = spRoot->cryptoProvider();
+    if (!spProvider)
+        raise<PreconditionException>(kNoProvider);
+
+    return _isComplete() && _verifyCertificate() && _verifyBlocks(*spProvider) && _verifySignatureValue(*spProvider) &&
+           _verifyEntities(spRoot, *spProvider);
+}
+
+bool Signature::matches(const ISignatureRequest& request, bool bTolerateRelationships) const
+{
+    if (!contract::invariant(_spPart && request.root() == _spPart->root(), "spRoot.get() == part()->root().get()",
+                             "false"))
+        return false;
+
+    std::unordered_set<WideString> signedURIs;
+    for (const auto& pEntity : _content.entities)
+        signedURIs.insert(pEntity->uri());
+
+    for (const IEntitySigningRequest* pWanted : each(request.entities())) {
+        const bool bTolerated = bTolerateRelationships && dynamic_cast<const RelationshipSigningRequest*>(pWanted);
+        if (!bTolerated && !signedURIs.contains(pWanted->uri()))
+            return false;
+    }
+    return true;
+}
+
+void Signature::remove()
+{
+    // The root drops the origin's relationships together with their target.
+    const SharedPtr<Root> spRoot = _spPart && !_spPart->isRemoved() ? _spPart->root() : nullptr;
+    if (spRoot)
+        spRoot->removePart(_spPart->name());
+    _spPart.reset();
+}
+
+SharedPtr<IDigestValue> Signature::_digestBlock(SignatureWriter::teBlock eBlock, IProvider& provider) const
+{
+    const std::unique_ptr<IKernel> pKernel = provider.createDigestKernel(_content.eDigestMethod);
+    const std::string zBlock = SignatureWriter::Canonical(_content, eBlock);
+    FixedBufferDataReadStream reader(zBlock);
+    return pKernel ? digest(reader, *pKernel) : nullptr;
+}
+
+bool Signature::_feedSignedInfo(IKernel& kernel) const
+{
+    const std::string zBlock = SignatureWriter::Canonical(_content, SignatureWriter::eSignedInfo);
+    FixedBufferDataReadStream reader(zBlock);
+    return kernel.consume(reader) && kernel.finalize() != IKernel::eFail;
+}
+
+bool Signature::_isComplete() const
+{
+    return !_content.bDamaged && _content.spKeyValue && _content.pSignatureValue && _content.signingTime.isValid() &&
+           _content.eDigestMethod != eNoDigest && _content.eSignatureMethod != eNoSignature;
+}
+
+bool Signature::_verifyCertificate() const
+{
+    if (!_content.spCertificate)
+        return true;
+    const SharedPtr<IPublicKey> spCertified = _content.spCertificate->publicKey();
+    return spCertified && spCertified->equals(*_content.spKeyValue);
+}
+
+bool Signature::_verifyBlocks(IProvider& provider) const
+{
+    return areEqual(_digestBlock(SignatureWriter::ePackageObject, provider), _content.spPackageObjectDigest) &&
+           (!_content.spPolicyObjectDigest ||
+            areEqual(_digestBlock(SignatureWriter::ePolicyObject, provider), _content.spPolicyObjectDigest));
+}
+
+bool Signature::_verifySignatureValue(IProvider& provider) const
+{
+    const auto pKernel = provider.createSigningKernel(_content.eSignatureMethod, _content.eDigestMethod);
+    const bool bInitialized =
+        pKernel && pKernel->initialize(knSigningBlock, _content.spKeyValue.get(), IKernel::eVerify) != IKernel::eFail;
+    if (!_kernelStep(bInitialized, u"Failed to initialized the signing kernel -- cannot continue") ||
+        !_kernelStep(_feedSignedInfo(*pKernel), u"Failed to generate signature value -- cannot continue"))
+        return false;
+
+    const Bytes value = _content.pSignatureValue->bytes();
+    FixedBufferDataReadStream reader(value.data(), value.size());
+    return pKernel->verify(reader);
+}
+
+bool Signature::_verifyEntities(const SharedPtr<Root>& spRoot, IProvider& provider) const
+{
+    const std::unique_ptr<IKernel> pKernel = provider.createDigestKernel(_content.eDigestMethod);
+    return pKernel && std::ranges::all_of(_content.entities,
+                                          [&](const auto& pEntity) { return isIntact(*pEntity, spRoot, *pKernel); });
+}
+
+bool Signature::_kernelStep(bool bSucceeded, const WideString& zFailure) const
+{
+    if (!bSucceeded && _pSink)
+        _pSink->trace(zFailure);
+    return contract::sideEffect(bSucceeded, "eStatus != IKernel::eFail", "false");
+}
+
+} // namespace zel::logical::package::signature::infrastructure
