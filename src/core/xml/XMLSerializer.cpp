@@ -52,18 +52,17 @@ void requireName(std::string_view zName)
         raise<InvalidParameterException>(kBadName);
 }
 
-void requireCharacters(std::string_view zText)
+bool isCarriable(std::string_view zText)
 {
     bool bAscii = true;
     for (const char c : zText) {
         const auto nByte = static_cast<unsigned char>(c);
         if (nByte < ' ' && c != '\t' && c != '\n' && c != '\r')
-            raise<InvalidParameterException>(kBadCharacter);
+            return false;
         bAscii &= nByte < 0x80;
     }
     const auto holds = [&](std::string_view zCharacter) { return zText.find(zCharacter) != std::string_view::npos; };
-    if (!bAscii && (!StringAlgorithm::UTF8Decode(zText) || holds("\uFFFE") || holds("\uFFFF")))
-        raise<InvalidParameterException>(kBadCharacter);
+    return bAscii || (StringAlgorithm::UTF8Decode(zText) && !holds("\uFFFE") && !holds("\uFFFF"));
 }
 
 // The escapes of Canonical XML. They also carry white space past a parser's normalisation, so both forms use them.
@@ -92,7 +91,8 @@ std::string_view escapeOf(char c, Place ePlace)
 
 void appendEscaped(std::string& zOut, std::string_view zText, Place ePlace)
 {
-    requireCharacters(zText);
+    if (!isCarriable(zText))
+        raise<InvalidParameterException>(kBadCharacter);
     for (const char c : zText) {
         if (const std::string_view zEscape = escapeOf(c, ePlace); !zEscape.empty())
             zOut += zEscape;
@@ -118,6 +118,11 @@ struct QualifiedName {
 };
 
 } // namespace
+
+bool XMLSerializer::canCarry(std::u16string_view zText)
+{
+    return isCarriable(StringAlgorithm::UTF8Encode(zText));
+}
 
 void XMLSerializer::attach(io::IDataWriter& writer)
 {

@@ -145,7 +145,7 @@ void RelationshipContainer::_clear()
 
 bool RelationshipContainer::_hasLostTarget(const Relationship& relationship) const
 {
-    if (relationship._zTarget.isEmpty()) {
+    if (relationship._zTarget.isNull()) {
         const SharedPtr<Part> spTarget = relationship.targetPart();
         return !spTarget || spTarget->isRemoved();
     }

@@ -23,6 +23,9 @@ public:
 
     explicit XMLSerializer(teForm eForm = eDocument) : _eForm(eForm) {}
 
+    /// Whether XML can hold every character of the text.
+    static bool canCarry(std::u16string_view zText);
+
     /// Starts a document on an open writer, which stays the caller's.
     void attach(io::IDataWriter& writer);
 

@@ -1,0 +1,109 @@
+#include "zip/ContentTypes.h"
+
+#include "zip/Document.h"
+#include "zip/EntryName.h"
+
+#include <algorithm>
+
+namespace zel::client {
+namespace {
+
+constexpr std::string_view kzNamespace = "http://schemas.openxmlformats.org/package/2006/content-types";
+constexpr const char* kzRelationshipsExtension = "rels";
+constexpr const char* kzRelationshipsType = "application/vnd.openxmlformats-package.relationships+xml";
+
+std::string_view extensionOf(std::string_view zName)
+{
+    const std::size_t nMark = zName.find_last_of("./");
+    return nMark != zName.npos && zName[nMark] == '.' ? zName.substr(nMark + 1) : std::string_view();
+}
+
+/// An extension that reads the same whether or not a consumer decodes it.
+bool isPlain(std::string_view zExtension)
+{
+    return !zExtension.empty() && std::ranges::all_of(entryName::key(zExtension), [](char nByte) {
+        return (nByte >= 'A' && nByte <= 'Z') || (nByte >= '0' && nByte <= '9');
+    });
+}
+
+std::string keyOf(std::string_view zSubject)
+{
+    return entryName::key(entryName::decode(zSubject));
+}
+
+} // namespace
+
+class ContentTypes::Reader final : public DocumentReader {
+public:
+    explicit Reader(ContentTypes& types) : DocumentReader("Types"), _types(types) {}
+
+private:
+    void _item(std::string_view zName, const XMLAttributes& attributes) override
+    {
+        if (zName == "Default")
+            _declare(_types._defaults, _required(attributes, "Extension"), _required(attributes, "ContentType"));
+        else if (zName == "Override")
+            _declare(_types._overrides, _required(attributes, "PartName"), _required(attributes, "ContentType"));
+    }
+
+    void _declare(std::map<std::string, Declaration>& table, std::string_view zSubject, std::string_view zContentType)
+    {
+        const auto entry = table.try_emplace(keyOf(zSubject), std::string(zSubject), std::string(zContentType)).first;
+        if (entry->second.zContentType != zContentType)
+            _refuse("two content types for " + std::string(zSubject));
+    }
+
+    ContentTypes& _types;
+};
+
+std::string ContentTypes::read(IDataReader& reader)
+{
+    return Reader(*this).read(reader);
+}
+
+const std::string* ContentTypes::find(std::string_view zPartName) const
+{
+    const std::string zKey = entryName::key(zPartName);
+    if (const auto found = _overrides.find(zKey); found != _overrides.end())
+        return &found->second.zContentType;
+    const auto found = _defaults.find(std::string(extensionOf(zKey)));
+    return found == _defaults.end() ? nullptr : &found->second.zContentType;
+}
+
+ContentTypes ContentTypes::defaultsOnly() const
+{
+    ContentTypes types;
+    types._defaults = _defaults;
+    types._defaults[keyOf(kzRelationshipsExtension)] = {kzRelationshipsExtension, kzRelationshipsType};
+    return types;
+}
+
+void ContentTypes::declare(std::string_view zEntryName, std::string zContentType)
+{
+    if (const std::string_view zExtension = extensionOf(zEntryName); isPlain(zExtension)) {
+        const auto entry = _defaults.try_emplace(keyOf(zExtension), std::string(zExtension), zContentType).first;
+        if (entry->second.zContentType == zContentType)
+            return;
+    }
+    const std::string zSubject = '/' + std::string(zEntryName);
+    _overrides[keyOf(zSubject)] = {zSubject, std::move(zContentType)};
+}
+
+std::string ContentTypes::write() const
+{
+    return writeDocument("Types", [this](core::xml::XMLSerializer& xml) {
+        const auto writeTable = [&](const auto& table, std::string_view zElement, std::string_view zSubjectAttribute) {
+            for (const auto& [zKey, declaration] : table) {
+                xml.startElement(zElement);
+                xml.addAttribute(zSubjectAttribute, declaration.zSubject);
+                xml.addAttribute("ContentType", declaration.zContentType);
+                xml.endElement();
+            }
+        };
+        xml.addNamespace(kzNamespace);
+        writeTable(_defaults, "Default", "Extension");
+        writeTable(_overrides, "Override", "PartName");
+    });
+}
+
+} // namespace zel::client

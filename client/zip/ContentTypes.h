@@ -1,0 +1,38 @@
+#pragma once
+
+#include <zel/Types.h>
+
+#include <map>
+
+namespace zel::client {
+
+/// The content types of a package file: defaults by extension, and overrides by part name. Both ignore ASCII case.
+class ContentTypes {
+public:
+    /// Adds what a document declares. Answers why it is malformed, or nothing.
+    std::string read(IDataReader& reader);
+
+    /// Null when the part has none.
+    const std::string* find(std::string_view zPartName) const;
+
+    /// What a new document starts from: the same defaults, one for relationships, and no overrides.
+    ContentTypes defaultsOnly() const;
+
+    /// Declares a part's type. The first part of an extension sets its default, which keeps the document short.
+    void declare(std::string_view zEntryName, std::string zContentType);
+
+    std::string write() const;
+
+private:
+    class Reader;
+
+    struct Declaration {
+        std::string zSubject;
+        std::string zContentType;
+    };
+
+    std::map<std::string, Declaration> _defaults;
+    std::map<std::string, Declaration> _overrides;
+};
+
+} // namespace zel::client

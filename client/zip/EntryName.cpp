@@ -1,0 +1,119 @@
+#include "zip/EntryName.h"
+
+#include <veltrix/core/string/StringAlgorithm.h>
+#include <zel/Types.h>
+
+#include <algorithm>
+
+namespace zel::client::entryName {
+namespace {
+
+using core::string::StringAlgorithm;
+
+/// What a URI path holds unescaped, beside the unreserved characters.
+constexpr std::string_view kzPathCharacters = "/!$&'()*+,;=:@";
+
+constexpr std::string_view kzRelationshipsFolder = "_rels/";
+constexpr std::string_view kzRelationshipsSuffix = ".rels";
+
+/// Folders are walked recursively, so a file must not choose their depth freely.
+constexpr std::ptrdiff_t knMaxDepth = 1024;
+
+/// Where the last segment starts.
+std::size_t lastSegment(std::string_view zName)
+{
+    return zName.rfind('/') + 1;
+}
+
+bool equalIgnoringCase(std::string_view zLeft, std::string_view zRight)
+{
+    return key(zLeft) == key(zRight);
+}
+
+template <class Visit>
+void forEachSegment(std::string_view zPath, std::string_view zSeparators, Visit visit)
+{
+    for (std::size_t nStart = 0; nStart <= zPath.size();) {
+        const std::size_t nEnd = std::min(zPath.find_first_of(zSeparators, nStart), zPath.size());
+        visit(zPath.substr(nStart, nEnd - nStart));
+        nStart = nEnd + 1;
+    }
+}
+
+} // namespace
+
+std::string key(std::string_view zName)
+{
+    return StringAlgorithm::ToUpperASCII(zName);
+}
+
+std::string decode(std::string_view zText)
+{
+    if (zText.find('%') != zText.npos)
+        if (auto zDecoded = StringAlgorithm::PercentDecode(zText); zDecoded && StringAlgorithm::UTF8Decode(*zDecoded))
+            return std::move(*zDecoded);
+    return std::string(zText);
+}
+
+std::string fromPartName(std::string_view zPartName)
+{
+    std::string zEntryName = StringAlgorithm::PercentEncode(zPartName.substr(1), kzPathCharacters);
+
+    // A part such as /_rels/a.rels must not be taken for relationships when the file is opened again.
+    if (sourceOf(zEntryName))
+        zEntryName.replace(lastSegment(zEntryName) - kzRelationshipsFolder.size(), 1, "%5F");
+    return zEntryName;
+}
+
+std::optional<std::string> toPartName(std::string_view zEntryName)
+{
+    const std::string zName = decode(zEntryName);
+    const std::ptrdiff_t nDepth = std::ranges::count(zName, '/');
+    bool bValid =
+        nDepth < knMaxDepth && nDepth == std::ranges::count(zEntryName, '/') && zName.find('\0') == zName.npos;
+    forEachSegment(zName, "/", [&](std::string_view zSegment) {
+        bValid = bValid && !zSegment.empty() && zSegment != "." && zSegment != "..";
+    });
+
+    // Some extractors take an unescaped backslash for a separator.
+    if (zEntryName.find('\\') != zEntryName.npos)
+        forEachSegment(zEntryName, "/\\", [&](std::string_view zSegment) { bValid = bValid && zSegment != ".."; });
+    return bValid ? std::optional('/' + zName) : std::nullopt;
+}
+
+std::string relationshipsOf(std::string_view zEntryName)
+{
+    return std::string(zEntryName).insert(lastSegment(zEntryName), kzRelationshipsFolder).append(kzRelationshipsSuffix);
+}
+
+std::optional<std::string> sourceOf(std::string_view zEntryName)
+{
+    const std::size_t nFile = lastSegment(zEntryName);
+    if (nFile == 0 || zEntryName.size() - nFile < kzRelationshipsSuffix.size())
+        return std::nullopt;
+
+    const std::size_t nFolder = lastSegment(zEntryName.substr(0, nFile - 1));
+    const std::size_t nSuffix = zEntryName.size() - kzRelationshipsSuffix.size();
+    if (!equalIgnoringCase(zEntryName.substr(nSuffix), kzRelationshipsSuffix) ||
+        !equalIgnoringCase(zEntryName.substr(nFolder, nFile - nFolder), kzRelationshipsFolder))
+        return std::nullopt;
+    return std::string(zEntryName.substr(0, nSuffix)).erase(nFolder, kzRelationshipsFolder.size());
+}
+
+std::string resolve(std::string_view zSourceName, std::string_view zTarget)
+{
+    const std::string zPath = decode(zTarget.substr(0, zTarget.find_first_of("?#")));
+    if (zPath.empty())
+        return std::string(zSourceName);
+
+    std::string zName(zPath.starts_with('/') ? "" : zSourceName.substr(0, zSourceName.rfind('/')));
+    forEachSegment(zPath, "/", [&](std::string_view zSegment) {
+        if (zSegment == "..")
+            zName.resize(zName.empty() ? 0 : zName.rfind('/'));
+        else if (!zSegment.empty() && zSegment != ".")
+            (zName += '/') += zSegment;
+    });
+    return zName;
+}
+
+} // namespace zel::client::entryName

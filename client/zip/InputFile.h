@@ -1,0 +1,36 @@
+#pragma once
+
+#include "zip/Descriptor.h"
+#include "zip/ZipSource.h"
+
+#include <zel/client/FileAccess.h>
+
+#include <array>
+
+namespace zel::client {
+
+/// An open regular file as libzip reads it. One thread at a time.
+class InputFile final : public ZipSource {
+public:
+    InputFile(std::string zPath, SharedPtr<FileAccess> spAccess, std::exception_ptr& pParked);
+
+    const std::string& path() const { return _zPath; }
+
+private:
+    zip_int64_t _execute(zip_source_cmd_t eCommand, void* pData, zip_uint64_t nLength) override;
+    std::size_t _read(void* pBuffer, std::size_t nBytes);
+    std::size_t _readFile(void* pBuffer, std::size_t nBytes);
+
+    const std::string _zPath;
+    const SharedPtr<FileAccess> _spAccess;
+    const Descriptor _file;
+    zip_uint64_t _nSize = 0;
+    zip_uint64_t _nPosition = 0;
+
+    /// libzip reads headers field by field.
+    std::array<char, 4096> _window;
+    zip_uint64_t _nWindowStart = 0;
+    std::size_t _nWindowLength = 0;
+};
+
+} // namespace zel::client

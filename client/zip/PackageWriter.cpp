@@ -1,0 +1,136 @@
+#include "zip/PackageWriter.h"
+
+#include "zip/EntryName.h"
+#include "zip/RelationshipsDocument.h"
+#include "zip/ZipDataSource.h"
+
+#include <veltrix/core/io/FixedBufferDataReadStream.h>
+
+namespace zel::client {
+namespace {
+
+using namespace logical::datasource;
+
+/// Deflating makes nothing shorter than this any shorter.
+constexpr std::int64_t knWorthDeflating = 64;
+
+ZipWriter::Content contentOf(std::string zBytes)
+{
+    struct Document {
+        std::string zBytes;
+        core::io::FixedBufferDataReadStream reader{zBytes};
+    };
+    const auto spDocument = makeShared<Document>(std::move(zBytes));
+    return {SharedPtr<IDataReader>(spDocument, &spDocument->reader), spDocument->zBytes.size()};
+}
+
+} // namespace
+
+PackageWriter::PackageWriter(logical::package::Root& root, const StoredPackage* pStored, const std::string& zPath,
+                             const SharedPtr<FileAccess>& spAccess)
+    : _root(root),
+      _pStored(pStored),
+      _contentTypes(pStored ? pStored->contentTypes().defaultsOnly() : ContentTypes().defaultsOnly()),
+      _zip(zPath, spAccess)
+{}
+
+void PackageWriter::write()
+{
+    // The content types come first in the file, but are composed only once every part has declared its own.
+    _addDocument(std::string(entryName::kzContentTypes), [this] { return _contentTypes.write(); });
+    _addRelationships(_root.name(), entryName::kzPackageEntry);
+
+    for (const SharedPtr<Part>& spPart : _root.partList(true)) {
+        const std::string zEntryName = _entryNameOf(spPart->name());
+        if (!_nameKeys.insert(entryName::key(spPart->name().utf8())).second)
+            _zip.fail("the name of " + spPart->name().utf8() + " differs from another in case alone");
+        _contentTypes.declare(zEntryName, spPart->contentType().utf8());
+        _addPart(*spPart, zEntryName);
+        _addRelationships(spPart->name(), zEntryName);
+    }
+    _zip.commit();
+}
+
+std::string PackageWriter::_entryNameOf(const WideString& zPartName) const
+{
+    // A stored part keeps its spelling, which stored relationships may rely on.
+    const std::string zName = zPartName.utf8();
+    if (const StoredPackage::Part* pPart = _pStored ? _pStored->find(zName) : nullptr)
+        return std::string(_pStored->archive()->name(pPart->nEntry));
+
+    std::string zEntryName = entryName::fromPartName(zName);
+    if (entryName::toPartName(zEntryName) != zName)
+        _zip.fail("a package file cannot hold the name " + zEntryName);
+    return zEntryName;
+}
+
+void PackageWriter::_addPart(Part& part, const std::string& zEntryName)
+{
+    const SharedPtr<IDataSource> spSource = part.dataSourceForSave();
+    const unsigned nMode = part.compressionMode();
+    if (!spSource)
+        return _zip.add(zEntryName, nMode, false, [] { return contentOf({}); });
+
+    if (!_readKeys.emplace_back(spSource->key(core::thread::eRead)))
+        _zip.fail(part.name().utf8() + " is open for writing");
+
+    const auto spStored = dynamicCast<ZipDataSource>(spSource);
+    if (spStored && spStored->archive()->facts(spStored->entry()).nMode == nMode)
+        return _zip.copy(zEntryName, spStored->archive(), spStored->entry());
+
+    // What a part derives for saving is compressed already.
+    const bool bPlain = spSource == part.IDataSourceOwner::dataSource();
+    const bool bDeflate = bPlain && nMode != eStore && spSource->size() >= knWorthDeflating;
+    _zip.add(zEntryName, nMode, bDeflate, [this, spSource, spPart = part.sharedFromThis()] {
+        const SharedPtr<IDataReader> spReader = spSource->reader();
+        if (!spReader)
+            _zip.fail("the bytes of " + spPart->name().utf8() + " cannot be read");
+        return ZipWriter::Content{spReader, static_cast<std::uint64_t>(spSource->size())};
+    });
+}
+
+void PackageWriter::_addRelationships(const WideString& zSourceName, std::string_view zSourceEntry)
+{
+    const auto spContainer = _root.relationshipContainer(zSourceName, false);
+    RelationshipContainer::List relationships = spContainer ? spContainer->list() : RelationshipContainer::List();
+    if (relationships.empty() && zSourceEntry != entryName::kzPackageEntry)
+        return;
+
+    const std::string zEntryName = entryName::relationshipsOf(zSourceEntry);
+    if (_pStored && spContainer && !spContainer->isModified())
+        if (const auto nEntry = _pStored->relationshipsEntry(zSourceName.utf8()))
+            return _zip.copy(zEntryName, _pStored->archive(), *nEntry);
+
+    _spellNewRelationships(relationships);
+    _addDocument(zEntryName, [relationships = std::move(relationships)] { return writeRelationships(relationships); });
+}
+
+void PackageWriter::_spellNewRelationships(const RelationshipContainer::List& relationships) const
+{
+    std::unordered_set<std::string_view> takenIds;
+    for (const auto& spRelationship : relationships)
+        if (const RelationshipSpelling* pSpelling = spellingOf(*spRelationship))
+            takenIds.insert(pSpelling->zId);
+
+    std::size_t nLastId = 0;
+    for (const auto& spRelationship : relationships) {
+        if (spellingOf(*spRelationship))
+            continue;
+        const SharedPtr<Part> spTarget = spRelationship->targetPart();
+        if (!spTarget || spRelationship->type().isEmpty())
+            _zip.fail("a relationship has no type, or has just lost its target");
+
+        std::string zId;
+        do
+            zId = 'R' + std::to_string(++nLastId);
+        while (takenIds.contains(zId));
+        spRelationship->attachBridge(std::make_unique<RelationshipSpelling>(zId, '/' + _entryNameOf(spTarget->name())));
+    }
+}
+
+void PackageWriter::_addDocument(const std::string& zEntryName, std::function<std::string()> compose)
+{
+    _zip.add(zEntryName, eFastest, true, [compose = std::move(compose)] { return contentOf(compose()); });
+}
+
+} // namespace zel::client

@@ -1,0 +1,122 @@
+#include "zip/ReplacementFile.h"
+
+#include "zip/Failure.h"
+
+#include <veltrix/core/ZELUUID.h>
+
+#include <cerrno>
+#include <filesystem>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+namespace zel::client {
+namespace {
+
+constexpr std::size_t knPendingLimit = 256 * 1024;
+
+} // namespace
+
+ReplacementFile::ReplacementFile(const std::string& zPath, SharedPtr<FileAccess> spAccess, std::exception_ptr& pParked)
+    : ZipSource(ZIP_SOURCE_SUPPORTS_WRITABLE, pParked), _spAccess(std::move(spAccess)), _zPath(resolvedPath(zPath))
+{}
+
+ReplacementFile::~ReplacementFile()
+{
+    if (!_zTemporaryPath.empty())
+        ::unlink(_zTemporaryPath.c_str());
+}
+
+void ReplacementFile::commit()
+{
+    _flush();
+    _check(_spAccess->sync(_file.get()) == 0);
+    _check(_spAccess->rename(_zTemporaryPath.c_str(), _zPath.c_str()) == 0);
+    _zTemporaryPath.clear();
+
+    // Some file systems cannot synchronise a directory.
+    if (_spAccess->sync(_directory.get()) != 0 && errno != EINVAL)
+        failToSave(_zPath, systemError() + "; the new file is in place, but a power cut may bring back the old one");
+}
+
+zip_int64_t ReplacementFile::_execute(zip_source_cmd_t eCommand, void* pData, zip_uint64_t nLength)
+{
+    switch (eCommand) {
+    case ZIP_SOURCE_BEGIN_WRITE:
+        _create();
+        return 0;
+    case ZIP_SOURCE_WRITE:
+        _write(static_cast<const char*>(pData), nLength);
+        return static_cast<zip_int64_t>(nLength);
+    case ZIP_SOURCE_SEEK_WRITE:
+        return _seek(_nPosition, _nSize, pData, nLength);
+    case ZIP_SOURCE_TELL_WRITE:
+        return static_cast<zip_int64_t>(_nPosition);
+    default:
+        return 0;
+    }
+}
+
+void ReplacementFile::_create()
+{
+    struct stat old {};
+    const bool bReplaces = ::stat(_zPath.c_str(), &old) == 0;
+    _check(bReplaces ? ::access(_zPath.c_str(), W_OK) == 0 : errno == ENOENT);
+    if (bReplaces && !S_ISREG(old.st_mode))
+        failToSave(_zPath, "not a regular file");
+
+    const std::filesystem::path directory = std::filesystem::path(_zPath).parent_path();
+    _directory = Descriptor(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    _check(_directory.isOpen());
+
+    const std::string zTemporaryPath = directory / ('.' + core::ZELUUID().uuid() + ".tmp");
+    _file =
+        Descriptor(::open(zTemporaryPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, bReplaces ? 0600 : 0666));
+    _check(_file.isOpen());
+    _zTemporaryPath = zTemporaryPath;
+
+    if (bReplaces) {
+        // Only a privileged process may keep the owner, and not every file system has permissions.
+        if (::fchown(_file.get(), old.st_uid, old.st_gid) != 0)
+            std::ignore = ::fchown(_file.get(), static_cast<uid_t>(-1), old.st_gid);
+        ::fchmod(_file.get(), old.st_mode & ACCESSPERMS);
+    }
+}
+
+void ReplacementFile::_write(const char* pBytes, std::size_t nBytes)
+{
+    if (_nPosition < _nPendingStart || _nPosition > _nPendingStart + _zPending.size() ||
+        _zPending.size() >= knPendingLimit) {
+        _flush();
+        _nPendingStart = _nPosition;
+    }
+    _zPending.replace(_nPosition - _nPendingStart, nBytes, pBytes, nBytes);
+    _nPosition += nBytes;
+    _nSize = std::max(_nSize, _nPosition);
+}
+
+void ReplacementFile::_flush()
+{
+    for (std::size_t nDone = 0; nDone < _zPending.size();) {
+        const std::int64_t nWritten = _spAccess->write(_file.get(), _zPending.data() + nDone, _zPending.size() - nDone,
+                                                       static_cast<std::int64_t>(_nPendingStart + nDone));
+        _check(nWritten > 0);
+        nDone += static_cast<std::size_t>(nWritten);
+    }
+    _zPending.clear();
+}
+
+void ReplacementFile::_check(bool bSucceeded) const
+{
+    if (!bSucceeded)
+        failToSave(_zPath, systemError());
+}
+
+std::string resolvedPath(const std::string& zPath)
+{
+    std::error_code error;
+    const std::filesystem::path resolved = weakly_canonical(std::filesystem::absolute(zPath, error), error);
+    return error ? zPath : resolved.string();
+}
+
+} // namespace zel::client

@@ -1,0 +1,104 @@
+#include "zip/StoredPackage.h"
+
+#include "zip/EntryName.h"
+#include "zip/RelationshipsDocument.h"
+
+namespace zel::client {
+namespace {
+
+using namespace logical::package;
+
+/// Where producers that edit a file in place leave the entries they have no more use for.
+constexpr std::string_view kzTrashFolder = "[trash]/";
+
+} // namespace
+
+StoredPackage::StoredPackage(const std::string& zPath, const SharedPtr<FileAccess>& spAccess)
+    : _spArchive(makeShared<ZipArchive>(zPath, spAccess))
+{
+    _parts.reserve(_spArchive->entryCount());
+    _partsByKey.reserve(_spArchive->entryCount());
+    for (std::size_t nEntry = 0; nEntry < _spArchive->entryCount(); ++nEntry)
+        _enter(nEntry);
+
+    _readContentTypes();
+    if (!relationshipsEntry(entryName::kzPackageSource))
+        _spArchive->fail(entryName::relationshipsOf(entryName::kzPackageEntry) + " is missing");
+}
+
+const StoredPackage::Part* StoredPackage::find(std::string_view zName) const
+{
+    const Part* pPart = _findIgnoringCase(zName);
+    return pPart && pPart->zName == zName ? pPart : nullptr;
+}
+
+std::optional<std::size_t> StoredPackage::relationshipsEntry(std::string_view zSourceName) const
+{
+    const auto found = _relationshipsByKey.find(entryName::key(zSourceName));
+    return found == _relationshipsByKey.end() ? std::nullopt : std::optional(found->second);
+}
+
+void StoredPackage::loadRelationships(std::size_t nEntry, RelationshipContainer& container) const
+{
+    std::vector<RelationshipRecord> records;
+    if (const std::string zFault = readRelationships(*_spArchive->reader(nEntry), records); !zFault.empty())
+        _spArchive->fail(nEntry, zFault);
+
+    const std::string zSourceName = container.sourceName().utf8();
+    for (RelationshipRecord& record : records) {
+        std::string zTarget = record.bExternal ? record.zTarget : entryName::resolve(zSourceName, record.zTarget);
+        if (const Part* pTarget = record.bExternal ? nullptr : _findIgnoringCase(zTarget))
+            zTarget = pTarget->zName;
+
+        const auto spRelationship =
+            makeShared<Relationship>(WideString(zTarget), record.zType, record.bExternal ? eExternal : eInternal);
+        spRelationship->attachBridge(
+            std::make_unique<RelationshipSpelling>(std::move(record.zId), std::move(record.zTarget)));
+        container.addStored(spRelationship);
+    }
+}
+
+void StoredPackage::_enter(std::size_t nEntry)
+{
+    const std::string_view zEntryName = _spArchive->name(nEntry);
+    const bool bDirectory = zEntryName.ends_with('/');
+    std::optional<std::string> zName = entryName::toPartName(zEntryName.substr(0, zEntryName.size() - bDirectory));
+    if (!zName)
+        _spArchive->fail(nEntry, "not a valid name");
+    if (bDirectory || zEntryName.starts_with(kzTrashFolder))
+        return;
+
+    bool bUnique = false;
+    if (zEntryName.starts_with('[') && entryName::key(zEntryName) == entryName::key(entryName::kzContentTypes)) {
+        bUnique = !std::exchange(_nContentTypesEntry, nEntry);
+    } else if (const auto zSource = entryName::sourceOf(zEntryName)) {
+        bUnique = _relationshipsByKey.emplace(entryName::key('/' + entryName::decode(*zSource)), nEntry).second;
+    } else {
+        bUnique = _partsByKey.emplace(entryName::key(*zName), _parts.size()).second;
+        _parts.push_back({std::move(*zName), nEntry});
+    }
+    if (!bUnique)
+        _spArchive->fail(nEntry, "duplicate name");
+}
+
+void StoredPackage::_readContentTypes()
+{
+    if (!_nContentTypesEntry)
+        _spArchive->fail(std::string(entryName::kzContentTypes) + " is missing");
+    if (const std::string zFault = _contentTypes.read(*_spArchive->reader(*_nContentTypesEntry)); !zFault.empty())
+        _spArchive->fail(*_nContentTypesEntry, zFault);
+
+    for (Part& part : _parts) {
+        part.pContentType = _contentTypes.find(part.zName);
+        if (!part.pContentType)
+            _spArchive->fail(part.nEntry, "no content type");
+    }
+}
+
+const StoredPackage::Part* StoredPackage::_findIgnoringCase(std::string_view zName) const
+{
+    const auto found = _partsByKey.find(entryName::key(zName));
+    return found == _partsByKey.end() ? nullptr : &_parts[found->second];
+}
+
+} // namespace zel::client

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "zip/ContentTypes.h"
+#include "zip/ZipArchive.h"
+
+#include <zel/logical/package/RelationshipContainer.h>
+
+#include <optional>
+#include <unordered_map>
+
+namespace zel::client {
+
+/// What a package file holds: its parts with their content types and the entries of their relationships.
+/// It does not change once made, and so is safe on any thread.
+class StoredPackage {
+public:
+    struct Part {
+        std::string zName;
+        std::size_t nEntry;
+        const std::string* pContentType = nullptr;
+    };
+
+    /// Reads the directory and the content types. Throws `IOException` unless they make a package.
+    StoredPackage(const std::string& zPath, const SharedPtr<FileAccess>& spAccess);
+
+    const SharedPtr<ZipArchive>& archive() const { return _spArchive; }
+    const ContentTypes& contentTypes() const { return _contentTypes; }
+
+    /// In the order of the directory.
+    const std::vector<Part>& parts() const { return _parts; }
+
+    /// Null unless a part has exactly that name.
+    const Part* find(std::string_view zName) const;
+
+    /// The entry with the relationships of a stored part, or of the package.
+    std::optional<std::size_t> relationshipsEntry(std::string_view zSourceName) const;
+
+    /// Hands the container the relationships in that entry.
+    void loadRelationships(std::size_t nEntry, logical::package::RelationshipContainer& container) const;
+
+private:
+    using Table = std::unordered_map<std::string, std::size_t>;
+
+    void _enter(std::size_t nEntry);
+    void _readContentTypes();
+    const Part* _findIgnoringCase(std::string_view zName) const;
+
+    const SharedPtr<ZipArchive> _spArchive;
+    ContentTypes _contentTypes;
+    std::vector<Part> _parts;
+
+    std::optional<std::size_t> _nContentTypesEntry;
+    /// From the key of a part's name to its place in `_parts`, and to the entry of its relationships.
+    Table _partsByKey;
+    Table _relationshipsByKey;
+};
+
+} // namespace zel::client

@@ -1,0 +1,182 @@
+#include "zip/ZipPackage.h"
+
+#include "zip/EntryName.h"
+#include "zip/Failure.h"
+#include "zip/PackageWriter.h"
+#include "zip/ZipDataSource.h"
+
+namespace zel::client {
+namespace {
+
+using datasource::IDataSource;
+using logical::package::RelationshipContainer;
+
+/// Loads a container from its entry. It keeps the file open, since the container may outlive the root.
+class StoredRelationships final : public bridge::IRelationshipContainer {
+public:
+    StoredRelationships(SharedPtr<const StoredPackage> spStored, std::size_t nEntry, RelationshipContainer& container)
+        : _spStored(std::move(spStored)), _nEntry(nEntry), _container(container)
+    {}
+
+    void load() override { _spStored->loadRelationships(_nEntry, _container); }
+
+private:
+    const SharedPtr<const StoredPackage> _spStored;
+    const std::size_t _nEntry;
+    RelationshipContainer& _container;
+};
+
+} // namespace
+
+std::unique_ptr<datasource::DataSourceSet> ZipPackage::makePackageSet() const
+{
+    return std::make_unique<ZipDataSourceSet>(_spStored);
+}
+
+void ZipPackage::openFile(const std::string& zPath, bool bForWriting)
+{
+    _spStored = makeShared<StoredPackage>(zPath, _spAccess);
+    _zPath = resolvedPath(zPath);
+    _bForWriting = bForWriting;
+}
+
+void ZipPackage::save(const std::string& zPath)
+{
+    const Mutex::ScopedLock saveLock(_saveMutex);
+    _coreProperties->flush(false);
+    PackageWriter(*_pRoot, _spStored.get(), zPath, _spAccess).write();
+
+    const Mutex::ScopedLock lock(_mutex);
+    if (_zPath.empty())
+        _zPath = resolvedPath(zPath);
+}
+
+std::string ZipPackage::path() const
+{
+    const Mutex::ScopedLock lock(_mutex);
+    return _zPath;
+}
+
+bool ZipPackage::setCoreProperty(const char16_t* zName, const char16_t* zValue)
+{
+    return CoreProperties::accepts(zName, zValue);
+}
+
+bool ZipPackage::partExists(const WideString& zName)
+{
+    return _find(zName) != nullptr;
+}
+
+unsigned ZipPackage::compressionMode(const WideString& zName)
+{
+    const StoredPackage::Part* pPart = _find(zName);
+    return pPart ? _spStored->archive()->facts(pPart->nEntry).nMode : datasource::eFastest;
+}
+
+bool ZipPackage::hasRelationships(const WideString& zSourceName)
+{
+    return _relationshipsEntry(zSourceName).has_value();
+}
+
+WideString ZipPackage::contentType(const WideString& zName)
+{
+    const StoredPackage::Part* pPart = _find(zName);
+    return pPart ? WideString(*pPart->pContentType) : WideString();
+}
+
+void ZipPackage::enumerateParts(PartCallback pCallback, void* pContext)
+{
+    if (!_spStored)
+        return;
+    for (const StoredPackage::Part& part : _spStored->parts())
+        if (!_wasRemoved(part) && !pCallback(WideString(part.zName).c_str(), pContext))
+            return;
+}
+
+void ZipPackage::loadCoreProperties(bool)
+{
+    if (const std::string zFault = _coreProperties->load(); !zFault.empty())
+        failToRead(path(), "the core properties are " + zFault);
+}
+
+void ZipPackage::removePart(const WideString& zName)
+{
+    if (const StoredPackage::Part* pPart = _find(zName)) {
+        const Mutex::ScopedLock lock(_mutex);
+        _removed.insert(pPart);
+    }
+}
+
+bool ZipPackage::isOpenForWriting()
+{
+    return _bForWriting;
+}
+
+// A save replaces the file and never writes into it, so reopening has only to change what is allowed.
+bool ZipPackage::reOpenForWriting()
+{
+    _bForWriting = true;
+    return true;
+}
+
+bool ZipPackage::reOpenForReading()
+{
+    _bForWriting = false;
+    return true;
+}
+
+SharedPtr<IDataSource> ZipPackage::dataSource(const WideString& zName)
+{
+    _coreProperties->flush(false);
+    const auto spPart = _pRoot->part(zName);
+    return spPart ? spPart->dataSourceForSave() : nullptr;
+}
+
+WideString ZipPackage::corePropertiesName()
+{
+    return _coreProperties->partName();
+}
+
+WideString ZipPackage::corePropertiesContentType()
+{
+    return _coreProperties->contentType();
+}
+
+SharedPtr<IDataSource> ZipPackage::corePropertiesDataSource()
+{
+    return _coreProperties->flush(true)->dataSourceForSave();
+}
+
+bridge::IPackage* ZipPackage::createPackage(const SharedPtr<Root>& spRoot, datasource::DataSourceSet*)
+{
+    _pRoot = spRoot.get();
+    _coreProperties.emplace(*_pRoot);
+    return this;
+}
+
+bridge::IRelationshipContainer* ZipPackage::createContainerBridge(const SharedPtr<RelationshipContainer>& spContainer)
+{
+    const auto nEntry = _relationshipsEntry(spContainer->sourceName());
+    return nEntry ? std::make_unique<StoredRelationships>(_spStored, *nEntry, *spContainer).release() : nullptr;
+}
+
+const StoredPackage::Part* ZipPackage::_find(const WideString& zName) const
+{
+    const StoredPackage::Part* pPart = _spStored ? _spStored->find(zName.utf8()) : nullptr;
+    return pPart && !_wasRemoved(*pPart) ? pPart : nullptr;
+}
+
+bool ZipPackage::_wasRemoved(const StoredPackage::Part& part) const
+{
+    const Mutex::ScopedLock lock(_mutex);
+    return _removed.contains(&part);
+}
+
+std::optional<std::size_t> ZipPackage::_relationshipsEntry(const WideString& zSourceName) const
+{
+    const std::string zName = zSourceName.utf8();
+    const bool bStored = _spStored && (zName == entryName::kzPackageSource || _find(zSourceName));
+    return bStored ? _spStored->relationshipsEntry(zName) : std::nullopt;
+}
+
+} // namespace zel::client

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "zip/CoreProperties.h"
+#include "zip/StoredPackage.h"
+
+#include <atomic>
+#include <optional>
+#include <unordered_set>
+
+namespace zel::client {
+
+namespace bridge = logical::package::bridge;
+namespace datasource = logical::datasource;
+
+/// The back end of one `ZipRoot`, and the factory of its bridges. It answers from the file as that was when it was
+/// opened, less the parts removed since; saving changes nothing about that. Safe on any thread once it is opened.
+class ZipPackage final : public bridge::IPackage, public bridge::IBridgeFactory {
+public:
+    explicit ZipPackage(SharedPtr<FileAccess> spAccess) : _spAccess(std::move(spAccess)) {}
+
+    /// A new set for the data sources of the stored parts.
+    std::unique_ptr<datasource::DataSourceSet> makePackageSet() const;
+
+    void openFile(const std::string& zPath, bool bForWriting);
+    void save(const std::string& zPath);
+    std::string path() const;
+
+    bool setCoreProperty(const char16_t* zName, const char16_t* zValue) override;
+    bool partExists(const WideString& zName) override;
+    unsigned compressionMode(const WideString& zName) override;
+    bool hasRelationships(const WideString& zSourceName) override;
+    WideString contentType(const WideString& zName) override;
+    void enumerateParts(PartCallback pCallback, void* pContext) override;
+    void loadCoreProperties(bool bCreate) override;
+    void removePart(const WideString& zName) override;
+    bool isOpenForWriting() override;
+    bool reOpenForWriting() override;
+    bool reOpenForReading() override;
+    SharedPtr<datasource::IDataSource> dataSource(const WideString& zName) override;
+    WideString corePropertiesName() override;
+    WideString corePropertiesContentType() override;
+    SharedPtr<datasource::IDataSource> corePropertiesDataSource() override;
+
+private:
+    using Root = logical::package::Root;
+
+    IPackage* createPackage(const SharedPtr<Root>& spRoot, datasource::DataSourceSet*) override;
+    bridge::IRelationshipContainer*
+    createContainerBridge(const SharedPtr<logical::package::RelationshipContainer>& spContainer) override;
+
+    // ZIP keeps nothing with a folder or a part, and a new relationship gets its bridge when it is first saved.
+    bridge::IFolder* createFolderBridge(const SharedPtr<logical::package::Folder>&) override { return nullptr; }
+    bridge::IPart* createPartBridge(const SharedPtr<logical::package::Part>&) override { return nullptr; }
+    bridge::IRelationship* createRelationshipBridge(logical::package::Relationship&) override { return nullptr; }
+
+    const StoredPackage::Part* _find(const WideString& zName) const;
+    bool _wasRemoved(const StoredPackage::Part& part) const;
+    std::optional<std::size_t> _relationshipsEntry(const WideString& zSourceName) const;
+
+    const SharedPtr<FileAccess> _spAccess;
+    Root* _pRoot = nullptr;
+    std::optional<CoreProperties> _coreProperties;
+    SharedPtr<const StoredPackage> _spStored;
+    std::atomic<bool> _bForWriting = true;
+
+    /// Held through a whole save, and taken before every lock of the root.
+    Mutex _saveMutex;
+
+    /// Taken after every lock of the root.
+    mutable Mutex _mutex;
+    std::unordered_set<const StoredPackage::Part*> _removed;
+    std::string _zPath;
+};
+
+} // namespace zel::client
