@@ -78,6 +78,20 @@ bool Part::prepareForReadWrite()
     return true;
 }
 
+bool Part::replaceData(const std::function<bool(IDataWriter&)>& write)
+{
+    const SharedPtr<Root> spRoot = root();
+    const SharedPtr<IDataSource> spNew = spRoot ? spRoot->dataSourceSet()->createDataSource() : nullptr;
+    if (const SharedPtr<IDataWriter> spWriter = spNew ? spNew->writer() : nullptr;
+        !spWriter || !write(*spWriter) || !spWriter->close())
+        return false;
+    spNew->setUserFlag(true);
+
+    const BitLock lock(_nFlags, knSourceSwitchLock);
+    const SharedPtr<IDataSource> spCurrent = dataSource();
+    return spCurrent && _replaceDataSource(spNew, spCurrent->exclusiveKey(), true);
+}
+
 void Part::thumbnail(const SharedPtr<Part>& spThumbnail)
 {
     if (const SharedPtr<Root> spRoot = _keeper())

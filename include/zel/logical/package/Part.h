@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 
 namespace zel::logical::package {
 
@@ -74,6 +75,10 @@ public:
     /// Call before editing in place: afterwards the source is an `IReadWriteAccess` that holds the same bytes.
     /// False, with nothing changed, as for `prepareForWrite` and when the root's working set is not file-backed.
     bool prepareForReadWrite() override;
+
+    /// Replaces the content by what `write` gives an open writer. Unless it answers true and every byte is stored, and
+    /// when the part is in use, the old content stays.
+    bool replaceData(const std::function<bool(IDataWriter&)>& write);
 
     /// Replaces the thumbnail relationship; an empty pointer removes it.
     void thumbnail(const SharedPtr<Part>& spThumbnail);

@@ -2,6 +2,8 @@
 
 #include "design/package/metadata/record/Base.h"
 
+#include <zel/design/metadata/IRuntimeContainer.h>
+
 namespace zel::data {
 
 /// Bits of an item's flags.
@@ -9,7 +11,7 @@ inline constexpr std::uint8_t kMandatory = 1;
 /// The item came from an included document or a base definition, and is not written back.
 inline constexpr std::uint8_t kDefinedElsewhere = 2;
 
-enum class ContainerKind : std::uint8_t { eGroup, eNode, eData, eLink };
+using ContainerKind = IRuntimeContainer::teKind;
 
 namespace Record {
 

@@ -85,6 +85,12 @@ void Set::inherit(const WideString& zBases)
 
 Root::Root(IDataStore& store, const WideString& zName) : Set(store, Record::Root(store, zName).offset()) {}
 
+bool Root::conforms(Offset nSubject, const WideString& zDefinitionPath) const
+{
+    const Offset nDefinition = resolve(zDefinitionPath);
+    return nSubject != BADOFF && nDefinition != BADOFF && matchTree(store(), nSubject, nDefinition);
+}
+
 Include::Include(IDataStore& store, const WideString& zName, const WideString& zLocation, IDesignPackage* pPackage)
     : Set(store, Record::Include(store, zName, zLocation).offset())
 {

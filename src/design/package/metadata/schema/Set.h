@@ -52,6 +52,9 @@ public:
 
     /// A new record, which must be the store's first.
     Root(IDataStore& store, const WideString& zName);
+
+    /// Whether an item matches the definition at a path, as `matchTree` has it; false when either is missing.
+    bool conforms(Offset nSubject, const WideString& zDefinitionPath) const;
 };
 
 /// Another document's items, as members that are not written back until they change.

@@ -1,0 +1,166 @@
+#include "design/package/metadata/frontend/MappedStore.h"
+
+#include "design/package/infrastructure/AbstractBoundary.h"
+#include "design/package/metadata/record/Cache.h"
+#include "design/package/metadata/record/Verification.h"
+#include "design/package/metadata/xml/Reading.h"
+#include "design/package/metadata/xml/SchemaWriter.h"
+
+#include <zel/design/DesignPackage.h>
+#include <zel/logical/datasource/PartStreams.h>
+#include <zel/logical/package/Part.h>
+
+#include <ctime>
+
+namespace zel::data {
+namespace {
+
+using logical::datasource::PartReader;
+using logical::datasource::PartStream;
+
+constexpr std::uint16_t kTypicalRecordSize = 128;
+
+constexpr Message kBusy{"The metadata part cannot be read while a stream is open on it: ",
+                        "zel::data::IDataFrontEnd::map", "IDataFrontEnd", 3};
+constexpr Message kDamaged{"The metadata part could not be read to its end, so changes to it cannot be saved: ",
+                           "zel::data::IDataFrontEnd::commit", "IDataFrontEnd", 4};
+constexpr Message kNotWritten{"The metadata part could not be written: ", "zel::data::IDataFrontEnd::commit",
+                              "IDataFrontEnd", 5};
+
+SharedPtr<IDataStore> makeStore(IDataStream* pStream = nullptr)
+{
+    return IDataStore::make(pStream, kTypicalRecordSize, 0, 0);
+}
+
+void ensureRoot(IDataStore& store)
+{
+    if (store.size() > 0)
+        return;
+
+    const std::time_t nNow = std::time(nullptr);
+    std::array<char, 32> zNow{};
+    ctime_r(&nNow, zNow.data());
+    Record::Root(store, WideString("XML metadata (" + std::string(zNow.data()) + ')'));
+}
+
+SharedPtr<IDataStore> cloneStore(IDataStore& source, IDataStream* pStream)
+{
+    const auto guard = source.guard();
+    const auto spClone = IDataStore::clone(source, pStream);
+    Record::adoptRecords(*spClone);
+    Record::Cache::of(*spClone).inherited = Record::Cache::of(source).inherited;
+    return spClone;
+}
+
+} // namespace
+
+MappedStore::MappedStore(const MetadataPart& place)
+    : _package(place.asset().package()), _eType(place.type()), _zOwnerURI(place.ownerURI()), _spPart(place.part())
+{}
+
+MappedStore::~MappedStore()
+{
+    IDataStore::destroy(_spStore);
+}
+
+bool MappedStore::read(bool bOwn)
+{
+    const bool bBinary = _eType == IDataFrontEnd::eUserBinary;
+    const auto spSource = _spPart->dataSource();
+    if (spSource && (bBinary ? spSource->isBusy() : spSource->isWriting()))
+        raise<IOException>(kBusy, _spPart->name());
+
+    if (!spSource || spSource->size() == 0) {
+        reset(nullptr);
+        return bOwn || _spPart->contentType() == u"application/xml";
+    }
+
+    SharedPtr<IDataStore> spStore = makeStore(_newStream());
+    if (bBinary) {
+        _bDamaged = !spStore || !Record::adoptRecords(*spStore);
+        if (_bDamaged)
+            spStore = makeStore();
+    } else {
+        PartReader reader(_spPart);
+        const Reading::Outcome eOutcome = Reading(*spStore, &_package, _spPart->name()).read(reader);
+        if (eOutcome == Reading::Outcome::eForeign)
+            return false;
+        _bDamaged = eOutcome == Reading::Outcome::eIncomplete;
+    }
+
+    const bool bHasRoot = spStore->size() > 0;
+    ensureRoot(*spStore);
+    spStore->markWritten();
+    _bind(spStore);
+    return bOwn || bHasRoot;
+}
+
+void MappedStore::reset(IDataReader* pDocument)
+{
+    const auto spFresh = makeStore();
+    if (pDocument != nullptr)
+        Reading(*spFresh, &_package, _spPart->name()).read(*pDocument);
+    ensureRoot(*spFresh);
+    _bind(_eType == IDataFrontEnd::eUserBinary ? cloneStore(*spFresh, _newStream()) : spFresh);
+    _bDamaged = false;
+}
+
+void MappedStore::copy(const MappedStore& source)
+{
+    _bind(cloneStore(source.store(), _newStream()));
+    _bDamaged = source._bDamaged;
+}
+
+void MappedStore::follow(const MappedStore& source, bool bShare)
+{
+    const auto guard = source.store().guard();
+    _bDamaged = source._bDamaged;
+    if (bShare && _eType != IDataFrontEnd::eUserBinary)
+        return _bind(source._spStore);
+
+    copy(source);
+    if (!source.store().hasChanges())
+        store().markWritten();
+}
+
+void MappedStore::commit()
+{
+    const auto guard = store().guard();
+    if (!store().hasChanges())
+        return;
+    if (_bDamaged)
+        raise<IllegalStateException>(kDamaged, _spPart->name());
+
+    WideString zReason;
+    try {
+        if (_write())
+            return store().markWritten();
+    } catch (const Exception& failure) {
+        zReason = WideString(u" (") + failure.message() + u')';
+    }
+    raise<IOException>(kNotWritten, _spPart->name() + zReason);
+}
+
+IDataStream* MappedStore::_newStream() const
+{
+    return _eType == IDataFrontEnd::eUserBinary ? std::make_unique<PartStream>(_spPart).release() : nullptr;
+}
+
+void MappedStore::_bind(SharedPtr<IDataStore> spStore)
+{
+    IDataStore::destroy(_spStore);
+    _spStore = std::move(spStore);
+}
+
+bool MappedStore::_write()
+{
+    if (_eType == IDataFrontEnd::eUserBinary)
+        return store().flush();
+
+    return _spPart->replaceData([this](IDataWriter& writer) {
+        writeSchemaXml(store(), kRootOffset, writer);
+        return true;
+    });
+}
+
+} // namespace zel::data

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "design/package/metadata/frontend/MetadataPart.h"
+
+namespace zel::data {
+
+/// A metadata part with the data store that stands in for its bytes. Callers hold the registry's lock.
+class MappedStore {
+public:
+    /// Without a store, until `read`, `reset`, `copy` or `follow` gives it one. The part exists.
+    explicit MappedStore(const MetadataPart& place);
+    MappedStore(const MappedStore&) = delete;
+    MappedStore& operator=(const MappedStore&) = delete;
+    ~MappedStore();
+
+    const WideString& ownerURI() const { return _zOwnerURI; }
+    IDataStore& store() const { return *_spStore; }
+
+    /// The part was not read to its end, so the store must not be written over it.
+    bool isDamaged() const { return _bDamaged; }
+
+    /// Reads the part. False when it is no metadata document; one that is too damaged to tell counts as one if it is
+    /// known to be the asset's own.
+    bool read(bool bOwn);
+
+    /// Starts afresh, on an XML document if there is one.
+    void reset(IDataReader* pDocument);
+
+    /// Takes a copy of another's records, as changes to its own part.
+    void copy(const MappedStore& source);
+
+    /// Takes on the state of another whose part has the same bytes. With bShare it takes the very store if it can, so
+    /// that the objects open on it keep working.
+    void follow(const MappedStore& source, bool bShare);
+
+    /// Writes the store into the part, if it has changed.
+    void commit();
+
+private:
+    /// Null unless the store is to lie directly on the part.
+    IDataStream* _newStream() const;
+    void _bind(SharedPtr<IDataStore> spStore);
+    bool _write();
+
+    IDesignPackage& _package;
+    MetadataType _eType;
+    WideString _zOwnerURI;
+    SharedPtr<logical::package::Part> _spPart;
+    SharedPtr<IDataStore> _spStore;
+    bool _bDamaged = false;
+};
+
+} // namespace zel::data
