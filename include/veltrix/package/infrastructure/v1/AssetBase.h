@@ -8,8 +8,6 @@
 
 namespace veltrix::platform::package::infrastructure::v1 {
 
-class Connections;
-
 /// The asset operations of both assets and packages. The object is a view of its folder's "core.xml"; its sub-assets,
 /// resources and cross-references are listed in the folder's "cnx.xml".
 template <class I>
@@ -53,6 +51,9 @@ public:
     bool readOnly() override;
 
 protected:
+    using DatabaseObject<I>::_database;
+    using DatabaseObject<I>::_spContainer;
+
     /// Writes the identifier, or reports the refusal when there is one already.
     bool _setIdentifier(const WideString& zIdentifier, const char* zRefusal);
 
@@ -60,10 +61,14 @@ protected:
     WeakPtr<IPackage> _wpPackage;
 
 private:
+    SharedPtr<IDataAsset> _self();
+
+    /// Empties a caller's pointer, which may be the last one to this object, and answers another.
+    SharedPtr<IDataAsset> _clear(SharedPtr<IDataAsset>& spAsset);
+
+    /// Empty, after a report, when the package is gone or the asset was removed from it.
     SharedPtr<Database> _lockDatabase();
-    Connections _connections();
-    SharedPtr<IDataStore> _storeToIndex() const;
-    bool _commit(Database& database, bool bClosing);
+    bool _commit(Database& database);
 
     WideString _zStorePartName;
     std::atomic<bool> _bCommitted = false;

@@ -22,7 +22,6 @@ public:
 
     using AssetBase::identifier;
     bool identifier(const WideString& zIdentifier) override;
-    bool identifier(const core::ZELUUID& identifier) override;
 
     /// True even when the package keeps the identifier it has.
     bool newIdentifier() override;

@@ -53,6 +53,9 @@ public:
     /// Writes the store back if it has changed. With `bDrop` it is then forgotten, unless somebody else holds it.
     bool releaseDatastore(const WideString& zURI, const WideString& zPartName, bool bDrop);
 
+    /// Forgets the store, unless somebody else holds it or it has something left to write.
+    void dropDatastore(const WideString& zURI, const WideString& zPartName);
+
     /// Whether the store is one of this database's.
     bool findDatastore(SharedPtr<IDataStore>& spStore, IDataStore* pStore);
 
@@ -123,8 +126,8 @@ private:
     SharedPtr<data::IType> _openObject(std::uint32_t nTypeID, const WideString& zURI, bool bCreate, bool bLoad);
     SharedPtr<data::IType> _buildObject(std::uint32_t nTypeID, const SharedPtr<IDataStore>& spStore);
     SharedPtr<IDataStore> _storeWithIdentifier(const WideString& zIdentifier);
-    SharedPtr<IDataResource> _openResource(const ResourceRequest& request, IContainer& connections,
-                                           zel::logical::package::Folder& folder);
+    bool _openResource(SharedPtr<IDataResource>& spResource, const ResourceRequest& request, IContainer& connections,
+                       zel::logical::package::Folder& folder);
 
     IDriver* const _pOwner;
     std::unique_ptr<_SourceSets> _pSourceSets;

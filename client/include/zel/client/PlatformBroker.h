@@ -1,0 +1,41 @@
+#pragma once
+
+#include <veltrix/package/services/infrastructure/ServiceBroker.h>
+#include <zel/client/FileLocator.h>
+
+namespace zel::client {
+
+namespace platform = veltrix::platform::package;
+
+/// What a client may choose about its platform services.
+struct PlatformOptions {
+    /// Where loaded packages get their cache containers. Without it they get none.
+    WideString zCachePath = {};
+    SharedPtr<platform::services::ILoadingServiceHooks> spLoadingHooks = {};
+    SharedPtr<platform::services::IStorageServiceHooks> spStorageHooks = {};
+};
+
+/// Makes logical package services that keep platform packages in ZIP files. A package is loaded for writing when its
+/// capabilities include `Semantics::eReadWrite`, and `update` writes to the file that it is bound to.
+class ZEL_CLIENT_API ZipServiceFactory : public platform::services::IServiceFactory {
+public:
+    /// With `bCaching`, a load asks the broker's caching service for the package's cache container.
+    explicit ZipServiceFactory(bool bCaching = false) : _bCaching(bCaching) {}
+
+    SharedPtr<platform::services::ServiceBase> create(const platform::services::IServiceBroker& broker) override;
+
+private:
+    bool _bCaching;
+};
+
+/// A broker for packages in ZIP files, with all four services registered. It owns its factory and creators, so a
+/// package may outlive the caller's pointer to it. Make it with `makeShared`.
+class ZEL_CLIENT_API PlatformBroker final : private ZipServiceFactory, public platform::ServiceBroker {
+public:
+    explicit PlatformBroker(const PlatformOptions& options = {});
+
+private:
+    core::memory::PtrVector<platform::services::IServiceCreator> _creators;
+};
+
+} // namespace zel::client

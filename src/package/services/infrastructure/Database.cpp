@@ -1,0 +1,428 @@
+#include "package/Failure.h"
+#include "package/Names.h"
+#include "package/services/infrastructure/AssetFolder.h"
+#include "package/services/infrastructure/StoreTable.h"
+
+#include <veltrix/core/thread/Task.h>
+#include <veltrix/data/metadata/IXMLFrontEnd.h>
+#include <veltrix/data/structure/IContainerFrontEnd.h>
+#include <veltrix/package/framework/Properties.h>
+#include <veltrix/package/infrastructure/v1/IAssetInit.h>
+#include <veltrix/package/services/infrastructure/Database.h>
+#include <zel/logical/datasource/DataSourceSet.h>
+#include <zel/logical/datasource/PartStreams.h>
+#include <zel/logical/package/Root.h>
+
+#include <algorithm>
+
+namespace veltrix::platform::package::services::infrastructure {
+namespace {
+
+using core::ZELUUID;
+using data::IContainerFrontEnd;
+using data::IXMLFrontEnd;
+using zel::logical::datasource::PartReader;
+using zel::logical::datasource::PartStream;
+using zel::logical::datasource::PartWriter;
+using zel::logical::package::Folder;
+
+constexpr const char* kzNoWriteAccess = "Failed to acquire write access on part -- cannot continue";
+
+SharedPtr<IDataStore> makeStore(std::uint64_t nSize)
+{
+    constexpr std::uint16_t knRecordSize = 64;
+    const auto nBlockSize = static_cast<std::uint32_t>(std::clamp<std::uint64_t>(nSize, 1024, 65536));
+    return IDataStore::make(nullptr, knRecordSize, nBlockSize, nSize);
+}
+
+bool isXML(const Part& part)
+{
+    return part.contentType() == names::kzXMLType;
+}
+
+bool load(const MappedStore& mapped, const data::ISchemaLocator* pLocator)
+{
+    PartReader reader(mapped.spPart);
+    const auto transfer = [&] {
+        if (mapped.spPart->size() == 0)
+            return true;
+        return isXML(*mapped.spPart) ? IXMLFrontEnd::parse(mapped.spStore, reader, pLocator)
+                                     : mapped.spStore->load(reader);
+    };
+    return attempt(transfer) || fail("Failed to load the datastore of " + mapped.spPart->name());
+}
+
+bool writeBackIfChanged(const MappedStore& mapped, const data::ISchemaLocator* pLocator)
+{
+    IDataStore& store = *mapped.spStore;
+    const auto guard = store.guard();
+    if (!store.hasChanges())
+        return true;
+    if (!attempt([&] { return mapped.spPart->prepareForWrite(); }))
+        return fail(kzNoWriteAccess, ePhysicalFailure);
+
+    PartWriter writer(mapped.spPart);
+    const auto transfer = [&] {
+        store.prepare();
+        return isXML(*mapped.spPart) ? IXMLFrontEnd::serialize(mapped.spStore, writer, pLocator) : store.save(writer);
+    };
+    if (!attempt(transfer))
+        return fail("Failed to write the datastore of " + mapped.spPart->name(), ePhysicalFailure);
+    store.markWritten();
+    return true;
+}
+
+/// One spelling for all the ways to write a UUID. Other texts stay as they are.
+WideString canonical(const WideString& zIdentifier)
+{
+    ZELUUID identifier = ZELUUID::nil();
+    return identifier.uuid(zIdentifier.utf8()) ? identifier.text() : zIdentifier;
+}
+
+/// Empty unless the store is that of an asset that has an identifier.
+WideString identifierOf(const MappedStore& mapped)
+{
+    if (mapped.spPart->shortName() != names::kzCorePart)
+        return {};
+    const SharedPtr<IContainer> spContent = IContainerFrontEnd::find(mapped.spStore, names::kzContent);
+    return spContent ? canonical(data::framework::getString(spContent->child(names::kzAsset), u"identifier")) : u"";
+}
+
+SharedPtr<IDataStore> scanFor(const std::vector<MappedStore>& stores, const WideString& zIdentifier)
+{
+    std::vector<char> matches(stores.size());
+    core::thread::parallelFor(stores.size(),
+                              [&](std::size_t i) { matches[i] = identifierOf(stores[i]) == zIdentifier; });
+
+    const auto match = std::ranges::find(matches, char{true});
+    return match != matches.end() ? stores[match - matches.begin()].spStore : nullptr;
+}
+
+/// Refuses a folder whose name differs from a sibling's in case alone, or is that of a part.
+SharedPtr<Folder> findOrCreateFolder(Root& root, const WideString& zURI)
+{
+    if (SharedPtr<Folder> spFolder = root.folder(zURI, false))
+        return spFolder;
+    const SharedPtr<Folder> spParent = root.parentFolder(zURI);
+    const bool bFree = spParent && !spParent->nameInUse(zURI.substr(zURI.rfind(names::kSeparator) + 1));
+    return root.folder(zURI, bFree);
+}
+
+} // namespace
+
+struct Database::_SourceSets {
+    zel::logical::datasource::MemBufDataSourceSet memory;
+    zel::logical::datasource::TempFileDataSourceSet files;
+};
+
+Database::Database(IDriver* pOwner, SharedPtr<Root> spRoot)
+    : _pOwner(pOwner),
+      _pSourceSets(std::make_unique<_SourceSets>()),
+      _pStores(std::make_unique<StoreTable>()),
+      _spRoot(std::move(spRoot))
+{}
+
+Database::~Database() = default;
+
+bool Database::read(SharedPtr<IDataReader>& spReader, IDataStore* pStore, const WideString& zName)
+{
+    const SharedPtr<Part> spPart = _resolve(pStore, zName, false, {});
+    spReader = spPart ? makeShared<PartReader>(spPart) : nullptr;
+    return spReader != nullptr;
+}
+
+bool Database::readwrite(SharedPtr<IDataStream>& spStream, IDataStore* pStore, const WideString& zName, bool bCreate,
+                         const WideString& zContentType)
+{
+    spStream.reset();
+    const SharedPtr<Part> spPart = _resolve(pStore, zName, bCreate, zContentType);
+    if (!spPart)
+        return false;
+    if (!attempt([&] { return spPart->prepareForReadWrite(); }))
+        return fail(kzNoWriteAccess, ePhysicalFailure);
+    spStream = makeShared<PartStream>(spPart);
+    return true;
+}
+
+bool Database::acquireDatastore(SharedPtr<IDataStore>& spStore, const WideString& zURI, const WideString& zPartName,
+                                std::uint64_t nSize, bool /*bCreate*/, bool bLoad)
+{
+    spStore.reset();
+    if (zURI.isEmpty())
+        return fail("No URI provided -- cannot complete operation");
+    if (!Folder::isValidName(zPartName))
+        return acceptContentName(zPartName);
+
+    const WideString zFullName = childPath(zURI, zPartName);
+    std::optional<MappedStore> mapped = _pStores->find(zFullName);
+    if (!mapped) {
+        const Mutex::ScopedLock lock(_pStores->loadMutex(zFullName));
+        mapped = _pStores->find(zFullName);
+        if (!mapped)
+            spStore = _mapStore(zURI, zPartName, nSize, bLoad);
+    }
+    if (mapped)
+        spStore = mapped->spStore;
+    return spStore != nullptr;
+}
+
+bool Database::releaseDatastore(const WideString& zURI, const WideString& zPartName, bool bDrop)
+{
+    if (const std::optional<MappedStore> mapped = _pStores->find(childPath(zURI, zPartName)); !mapped)
+        return fail("Unknown asset -- cannot complete operation");
+    else if (!writeBackIfChanged(*mapped, schemaLocator()))
+        return false;
+
+    if (bDrop)
+        dropDatastore(zURI, zPartName);
+    return true;
+}
+
+void Database::dropDatastore(const WideString& zURI, const WideString& zPartName)
+{
+    _pStores->eraseIfIdle(childPath(zURI, zPartName));
+}
+
+bool Database::findDatastore(SharedPtr<IDataStore>& spStore, IDataStore* pStore)
+{
+    const std::optional<MappedStore> mapped = _pStores->find(pStore);
+    spStore = mapped ? mapped->spStore : nullptr;
+    return mapped.has_value();
+}
+
+bool Database::hasChanges(const WideString& zURI, const WideString& zPartName)
+{
+    const std::optional<MappedStore> mapped = _pStores->find(childPath(zURI, zPartName));
+    if (!mapped)
+        return false;
+    const auto guard = mapped->spStore->guard();
+    return mapped->spStore->hasChanges();
+}
+
+bool Database::findAsset(SharedPtr<IAsset>& spAsset, std::uint32_t nTypeID, const WideString& zIdentifier)
+{
+    spAsset.reset();
+    const SharedPtr<IDataStore> spStore = _storeWithIdentifier(canonical(zIdentifier));
+    const std::optional<MappedStore> mapped = _pStores->find(spStore.get());
+    if (!mapped)
+        return false;
+
+    const SharedPtr<data::IType> spObject = _buildObject(nTypeID, spStore);
+    auto* const pInit = dynamic_cast<package::infrastructure::v1::IAssetInit*>(spObject.get());
+    if (pInit && pInit->init(SharedPtr<Database>(this), mapped->zURI, names::kzCorePart))
+        spAsset = dynamicCast<IAsset>(spObject);
+    return spAsset != nullptr;
+}
+
+ZELUUID Database::assignIdentifier(SharedPtr<IDataStore> spStore, const ZELUUID* pIdentifier)
+{
+    if (!spStore) {
+        if (pIdentifier)
+            report::warning("Ignoring identifier provided -- generating new identifier");
+        return ZELUUID();
+    }
+    const ZELUUID identifier = pIdentifier ? *pIdentifier : ZELUUID();
+    indexIdentifier(spStore, identifier.text());
+    return identifier;
+}
+
+void Database::indexIdentifier(const SharedPtr<IDataStore>& spStore, const WideString& zIdentifier)
+{
+    _pStores->markIndexComplete();
+    if (!_pStores->index(canonical(zIdentifier), spStore))
+        report::error("Failed to add entry to index");
+}
+
+bool Database::removePart(const WideString& zURI, const WideString& zName)
+{
+    const SharedPtr<Root> spRoot = root();
+    const WideString zFullName = childPath(zURI, zName);
+    const Mutex::ScopedLock lock(_pStores->loadMutex(zFullName));
+    if (!spRoot || !spRoot->part(zFullName))
+        return false;
+
+    spRoot->removePart(zFullName);
+    _pStores->erase(zFullName);
+    return true;
+}
+
+bool Database::removeAsset(const WideString& zURI)
+{
+    if (const SharedPtr<Root> spRoot = root(); spRoot && !zURI.isEmpty() && zURI != names::kzRootPath) {
+        spRoot->removeFolder(zURI);
+        _pStores->eraseFolder(zURI);
+    }
+    return true;
+}
+
+bool Database::commit()
+{
+    return std::ranges::all_of(_pStores->all(),
+                               [&](const MappedStore& mapped) { return writeBackIfChanged(mapped, schemaLocator()); });
+}
+
+void Database::flush()
+{
+    _pStores->eraseIdle();
+}
+
+bool Database::reset(SharedPtr<Root> spRoot)
+{
+    clear();
+    _pSourceSets = std::make_unique<_SourceSets>();
+    _spRoot = std::move(spRoot);
+    return _spRoot != nullptr;
+}
+
+void Database::clear()
+{
+    SharedPtr<Root> spRoot;
+    {
+        const Mutex::ScopedLock lock(_linksMutex);
+        spRoot.swap(_spRoot);
+        _wpPackage.reset();
+    }
+    _pStores->clear();
+}
+
+SharedPtr<Root> Database::root() const
+{
+    const Mutex::ScopedLock lock(_linksMutex);
+    return _spRoot;
+}
+
+WeakPtr<IPackage> Database::owningPackage() const
+{
+    const Mutex::ScopedLock lock(_linksMutex);
+    return _wpPackage;
+}
+
+void Database::owningPackage(const SharedPtr<IPackage>& spPackage)
+{
+    const Mutex::ScopedLock lock(_linksMutex);
+    _wpPackage = spPackage;
+}
+
+SharedPtr<IDataStore> Database::_mapStore(const WideString& zURI, const WideString& zPartName, std::uint64_t nSize,
+                                          bool bMakeMissing)
+{
+    const SharedPtr<Folder> spFolder = _findFolder(zURI);
+    SharedPtr<Part> spPart = spFolder ? spFolder->part(zPartName) : nullptr;
+    if (!spPart && bMakeMissing)
+        spPart = _createStorePart(zURI, zPartName);
+    if (!spPart)
+        return {};
+
+    const MappedStore mapped{zURI, makeStore(nSize), spPart};
+    if (!mapped.spStore) {
+        report::error("Fatal error - cannot build datastore");
+        return {};
+    }
+    if (!load(mapped, schemaLocator()))
+        return {};
+
+    const WideString zIdentifier = identifierOf(mapped);
+    if (!_pStores->insert(mapped)) {
+        report::error("Integrity check failed - cannot add datastore to lookup table");
+        return {};
+    }
+    if (!zIdentifier.isEmpty())
+        _pStores->index(zIdentifier, mapped.spStore);
+    return mapped.spStore;
+}
+
+SharedPtr<Part> Database::_createStorePart(const WideString& zURI, const WideString& zPartName)
+{
+    const SharedPtr<Root> spRoot = root();
+    const SharedPtr<Folder> spFolder = spRoot ? findOrCreateFolder(*spRoot, zURI) : nullptr;
+    if (!spFolder) {
+        report::error("Failed to create folder -- cannot continue operation");
+        return {};
+    }
+
+    SharedPtr<Part> spPart = _createPart(*spFolder, zPartName, names::kzXMLType, true);
+    if (!spPart)
+        report::error("Failed to create part -- cannot continue operation");
+    return spPart;
+}
+
+SharedPtr<Part> Database::_createPart(Folder& folder, const WideString& zName, const WideString& zContentType,
+                                      bool bInMemory)
+{
+    SharedPtr<Part> spPart = folder.createPart(zName, zContentType);
+    if (spPart && bInMemory)
+        _pSourceSets->memory.createDataSource(spPart, true);
+    else if (spPart)
+        _pSourceSets->files.createDataSource(spPart, true);
+    return spPart;
+}
+
+SharedPtr<Folder> Database::_findFolder(const WideString& zURI) const
+{
+    const SharedPtr<Root> spRoot = root();
+    return spRoot ? spRoot->folder(zURI, false) : nullptr;
+}
+
+SharedPtr<Part> Database::_resolve(IDataStore* pStore, const WideString& zName, bool bCreate,
+                                   const WideString& zContentType)
+{
+    const std::optional<MappedStore> mapped = _pStores->find(pStore);
+    if (!mapped) {
+        report::warning("Datastore was not mapped");
+        return {};
+    }
+
+    const SharedPtr<Folder> spFolder = _findFolder(mapped->zURI);
+    if (!spFolder) {
+        _pStores->erase(mapped->spPart->name());
+        report::error("Failed to find folder -- mapping is out of date");
+        return {};
+    }
+    if (!acceptContentName(zName))
+        return {};
+
+    SharedPtr<Part> spPart = spFolder->part(zName);
+    if (!spPart && bCreate)
+        spPart = _createPart(*spFolder, zName, zContentType.isEmpty() ? names::kzDefaultType : zContentType, false);
+    if (!spPart)
+        report::error(bCreate ? "Failed to create part -- cannot continue operation" : "Part not found");
+    return spPart;
+}
+
+SharedPtr<data::IType> Database::_openObject(std::uint32_t nTypeID, const WideString& zURI, bool bCreate, bool bLoad)
+{
+    if (zURI.isEmpty()) {
+        report::error("Empty uri provided - cannot find asset");
+        return {};
+    }
+
+    SharedPtr<IDataStore> spStore;
+    if (acquireDatastore(spStore, zURI, names::kzCorePart, knCoreStoreSize, bCreate, bLoad))
+        return _buildObject(nTypeID, spStore);
+    if (bCreate || bLoad)
+        report::error("Failed to obtain datastore -- cannot continue");
+    return {};
+}
+
+SharedPtr<data::IType> Database::_buildObject(std::uint32_t nTypeID, const SharedPtr<IDataStore>& spStore)
+{
+    SharedPtr<data::IType> spObject;
+    if (const SharedPtr<IContainer> spContent = IContainerFrontEnd::toplevel(spStore, names::kzContent))
+        factory(nTypeID)->create(spObject, this, spContent.get(), names::kzAsset);
+    return spObject;
+}
+
+SharedPtr<IDataStore> Database::_storeWithIdentifier(const WideString& zIdentifier)
+{
+    SharedPtr<IDataStore> spStore;
+    const StoreTable::teLookup eLookup = _pStores->findIndexed(spStore, zIdentifier);
+    if (eLookup == StoreTable::eFound || zIdentifier.isEmpty())
+        return spStore;
+    if (!_pStores->isIndexComplete())
+        return scanFor(_pStores->all(), zIdentifier);
+    if (eLookup == StoreTable::eDestroyed)
+        report::warning("The asset's datastore has been destroyed -- cannot recover asset");
+    return {};
+}
+
+} // namespace veltrix::platform::package::services::infrastructure
