@@ -22,6 +22,7 @@ class DesignPackageServiceBroker;
 
 namespace zel::infrastructure {
 
+class AbstractBoundary;
 class Asset;
 class BoundaryComponent;
 template <class Owner>
@@ -204,6 +205,7 @@ private:
     SharedPtr<Node::Handle> _folderOf(const WideString& zChildURI, const SharedPtr<Node::Handle>& spOwner);
     void _connectChildren(const SharedPtr<Node::Handle>& spSegment);
 
+    AbstractBoundary* _beginRelationshipEdit(IDesignAsset* pIAsset, const WideString& zRelType, const Message& refusal);
     SharedPtr<Node::Handle> _addThumbnail(const SharedPtr<Part>& spPart);
     void _prepareComponent(BoundaryComponent& component);
 

@@ -66,9 +66,8 @@ public:
 
     core::thread::FlagWord& flags() const { return _nFlags; }
 
-protected:
-    /// The part, for the operation of that name and line.
-    SharedPtr<Part> _requirePart(const char* zOperation, unsigned nLine) const;
+    /// The part, or the exception in the name and at the line of an operation that needs it.
+    SharedPtr<Part> requirePart(const char* zOperation, unsigned nLine) const;
 
 private:
     static constexpr std::uint64_t kPartLock = 0x4000;

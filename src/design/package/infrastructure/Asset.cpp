@@ -1,0 +1,104 @@
+#include "design/package/infrastructure/GUID.h"
+
+#include <zel/design/infrastructure/Asset.h>
+#include <zel/design/infrastructure/Password.h>
+#include <zel/logical/package/Folder.h>
+#include <zel/logical/package/Part.h>
+
+namespace zel::infrastructure {
+namespace {
+
+using core::thread::BitLock;
+
+constexpr const char* kzPath = "src/design/package/infrastructure/Asset";
+constexpr Message kNoPart{"_spPart", "zel::infrastructure::Asset::Asset", kzPath, 60};
+constexpr Message kInvalidProxy{"Invalid password proxy -- cannot continue", "zel::infrastructure::Asset::setPassword",
+                                kzPath, 248};
+constexpr Message kCopyFailed{"Failed to copy the bytes of the part ", "zel::infrastructure::Asset::_copyPartData",
+                              kzPath, 280};
+
+WideString nameOf(const SharedPtr<logical::package::Part>& spPart)
+{
+    if (!spPart)
+        raise<PreconditionException>(kNoPart);
+    return spPart->name();
+}
+
+} // namespace
+
+Asset::Asset(const SharedPtr<Part>& spPart)
+    : PackagePart(spPart), _zURI(nameOf(spPart)), _spFolder(spPart->folder(true))
+{}
+
+Asset::~Asset() = default;
+
+const ZELUUID& Asset::guid()
+{
+    const BitLock lock(flags(), kGuidLock);
+    return _guid().guid(_guid().isLoaded() ? nullptr : requirePart("guid", 120).get());
+}
+
+bool Asset::isProtected()
+{
+    return requirePart("isProtected", 130)->isProtected();
+}
+
+bool Asset::hasGuid()
+{
+    const SharedPtr<Part> spPart = part();
+    const BitLock lock(flags(), kGuidLock);
+    return _guid().isLoaded() || (spPart && _guid().exists(spPart.get()));
+}
+
+SharedPtr<Asset::Part> Asset::guidPart() const
+{
+    const BitLock lock(flags(), kGuidLock);
+    return _pGuid ? _pGuid->part() : nullptr;
+}
+
+bool Asset::isGuidLoaded() const
+{
+    const BitLock lock(flags(), kGuidLock);
+    return _pGuid && _pGuid->isLoaded();
+}
+
+Password* Asset::passwordProxy()
+{
+    const BitLock lock(flags(), kPasswordLock);
+    const bool bSet = _pPassword && _pPassword->cipher() != core::crypto::eNoCipher &&
+                      _pPassword->cipherMode() != core::crypto::eNoMode;
+    return bSet ? _pPassword.get() : nullptr;
+}
+
+void Asset::setPassword(const void* pProxy, core::crypto::teCipher eCipher, core::crypto::teCipherMode eMode)
+{
+    const BitLock lock(flags(), kPasswordLock);
+    if (!_pPassword)
+        _pPassword = std::make_unique<Password>();
+    if (!_pPassword->initialize(pProxy, eCipher, eMode))
+        raise<PostconditionException>(kInvalidProxy);
+}
+
+void Asset::_copyPartData(Asset& destination)
+{
+    const SharedPtr<Part> spTarget = destination.requirePart("_copyPartData", 270);
+    const auto spSource = requirePart("_copyPartData", 270)->dataSource();
+    if (!spSource || !spTarget->prepareForWrite() || !spSource->copyTo(*spTarget->dataSource()))
+        raise<IOException>(kCopyFailed, _zURI);
+}
+
+void Asset::markCreated()
+{
+    _bCreated = true;
+    setLoaded(true);
+}
+
+// Made on first use, since most assets are never asked for theirs. Called under the GUID lock.
+GUID<Asset::Part>& Asset::_guid()
+{
+    if (!_pGuid)
+        _pGuid = std::make_unique<GUID<Part>>();
+    return *_pGuid;
+}
+
+} // namespace zel::infrastructure

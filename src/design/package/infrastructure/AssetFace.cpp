@@ -1,0 +1,217 @@
+#include "design/package/infrastructure/BoundaryComponent.h"
+#include "design/package/infrastructure/BoundaryResource.h"
+#include "design/package/infrastructure/BoundarySegment.h"
+#include "design/package/infrastructure/RelatedElements.h"
+
+#include <zel/design/services/DesignAssetService.h>
+#include <zel/design/services/DesignMetadataService.h>
+#include <zel/design/services/DesignPackageServiceBroker.h>
+#include <zel/design/services/DesignReferenceService.h>
+#include <zel/design/services/ServiceHelper.h>
+#include <zel/logical/package/Part.h>
+
+namespace zel::infrastructure {
+namespace {
+
+using logical::datasource::eMax;
+using logical::datasource::eStore;
+
+DesignAssetService& assets(const AbstractBoundary& boundary)
+{
+    return ServiceHelper::assetService(boundary.driver().broker());
+}
+
+DesignMetadataService& metadata(const AbstractBoundary& boundary)
+{
+    return ServiceHelper::required<DesignMetadataService>(boundary.driver().broker().requestMetadataService(),
+                                                          "metadata");
+}
+
+DesignReferenceService& references(const AbstractBoundary& boundary)
+{
+    return ServiceHelper::required<DesignReferenceService>(boundary.driver().broker().requestReferenceService(),
+                                                           "reference");
+}
+
+bool checkTag(const WideString& zTag)
+{
+    return contract::precondition(!zTag.isNull(), "zTag != 0", "0");
+}
+
+unsigned knownMode(unsigned eMode)
+{
+    return eMode <= eMax ? eMode : unsigned{eStore};
+}
+
+/// Components check the arguments of every property operation; other assets leave most of that to the table.
+template <class Base>
+constexpr bool kbChecksArguments = std::is_base_of_v<IDesignComponent, Base>;
+
+} // namespace
+
+template <class Base>
+IDesignReference* AssetFace<Base>::createReference(const WideString& zIdentifier)
+{
+    return references(*this).innerCreateReference(this, zIdentifier);
+}
+
+template <class Base>
+IDesignReferenceEnumeration* AssetFace<Base>::enumerateReferences()
+{
+    return references(*this).innerEnumerateReferences(this);
+}
+
+template <class Base>
+IDesignResource* AssetFace<Base>::thumbnail()
+{
+    return assets(*this).innerThumbnail(this);
+}
+
+template <class Base>
+void AssetFace<Base>::thumbnail(IDesignResource* pIThumbnail)
+{
+    assets(*this).innerSetThumbnail(this, dynamic_cast<BoundaryResource*>(pIThumbnail));
+}
+
+template <class Base>
+ZELUUID AssetFace<Base>::guid()
+{
+    PackageDriver& driver = this->driver();
+    const ZELUUID& guid = this->element().guid();
+    const ElementKey key(this->element().elementType(), guid);
+    if (!driver.findNode(key))
+        driver.fileNode(key, *this->handle());
+    return guid;
+}
+
+template <class Base>
+bool AssetFace<Base>::isProtected()
+{
+    return this->element().isProtected();
+}
+
+template <class Base>
+unsigned AssetFace<Base>::compression()
+{
+    return knownMode(this->element().requirePart("compression", 140)->compressionMode());
+}
+
+template <class Base>
+void AssetFace<Base>::compression(unsigned eMode)
+{
+    this->element().requirePart("compression", 140)->compressionMode(knownMode(eMode));
+}
+
+template <class Base>
+bool AssetFace<Base>::addRelationship(IDesignAsset* pITarget, const WideString& zRelType)
+{
+    return assets(*this).innerAddRelationship(this, dynamic_cast<AbstractBoundary*>(pITarget), zRelType);
+}
+
+template <class Base>
+bool AssetFace<Base>::removeRelationship(IDesignAsset* pITarget, const WideString& zRelType)
+{
+    return assets(*this).innerRemoveRelationship(this, dynamic_cast<AbstractBoundary*>(pITarget), zRelType);
+}
+
+template <class Base>
+IDesignResource* AssetFace<Base>::createRelatedResource(const WideString& zName, const WideString& zType,
+                                                        const WideString& zRelType)
+{
+    return assets(*this).innerCreateRelatedResource(this, zName, zType, zRelType, IDesignFolder::knUnknownSize);
+}
+
+template <class Base>
+IDesignResourceEnumeration* AssetFace<Base>::enumerateRelatedResources()
+{
+    return enumerateRelated<BoundaryResource>(*this);
+}
+
+template <class Base>
+IDesignResourceEnumeration* AssetFace<Base>::findRelatedResourceByType(const WideString& zRelType)
+{
+    return findRelatedByType<BoundaryResource>(*this, zRelType);
+}
+
+template <class Base>
+IDesignSegmentEnumeration* AssetFace<Base>::enumerateRelatedSegments()
+{
+    return enumerateRelated<BoundarySegment>(*this);
+}
+
+template <class Base>
+IDesignSegmentEnumeration* AssetFace<Base>::findRelatedSegmentByType(const WideString& zRelType)
+{
+    return findRelatedByType<BoundarySegment>(*this, zRelType);
+}
+
+template <class Base>
+IDesignProperty* AssetFace<Base>::createPrimitive(const WideString& zName, teValueType eType)
+{
+    if (kbChecksArguments<Base> &&
+        !contract::precondition(eType != IDesignProperty::eProperty, "eType != IDesignProperty::eProperty", "0"))
+        return nullptr;
+    return metadata(*this).innerCreatePrimitive(this, zName, eType, nullptr);
+}
+
+template <class Base>
+IDesignProperty* AssetFace<Base>::createArray(const WideString& zName, teValueType eType)
+{
+    return metadata(*this).innerCreateArray(this, zName, eType, nullptr);
+}
+
+template <class Base>
+IDesignProperty* AssetFace<Base>::createMap(const WideString& zName, teValueType eKeyType, teValueType eValueType)
+{
+    if (kbChecksArguments<Base> &&
+        !contract::precondition(eKeyType != IDesignProperty::eProperty, "eKeyType != IDesignProperty::eProperty", "0"))
+        return nullptr;
+    return metadata(*this).innerCreateMap(this, zName, eKeyType, eValueType, nullptr);
+}
+
+template <class Base>
+IDesignPropertyTable* AssetFace<Base>::createTable(const WideString& zTag)
+{
+    if (kbChecksArguments<Base> && !checkTag(zTag))
+        return nullptr;
+    return metadata(*this).innerCreateTable(this, zTag, nullptr);
+}
+
+template <class Base>
+IDesignProperty* AssetFace<Base>::findProperty(const WideString& zTag)
+{
+    if (kbChecksArguments<Base> && !checkTag(zTag))
+        return nullptr;
+    return metadata(*this).innerFindProperty(this, zTag);
+}
+
+template <class Base>
+IDesignPropertyEnumeration* AssetFace<Base>::enumerateProperties()
+{
+    return metadata(*this).innerEnumerateProperties(this);
+}
+
+template <class Base>
+bool AssetFace<Base>::removeProperty(const WideString& zTag)
+{
+    return checkTag(zTag) && metadata(*this).innerRemoveProperty(this, zTag);
+}
+
+template <class Base>
+bool AssetFace<Base>::renameProperty(const WideString& zTag, const WideString& zWhat)
+{
+    return checkTag(zTag) && contract::precondition(!zWhat.isNull(), "zWhat != 0", "0") &&
+           metadata(*this).innerRenameProperty(this, zTag, zWhat);
+}
+
+template <class Base>
+WideString AssetFace<Base>::URI() const
+{
+    return this->element().URI();
+}
+
+template class AssetFace<Boundary<IDesignComponent, Component>>;
+template class AssetFace<Boundary<IDesignSegment, Segment>>;
+template class AssetFace<Boundary<IDesignResource, Resource>>;
+
+} // namespace zel::infrastructure

@@ -1,0 +1,144 @@
+#include "design/package/infrastructure/GUID.h"
+
+#include <zel/design/RelationshipType.h>
+#include <zel/logical/datasource/DataSourceSet.h>
+#include <zel/logical/datasource/PartStreams.h>
+#include <zel/logical/package/Root.h>
+
+#include <array>
+
+namespace zel::infrastructure {
+namespace {
+
+using namespace logical::datasource;
+using logical::package::Part;
+using logical::package::Root;
+
+constexpr std::size_t knMaxGuidBytes = 64;
+constexpr const char16_t* kzContentType = u"text/plain";
+
+constexpr const char* kzPath = "src/design/package/infrastructure/GUID";
+constexpr Message kNameTaken{"No GUID part can be made, because its name is taken or its owner was removed: ",
+                             "zel::infrastructure::GUID::_create", kzPath, 150};
+constexpr Message kUnreadable{"The GUID part cannot be read: ", "zel::infrastructure::readGuid", kzPath, 190};
+
+/// What differs between the GUID of a part and that of the package.
+template <class Owner>
+struct OwnerTraits;
+
+template <>
+struct OwnerTraits<Part> {
+    static constexpr const char* kzLoad = "zel::infrastructure::GUID<class zel::logical::package::Part>::load";
+    static constexpr const char* kzSave = "zel::infrastructure::GUID<class zel::logical::package::Part>::save";
+
+    static WideString partName(const Part& owner) { return owner.shortName() + u".guid"; }
+    static SharedPtr<logical::package::Folder> folder(Part& owner) { return owner.folder(true); }
+};
+
+template <>
+struct OwnerTraits<Root> {
+    static constexpr const char* kzLoad = "zel::infrastructure::GUID<class zel::logical::package::Root>::load";
+    static constexpr const char* kzSave = "zel::infrastructure::GUID<class zel::logical::package::Root>::save";
+
+    static WideString partName(const Root&) { return u"package.guid"; }
+    static SharedPtr<logical::package::Folder> folder(Root& owner) { return owner.self(); }
+};
+
+/// A set takes its sources back when it goes, so that of the GUID parts belongs to no asset and no package.
+DataSourceSet& guidSources()
+{
+    static MemBufDataSourceSet sources;
+    return sources;
+}
+
+bool writeGuid(const SharedPtr<Part>& spGuidPart, const ZELUUID& guid)
+{
+    const std::string zText = guid.uuid();
+    PartWriter writer(spGuidPart);
+    return writer.open() && writer.writeAll(zText.data(), zText.size()) && writer.close();
+}
+
+} // namespace
+
+SharedPtr<Part> findGuidPart(logical::package::RelationshipSource& owner)
+{
+    const SharedPtr<Root> spRoot = owner.root();
+    if (!spRoot)
+        return nullptr;
+    for (const auto& spRelationship : owner.relationshipList()) {
+        if (!RelationshipType::isSystemType(spRelationship->type(), word::kzGuid, word::kzDesign))
+            continue;
+        if (SharedPtr<Part> spGuidPart = spRoot->part(spRelationship->target()))
+            return spGuidPart;
+    }
+    return nullptr;
+}
+
+std::optional<ZELUUID> readGuid(const SharedPtr<Part>& spGuidPart)
+{
+    PartReader reader(spGuidPart);
+    if (!reader.open())
+        raise<IOException>(kUnreadable, spGuidPart->name());
+
+    std::array<char, knMaxGuidBytes + 1> text{};
+    core::io::readFully(reader, text.data(), knMaxGuidBytes);
+    ZELUUID guid = ZELUUID::nil();
+    return guid.uuid(text.data()) ? std::optional(guid) : std::nullopt;
+}
+
+template <class Owner>
+const ZELUUID& GUID<Owner>::guid(Owner* pOwner)
+{
+    if (isLoaded())
+        return _uuid;
+
+    if (exists(pOwner))
+        _load();
+    else if (pOwner)
+        _create(*pOwner);
+    setLoaded(part() != nullptr);
+    return _uuid;
+}
+
+template <class Owner>
+bool GUID<Owner>::exists(Owner* pOwner)
+{
+    if (part())
+        return true;
+    return contract::precondition(pOwner != nullptr, "owner()",
+                                  "veltrix::platform::core::memory::SharedPtr<zel::logical::package::Part>()") &&
+           part(findGuidPart(*pOwner));
+}
+
+template <class Owner>
+void GUID<Owner>::_load()
+{
+    const std::optional<ZELUUID> stored = readGuid(part());
+    if (!stored)
+        raise<PostconditionException>({"setResult", OwnerTraits<Owner>::kzLoad, kzPath, 197});
+    _uuid = *stored;
+}
+
+template <class Owner>
+void GUID<Owner>::_create(Owner& owner)
+{
+    const WideString zName = OwnerTraits<Owner>::partName(owner);
+    const auto spFolder = OwnerTraits<Owner>::folder(owner);
+    const SharedPtr<Part> spGuidPart = spFolder ? spFolder->createPart(zName, kzContentType) : nullptr;
+    if (!spGuidPart)
+        raise<IllegalStateException>(kNameTaken, zName);
+
+    guidSources().createDataSource(spGuidPart, true);
+    spGuidPart->compressionMode(eStore);
+    if (!writeGuid(spGuidPart, _uuid.next())) {
+        spFolder->removePart(spGuidPart);
+        raise<PostconditionException>({"writer->availableToWrite()", OwnerTraits<Owner>::kzSave, kzPath, 213});
+    }
+    owner.addRelationship(spGuidPart, uri::kzGuid);
+    part(spGuidPart);
+}
+
+template class GUID<Part>;
+template class GUID<Root>;
+
+} // namespace zel::infrastructure

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <veltrix/core/ZELUUID.h>
+#include <zel/design/Interfaces.h>
+#include <zel/design/infrastructure/PackagePart.h>
+
+#include <optional>
+
+namespace zel::infrastructure {
+
+/// The target of the first of an owner's GUID relationships that leads anywhere; empty when none does.
+SharedPtr<logical::package::Part> findGuidPart(logical::package::RelationshipSource& owner);
+
+/// The UUID that a GUID part holds in its first 64 bytes; nothing when they hold none.
+std::optional<ZELUUID> readGuid(const SharedPtr<logical::package::Part>& spGuidPart);
+
+/// The lasting identity of a part, or of the package when `Owner` is the logical root. It lives in a small text part
+/// beside its owner. Whoever holds the object keeps two threads from using it at once.
+template <class Owner>
+class GUID final : public PackagePart {
+public:
+    /// Reads the owner's GUID part, or makes one with a new UUID. After that the answer never changes.
+    const ZELUUID& guid(Owner* pOwner);
+
+    /// Whether the owner has a GUID part.
+    bool exists(Owner* pOwner);
+
+private:
+    void _load();
+    void _create(Owner& owner);
+
+    ZELUUID _uuid = ZELUUID::nil();
+};
+
+} // namespace zel::infrastructure

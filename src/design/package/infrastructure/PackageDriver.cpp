@@ -1,0 +1,220 @@
+// The driver's life, its nodes, claims and attachments, and the preparation for a save.
+
+#include "design/package/infrastructure/BoundaryComponent.h"
+#include "design/package/infrastructure/GUID.h"
+#include "design/package/infrastructure/PackageRoot.h"
+#include "design/package/infrastructure/network/impl/DataNetwork.h"
+
+#include <zel/design/infrastructure/PackageDriver.h>
+#include <zel/design/services/DesignAssetService.h>
+#include <zel/design/services/DesignResourceService.h>
+#include <zel/design/services/ServiceHelper.h>
+#include <zel/logical/package/Root.h>
+
+#include <algorithm>
+
+namespace zel::infrastructure {
+namespace {
+
+constexpr const char* kzPath = "src/design/package/infrastructure/PackageDriver";
+constexpr Message kNoRoot{"The package is not loaded.", "zel::infrastructure::PackageDriver::logicalRoot", kzPath, 200};
+constexpr Message kParentGone{"The element that was to hold the new one has been destroyed.",
+                              "zel::infrastructure::PackageDriver::addNode", kzPath, 220};
+
+} // namespace
+
+PackageDriver::PackageDriver(DesignPackage& package, DesignPackageServiceBroker& broker)
+    : _package(package),
+      _broker(broker),
+      _network(makeShared<DataNetwork>()),
+      _spRootNode(_network.buildNode(makeShared<PackageRoot>())),
+      _pGuid(std::make_unique<GUID<Root>>())
+{
+    _spRootNode->insert();
+}
+
+PackageDriver::~PackageDriver()
+{
+    close();
+}
+
+void PackageDriver::prepare()
+{
+    guid();
+    for (const SharedPtr<Node::Handle>& spNode : outNodes(*_spRootNode, descriptor::kPackageToComponent)) {
+        BoundaryComponent component(_package, spNode, _broker);
+        _prepareComponent(component);
+    }
+}
+
+void PackageDriver::_prepareComponent(BoundaryComponent& component)
+{
+    ServiceHelper::resourceService(_broker).innerPrepareFolder(&component);
+    ServiceHelper::assetService(_broker).prepare(&component);
+}
+
+void PackageDriver::notify(teServiceEvent eEvent)
+{
+    report::information("Received service notification.", eEvent);
+    if (eEvent != eSaved && eEvent != eUpdated)
+        return;
+    for (const SharedPtr<Node::Handle>& spSignature : outNodes(*_spRootNode, descriptor::kStoredSignature))
+        spSignature->erase();
+    _signaturesLoad.setLoaded(false);
+}
+
+SharedPtr<PackageDriver::Root> PackageDriver::logicalRoot() const
+{
+    return _spRoot;
+}
+
+void PackageDriver::logicalRoot(SharedPtr<Root> spRoot)
+{
+    if (_spRoot && _spRoot != spRoot)
+        _pGuid = std::make_unique<GUID<Root>>();
+    _spRoot = std::move(spRoot);
+}
+
+SharedPtr<PackageDriver::Root> PackageDriver::_requireRoot() const
+{
+    if (!_spRoot)
+        raise<IllegalStateException>(kNoRoot);
+    return _spRoot;
+}
+
+const ZELUUID& PackageDriver::guid()
+{
+    const Mutex::ScopedLock lock(_guidMutex);
+    return _pGuid->guid(_spRoot.get());
+}
+
+SharedPtr<Node::Handle> PackageDriver::addNode(const SharedPtr<Node::Data>& spData, Node::Handle& parent,
+                                               const RelationshipDescriptor& label)
+{
+    SharedPtr<Node::Handle> spNode = _network.buildNode(spData);
+    spNode->insert();
+    if (!parent.connect(spNode, label)) {
+        spNode->erase();
+        raise<IllegalStateException>(kParentGone);
+    }
+    return spNode;
+}
+
+SharedPtr<Node::Handle> PackageDriver::findNode(const ElementKey& key) const
+{
+    return _bind(_network.getTable(key.table()).find(key.bytes()));
+}
+
+void PackageDriver::fileNode(const ElementKey& key, const Node::Handle& node)
+{
+    _network.getTable(key.table()).insert(key.bytes(), node.token());
+}
+
+void PackageDriver::unfileNode(const ElementKey& key)
+{
+    _network.getTable(key.table()).erase(key.bytes());
+}
+
+void PackageDriver::tagObject(const WideString& zURI, const SharedPtr<Node::Handle>& spNode)
+{
+    const ElementKey key = ElementKey::asset(zURI);
+    const Mutex::ScopedLock lock(_structureMutex);
+    if (spNode && spNode->as<Asset>() && !findNode(key))
+        fileNode(key, *spNode);
+}
+
+SharedPtr<Node::Handle> PackageDriver::_bind(const SharedPtr<Node::Token>& spToken) const
+{
+    if (!spToken)
+        return nullptr;
+    SharedPtr<Node::Handle> spNode = _network.loadNode(spToken);
+    return spNode->bind(descriptor::kOwnerToAny) ? spNode : nullptr;
+}
+
+bool PackageDriver::_enterState(const tHash& key, teElementState eState)
+{
+    const ReadWriteSpinLock::Writer lock(_claimsLock);
+    return _claims.try_emplace(key, eState).second;
+}
+
+bool PackageDriver::_leaveState(const tHash& key)
+{
+    const ReadWriteSpinLock::Writer lock(_claimsLock);
+    return _claims.erase(key) > 0;
+}
+
+bool PackageDriver::_isInState(const tHash& key, teElementState eState) const
+{
+    const ReadWriteSpinLock::Reader lock(_claimsLock);
+    const auto claim = _claims.find(key);
+    return claim != _claims.end() && claim->second == eState;
+}
+
+bool PackageDriver::_isClaimed(const tHash& key) const
+{
+    const ReadWriteSpinLock::Reader lock(_claimsLock);
+    return _claims.contains(key);
+}
+
+SharedPtr<DriverAttachment> PackageDriver::_findAttachment(std::type_index type) const
+{
+    const ReadWriteSpinLock::Reader lock(_attachmentsLock);
+    const auto found = std::ranges::find(_attachments, type, &Attached::type);
+    return found == _attachments.end() ? nullptr : found->spAttachment;
+}
+
+SharedPtr<DriverAttachment> PackageDriver::_attach(std::type_index type,
+                                                   const SharedPtr<DriverAttachment>& spAttachment)
+{
+    const ReadWriteSpinLock::Writer lock(_attachmentsLock);
+    const auto found = std::ranges::find(_attachments, type, &Attached::type);
+    if (found != _attachments.end())
+        return found->spAttachment;
+    _attachments.push_back({type, spAttachment});
+    return spAttachment;
+}
+
+std::vector<PackageDriver::Attached> PackageDriver::_currentAttachments() const
+{
+    const ReadWriteSpinLock::Reader lock(_attachmentsLock);
+    return _attachments;
+}
+
+void PackageDriver::announceBeforeMove(IDesignAsset& source)
+{
+    for (const Attached& attached : _currentAttachments())
+        attached.spAttachment->beforeMove(source);
+}
+
+void PackageDriver::announceAfterMove(IDesignAsset& source, IDesignAsset& copy)
+{
+    for (const Attached& attached : _currentAttachments())
+        attached.spAttachment->afterMove(source, copy);
+}
+
+void PackageDriver::announceBeforeDestroy(IDesignAsset& asset)
+{
+    for (const Attached& attached : _currentAttachments())
+        attached.spAttachment->beforeDestroy(asset);
+}
+
+void PackageDriver::close()
+{
+    for (const Attached& attached : _currentAttachments()) {
+        try {
+            attached.spAttachment->beforeClose();
+        } catch (...) {
+            report::currentException();
+        }
+    }
+
+    std::vector<Attached> dropped;
+    {
+        const ReadWriteSpinLock::Writer lock(_attachmentsLock);
+        dropped.swap(_attachments);
+    }
+    dropped.clear();
+    _network.close();
+}
+
+} // namespace zel::infrastructure

@@ -1,0 +1,124 @@
+// Finding components by name and class, and assets by GUID.
+
+#include "design/package/infrastructure/BoundaryComponent.h"
+#include "design/package/infrastructure/BoundaryEnumeration.h"
+#include "design/package/infrastructure/BoundaryResource.h"
+#include "design/package/infrastructure/BoundarySegment.h"
+#include "design/package/infrastructure/GUID.h"
+#include "design/package/metadata/infrastructure/DesignPackageProperties.h"
+
+#include <zel/design/infrastructure/PackageDriver.h>
+#include <zel/logical/package/Root.h>
+
+namespace zel::infrastructure {
+
+template <class Keep>
+IDesignComponentEnumeration* PackageDriver::_enumerateComponents(Keep keep)
+{
+    NodeList components = outNodes(*_spRootNode, descriptor::kPackageToComponent);
+    std::erase_if(components, [&](const SharedPtr<Node::Handle>& spNode) { return !keep(*spNode->as<Component>()); });
+    return enumerateBoundaries<BoundaryComponent>(_package, std::move(components));
+}
+
+IDesignComponentEnumeration* PackageDriver::enumerateComponents()
+{
+    return _enumerateComponents([](const Component&) { return true; });
+}
+
+IDesignComponentEnumeration* PackageDriver::findComponentsByName(const WideString& zName)
+{
+    if (!contract::precondition(!zName.isEmpty(), "!spzName .isEmpty()", "0"))
+        return nullptr;
+    return _enumerateComponents([&](const Component& component) { return component.name() == zName; });
+}
+
+IDesignComponentEnumeration* PackageDriver::findComponentsByClass(const WideString& zClass)
+{
+    if (!contract::precondition(!zClass.isEmpty(), "!spzClass.isEmpty()", "0"))
+        return nullptr;
+    return _enumerateComponents([&](const Component& component) { return component.className() == zClass; });
+}
+
+IDesignComponent* PackageDriver::findComponentByName(const WideString& zName, const WideString& zClass)
+{
+    return newBoundary<BoundaryComponent>(_package, findNode(ElementKey::component(zName, zClass)));
+}
+
+IDesignComponent* PackageDriver::findComponentByGUID(const ZELUUID& guid)
+{
+    return newBoundary<BoundaryComponent>(_package, _findByGuid(Component::keElementType, guid));
+}
+
+IDesignSegment* PackageDriver::findSegmentByGUID(const ZELUUID& guid)
+{
+    return newBoundary<BoundarySegment>(_package, _findByGuid(Segment::keElementType, guid));
+}
+
+IDesignResource* PackageDriver::findResourceByGUID(const ZELUUID& guid)
+{
+    return newBoundary<BoundaryResource>(_package, _findByGuid(Resource::keElementType, guid));
+}
+
+IDesignPackageProperties* PackageDriver::getPackageProperties()
+{
+    return new DesignPackageProperties(_requireRoot());
+}
+
+void PackageDriver::forgetGuid(Asset& asset)
+{
+    if (!asset.isGuidLoaded())
+        return;
+    unfileNode(ElementKey(asset.elementType(), asset.guid()));
+    _eraseGuid(asset.guid());
+}
+
+SharedPtr<Node::Handle> PackageDriver::_findByGuid(teElement eElement, const ZELUUID& guid)
+{
+    if (SharedPtr<Node::Handle> spKnown = findNode(ElementKey(eElement, guid)))
+        return spKnown;
+
+    _guidIndexBuild([this] { _buildGuidIndex(); });
+    WideString zURI;
+    if (!_findGuid(guid, zURI) || !_spRoot->part(zURI))
+        return nullptr;
+
+    // The index does not hear of an asset that goes without its GUID ever being read, and a namesake may have come.
+    SharedPtr<Node::Handle> spNode = resolveNode(zURI);
+    const SharedPtr<Asset> spAsset = spNode ? spNode->as<Asset>() : nullptr;
+    return spAsset && spAsset->hasGuid() && spAsset->guid() == guid ? spNode : nullptr;
+}
+
+void PackageDriver::_buildGuidIndex()
+{
+    if (!_spRoot)
+        return;
+    for (const SharedPtr<Part>& spOwner : each(_spRoot->partsByRelationshipType(uri::kzGuid))) {
+        const SharedPtr<Part> spGuidPart = findGuidPart(*spOwner);
+        if (const std::optional<ZELUUID> guid = spGuidPart ? readGuid(spGuidPart) : std::nullopt)
+            _insertGuid(*guid, spOwner->name());
+    }
+}
+
+bool PackageDriver::_findGuid(const ZELUUID& guid, WideString& zURI) const
+{
+    const ReadWriteSpinLock::Reader lock(_guidIndexLock);
+    const auto entry = _guidIndex.find(guid);
+    if (entry == _guidIndex.end())
+        return false;
+    zURI = entry->second;
+    return true;
+}
+
+void PackageDriver::_insertGuid(const ZELUUID& guid, const WideString& zURI)
+{
+    const ReadWriteSpinLock::Writer lock(_guidIndexLock);
+    _guidIndex.try_emplace(guid, zURI);
+}
+
+void PackageDriver::_eraseGuid(const ZELUUID& guid)
+{
+    const ReadWriteSpinLock::Writer lock(_guidIndexLock);
+    _guidIndex.erase(guid);
+}
+
+} // namespace zel::infrastructure

@@ -1,0 +1,249 @@
+// Bringing stored segments and resources into the network, each below its owner and the folders on its path.
+
+#include "design/package/infrastructure/BoundaryComponent.h"
+#include "design/package/infrastructure/BoundaryEnumeration.h"
+#include "design/package/infrastructure/BoundaryResource.h"
+#include "design/package/infrastructure/BoundarySegment.h"
+
+#include <zel/design/RelationshipType.h>
+#include <zel/design/infrastructure/PackageDriver.h>
+#include <zel/logical/package/Root.h>
+
+#include <algorithm>
+#include <optional>
+
+namespace zel::infrastructure {
+namespace {
+
+using namespace descriptor;
+using logical::package::Relationship;
+
+constexpr const char* kzPath = "src/design/package/infrastructure/PackageDriver";
+constexpr const char* kzLiesBelow = "(slashPos != childURI.npos) && ((slashPos+1) < childURI.length())";
+constexpr Message kNotBelowOwner{kzLiesBelow, "zel::infrastructure::PackageDriver::_connectOwner", kzPath, 1665};
+constexpr Message kNotBelowSegment{kzLiesBelow, "zel::infrastructure::PackageDriver::_connectChildren", kzPath, 1830};
+constexpr Message kTooDeep{"The part lies too many folders deep: ", "zel::infrastructure::PackageDriver::_connectOwner",
+                           kzPath, 1670};
+constexpr Message kNoFolder{
+    "No folder of this name can be made: ", "zel::infrastructure::PackageDriver::findOrAddFolder", kzPath, 1700};
+
+/// Keeps an asset busy for its lifetime.
+class [[nodiscard]] BusyScope {
+public:
+    explicit BusyScope(Asset& asset) : _asset(asset) { _asset.busy(false); }
+    BusyScope(const BusyScope&) = delete;
+    BusyScope& operator=(const BusyScope&) = delete;
+    ~BusyScope() { _asset.busy(true); }
+
+private:
+    Asset& _asset;
+};
+
+/// The token of a relationship type at that place after the dated namespace, counted from 0.
+WideString tokenOf(const WideString& zRelType, int nPlace)
+{
+    RelationshipType type(zRelType);
+    type.parse(RelationshipType::eDatedNamespace);
+    for (; nPlace > 0; --nPlace)
+        type.parse(RelationshipType::eNextToken);
+    return type.parse(RelationshipType::eNextToken);
+}
+
+/// The kind of child that a relationship type, or a token of one, names.
+std::optional<RelationshipDescriptor::teElement> childKindIn(const WideString& zText)
+{
+    if (zText.contains(u"design-resource"))
+        return eGeneralResource;
+    if (zText.contains(u"design-segment"))
+        return eSegment;
+    return std::nullopt;
+}
+
+/// Where the part of a child's name begins that lies inside its owner's folder.
+std::size_t startInOwner(const WideString& zChildURI, const WideString& zOwnerURI)
+{
+    const std::size_t nSlash = zChildURI.find(u'/', zOwnerURI.length() + 1);
+    return nSlash == WideString::npos ? zChildURI.length() : nSlash + 1;
+}
+
+/// An owner's name is thus always shorter than its child's, so no chain of stored owners can be a cycle.
+void requireBelow(const WideString& zChildURI, const WideString& zOwnerURI, const Message& failure)
+{
+    if (!zChildURI.startsWith(zOwnerURI) || startInOwner(zChildURI, zOwnerURI) == zChildURI.length())
+        raise<SideEffectException>(failure);
+    if (std::cmp_greater(std::ranges::count(zChildURI, u'/'), PackageDriver::knMaxDepth))
+        raise<SideEffectException>(kTooDeep, zChildURI);
+}
+
+} // namespace
+
+/// What a relationship says of a part that has no node yet.
+struct PackageDriver::StoredChild {
+    SharedPtr<Part> spPart;
+    teElement eKind;
+    WideString zElementSpec;
+    WideString zOwnerURI;
+    /// The part's own parent association, when it is the part that names its owner.
+    SharedPtr<Relationship> spAssociation;
+
+    static std::optional<StoredChild> namedByOwner(const SharedPtr<Part>& spPart, const WideString& zOwnerURI,
+                                                   const WideString& zRelType)
+    {
+        const auto eKind = childKindIn(zRelType);
+        if (!eKind)
+            return std::nullopt;
+        return StoredChild{spPart, *eKind, tokenOf(zRelType, 0), zOwnerURI};
+    }
+
+    static std::optional<StoredChild> namingItsOwner(const SharedPtr<Part>& spPart)
+    {
+        for (const SharedPtr<Relationship>& spRelationship : spPart->relationshipList()) {
+            if (!RelationshipType::isSystemType(spRelationship->type(), word::kzAssociation, word::kzParent))
+                continue;
+            const WideString zSpec = tokenOf(spRelationship->type(), 1);
+            if (const auto eKind = childKindIn(zSpec))
+                return StoredChild{spPart, *eKind, zSpec, spRelationship->target(), spRelationship};
+        }
+        return std::nullopt;
+    }
+
+    SharedPtr<Node::Data> makeElement() const
+    {
+        if (eKind == eGeneralResource) {
+            const auto spResource = makeShared<ResourceNode>(spPart);
+            spResource->elementSpec(zElementSpec);
+            return spResource;
+        }
+        const auto spSegment = makeShared<SegmentNode>(spPart);
+        spSegment->elementSpec(zElementSpec);
+        spSegment->bindAssetsFolder();
+        return spSegment;
+    }
+};
+
+IDesignAsset* PackageDriver::URIToAsset(const WideString& zURI)
+{
+    return URIToAssetGivenOwnerAndType(zURI, {}, {});
+}
+
+IDesignAsset* PackageDriver::URIToAssetGivenOwnerAndType(const WideString& zURI, const WideString& zOwnerURI,
+                                                         const WideString& zRelType)
+{
+    const SharedPtr<Node::Handle> spNode = resolveNode(zURI, zOwnerURI, zRelType);
+    if (IDesignAsset* pResource = newBoundary<BoundaryResource>(_package, spNode))
+        return pResource;
+    if (IDesignAsset* pSegment = newBoundary<BoundarySegment>(_package, spNode))
+        return pSegment;
+    return newBoundary<BoundaryComponent>(_package, spNode);
+}
+
+SharedPtr<Node::Handle> PackageDriver::resolveNode(const WideString& zURI, const WideString& zOwnerURI,
+                                                   const WideString& zRelType)
+{
+    if (SharedPtr<Node::Handle> spKnown = findNode(ElementKey::asset(zURI)))
+        return spKnown;
+
+    const SharedPtr<Part> spPart = _spRoot ? _spRoot->part(zURI) : nullptr;
+    if (!spPart) {
+        report::warning(u"URI provided [" + zURI + u"] not found in the package!");
+        return nullptr;
+    }
+    const std::optional<StoredChild> child = zOwnerURI.isEmpty() || zRelType.isEmpty()
+                                                 ? StoredChild::namingItsOwner(spPart)
+                                                 : StoredChild::namedByOwner(spPart, zOwnerURI, zRelType);
+    return child ? _resolveChild(*child) : nullptr;
+}
+
+SharedPtr<Node::Handle> PackageDriver::_resolveChild(const StoredChild& child)
+{
+    const WideString zURI = child.spPart->name();
+    requireBelow(zURI, child.zOwnerURI, kNotBelowOwner);
+
+    const SharedPtr<Node::Handle> spOwner = resolveNode(child.zOwnerURI);
+    if (!spOwner || !spOwner->as<FolderAsset>()) {
+        report::warning(u"The owner of [" + zURI + u"] is no component or segment of the package.");
+        return nullptr;
+    }
+
+    SharedPtr<Node::Handle> spNode = _addChild(child, spOwner);
+    if (spNode && child.eKind == eSegment)
+        _connectChildren(spNode);
+    return spNode;
+}
+
+SharedPtr<Node::Handle> PackageDriver::_addChild(const StoredChild& child, const SharedPtr<Node::Handle>& spOwner)
+{
+    const WideString zURI = child.spPart->name();
+    const ElementKey key = ElementKey::asset(zURI);
+    const Mutex::ScopedLock lock(_structureMutex);
+
+    // A create files its node, and a destroy removes its part, before it gives up its claim. So the claim is tested
+    // first, and a part that is only passing through is never given a node.
+    const bool bChanging = child.spAssociation && _isClaimed(key.hash());
+    if (SharedPtr<Node::Handle> spKnown = findNode(key))
+        return spKnown;
+    if (bChanging || child.spPart->isRemoved())
+        return nullptr;
+
+    SharedPtr<Node::Handle> spNode =
+        addNode(child.makeElement(), *_folderOf(zURI, spOwner), RelationshipDescriptor::system(eFolder, child.eKind));
+    if (child.spAssociation)
+        child.spPart->addKeyedRelationship(0, child.spAssociation);
+    fileNode(key, *spNode);
+    return spNode;
+}
+
+SharedPtr<Node::Handle> PackageDriver::_folderOf(const WideString& zChildURI, const SharedPtr<Node::Handle>& spOwner)
+{
+    const SharedPtr<FolderAsset> spOwnerAsset = spOwner->as<FolderAsset>();
+    const BusyScope busy(*spOwnerAsset);
+    spOwnerAsset->bindAssetsFolder();
+
+    SharedPtr<Node::Handle> spFolder = spOwner;
+    std::size_t nStart = startInOwner(zChildURI, spOwnerAsset->URI());
+    for (std::size_t nEnd; (nEnd = zChildURI.find(u'/', nStart)) != WideString::npos; nStart = nEnd + 1)
+        spFolder = findOrAddFolder(*spFolder, zChildURI.substr(nStart, nEnd - nStart));
+    return spFolder;
+}
+
+// The driver brings an owner in before its children, so only a loading service can have left any without a parent.
+void PackageDriver::_connectChildren(const SharedPtr<Node::Handle>& spSegment)
+{
+    const SharedPtr<Segment> spElement = spSegment->as<Segment>();
+    const SharedPtr<Part> spPart = spElement ? spElement->part() : nullptr;
+    if (!spPart)
+        return;
+
+    for (const SharedPtr<Relationship>& spRelationship : spPart->relationshipList()) {
+        const WideString zChildURI = spRelationship->target();
+        const SharedPtr<Node::Handle> spChild =
+            childKindIn(spRelationship->type()) ? findNode(ElementKey::asset(zChildURI)) : nullptr;
+        if (!spChild || parentNode(*spChild))
+            continue;
+        requireBelow(zChildURI, spElement->URI(), kNotBelowSegment);
+        _folderOf(zChildURI, spSegment)
+            ->connect(spChild, RelationshipDescriptor::system(eFolder, spChild->as<Asset>()->elementType()));
+    }
+}
+
+SharedPtr<Node::Handle> PackageDriver::findOrAddFolder(Node::Handle& parent, const WideString& zName)
+{
+    const SharedPtr<Folder> spParent = parent.as<Folder>();
+    const auto spLogicalParent = spParent ? spParent->logicalFolder() : nullptr;
+    const auto spLogicalFolder = spLogicalParent ? spLogicalParent->findOrCreateFolder(zName) : nullptr;
+    if (!spLogicalFolder)
+        raise<SideEffectException>(kNoFolder, zName);
+
+    const ElementKey key = ElementKey::folder(spLogicalFolder->name());
+    const Mutex::ScopedLock lock(_structureMutex);
+    if (SharedPtr<Node::Handle> spKnown = findNode(key))
+        return spKnown;
+
+    const auto spFolder = makeShared<FolderNode>(zName);
+    spFolder->setLogicalFolder(spLogicalFolder);
+    SharedPtr<Node::Handle> spNode = addNode(spFolder, parent, kFolderToFolder);
+    fileNode(key, *spNode);
+    return spNode;
+}
+
+} // namespace zel::infrastructure

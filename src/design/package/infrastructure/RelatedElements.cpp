@@ -1,0 +1,57 @@
+#include "design/package/infrastructure/RelatedElements.h"
+
+#include "design/package/infrastructure/AbstractBoundary.h"
+
+#include <zel/design/infrastructure/Asset.h>
+#include <zel/design/services/DesignAssetService.h>
+#include <zel/design/services/ServiceHelper.h>
+#include <zel/logical/package/Root.h>
+
+namespace zel::infrastructure {
+namespace {
+
+using teElement = RelationshipDescriptor::teElement;
+
+NodeList targetsOfType(PackageDriver& driver, logical::package::RelationshipSource* pSource, teElement eKind,
+                       const WideString& zRelType)
+{
+    NodeList targets;
+    if (!pSource || zRelType.isEmpty() || !ServiceHelper::IsUserDefinedRelationship(zRelType))
+        return targets;
+
+    for (const auto& spRelationship : pSource->relationshipList()) {
+        if (spRelationship->type() != zRelType || spRelationship->targetMode() != logical::package::eInternal)
+            continue;
+        SharedPtr<Node::Handle> spTarget = driver.resolveNode(spRelationship->target());
+        if (spTarget && spTarget->as<Asset>()->elementType() == eKind)
+            targets.push_back(std::move(spTarget));
+    }
+    return targets;
+}
+
+} // namespace
+
+NodeList relatedNodes(PackageDriver& start, teElement eKind)
+{
+    start._connectRelationships();
+    return outNodes(*start.networkRoot(), RelationshipDescriptor::userDefined(descriptor::ePackage, eKind));
+}
+
+NodeList relatedNodes(AbstractBoundary& start, teElement eKind)
+{
+    ServiceHelper::assetService(start.driver().broker()).loadRefRelationship(&start);
+    return outNodes(*start.handle(), RelationshipDescriptor::userDefined(start.asset()->elementType(), eKind));
+}
+
+// These two need no connections, so they resolve only the targets of their type.
+NodeList relatedNodes(PackageDriver& start, teElement eKind, const WideString& zRelType)
+{
+    return targetsOfType(start, start.logicalRoot().get(), eKind, zRelType);
+}
+
+NodeList relatedNodes(AbstractBoundary& start, teElement eKind, const WideString& zRelType)
+{
+    return targetsOfType(start.driver(), start.asset()->part().get(), eKind, zRelType);
+}
+
+} // namespace zel::infrastructure

@@ -1,0 +1,247 @@
+#include "design/package/infrastructure/network/impl/DataNetwork.h"
+
+#include "design/package/infrastructure/network/impl/DataNodeHandle.h"
+
+#include <zel/design/infrastructure/ElementKey.h>
+
+#include <algorithm>
+#include <set>
+#include <tuple>
+
+namespace zel::infrastructure {
+
+using namespace descriptor;
+using core::thread::ReadWriteSpinLock;
+
+struct DataNetwork::Edge {
+    Index nSource;
+    Index nTarget;
+    RelationshipDescriptor::teType eType;
+    RelationshipDescriptor::teElement eTargetKind;
+
+    bool isSystem() const { return eType == eSystem; }
+    bool matches(const RelationshipDescriptor& filter) const { return filter.matches(eType, eTargetKind); }
+
+    /// Puts the connections that one filter selects side by side.
+    struct ByLabel {
+        static auto key(const Edge& edge) { return std::tuple(edge.eType, edge.eTargetKind, edge.nTarget); }
+        bool operator()(const Edge& left, const Edge& right) const { return key(left) < key(right); }
+    };
+
+    /// Puts the parent first, and the connections from one source side by side.
+    struct BySource {
+        static auto key(const Edge& edge)
+        {
+            return std::tuple(!edge.isSystem(), edge.nSource, edge.eType, edge.eTargetKind);
+        }
+        bool operator()(const Edge& left, const Edge& right) const { return key(left) < key(right); }
+    };
+};
+
+struct DataNetwork::Record {
+    SharedPtr<Node::Data> spData;
+    SharedPtr<DataNodeToken> spToken;
+    std::set<Edge, Edge::ByLabel> outs;
+    std::set<Edge, Edge::BySource> ins;
+};
+
+DataNetwork::DataNetwork() = default;
+DataNetwork::~DataNetwork() = default;
+
+SharedPtr<Node::Handle> DataNetwork::loadNode(const SharedPtr<Node::Token>& spToken)
+{
+    return makeShared<DataNodeHandle>(self(), dynamicCast<DataNodeToken>(spToken));
+}
+
+SharedPtr<Node::Handle> DataNetwork::buildNode(const SharedPtr<Node::Data>& spData)
+{
+    return makeShared<DataNodeHandle>(self(), spData);
+}
+
+std::size_t DataNetwork::tableCount() const
+{
+    return knTableCount;
+}
+
+bool DataNetwork::isAlive(Index nNode) const
+{
+    const ReadWriteSpinLock::Reader lock(_lock);
+    return _find(nNode) != nullptr;
+}
+
+SharedPtr<DataNodeToken> DataNetwork::insert(const SharedPtr<Node::Data>& spData)
+{
+    auto pRecord = std::make_unique<Record>();
+    pRecord->spData = spData;
+
+    const ReadWriteSpinLock::Writer lock(_lock);
+    pRecord->spToken = makeShared<DataNodeToken>(_records.size());
+    return _records.emplace_back(std::move(pRecord))->spToken;
+}
+
+void DataNetwork::erase(Index nNode)
+{
+    // The data goes after the lock is released: a destructor may come back to the network.
+    std::vector<std::unique_ptr<Record>> erased;
+    const ReadWriteSpinLock::Writer lock(_lock);
+
+    for (std::vector<Index> pending{nNode}; !pending.empty();) {
+        const Index nCurrent = pending.back();
+        pending.pop_back();
+        Record* pRecord = _find(nCurrent);
+        if (!pRecord)
+            continue;
+
+        while (!pRecord->outs.empty()) {
+            const Edge edge = *pRecord->outs.begin();
+            if (edge.isSystem())
+                pending.push_back(edge.nTarget);
+            _unlink(edge);
+        }
+        while (!pRecord->ins.empty())
+            _unlink(Edge(*pRecord->ins.begin()));
+        erased.push_back(std::move(_records[nCurrent]));
+    }
+}
+
+DataNetwork::Binding DataNetwork::bind(Index nNode, const RelationshipDescriptor* pRequest) const
+{
+    const ReadWriteSpinLock::Reader lock(_lock);
+    const Record* pRecord = _find(nNode);
+    if (!pRecord)
+        return {};
+
+    Binding binding{pRecord->spData};
+    if (pRequest && !pRequest->is(eNoBind) && !pRequest->is(eBindOnly)) {
+        // A chain longer than the network has gone round a cycle.
+        while (binding.ancestors.size() < _records.size() && (pRecord = _parentOf(*pRecord, *pRequest)))
+            binding.ancestors.push_back(pRecord->spData);
+    }
+    return binding;
+}
+
+bool DataNetwork::connect(Index nSource, Index nTarget, const RelationshipDescriptor& label)
+{
+    const ReadWriteSpinLock::Writer lock(_lock);
+    Record* pSource = _find(nSource);
+    Record* pTarget = _find(nTarget);
+    if (!pSource || !pTarget)
+        return false;
+
+    // Both entries are made before either goes in, so that running out of memory leaves no half connection.
+    const Edge edge{nSource, nTarget, label.type(), label.target()};
+    decltype(Record::ins) incoming{edge};
+    pSource->outs.insert(edge);
+    pTarget->ins.merge(incoming);
+    return true;
+}
+
+void DataNetwork::disconnect(Index nSource, Index nTarget, const RelationshipDescriptor& filter)
+{
+    const ReadWriteSpinLock::Writer lock(_lock);
+    const Record* pTarget = _find(nTarget);
+    if (!pTarget)
+        return;
+
+    const Edge first{nSource, nTarget, filter.is(eSystem) ? eSystem : eUserDefined, ePackage};
+    auto position = pTarget->ins.lower_bound(first);
+    while (position != pTarget->ins.end() && position->nSource == nSource && position->isSystem() == first.isSystem()) {
+        const Edge edge = *position++;
+        if (edge.matches(filter))
+            _unlink(edge);
+    }
+}
+
+void DataNetwork::disconnectAll(Index nSource, const RelationshipDescriptor& filter)
+{
+    const ReadWriteSpinLock::Writer lock(_lock);
+    if (const Record* pSource = _find(nSource)) {
+        for (const Edge& edge : _edgesFrom(*pSource, filter))
+            _unlink(edge);
+    }
+}
+
+DataNetwork::TokenList DataNetwork::ins(Index nNode, const RelationshipDescriptor& filter) const
+{
+    const ReadWriteSpinLock::Reader lock(_lock);
+    const Record* pRecord = _find(nNode);
+    return pRecord ? _tokensOf(_sourcesOf(*pRecord, filter)) : TokenList();
+}
+
+DataNetwork::TokenList DataNetwork::outs(Index nNode, const RelationshipDescriptor& filter) const
+{
+    const ReadWriteSpinLock::Reader lock(_lock);
+    std::vector<Index> targets;
+    if (const Record* pRecord = _find(nNode)) {
+        for (const Edge& edge : _edgesFrom(*pRecord, filter))
+            targets.push_back(edge.nTarget);
+    }
+    return _tokensOf(std::move(targets));
+}
+
+DataNetwork::Record* DataNetwork::_find(Index nNode) const
+{
+    return nNode < _records.size() ? _records[nNode].get() : nullptr;
+}
+
+void DataNetwork::_unlink(const Edge& edge)
+{
+    _records[edge.nSource]->outs.erase(edge);
+    _records[edge.nTarget]->ins.erase(edge);
+}
+
+std::vector<DataNetwork::Edge> DataNetwork::_edgesFrom(const Record& record, const RelationshipDescriptor& filter) const
+{
+    auto position = record.outs.begin();
+    if (!filter.is(eAny))
+        position =
+            record.outs.lower_bound({0, 0, filter.type(), filter.target() == eAsset ? ePackage : filter.target()});
+
+    std::vector<Edge> edges;
+    for (; position != record.outs.end() && position->matches(filter); ++position)
+        edges.push_back(*position);
+    return edges;
+}
+
+std::vector<DataNetwork::Index> DataNetwork::_sourcesOf(const Record& record,
+                                                        const RelationshipDescriptor& filter) const
+{
+    std::vector<Index> sources;
+    if (filter.is(eSystem)) {
+        if (const Record* pParent = _parentOf(record, filter))
+            sources.push_back(pParent->spToken->index());
+        return sources;
+    }
+    for (const Edge& edge : record.ins) {
+        if (edge.nSource != edge.nTarget && edge.matches(filter))
+            sources.push_back(edge.nSource);
+    }
+    return sources;
+}
+
+DataNetwork::Record* DataNetwork::_parentOf(const Record& record, const RelationshipDescriptor& request) const
+{
+    if (!request.is(eSystem)) {
+        const std::vector<Index> sources = _sourcesOf(record, request);
+        return sources.empty() ? nullptr : _find(std::ranges::min(sources));
+    }
+    for (auto position = record.ins.begin(); position != record.ins.end() && position->isSystem(); ++position) {
+        if (position->nSource != position->nTarget)
+            return _find(position->nSource);
+    }
+    return nullptr;
+}
+
+DataNetwork::TokenList DataNetwork::_tokensOf(std::vector<Index> nodes) const
+{
+    std::ranges::sort(nodes);
+    nodes.erase(std::unique(nodes.begin(), nodes.end()), nodes.end());
+
+    TokenList tokens;
+    tokens.reserve(nodes.size());
+    for (const Index nNode : nodes)
+        tokens.push_back(_records[nNode]->spToken);
+    return tokens;
+}
+
+} // namespace zel::infrastructure

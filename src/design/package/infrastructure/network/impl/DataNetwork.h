@@ -1,0 +1,74 @@
+#pragma once
+
+#include "design/package/infrastructure/network/impl/DataNodeToken.h"
+
+#include <veltrix/core/storage/network/Network.h>
+#include <veltrix/core/thread/SpinLock.h>
+#include <zel/design/infrastructure/Nodes.h>
+
+#include <atomic>
+#include <memory>
+#include <vector>
+
+namespace zel::infrastructure {
+
+/// Keeps the nodes of one package and their connections. Each connection is indexed at both of its ends, so a query
+/// costs what it finds. Handles call the operations below `close`; a node that was erased has no connections and takes
+/// none. Safe on any thread.
+class ZEL_API DataNetwork final : public core::storage::network::Network::Impl {
+public:
+    using Index = DataNodeToken::Index;
+    using TokenList = std::vector<SharedPtr<DataNodeToken>>;
+
+    /// What a bound handle keeps alive.
+    struct Binding {
+        SharedPtr<Node::Data> spData;
+        std::vector<SharedPtr<Node::Data>> ancestors;
+    };
+
+    DataNetwork();
+    ~DataNetwork() override;
+
+    SharedPtr<Node::Handle> loadNode(const SharedPtr<Node::Token>& spToken) override;
+    SharedPtr<Node::Handle> buildNode(const SharedPtr<Node::Data>& spData) override;
+    std::size_t tableCount() const override;
+    void close() override { _bClosed = true; }
+
+    bool isClosed() const { return _bClosed; }
+    bool isAlive(Index nNode) const;
+
+    /// Indexes count up from 0 and are never reused.
+    SharedPtr<DataNodeToken> insert(const SharedPtr<Node::Data>& spData);
+    /// Takes along every node that system connections lead to.
+    void erase(Index nNode);
+    /// Without data for a node that was erased. The request, if any, says along which connections ancestors are found.
+    Binding bind(Index nNode, const RelationshipDescriptor* pRequest) const;
+
+    bool connect(Index nSource, Index nTarget, const RelationshipDescriptor& label);
+    /// A filter of type `eAny` spares the system connections to the target.
+    void disconnect(Index nSource, Index nTarget, const RelationshipDescriptor& filter);
+    void disconnectAll(Index nSource, const RelationshipDescriptor& filter);
+
+    /// Each node once, by ascending index. Of the system connections into a node only its parent's counts, whatever the
+    /// filter's target.
+    TokenList ins(Index nNode, const RelationshipDescriptor& filter) const;
+    TokenList outs(Index nNode, const RelationshipDescriptor& filter) const;
+
+private:
+    struct Edge;
+    struct Record;
+
+    Record* _find(Index nNode) const;
+    void _unlink(const Edge& edge);
+    std::vector<Edge> _edgesFrom(const Record& record, const RelationshipDescriptor& filter) const;
+    std::vector<Index> _sourcesOf(const Record& record, const RelationshipDescriptor& filter) const;
+    Record* _parentOf(const Record& record, const RelationshipDescriptor& request) const;
+    TokenList _tokensOf(std::vector<Index> nodes) const;
+
+    mutable core::thread::ReadWriteSpinLock _lock;
+    /// By index; null once erased.
+    std::vector<std::unique_ptr<Record>> _records;
+    std::atomic<bool> _bClosed = false;
+};
+
+} // namespace zel::infrastructure

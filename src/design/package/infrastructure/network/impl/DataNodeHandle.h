@@ -1,0 +1,61 @@
+#pragma once
+
+#include "design/package/infrastructure/network/impl/DataNetwork.h"
+
+namespace zel::infrastructure {
+
+/// A reference to a node of a `DataNetwork`. The boundary objects of several threads may share one.
+class DataNodeHandle final : public Node::Handle, public PooledObject {
+public:
+    using Impl = core::storage::network::Network::Impl;
+    using ConnectionDescriptor = Node::ConnectionDescriptor;
+
+    DataNodeHandle(WeakPtr<Impl> wpNetwork, SharedPtr<DataNodeToken> spToken);
+    DataNodeHandle(WeakPtr<Impl> wpNetwork, SharedPtr<Node::Data> spData);
+
+    SharedPtr<Node::Token> token() const override;
+    SharedPtr<Node::Data> data() const override;
+    bool insert(unsigned nFlags) override;
+    bool erase() override;
+    bool bind(const ConnectionDescriptor& request) override;
+    bool unbind() override;
+    bool connect(const SharedPtr<Handle>& spTarget, const ConnectionDescriptor& label) override;
+    bool connect(const SharedPtr<Node::Token>& spTarget, const ConnectionDescriptor& label,
+                 const ConnectionDescriptor& request) override;
+    bool disconnect(const SharedPtr<Node::Token>& spTarget, const ConnectionDescriptor& filter,
+                    const ConnectionDescriptor& request) override;
+    std::size_t ins(Node::HandleSet& nodes, const ConnectionDescriptor& filter,
+                    const ConnectionDescriptor& request) override;
+    std::size_t outs(Node::HandleSet& nodes, const ConnectionDescriptor& filter,
+                     const ConnectionDescriptor& request) override;
+    bool less(const Handle& other) const override;
+    bool isAlive() const override;
+
+    /// How an operation words its failures.
+    struct Operation;
+
+private:
+    using Index = DataNetwork::Index;
+
+    SharedPtr<DataNetwork> _openNetwork() const;
+    /// These report what is wrong and answer false or an empty pointer.
+    SharedPtr<DataNetwork> _network(const char* zFailure) const;
+    bool _checkState(const Operation& operation, bool bBound) const;
+    SharedPtr<DataNetwork> _begin(const Operation& operation, bool bBound = true) const;
+
+    bool _bindTo(const DataNetwork& network, const RelationshipDescriptor* pRequest);
+    bool _connect(DataNetwork& network, const SharedPtr<Node::Token>& spTarget, const ConnectionDescriptor& label);
+    std::size_t _collect(Node::HandleSet& nodes, const DataNetwork& network, const DataNetwork::TokenList& tokens,
+                         const ConnectionDescriptor& request) const;
+
+    const WeakPtr<Impl> _wpNetwork;
+    /// The token's index. `erase` leaves it, so that the handle keeps its place in a set.
+    std::atomic<Index> _nIndex = DataNodeToken::knNoIndex;
+    std::atomic<bool> _bBound = false;
+
+    mutable core::thread::ReadWriteSpinLock _lock;
+    SharedPtr<DataNodeToken> _spToken;
+    DataNetwork::Binding _binding;
+};
+
+} // namespace zel::infrastructure
