@@ -1,0 +1,232 @@
+#include "Document.h"
+#include "support/Bytes.h"
+#include "support/Reports.h"
+#include "support/ScratchDirectory.h"
+
+#include <zel/design/metadata/Units.h>
+
+#include <algorithm>
+#include <utility>
+
+#include <sys/stat.h>
+
+namespace zel::test {
+namespace {
+
+using Design::Property;
+
+TEST(SchemaXML, WritesWhatItReadUnchanged)
+{
+    for (
+        const char* zBody : {
+            R"(<Double id="d" unit="Meter" mandatory="true" locale="de-DE">1.500000</Double>)",
+            R"(<Double id="tiny">1e-09</Double><Scalar id="s">0.100000</Scalar><Scalar id="f">0.33333334</Scalar>)",
+            R"(<Vector3 id="v" unit="OuncePerGallon,   ">-0.000000,inf,5e-324</Vector3><Bool id="b" unit="77">true</Bool>)",
+            R"(<Int8 id="a">-128</Int8><UInt16 id="b">65535</UInt16><Int64 id="c">-9223372036854775808</Int64>)",
+            R"(<Primitive type="uuid" id="n"><Name locale="fr">nom</Name><Name locale=""/><Val> a </Val></Primitive>)",
+            R"(<Binary id="none"/><Binary id="b">AAEC</Binary><Primitive type="property" id="p"><Val/></Primitive>)",
+            R"(<Array type="string" id="a"><Val/><Val>x</Val><Val/></Array><Array type="binary" id="b"><Val/></Array>)",
+            R"(<Array type="property" id="a"><Val><Table id="t" base=""><Bool id="b">false</Bool></Table></Val><Val/></Array>)",
+            R"(<Map key="string" type="string" id="m"><Entry key=""/><Entry key="k">v</Entry></Map>)",
+            R"(<Map key="string" type="property" id="m"><Entry key="k"><URI id="u">x</URI></Entry><Entry key="l"/></Map>)",
+            R"(<Map key="binary" type="int32" id="m"><Entry><Key/><Val>0</Val></Entry><Entry><Key>AA==</Key><Val>1</Val></Entry></Map>)",
+            R"(<Table id="t" mandatory="true" base=""><Name locale="en">T</Name><Default unit="Inch" type="scalar"/></Table>)",
+            R"(<Group id="g" base=""><Node id="n" base=""/><Data id="d" base="g.n"/><Link id="l" base=""/></Group>)",
+        }) {
+        const Document document(zBody);
+        EXPECT_EQ(document.zMessages, "");
+        EXPECT_EQ(document.body(), zBody);
+    }
+}
+
+TEST(SchemaXML, ReadsLooserFormsAndSkipsWhatIsWrongWithAMessage)
+{
+    const struct {
+        const char* zBody;
+        const char* zWritten;
+        const char* zMessages;
+    } kCases[] = {
+        {R"(<Primitive id="n" type="int32"><Val> +12 cm</Val></Primitive>)", R"(<Int32 id="n">12</Int32>)", ""},
+        {R"(<Primitive id="n" type="what"/><Bool id="b">True</Bool>)", R"(<Binary id="n"/><Bool id="b">false</Bool>)",
+         ""},
+        {R"(<UInt8 id="n" unit="Quart">258</UInt8>)", R"(<UInt8 id="n" unit="Quart_US_fluid">2</UInt8>)", ""},
+        {R"(<String id="s"><Val>x</Val></String><Val>dropped</Val><Array id="a"/>)", R"(<String id="s">x</String>)",
+         ""},
+        {R"(<Primitive id="p" type="property">text</Primitive>)",
+         R"(<Primitive type="property" id="p"><Val/></Primitive>)", ""},
+        {R"(<Array id="a" type="property"><Val>0</Val></Array>)", R"(<Array type="property" id="a"><Val/></Array>)",
+         ""},
+        {R"(<Table id="t"><Bool id="a"/></Table><Table id="t"><Bool id="a">true</Bool></Table>)",
+         R"(<Table id="t" base=""><Bool id="a">true</Bool></Table>)", ""},
+        {R"(<Vector2 id="v">1;2</Vector2>)", R"(<Vector2 id="v">0.000000,0.000000</Vector2>)",
+         "- warning : '1;2' could not be parsed\n"},
+        {R"(<What><Bool id="b"/></What>)", "", "- error : <What> (unknown XML element)\n- warning : skipping <Bool>\n"},
+        {R"(<Root id="x"/>)", "", "- error : <Root> (<Root> can only be the top-level element)\n"},
+        {"<Table/>", "", "- error : <Table> (the 'id' attribute is mandatory)\n"},
+        {R"(<Include id="i"/>)", "", "- error : <Include> (the 'uri' attribute is mandatory)\n"},
+        {"<Default/>", "", "- error : <Default> (the 'unit' attribute is mandatory)\n"},
+        {R"(<Default unit="Meter"/>)", "", "- error : <Default> (the 'type' attribute is mandatory)\n"},
+        {"<Entry/><Key/>", "",
+         "- error : <Entry> (the element could not be nested)\n- error : <Key> (the element could not be nested)\n"},
+        {R"(<Int8 id="n"><Val><Table id="t"/></Val></Int8>)", R"(<Int8 id="n">0</Int8>)",
+         "- error : <Table> (the element could not be nested)\n"},
+        {R"(<Time id="n"/><Table id="n"/>)", R"(<Time id="n"/>)",
+         "- error : <Table> (a base property with the same name and a different type exists)\n"},
+        {R"(<Time id="n"/><URI id="n"/>)", R"(<Time id="n"/>)",
+         "- error : <URI> (the element is conflicting with its base definition)\n"},
+        {R"(<Map id="m" key="string" type="uri"><Entry key="k">1</Entry><Entry key="k">2</Entry></Map>)",
+         R"(<Map key="string" type="uri" id="m"><Entry key="k">1</Entry></Map>)",
+         "- error : <Entry> (map insertion failure)\n"},
+        {R"(<Map id="m" key="int8" type="uri"><Entry><Key>1</Key><Val>a</Val></Entry>)"
+         R"(<Entry><Key>1</Key><Val>b</Val></Entry><Entry><Val>c</Val></Entry></Map>)",
+         R"(<Map key="int8" type="uri" id="m"><Entry><Key>1</Key><Val>a</Val></Entry></Map>)",
+         "- error : <Key> (map insertion failure)\n"},
+    };
+    for (const auto& [zBody, zWritten, zMessages] : kCases) {
+        const Document document(zBody);
+        EXPECT_EQ(document.zMessages, zMessages) << zBody;
+        EXPECT_EQ(document.body(), zWritten);
+    }
+}
+
+TEST(SchemaXML, NumbersOfAnyBitsReadBackTheSame)
+{
+    for (auto eType = eInt8; eType <= eMtx4x4; eType = static_cast<ValueType>(eType + 1)) {
+        const Document document;
+        Design::Array array(document.store(), eType, u"a");
+        document.root().add(array.offset());
+        for (std::uint32_t i = 0; i < 50; ++i) {
+            // One clear bit in each exponent keeps out NaNs, whose payload is not text.
+            std::string zBits = noise(elementSize(eType), i);
+            for (std::size_t nAt = 3; eType >= eScalar && nAt < zBits.size(); nAt += 4)
+                zBits[nAt] &= '\xFE';
+            array.setValue(i, std::as_bytes(std::span(zBits)));
+        }
+
+        const auto again = document.reread().at(u"a");
+        for (std::uint32_t i = 0; i < array.count(); ++i)
+            ASSERT_TRUE(std::ranges::equal(again.value(i), array.value(i))) << "type " << eType << ", value " << i;
+    }
+}
+
+TEST(SchemaXML, WhatCouldNotBeReadBackIsNotWritten)
+{
+    const Reports reports;
+    const Document text(R"(<String id="s"/>)");
+    for (const char16_t* zText : {u"\x01", u"\xD800"}) {
+        text.at(u"s").setValue(0, unitsOf(zText));
+        EXPECT_THROW(text.body(), Exception);
+    }
+
+    const Document deep;
+    for (Offset nDepth = 0, nParent = kRootOffset; nDepth < 300; ++nDepth) {
+        const Design::Table table(deep.store(), u"t");
+        Metadata::Set(deep.store(), std::exchange(nParent, table.offset())).add(table.offset());
+    }
+    EXPECT_THROW(deep.body(), Exception);
+}
+
+TEST(SchemaXML, OnlyWhatChangedOfAnInheritedMemberIsWritten)
+{
+    const std::string zBase = R"(<Table id="A" base=""><Table id="in" base="">)"
+                              R"(<String id="s" unit="Meter" mandatory="true">base</String><Bool id="b">true</Bool>)"
+                              R"(</Table></Table>)";
+    const Document document(zBase + R"(<Table id="B" base="A"/>)");
+    EXPECT_EQ(document.body(), zBase + R"(<Table id="B" base="A"/>)");
+
+    document.at(u"B.in.s").setMandatory(false);
+    document.at(u"B.in.s").setUnit(kNoUnit);
+    document.at(u"B.in.s").setValue(0, {});
+    const std::string zChanged = zBase + R"(<Table id="B" base="A"><Table id="in" base="">)"
+                                         R"(<String id="s" unit="" mandatory="false"/></Table></Table>)";
+    EXPECT_EQ(document.body(), zChanged);
+    EXPECT_EQ(document.reread().body(), zChanged);
+
+    document.at<Design::Table>(u"B").rename(u"in", u"renamed");
+    EXPECT_NE(document.reread().find(u"B.renamed.b"), BADOFF);
+
+    const Document terse(zBase +
+                         R"(<Table id="B" base="A"><Table id="in"><String id="s">own</String></Table></Table>)");
+    EXPECT_EQ(terse.at(u"B.in.s").unit(), unitCode("Meter"));
+}
+
+struct SchemaInclude : testing::Test {
+    std::string file(const std::string& zName, std::string_view zBody) const
+    {
+        writeFile(directory / zName, inRoot(zBody));
+        return include(zName, zName);
+    }
+
+    std::string include(const std::string& zId, const std::string& zName) const
+    {
+        return "<Include id=\"" + zId + "\" uri=\"" + directory / zName + "\"/>";
+    }
+
+    ScratchDirectory directory;
+};
+
+TEST_F(SchemaInclude, ChangesToIncludedItemsSurviveAndTheRestIsNotWritten)
+{
+    const std::string zInner = file("inner", R"(<Array id="a" type="int8"><Val>1</Val></Array><Bool id="same"/>)");
+    const std::string zOuter =
+        file("outer",
+             zInner + R"(<Map id="m" key="int8" type="int8"><Entry><Key>1</Key><Val>2</Val></Entry></Map>)"
+                      R"(<Table id="t"><Primitive id="p" type="property"><Val><Int8 id="n"/></Val></Primitive></Table>)"
+                      R"(<Table id="u" base="t"><Bool id="own"/></Table>)");
+    const Document document(zOuter);
+    EXPECT_EQ(document.body(), zOuter);
+
+    document.at(u"outer.inner.a").setValue(1, bytesOf('\5'));
+    document.at<Design::Map>(u"outer.m").setKey(0, bytesOf('\7'));
+    document.at(u"outer.u.own").setName(u"eigen", u"de");
+    Property(document.store(), document.at(u"outer.u.p").nested()).setValue(0, bytesOf('\11'));
+    EXPECT_EQ(document.body().find("same"), std::string::npos);
+
+    const Document again = document.reread();
+    EXPECT_EQ(again.body(), document.body());
+    EXPECT_EQ(again.at(u"outer.inner.a").count(), 2u);
+    EXPECT_EQ(again.at<Design::Map>(u"outer.m").indexOf(bytesOf('\7')), 0u);
+    EXPECT_EQ(again.at(u"outer.m").count(), 1u);
+    EXPECT_EQ(again.at(u"outer.u.own").nameCount(), 1u);
+    EXPECT_EQ(valueOf<char>(Property(again.store(), again.at(u"outer.u.p").nested()).value()), 9);
+}
+
+TEST_F(SchemaInclude, OnlyARegularFileIsOpened)
+{
+    ASSERT_EQ(mkfifo((directory / "pipe").c_str(), 0600), 0);
+    const Document document(include("a", "pipe") + include("b", "missing") + include("c", "."));
+    EXPECT_EQ(document.root().count(), 3u);
+    EXPECT_EQ(document.at<Metadata::Set>(u"a").count(), 0u);
+
+    file("real", R"(<Bool id="b"/>)");
+    EXPECT_EQ(Metadata::Include(document.store(), u"made", directory / "real").count(), 1u);
+}
+
+TEST_F(SchemaInclude, ACycleIsAnError)
+{
+    file("b", include("back", "./a") + R"(<Bool id="after"/>)");
+    const Document document(file("a", include("b", "b")));
+    EXPECT_EQ(document.zMessages, "- error : <Include> (the included document leads back to itself)\n");
+    EXPECT_EQ(document.find(u"a.b.back"), BADOFF);
+    EXPECT_NE(document.find(u"a.b.after"), BADOFF);
+}
+
+TEST_F(SchemaInclude, IncludesAndBasesCannotMultiplyWithoutBound)
+{
+    std::string zTables = R"(<Table id="0"><String id="s">)" + std::string(1 << 20, 'x') + "</String></Table>";
+    std::string zTop = file("0", "");
+    for (int i = 1; i < 25; ++i) {
+        const std::string zBelow = std::to_string(i - 1);
+        zTop = file(std::to_string(i), include("a", zBelow) + include("b", zBelow));
+        zTables += "<Table id=\"" + std::to_string(i) + "\"><Table id=\"a\" base=\"" + zBelow +
+                   "\"/><Table id=\"b\" base=\"" + zBelow + "\"/></Table>";
+    }
+    for (const std::string& zBody : {zTop, zTables}) {
+        const Document document(zBody + R"(<Bool id="after"/>)");
+        EXPECT_NE(document.zMessages.find("make the document too large"), std::string::npos);
+        EXPECT_NE(document.find(u"after"), BADOFF);
+    }
+}
+
+} // namespace
+} // namespace zel::test
