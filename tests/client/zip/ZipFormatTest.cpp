@@ -1,0 +1,308 @@
+#include "RawZip.h"
+#include "support/Bytes.h"
+#include "support/Reports.h"
+#include "support/ZipFixture.h"
+
+#include <thread>
+
+namespace zel::test {
+namespace {
+
+using namespace logical::package;
+using ZipFormatTest = ZipFixture;
+
+constexpr const char* kzTypes = "[Content_Types].xml";
+
+std::string relationships(const std::string& zElements)
+{
+    return "<Relationships xmlns='http://schemas.openxmlformats.org/package/2006/relationships'>" + zElements +
+           "</Relationships>";
+}
+
+/// A package with the habits of other producers.
+Entries foreignPackage()
+{
+    return {
+        {kzTypes, "<t:Types xmlns:t='urn:t'><t:Default Extension='XML' ContentType='application/xml'/>"
+                  "<t:Override PartName='/DOC/main%20one.xml' ContentType='text/main'/></t:Types>"},
+        {"_rels/.rels", relationships("<Relationship Id='R1' Type='urn:main' Target='doc/main%20one.xml'/>"
+                                      "<Relationship Id='c' Target='/meta.xml' Type='http://schemas.openxmlformats.org/"
+                                      "package/2006/relationships/metadata/core-properties'/>")},
+        {"doc/", ""},
+        {"[trash]/0000.dat", "junk"},
+        {"doc/main%20one.xml", "main content"},
+        {"doc/_rels/main%20one.xml.rels",
+         relationships(
+             "<Relationship Id='R1' Type='urn:a' Target='../Side1.xml#top'/>"
+             "<Relationship Id='R3' Type='urn:b' Target='http://example.com/?a=1&amp;b' TargetMode='External'/>"
+             "<Relationship Id='e' Type='urn:c' Target='' TargetMode='External'/>"
+             "<Relationship Id='d' Type='urn:d' Target='/side2.xml'/>"
+             "<Relationship Id='n' Type='urn:e' Target='never.xml'/>")},
+        {"side1.xml", "1"},
+        {"side2.xml", "2"},
+        {"meta.xml", "<coreProperties xmlns:d='urn:d'> <d:title>A &amp; B</d:title><!-- kept --></coreProperties>"},
+    };
+}
+
+void replaceAll(std::string& zText, std::string_view zOld, std::string_view zNew)
+{
+    ASSERT_NE(zText.find(zOld), zText.npos);
+    for (std::size_t nAt = 0; (nAt = zText.find(zOld, nAt)) != zText.npos; nAt += zNew.size())
+        zText.replace(nAt, zOld.size(), zNew);
+}
+
+void readEverything(const std::string& zPath)
+{
+    const auto spRoot = openRoot(zPath);
+    spRoot->properties(false);
+    for (const auto& spPart : spRoot->partList(true)) {
+        spPart->relationshipList();
+        readPart(spPart);
+    }
+}
+
+TEST_F(ZipFormatTest, BytesTypesAndModesSurviveTouchedOrNot)
+{
+    const std::string contents[] = {"", "tiny", std::string(200'000, 'x'), noise(300'000)};
+    const auto forEachCase = [&](const auto& visit) {
+        for (const unsigned nMode : {0u, 1u, 2u, 3u, 4u, 1000u})
+            for (const std::string& zBytes : contents) {
+                const std::string zCase = std::to_string(nMode) + '-' + std::to_string(zBytes.size());
+                visit('/' + zCase + ".bin", "test/" + zCase, nMode, zBytes);
+            }
+    };
+    forEachCase([&](auto zName, auto zType, unsigned nMode, auto& zBytes) {
+        addPart(*spRoot, zName, zBytes, zType)->compressionMode(nMode);
+    });
+    reopen();
+    reopen();
+
+    const Entries entries = readZip(zPath);
+    forEachCase([&](auto zName, auto zType, unsigned nMode, auto& zBytes) {
+        const auto spPart = spRoot->part(zName);
+        EXPECT_TRUE(readPart(spPart) == zBytes && entries.at(zName.substr(1)) == zBytes) << zName;
+        EXPECT_EQ(spPart->contentType().utf8(), zType);
+        EXPECT_EQ(spPart->compressionMode(), nMode) << zName;
+    });
+
+    const std::size_t nBefore = readFile(zPath).size();
+    spRoot->part(u"/0-200000.bin")->compressionMode(4);
+    reopen();
+    EXPECT_LT(readFile(zPath).size(), nBefore - 190'000);
+    EXPECT_EQ(spRoot->part(u"/0-200000.bin")->compressionMode(), 4u);
+}
+
+TEST_F(ZipFormatTest, AwkwardNamesComeBackAsTheyWent)
+{
+    const WideString names[] = {u"/a b/ü€😀.x y",        u"/100%",        u"/%41",          u"/q?#",
+                                u"/back\\..\\slash",    u"/_rels/.rels", u"/_RELS/a.rels", u"/[trash]/kept",
+                                u"/[Content_Types].xml"};
+    for (const WideString& zName : names)
+        addPart(*spRoot, zName, zName.utf8())->addRelationship(spRoot->part(zName), u"urn:self");
+    reopen();
+    reopen();
+
+    EXPECT_TRUE(readZip(zPath).contains("a%20b/%C3%BC%E2%82%AC%F0%9F%98%80.x%20y"));
+    EXPECT_EQ(spRoot->partList(true).size(), std::size(names));
+    for (const WideString& zName : names) {
+        EXPECT_EQ(readPart(spRoot->part(zName)), zName.utf8());
+        EXPECT_EQ(spRoot->part(zName)->relationshipsTo(zName).size(), 1u) << zName;
+    }
+}
+
+TEST_F(ZipFormatTest, NothingIsSavedThatCouldNotBeOpenedAgain)
+{
+    std::string zTooDeep;
+    while (zTooDeep.size() < 2 * 1025)
+        zTooDeep += "/d";
+    const WideString names[] = {u"/DIR/x", std::u16string(u"/a\0b", 4), u"/\xD800", '/' + std::string(70'000, 'n'),
+                                zTooDeep};
+    for (const WideString& zName : names) {
+        spRoot = newRoot();
+        addPart(*spRoot, u"/dir/x");
+        addPart(*spRoot, zName);
+        EXPECT_TRUE(throws<IOException>([&] { spRoot->save(zPath); }, "Cannot save"));
+    }
+}
+
+TEST_F(ZipFormatTest, AForeignPackageIsReadAndCopiedVerbatim)
+{
+    Entries entries = foreignPackage();
+    writeZip(zPath, entries);
+    spRoot = openRoot(zPath);
+
+    const auto spMain = spRoot->part(spRoot->firstRelationship(u"urn:main")->target());
+    EXPECT_EQ(spMain->contentType(), u"text/main");
+    EXPECT_EQ(spMain->firstRelationship(u"urn:a")->target(), u"/side1.xml");
+    EXPECT_EQ(spMain->firstRelationship(u"urn:b")->targetMode(), eExternal);
+    EXPECT_EQ(spRoot->properties(false)->get(u"title"), u"A & B");
+    spRoot->properties(false)->set(u"title", u"A & B");
+    reopen();
+
+    Entries copy = readZip(zPath);
+    for (const char* zName : {kzTypes, "doc/", "[trash]/0000.dat"}) {
+        entries.erase(zName);
+        copy.erase(zName);
+    }
+    EXPECT_EQ(copy, entries);
+}
+
+TEST_F(ZipFormatTest, EditedRelationshipsKeepTheIdsAndSpellingOfTheOthers)
+{
+    writeZip(zPath, foreignPackage());
+    spRoot = openRoot(zPath);
+    spRoot->removePart(u"/side2.xml");
+    for (const char16_t* zType : {u"urn:x", u"urn:y"})
+        spRoot->part(u"/doc/main one.xml")->addRelationship(spRoot->part(u"/side1.xml"), zType);
+    reopen();
+
+    const std::string zDocument = readZip(zPath).at("doc/_rels/main%20one.xml.rels");
+    EXPECT_EQ(zDocument.substr(zDocument.find("<Relationship ")),
+              R"(<Relationship Id="R1" Type="urn:a" Target="../Side1.xml#top"/>)"
+              R"(<Relationship Id="R3" Type="urn:b" Target="http://example.com/?a=1&amp;b" TargetMode="External"/>)"
+              R"(<Relationship Id="e" Type="urn:c" Target="" TargetMode="External"/>)"
+              R"(<Relationship Id="n" Type="urn:e" Target="never.xml"/>)"
+              R"(<Relationship Id="R2" Type="urn:x" Target="/side1.xml"/>)"
+              R"(<Relationship Id="R4" Type="urn:y" Target="/side1.xml"/></Relationships>)");
+}
+
+TEST_F(ZipFormatTest, CorePropertiesAreSavedAsTheyWereOfferedForSigning)
+{
+    Reports reports;
+    addPart(*spRoot, u"/docProps/CORE.xml", "somebody else's");
+    RootProperties& properties = *spRoot->properties(true);
+    properties.set(u"title", u" <Pump>\r\n");
+    properties.set(u"created", u"2020-01-02T03:04:05Z");
+    properties.set(u"colour", u"red");
+    properties.set(u"subject", u"\x01");
+    EXPECT_TRUE(reports.has(Reports::eWarning, "subject"));
+    const RootProperties::Values values = properties.values();
+    EXPECT_EQ(values.size(), 2u);
+
+    const WideString zName = spRoot->backEnd()->corePropertiesName();
+    const std::string zSigned = core::io::readToEnd(*spRoot->backEnd()->corePropertiesDataSource()->reader());
+    reopen();
+    EXPECT_EQ(spRoot->properties(false)->values(), values);
+    EXPECT_EQ(core::io::readToEnd(*spRoot->backEnd()->dataSource(zName)->reader()), zSigned);
+    EXPECT_EQ(readPart(spRoot->part(u"/docProps/CORE.xml")), "somebody else's");
+
+    spRoot->properties(false)->set(u"title", u"");
+    reopen();
+    EXPECT_EQ(spRoot->properties(false)->values().size(), 1u);
+    EXPECT_EQ(spRoot->relationshipList().size(), 1u);
+}
+
+TEST_F(ZipFormatTest, StreamsSeekAndRunOnManyThreads)
+{
+    const std::string zBytes = noise(100'000) + std::string(100'000, 'z');
+    addPart(*spRoot, u"/a", zBytes);
+    reopen();
+
+    std::vector<std::jthread> threads;
+    for (int nThread = 0; nThread < 4; ++nThread)
+        threads.emplace_back([&] {
+            const auto spReader = spRoot->part(u"/a")->dataSource()->reader();
+            for (const std::int64_t nAt : {70'000, 99'990, 5, 199'990, 0}) {
+                char block[20];
+                EXPECT_EQ(spReader->seek(nAt, eFromStart), nAt);
+                EXPECT_EQ(std::string(block, spReader->read(block, sizeof block)), zBytes.substr(nAt, sizeof block));
+            }
+            EXPECT_EQ(spReader->seek(1, eFromEnd), 200'000);
+            EXPECT_FALSE(spReader->hasMore());
+        });
+}
+
+TEST_F(ZipFormatTest, MalformedPackagesGiveAClearError)
+{
+    struct Case {
+        const char* zEntry;
+        std::optional<std::string> zBytes;
+        const char* zReason;
+    };
+    constexpr const char* kzRels = "_rels/side1.xml.rels";
+    const Case cases[] = {
+        {kzTypes, std::nullopt, "[Content_Types].xml is missing"},
+        {kzTypes, "<Types>", "malformed"},
+        {kzTypes, "<Other/>", "top element"},
+        {kzTypes, "<Types><Default Extension='xml'/></Types>", "no ContentType"},
+        {kzTypes, "<Types><Default Extension='x' ContentType='a'/><Default Extension='X' ContentType='b'/></Types>",
+         "two"},
+        {"picture.png", "", "picture.png: no content type"},
+        {"_rels/.rels", std::nullopt, "_rels/.rels is missing"},
+        {kzRels, "", "malformed"},
+        {kzRels, relationships("<Relationship Id='a' Type='t'/>"), "no Target"},
+        {kzRels, relationships("<Relationship Id='a' Type='t' Target='x' TargetMode='Far'/>"), "target mode"},
+        {kzRels, relationships("<Relationship Id='a' Type='t' Target='x'/><Relationship Id='a' Type='t' Target='y'/>"),
+         "id a"},
+        {"meta.xml", "<coreProperties>", "core properties are malformed"},
+        {"SIDE1.xml", "", "duplicate"},
+        {"side%31.xml", "", "duplicate"},
+        {"_rels/.RELS", "", "duplicate"},
+        {"../up.xml", "", "not a valid name"},
+        {"a/%2e%2E/up.xml", "", "not a valid name"},
+        {"a\\..\\up.xml", "", "not a valid name"},
+        {"a%2Fb.xml", "", "not a valid name"},
+        {"/absolute\n.xml", "", "absolute?.xml: not a valid name"},
+    };
+    for (const auto& [zEntry, zBytes, zReason] : cases) {
+        Entries entries = foreignPackage();
+        entries.erase(zEntry);
+        if (zBytes)
+            entries[zEntry] = *zBytes;
+        writeZip(zPath, entries);
+        EXPECT_TRUE(throws<IOException>([&] { readEverything(zPath); }, zReason)) << zEntry;
+    }
+
+    writeZip(zPath, foreignPackage());
+    std::string zFile = readFile(zPath);
+    replaceAll(zFile, "side2.xml", "side1.xml");
+    writeFile(zPath, zFile);
+    EXPECT_TRUE(throws<IOException>([&] { openRoot(zPath); }, "duplicate"));
+    EXPECT_TRUE(throws<IOException>([&] { openRoot(directory.path()); }, "not a regular file"));
+}
+
+TEST_F(ZipFormatTest, AWrongChecksumIsMetBeforeTheLastBytesAndIsNeverCopied)
+{
+    for (const unsigned nMode : {0u, 1u}) {
+        const std::string zBytes = noise(5000);
+        spRoot = newRoot();
+        addPart(*spRoot, u"/a", zBytes)->compressionMode(nMode);
+        spRoot->save(zPath);
+        std::string zFile = readFile(zPath);
+        zFile[zFile.size() / 2] ^= 1;
+        writeFile(zPath, zFile);
+
+        spRoot = openRoot(zPath);
+        std::string zBuffer = zBytes;
+        const auto spReader = spRoot->part(u"/a")->dataSource()->reader();
+        for (int nTry = 0; nTry < 2; ++nTry)
+            EXPECT_TRUE(throws<IOException>([&] { spReader->readAll(zBuffer.data(), zBuffer.size()); }, "entry a"));
+        EXPECT_TRUE(throws<IOException>([&] { spRoot->save(directory / "copy"); }, "entry a"));
+    }
+}
+
+TEST_F(ZipFormatTest, NoDamagedByteAndNoTruncationPassesForTheContent)
+{
+    const std::string zBytes(500, 'x');
+    spRoot->addRelationship(addPart(*spRoot, u"/a", zBytes), u"urn:test");
+    spRoot->save(zPath);
+    const std::string zFile = readFile(zPath);
+
+    for (std::size_t nAt = 0; nAt < zFile.size(); ++nAt) {
+        writeFile(zPath, zFile.substr(0, nAt));
+        EXPECT_THROW(openRoot(zPath), IOException) << nAt;
+
+        std::string zDamaged = zFile;
+        zDamaged[nAt] = zDamaged[nAt] == 0 ? '\xff' : '\0';
+        writeFile(zPath, zDamaged);
+        try {
+            const auto spDamaged = openRoot(zPath);
+            EXPECT_EQ(spDamaged->relationshipList().size(), 1u) << nAt;
+            EXPECT_EQ(readPart(spDamaged->part(u"/a")), zBytes) << nAt;
+        } catch (const IOException&) {
+        }
+    }
+}
+
+} // namespace
+} // namespace zel::test

@@ -1,0 +1,166 @@
+#include "support/Bytes.h"
+#include "support/Reports.h"
+#include "support/ZipFixture.h"
+
+#include <cerrno>
+#include <filesystem>
+
+namespace zel::test {
+namespace {
+
+namespace fs = std::filesystem;
+using client::FileAccess;
+using client::ZipRoot;
+
+/// Fails one chosen call, and keeps the order of those that make a save durable.
+class FailingAccess final : public FileAccess {
+public:
+    /// How many calls still succeed before one fails.
+    long nUntilFailure = -1;
+    std::string zCommitCalls;
+
+    std::int64_t read(int nDescriptor, void* pBuffer, std::size_t nBytes, std::int64_t nOffset) override
+    {
+        return _fails() ? -1 : FileAccess::read(nDescriptor, pBuffer, nBytes, nOffset);
+    }
+
+    /// Takes less than it is given, as a system may.
+    std::int64_t write(int nDescriptor, const void* pBuffer, std::size_t nBytes, std::int64_t nOffset) override
+    {
+        return _fails() ? -1 : FileAccess::write(nDescriptor, pBuffer, std::min<std::size_t>(nBytes, 100'000), nOffset);
+    }
+
+    int sync(int) override
+    {
+        zCommitCalls += "sync ";
+        return _fails() ? -1 : 0;
+    }
+
+    int rename(const char* zFrom, const char* zTo) override
+    {
+        zCommitCalls += "rename ";
+        return _fails() ? -1 : FileAccess::rename(zFrom, zTo);
+    }
+
+private:
+    bool _fails()
+    {
+        errno = EIO;
+        return nUntilFailure-- == 0;
+    }
+};
+
+class ZipSaveTest : public ZipFixture {
+protected:
+    ZipSaveTest()
+    {
+        spRoot->addRelationship(addPart(*spRoot, u"/kept", zKept), u"urn:test");
+        addPart(*spRoot, u"/edited", "old");
+        spRoot->save(zPath);
+        zOldFile = readFile(zPath);
+        spRoot = ZipRoot::create(spAccess);
+    }
+
+    void expectUntouched() const
+    {
+        EXPECT_TRUE(readFile(zPath) == zOldFile);
+        EXPECT_EQ(std::distance(fs::directory_iterator(directory.path()), {}), 1) << "a temporary file was left";
+    }
+
+    const std::string zKept = noise(40'000);
+    const SharedPtr<FailingAccess> spAccess = makeShared<FailingAccess>();
+    std::string zOldFile;
+};
+
+TEST_F(ZipSaveTest, WhicheverCallFailsTheOldFileIsIntactAndTheNextSaveWorks)
+{
+    const std::string zNew = noise(400'000, 2);
+    spRoot->openFile(zPath);
+    writePart(spRoot->part(u"/edited"), zNew);
+
+    for (long nCall = 0; !spAccess->zCommitCalls.ends_with("rename sync "); ++nCall) {
+        expectUntouched();
+        spAccess->nUntilFailure = nCall;
+        spAccess->zCommitCalls.clear();
+        ASSERT_TRUE(throws<IOException>([&] { spRoot->update(); }, "Input/output error")) << nCall;
+    }
+
+    // The last call, which makes the new name durable, is the only one that fails after the file was replaced.
+    EXPECT_EQ(spAccess->zCommitCalls, "sync rename sync ");
+    spRoot->update();
+    spRoot = openRoot(zPath);
+    EXPECT_TRUE(readPart(spRoot->part(u"/edited")) == zNew && readPart(spRoot->part(u"/kept")) == zKept);
+}
+
+TEST_F(ZipSaveTest, WhicheverReadFailsItIsReportedAndCanBeTriedAgain)
+{
+    const auto load = [&] {
+        if (!spRoot->backEnd())
+            spRoot->openFile(zPath);
+        EXPECT_TRUE(readPart(spRoot->part(spRoot->firstRelationship(u"urn:test")->target())) == zKept);
+    };
+    load();
+    const long nCalls = -1 - spAccess->nUntilFailure;
+
+    for (long nCall = 0; nCall < nCalls; ++nCall) {
+        spRoot = ZipRoot::create(spAccess);
+        spAccess->nUntilFailure = nCall;
+        EXPECT_TRUE(throws<IOException>(load, "Input/output error")) << nCall;
+        load();
+    }
+}
+
+TEST_F(ZipSaveTest, APartThatIsNotWholeFailsTheSave)
+{
+    spRoot->openFile(zPath);
+    const auto spPart = spRoot->part(u"/edited");
+    ASSERT_TRUE(spPart->prepareForWrite());
+    {
+        const FileSizeLimit fullDisk(10'000);
+        const auto spWriter = spPart->dataSource()->writer();
+        EXPECT_TRUE(throws<IOException>([&] { spRoot->update(); }, "/edited is open for writing"));
+        EXPECT_FALSE(spWriter->writeAll(zKept.data(), zKept.size()) && spWriter->close());
+    }
+    EXPECT_TRUE(throws<IOException>([&] { spRoot->update(); }, "/edited"));
+    expectUntouched();
+}
+
+TEST_F(ZipSaveTest, ReadersCarryOnAcrossSavesInPlace)
+{
+    spRoot->openFile(zPath);
+    const auto spReader = spRoot->part(u"/kept")->dataSource()->reader();
+    spReader->seek(100, eFromStart);
+    for (const char* zBytes : {"first", "second"}) {
+        writePart(spRoot->part(u"/edited"), zBytes);
+        spRoot->update();
+        EXPECT_EQ(readPart(openRoot(zPath)->part(u"/edited")), zBytes);
+    }
+    EXPECT_TRUE(core::io::readToEnd(*spReader) == zKept.substr(100));
+}
+
+TEST_F(ZipSaveTest, UpdateNeedsAFileThatIsOpenForWriting)
+{
+    EXPECT_TRUE(throws<IllegalStateException>([&] { newRoot()->update(); }, "no file"));
+    spRoot->openFile(zPath, ZipRoot::eReadOnly);
+    EXPECT_TRUE(throws<IllegalStateException>([&] { spRoot->update(); }, "not open for writing"));
+    EXPECT_TRUE(spRoot->reOpenForWriting());
+    spRoot->update();
+    EXPECT_TRUE(spRoot->reOpenForReading() && !spRoot->isOpenForWriting());
+}
+
+TEST_F(ZipSaveTest, SavingKeepsLinksAndPermissionsAndReplacesOnlyFiles)
+{
+    constexpr fs::perms kPermissions = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read;
+    fs::permissions(zPath, kPermissions);
+    fs::create_symlink(zPath, directory / "link");
+    newRoot()->save(directory / "link");
+
+    EXPECT_TRUE(fs::is_symlink(directory / "link"));
+    EXPECT_EQ(fs::status(zPath).permissions(), kPermissions);
+    EXPECT_TRUE(openRoot(zPath)->partList(true).empty());
+    EXPECT_TRUE(throws<IOException>([&] { newRoot()->save(directory.path()); }, "not a regular file"));
+    EXPECT_TRUE(throws<IOException>([&] { newRoot()->save(directory / "missing/file"); }, "No such file"));
+}
+
+} // namespace
+} // namespace zel::test

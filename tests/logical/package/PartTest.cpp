@@ -1,0 +1,166 @@
+#include "support/Reports.h"
+#include "support/ZipFixture.h"
+
+#include <zel/logical/RelationshipTypes.h>
+
+#include <thread>
+
+namespace zel::test {
+namespace {
+
+using namespace logical::package;
+using Names = std::vector<std::string>;
+using PartTest = ZipFixture;
+
+constexpr const char16_t* kzUses = u"urn:test:uses";
+constexpr const char16_t* kzOwns = u"urn:test:owns";
+
+Names targetsOf(RelationshipEnumeration* pEnumeration)
+{
+    Names targets;
+    for (const auto& spRelationship : each(pEnumeration))
+        targets.push_back(spRelationship->target().utf8());
+    return targets;
+}
+
+TEST_F(PartTest, RelationshipsKeepTheirOrderAndEnumerateAsSnapshots)
+{
+    const auto spA = addPart(*spRoot, u"/a"), spB = addPart(*spRoot, u"/b"), spC = addPart(*spRoot, u"/c");
+    EXPECT_EQ(spA->relationships(), nullptr);
+    EXPECT_EQ(spA->relationships(0), nullptr);
+
+    const auto spFirst = spA->addRelationship(spC, kzUses);
+    const auto spSecond = spA->addRelationship(spB, kzOwns);
+    const auto spThird = spA->addRelationship(spB, kzUses);
+    spA->addKeyedRelationship(7, spThird);
+    spA->addKeyedRelationship(7, spFirst);
+    spA->addKeyedRelationship(8, spSecond);
+    EXPECT_EQ(spA->firstRelationship(kzUses), spFirst);
+    EXPECT_EQ(spA->relationshipsTo(u"/b"), (std::vector{spSecond, spThird}));
+    EXPECT_EQ(targetsOf(spA->relationships(7)), (Names{"/b", "/c"}));
+
+    RelationshipEnumeration* pBefore = spA->relationships();
+    spA->removeRelationship(spFirst);
+    spA->removeRelationship(spFirst);
+    spB->addRelationship(spA, kzUses);
+    spA->removeRelationship(spB->addRelationship(spC, kzOwns));
+    EXPECT_EQ(targetsOf(pBefore), (Names{"/c", "/b", "/b"}));
+    EXPECT_EQ(spA->relationshipList(), (std::vector{spSecond, spThird}));
+    EXPECT_EQ(spA->firstRelationship(kzUses), spThird);
+
+    reopen();
+    EXPECT_EQ(own(spRoot->partsByRelationshipType(kzOwns))->last(), spRoot->part(u"/b"));
+    EXPECT_FALSE(own(spRoot->partsByRelationshipType(u"urn:other"))->valid());
+}
+
+TEST_F(PartTest, ANamesakeInheritsNothingFromARemovedPart)
+{
+    for (const bool bStored : {false, true}) {
+        spRoot = newRoot();
+        const auto spMade = addPart(*spRoot, u"/gone", "old");
+        spMade->addRelationship(addPart(*spRoot, u"/other"), kzUses);
+        spRoot->part(u"/other")->addRelationship(spMade, kzUses);
+        spRoot->thumbnail(spMade);
+        if (bStored)
+            reopen();
+
+        const auto spOld = spRoot->part(u"/gone");
+        spRoot->removePart(u"/gone");
+        EXPECT_FALSE(spRoot->part(u"/gone"));
+        EXPECT_EQ(readPart(spOld), "old");
+        addPart(*spRoot, u"/gone", "new");
+        EXPECT_FALSE(spOld->addRelationship(spRoot->part(u"/other"), kzOwns));
+
+        for (int nPass = 0; nPass < 2; ++nPass, reopen()) {
+            EXPECT_EQ(readPart(spRoot->part(u"/gone")), "new");
+            EXPECT_EQ(spRoot->part(u"/gone")->relationships(), nullptr);
+            EXPECT_TRUE(spRoot->part(u"/other")->relationshipList().empty());
+            EXPECT_FALSE(spRoot->thumbnail());
+        }
+    }
+}
+
+TEST_F(PartTest, AThumbnailReplacesTheOneBefore)
+{
+    const auto spOwner = addPart(*spRoot, u"/owner");
+    const auto spOne = createThumbnailPart(spOwner->folder(true), u"1.png", u"image/png");
+    const auto spTwo = createThumbnailPart(spOwner->folder(true), u"2.png", u"image/png");
+    for (const auto& spThumbnail : {spOne, spTwo}) {
+        spOwner->thumbnail(spThumbnail);
+        spRoot->thumbnail(spThumbnail);
+    }
+    EXPECT_EQ(targetsOf(spOwner->relationships()), Names{"/thumbnails/2.png"});
+    EXPECT_EQ(spRoot->thumbnailUseCount(u"1.png"), 0);
+    EXPECT_EQ(spRoot->thumbnailUseCount(u"2.png"), 2);
+    spOwner->thumbnail(nullptr);
+    EXPECT_FALSE(spOwner->_thumbnailRelationship());
+
+    reopen();
+    spRoot->thumbnail();
+    EXPECT_EQ(spRoot->thumbnail(), spRoot->part(u"/thumbnails/2.png"));
+    EXPECT_EQ(spRoot->thumbnailUseCount(u"2.png"), 1);
+}
+
+TEST_F(PartTest, AStoredPartMovesToAWorkingSourceOnlyWhenItIsIdle)
+{
+    addPart(*spRoot, u"/replaced", "old");
+    addPart(*spRoot, u"/edited", "old");
+    EXPECT_FALSE(spRoot->createPart(u"sourceless", u"a/b")->prepareForWrite());
+    reopen();
+    const auto spReplaced = spRoot->part(u"/replaced"), spEdited = spRoot->part(u"/edited");
+    {
+        const auto spReader = spReplaced->dataSource()->reader();
+        EXPECT_FALSE(spReplaced->prepareForWrite());
+        EXPECT_FALSE(spReplaced->prepareForReadWrite());
+    }
+    spReplaced->compressionMode(spReplaced->compressionMode());
+    EXPECT_FALSE(spReplaced->isModified());
+
+    ASSERT_TRUE(spReplaced->prepareForWrite());
+    EXPECT_TRUE(spReplaced->isModified());
+    EXPECT_EQ(readPart(spReplaced), "");
+
+    {
+        const FileSizeLimit fullDisk(1);
+        EXPECT_FALSE(spEdited->prepareForReadWrite());
+    }
+    ASSERT_TRUE(spEdited->prepareForReadWrite());
+    const auto spWorking = dynamicCast<logical::datasource::IReadWriteAccess>(spEdited->dataSource());
+    ASSERT_TRUE(spWorking && spWorking->userFlag() && spEdited->prepareForWrite());
+    EXPECT_EQ(readPart(spEdited), "old");
+}
+
+TEST_F(PartTest, WhatAClientHoldsOutlivesTheRoot)
+{
+    addPart(*spRoot, u"/a/b", "bytes");
+    reopen();
+    const auto spPart = spRoot->part(u"/a/b");
+    const auto spFolder = spPart->folder(true);
+    const auto spReader = spPart->dataSource()->reader();
+    spRoot.reset();
+
+    EXPECT_EQ(core::io::readToEnd(*spReader), "bytes");
+    EXPECT_FALSE(spPart->root() || spPart->addRelationship(spPart, kzUses) || spPart->prepareForWrite());
+    EXPECT_FALSE(spFolder->createPart(u"c", u"a/b") || spFolder->createFolder(u"d"));
+}
+
+TEST_F(PartTest, LookupsRunBesideAdds)
+{
+    addPart(*spRoot, u"/a")->thumbnail(addPart(*spRoot, u"/b"));
+    reopen();
+    {
+        std::vector<std::jthread> threads;
+        for (int nThread = 0; nThread < 6; ++nThread)
+            threads.emplace_back([&] {
+                const auto spPart = spRoot->part(u"/a");
+                for (int i = 0; i < 100; ++i) {
+                    EXPECT_TRUE(spPart->_thumbnailRelationship() && !spPart->_passwordRelationship());
+                    spPart->addRelationship(spPart, kzUses);
+                }
+            });
+    }
+    EXPECT_EQ(spRoot->part(u"/a")->relationshipList().size(), 601u);
+}
+
+} // namespace
+} // namespace zel::test
