@@ -32,6 +32,8 @@ public:
     ~DesignPackage() override;
 
     infrastructure::PackageDriver* driver() const { return _pDriver.get(); }
+    /// Throws `PreconditionException` when there is none.
+    infrastructure::PackageDriver& requireDriver() const { return _requireDriver("requireDriver", 1); }
     /// Takes a driver over, or null. The one before is closed at once and destroyed in the background.
     void driver(infrastructure::PackageDriver* pDriver);
 

@@ -1,12 +1,12 @@
 #pragma once
 
 #include <veltrix/core/io/ILocator.h>
-#include <zel/Types.h>
+#include <zel/design/Locator.h>
 
 namespace zel::client {
 
-/// The place of a platform package in the file system.
-class ZEL_CLIENT_API FileLocator final : public core::io::ILocator {
+/// The place of a design or platform package in the file system.
+class ZEL_CLIENT_API FileLocator final : public core::io::ILocator, public package::Locator {
 public:
     /// A relative path is taken from the present working directory.
     explicit FileLocator(const std::string& zPath);

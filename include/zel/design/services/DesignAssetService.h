@@ -45,9 +45,6 @@ public:
     /// Readies one asset for a save by committing its metadata. Throws `PreconditionException` while a stream is open
     /// on its part.
     void prepare(infrastructure::AbstractBoundary* pAsset);
-
-private:
-    void _loadThumbnailRelationship(infrastructure::AbstractBoundary& asset);
 };
 
 } // namespace zel

@@ -1,0 +1,157 @@
+#include "design/package/services/infrastructure/AssetLinks.h"
+
+#include <zel/design/RelationshipType.h>
+#include <zel/design/services/DesignPackageServiceBroker.h>
+#include <zel/design/services/LogicalPackageService.h>
+#include <zel/design/services/ServiceHelper.h>
+#include <zel/logical/package/Root.h>
+
+namespace zel::infrastructure {
+namespace {
+
+using descriptor::kAssetToThumbnail;
+using logical::package::Part;
+using logical::package::Relationship;
+
+constexpr std::u16string_view kThumbnailsPrefix = u"/thumbnails/";
+
+constexpr Message kNoThumbnailPart{"The package has no room for the thumbnail ",
+                                   "zel::DesignAssetService::copyThumbnail",
+                                   "src/design/package/services/infrastructure/DesignAssetService", 6};
+
+/// Remembers that every stored thumbnail relationship of a package is in its network.
+struct AllThumbnails : DriverAttachment {
+    LoadOnce load;
+};
+
+void connectThumbnail(PackageDriver& driver, Node::Handle& asset, const SharedPtr<Part>& spThumbnail)
+{
+    // Another thread may release the node of an unused thumbnail before the connection is made.
+    while (asset.isAlive() && !spThumbnail->isRemoved()) {
+        const SharedPtr<Node::Handle> spNode = driver.thumbnailNode(spThumbnail);
+        if (!spNode || asset.connect(spNode, kAssetToThumbnail) || spNode->isAlive())
+            return;
+    }
+}
+
+bool haveSameBytes(Part& left, Part& right)
+{
+    const auto spLeftSource = left.dataSource(), spRightSource = right.dataSource();
+    const auto spLeft = spLeftSource ? spLeftSource->reader() : nullptr;
+    const auto spRight = spRightSource ? spRightSource->reader() : nullptr;
+    if (!spLeft || !spRight)
+        return false;
+
+    char leftBlock[4096], rightBlock[sizeof leftBlock];
+    for (;;) {
+        const std::string_view zLeft(leftBlock, core::io::readFully(*spLeft, leftBlock, sizeof leftBlock));
+        if (zLeft != std::string_view(rightBlock, core::io::readFully(*spRight, rightBlock, sizeof rightBlock)))
+            return false;
+        if (zLeft.empty())
+            return true;
+    }
+}
+
+} // namespace
+
+bool isClientType(const WideString& zRelType)
+{
+    return zRelType != uri::kzPassword && ServiceHelper::IsUserDefinedRelationship(zRelType);
+}
+
+bool isClientLink(const Relationship& relationship)
+{
+    return relationship.targetMode() == logical::package::eInternal && isClientType(relationship.type());
+}
+
+bool isBackLink(const Relationship& relationship)
+{
+    return RelationshipType::isSystemType(relationship.type(), word::kzAssociation, word::kzTarget);
+}
+
+SharedPtr<Node::Handle> linkTarget(PackageDriver& driver, const WideString& zPartName)
+{
+    if (SharedPtr<Node::Handle> spNode = driver.resolveNode(zPartName))
+        return spNode;
+    const auto spPart = zPartName.startsWith(kThumbnailsPrefix) ? driver.logicalRoot()->part(zPartName) : nullptr;
+    return spPart ? driver.thumbnailNode(spPart) : nullptr;
+}
+
+void loadThumbnail(PackageDriver& driver, Node::Handle& asset)
+{
+    const SharedPtr<Asset> spAsset = asset.as<Asset>();
+    spAsset->thumbnailLoad().run([&] {
+        const SharedPtr<Part> spPart = spAsset->part();
+        if (!spPart)
+            return;
+        for (const SharedPtr<Relationship>& spRelationship : spPart->relationshipList()) {
+            if (!spRelationship->type().contains(u"thumbnail"))
+                continue;
+            if (const SharedPtr<Part> spThumbnail = driver.logicalRoot()->part(spRelationship->target()))
+                connectThumbnail(driver, asset, spThumbnail);
+            else
+                report::warning(u"Target URI (" + spRelationship->target() + u") to non-existent resource found.");
+        }
+    });
+}
+
+void replaceThumbnail(PackageDriver& driver, Node::Handle& asset, const SharedPtr<Part>& spThumbnail)
+{
+    loadThumbnail(driver, asset);
+
+    const SharedPtr<Asset> spAsset = asset.as<Asset>();
+    const core::thread::BitLock lock(spAsset->flags(), PackagePart::kThumbnailLock);
+    const SharedPtr<Part> spPart = spAsset->part();
+    if (!spPart)
+        return;
+    spPart->thumbnail(spThumbnail);
+
+    const NodeList previous = outNodes(asset, kAssetToThumbnail);
+    for (const SharedPtr<Node::Handle>& spPrevious : previous)
+        asset.disconnect(spPrevious->token(), kAssetToThumbnail, descriptor::kNoBind);
+    if (spThumbnail)
+        connectThumbnail(driver, asset, spThumbnail);
+    for (const SharedPtr<Node::Handle>& spPrevious : previous)
+        driver.releaseThumbnail(*spPrevious);
+}
+
+SharedPtr<Part> importThumbnail(PackageDriver& driver, Resource& image)
+{
+    const auto spRoot = driver.logicalRoot();
+    const WideString zName = image.name();
+    const SharedPtr<Part> spNamesake = spRoot->part(WideString(kThumbnailsPrefix) + zName);
+    if (spNamesake && spNamesake->contentType() == image.type() && haveSameBytes(*spNamesake, *image.part()))
+        return spNamesake;
+
+    LogicalPackageService& service = driver.broker().requestLogicalPackageService();
+    SharedPtr<Part> spCopy = service.createThumbnailPart(zName, image.type(), spRoot);
+    if (!spCopy)
+        spCopy = service.createThumbnailPart(ZELUUID().text() + u'-' + zName, image.type(), spRoot);
+    if (!spCopy)
+        raise<IllegalStateException>(kNoThumbnailPart, zName);
+
+    try {
+        ResourceNode copy(spCopy);
+        image._copyPartData(copy);
+    } catch (...) {
+        spRoot->removePart(spCopy->name());
+        throw;
+    }
+    return spCopy;
+}
+
+NodeList thumbnailUsers(PackageDriver& driver, Node::Handle& resource)
+{
+    driver.attachment<AllThumbnails>()->load.run([&] {
+        for (const SharedPtr<Part>& spPart : each(driver.logicalRoot()->partsByRelationshipType(uri::kzThumbnail))) {
+            if (const SharedPtr<Node::Handle> spUser = linkTarget(driver, spPart->name()))
+                loadThumbnail(driver, *spUser);
+        }
+    });
+
+    NodeList users = inNodes(resource, kAssetToThumbnail);
+    std::erase_if(users, [](const SharedPtr<Node::Handle>& spUser) { return !spUser->as<Asset>(); });
+    return users;
+}
+
+} // namespace zel::infrastructure

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <zel/design/infrastructure/PackageDriver.h>
+#include <zel/design/infrastructure/Resource.h>
+#include <zel/logical/package/Relationship.h>
+
+// How the relationships of an asset's part are read. A user-defined one from S to D lives in three places: on S's part,
+// as a back link to S on D's part, and as a connection between the two nodes.
+namespace zel::infrastructure {
+
+/// Whether clients may link assets by this type. The link to a password part is no system type, but not theirs either.
+bool isClientType(const WideString& zRelType);
+
+/// Whether a relationship is a client's link to a part of the package.
+bool isClientLink(const logical::package::Relationship& relationship);
+
+/// Whether a relationship is the back link of one or more such links.
+bool isBackLink(const logical::package::Relationship& relationship);
+
+/// The node of the asset whose part has the name, thumbnails outside every folder included; empty when there is none.
+SharedPtr<Node::Handle> linkTarget(PackageDriver& driver, const WideString& zPartName);
+
+/// Connects an asset's node to that of its stored thumbnail, once.
+void loadThumbnail(PackageDriver& driver, Node::Handle& asset);
+
+/// Makes a part of the same package the asset's thumbnail; an empty pointer leaves it without one.
+void replaceThumbnail(PackageDriver& driver, Node::Handle& asset, const SharedPtr<logical::package::Part>& spThumbnail);
+
+/// The part in the driver's "thumbnails" folder that holds the same image as a resource of another package. It is made
+/// unless the part of that name already does.
+SharedPtr<logical::package::Part> importThumbnail(PackageDriver& driver, Resource& image);
+
+/// The assets whose thumbnail the resource is. The first call for a package reads all of its stored relationships,
+/// because a thumbnail has no back link.
+NodeList thumbnailUsers(PackageDriver& driver, Node::Handle& resource);
+
+} // namespace zel::infrastructure

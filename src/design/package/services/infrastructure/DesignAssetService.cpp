@@ -1,0 +1,343 @@
+#include "design/package/infrastructure/BoundaryResource.h"
+#include "design/package/infrastructure/BoundarySegment.h"
+#include "design/package/infrastructure/RelatedElements.h"
+#include "design/package/services/infrastructure/AssetLinks.h"
+
+#include <zel/design/RelationshipType.h>
+#include <zel/design/metadata/IDataFrontEnd.h>
+#include <zel/design/services/DesignAssetService.h>
+#include <zel/design/services/ServiceHelper.h>
+#include <zel/logical/package/Root.h>
+
+#include <optional>
+
+namespace zel {
+namespace {
+
+using namespace infrastructure;
+using core::thread::BitLock;
+using logical::package::Part;
+using logical::package::Relationship;
+
+constexpr const char* kzSource = "src/design/package/services/infrastructure/DesignAssetService";
+constexpr Message kAddsSystemType{"Cannot add system defined relationship here!",
+                                  "zel::DesignAssetService::innerAddRelationship", kzSource, 1};
+constexpr Message kRemovesSystemType{"Cannot remove system defined relationship here!",
+                                     "zel::DesignAssetService::innerRemoveRelationship", kzSource, 2};
+constexpr Message kBeingDestroyed{"This asset is already in a state that does not permit this operation.",
+                                  "zel::DesignAssetService::loadRefRelationship", kzSource, 3};
+constexpr Message kForeignThumbnail{"The thumbnail is no resource of the asset's package.",
+                                    "zel::DesignAssetService::innerSetThumbnail", kzSource, 5};
+constexpr Message kOpenStream{"\nAttempting to store asset with open file stream.\nAsset path: ",
+                              "zel::DesignAssetService::prepare", kzSource, 1496};
+
+constexpr const char* kzTypeToAdd = "!spzRelType .isEmpty()";
+constexpr const char* kzTypeToRemove = "!spzRelType.isEmpty()";
+
+AbstractBoundary* boundaryOf(IDesignAsset* pIAsset)
+{
+    return dynamic_cast<AbstractBoundary*>(pIAsset);
+}
+
+/// Throws for an asset that is gone.
+SharedPtr<Part> partOf(const AbstractBoundary& asset)
+{
+    // A destroy clears the part only after it has erased the node.
+    SharedPtr<Part> spPart = asset.asset()->part();
+    asset.requireAlive();
+    return spPart;
+}
+
+/// Asks the part, because a thumbnail that nobody uses has no node but can still be given to an asset.
+bool belongsTo(const BoundaryResource& resource, PackageDriver& driver)
+{
+    const SharedPtr<Part> spPart = resource.element().part();
+    return spPart && spPart->root() == driver.logicalRoot();
+}
+
+bool areLinkEnds(const AbstractBoundary* pSource, const AbstractBoundary* pTarget, const WideString& zRelType,
+                 const char* zTypeExpression)
+{
+    return contract::precondition(pSource != nullptr, "pIAssetSource != 0", "false") &&
+           contract::precondition(pTarget != nullptr, "pIAssetTarget != 0", "false") &&
+           contract::precondition(!zRelType.isEmpty(), zTypeExpression, "false");
+}
+
+bool areDistinct(const IDesignAsset* pISource, const IDesignAsset* pITarget)
+{
+    return contract::precondition(pISource != pITarget, "pIAssetSource != pIAssetTarget", "false");
+}
+
+bool areOfOnePackage(const AbstractBoundary& source, const AbstractBoundary& target)
+{
+    return contract::precondition(&source.driver() == &target.driver(),
+                                  "pIAssetSource and pIAssetTarget are of one package", "false");
+}
+
+/// The user-defined relationships from one asset to another, which nobody else edits while this lives.
+class LinkEdit {
+public:
+    LinkEdit(AbstractBoundary& source, AbstractBoundary& target)
+        : _source(source), _target(target), _spSourcePart(partOf(source)), _spTargetPart(partOf(target))
+    {
+        // Always in the order of the addresses, so that two edits never wait for each other.
+        const auto [pFirst, pSecond] = std::minmax({source.asset(), target.asset()}, std::less<>());
+        _firstLock.emplace(pFirst->flags(), PackagePart::kRelationshipLock);
+        if (pSecond != pFirst)
+            _secondLock.emplace(pSecond->flags(), PackagePart::kRelationshipLock);
+    }
+
+    void add(const WideString& zRelType)
+    {
+        const auto hasType = [&](const SharedPtr<Relationship>& spLink) { return spLink->type() == zRelType; };
+        if (std::ranges::any_of(_links(), hasType))
+            return;
+
+        const WideString zBackLinkType = RelationshipType::make(word::kzAssociation, word::kzVersion, word::kzTarget,
+                                                                _source.asset()->elementSpec());
+        const bool bNeedsBackLink = _backLinks().empty();
+        _spSourcePart->addRelationship(_spTargetPart, zRelType);
+        if (bNeedsBackLink)
+            _spTargetPart->addRelationship(_spSourcePart, zBackLinkType);
+        _source.handle()->connect(_target.handle(), _label());
+    }
+
+    void remove(const WideString& zRelType)
+    {
+        bool bRemoved = false;
+        for (const SharedPtr<Relationship>& spLink : _links()) {
+            if (spLink->type() == zRelType) {
+                _spSourcePart->removeRelationship(spLink);
+                bRemoved = true;
+            }
+        }
+        if (!bRemoved || !_links().empty())
+            return;
+
+        for (const SharedPtr<Relationship>& spBackLink : _backLinks())
+            _spTargetPart->removeRelationship(spBackLink);
+        // Without a token, `disconnect` would take every target.
+        if (const SharedPtr<Node::Token> spTarget = _target.handle()->token())
+            _source.handle()->disconnect(spTarget, _label(), descriptor::kNoBind);
+    }
+
+private:
+    using Relationships = std::vector<SharedPtr<Relationship>>;
+
+    static Relationships _between(Part& from, const Part& to, bool (*isWanted)(const Relationship&))
+    {
+        Relationships found = from.relationshipsTo(to.name());
+        std::erase_if(found, [&](const SharedPtr<Relationship>& spFound) { return !isWanted(*spFound); });
+        return found;
+    }
+
+    Relationships _links() const { return _between(*_spSourcePart, *_spTargetPart, isClientLink); }
+    Relationships _backLinks() const { return _between(*_spTargetPart, *_spSourcePart, isBackLink); }
+
+    RelationshipDescriptor _label() const
+    {
+        return RelationshipDescriptor::userDefined(_source.asset()->elementType(), _target.asset()->elementType());
+    }
+
+    AbstractBoundary& _source;
+    AbstractBoundary& _target;
+    const SharedPtr<Part> _spSourcePart;
+    const SharedPtr<Part> _spTargetPart;
+    std::optional<BitLock> _firstLock;
+    std::optional<BitLock> _secondLock;
+};
+
+} // namespace
+
+IDesignResource* DesignAssetService::thumbnail(IDesignAsset* pIAsset)
+{
+    AbstractBoundary* pAsset = boundaryOf(pIAsset);
+    return pAsset ? innerThumbnail(pAsset) : nullptr;
+}
+
+void DesignAssetService::setThumbnail(IDesignAsset* pIAsset, IDesignResource* pIResource)
+{
+    AbstractBoundary* pAsset = boundaryOf(pIAsset);
+    auto* pResource = dynamic_cast<BoundaryResource*>(pIResource);
+    if (pAsset && (pResource || !pIResource))
+        innerSetThumbnail(pAsset, pResource);
+}
+
+void DesignAssetService::copyThumbnail(IDesignAsset* pIAsset, IDesignResource* pIResource)
+{
+    AbstractBoundary* pAsset = boundaryOf(pIAsset);
+    auto* pResource = dynamic_cast<BoundaryResource*>(pIResource);
+    if (!pAsset || !pResource)
+        return;
+
+    PackageDriver& driver = pAsset->driver();
+    if (belongsTo(*pResource, driver))
+        innerSetThumbnail(pAsset, pResource);
+    else
+        replaceThumbnail(driver, *pAsset->handle(), importThumbnail(driver, pResource->element()));
+}
+
+bool DesignAssetService::addRelationship(IDesignAsset* pIAssetSource, IDesignAsset* pIAssetTarget,
+                                         const WideString& zRelType)
+{
+    AbstractBoundary *pSource = boundaryOf(pIAssetSource), *pTarget = boundaryOf(pIAssetTarget);
+    return areLinkEnds(pSource, pTarget, zRelType, kzTypeToAdd) && areDistinct(pIAssetSource, pIAssetTarget) &&
+           innerAddRelationship(pSource, pTarget, zRelType);
+}
+
+bool DesignAssetService::removeRelationship(IDesignAsset* pIAssetSource, IDesignAsset* pIAssetTarget,
+                                            const WideString& zRelType)
+{
+    AbstractBoundary *pSource = boundaryOf(pIAssetSource), *pTarget = boundaryOf(pIAssetTarget);
+    return areLinkEnds(pSource, pTarget, zRelType, kzTypeToRemove) && areDistinct(pIAssetSource, pIAssetTarget) &&
+           innerRemoveRelationship(pSource, pTarget, zRelType);
+}
+
+IDesignResource* DesignAssetService::createRelatedResource(IDesignAsset* pIAssetSource, const WideString& zName,
+                                                           const WideString& zType, const WideString& zRelType,
+                                                           std::int64_t nSize)
+{
+    return innerCreateRelatedResource(boundaryOf(pIAssetSource), zName, zType, zRelType, nSize);
+}
+
+IDesignResourceEnumeration* DesignAssetService::enumerateRelatedResources(IDesignAsset* pIAsset)
+{
+    AbstractBoundary* pAsset = boundaryOf(pIAsset);
+    return pAsset ? enumerateRelated<BoundaryResource>(*pAsset) : nullptr;
+}
+
+IDesignResourceEnumeration* DesignAssetService::findRelatedResourceByType(IDesignAsset* pIAsset,
+                                                                          const WideString& zRelType)
+{
+    AbstractBoundary* pAsset = boundaryOf(pIAsset);
+    return pAsset ? findRelatedByType<BoundaryResource>(*pAsset, zRelType) : nullptr;
+}
+
+IDesignSegmentEnumeration* DesignAssetService::enumerateRelatedSegments(IDesignAsset* pIAsset)
+{
+    AbstractBoundary* pAsset = boundaryOf(pIAsset);
+    return pAsset ? enumerateRelated<BoundarySegment>(*pAsset) : nullptr;
+}
+
+IDesignSegmentEnumeration* DesignAssetService::findRelatedSegmentByType(IDesignAsset* pIAsset,
+                                                                        const WideString& zRelType)
+{
+    AbstractBoundary* pAsset = boundaryOf(pIAsset);
+    return pAsset ? findRelatedByType<BoundarySegment>(*pAsset, zRelType) : nullptr;
+}
+
+IDesignAsset* DesignAssetService::URIToAsset(IDesignPackage* pIPackage, const WideString& zURI)
+{
+    if (!contract::precondition(!zURI.isEmpty(), "!spzURI.isEmpty()", "0") ||
+        !contract::precondition(pIPackage != nullptr, "pIPackage!=0", "0"))
+        return nullptr;
+    return pIPackage->URIToAsset(zURI);
+}
+
+WideString DesignAssetService::assetToURI(IDesignAsset* pIAsset)
+{
+    return contract::precondition(pIAsset != nullptr, "pIAsset!=0", "") ? pIAsset->URI() : u"";
+}
+
+BoundaryResource* DesignAssetService::innerThumbnail(AbstractBoundary* pAsset)
+{
+    loadThumbnail(pAsset->driver(), *pAsset->handle());
+
+    const BitLock lock(pAsset->asset()->flags(), PackagePart::kThumbnailLock);
+    const NodeList nodes = outNodes(*pAsset->handle(), descriptor::kAssetToThumbnail);
+    return nodes.empty() ? nullptr : newBoundary<BoundaryResource>(pAsset->package(), nodes.front());
+}
+
+void DesignAssetService::innerSetThumbnail(AbstractBoundary* pAsset, BoundaryResource* pResource)
+{
+    PackageDriver& driver = pAsset->driver();
+    if (pResource && !belongsTo(*pResource, driver))
+        raise<InvalidParameterException>(kForeignThumbnail);
+    replaceThumbnail(driver, *pAsset->handle(), pResource ? pResource->element().part() : nullptr);
+}
+
+bool DesignAssetService::innerAddRelationship(AbstractBoundary* pSource, AbstractBoundary* pTarget,
+                                              const WideString& zRelType)
+{
+    if (!areLinkEnds(pSource, pTarget, zRelType, kzTypeToAdd) || pSource->asset() == pTarget->asset())
+        return false;
+    if (!isClientType(zRelType))
+        raise<Exception>(kAddsSystemType);
+    if (!areOfOnePackage(*pSource, *pTarget))
+        return false;
+
+    LinkEdit(*pSource, *pTarget).add(zRelType);
+    return true;
+}
+
+bool DesignAssetService::innerRemoveRelationship(AbstractBoundary* pSource, AbstractBoundary* pTarget,
+                                                 const WideString& zRelType)
+{
+    if (!areLinkEnds(pSource, pTarget, zRelType, kzTypeToRemove))
+        return false;
+    if (!isClientType(zRelType))
+        raise<Exception>(kRemovesSystemType);
+    if (!areOfOnePackage(*pSource, *pTarget))
+        return false;
+
+    // A load that ran beside the edit could bring the connection back.
+    loadRefRelationship(pSource);
+    LinkEdit(*pSource, *pTarget).remove(zRelType);
+    return true;
+}
+
+IDesignResource* DesignAssetService::innerCreateRelatedResource(AbstractBoundary* pAsset, const WideString& zName,
+                                                                const WideString& zType, const WideString& zRelType,
+                                                                std::int64_t nSize)
+{
+    if (!contract::precondition(pAsset != nullptr, "pIAssetSource != 0", "0") ||
+        !contract::precondition(!zName.isEmpty(), "!spzName.isEmpty()", "0") ||
+        !contract::precondition(!zType.isEmpty(), "!spzType.isEmpty()", "0") ||
+        !contract::precondition(!zRelType.isEmpty(), "!spzRelType.isEmpty()", "0"))
+        return nullptr;
+    if (!isClientType(zRelType))
+        raise<Exception>(kAddsSystemType);
+
+    pAsset->requireAlive();
+    const auto pIFolder = own(ServiceHelper::CreateBoundary(pAsset->handle(), pAsset->package(), pAsset->broker()));
+    if (!contract::invariant(pIFolder != nullptr, "spIFolder != 0", "0"))
+        return nullptr;
+
+    auto pIResource = own(pIFolder->findResource(zName));
+    if (!pIResource)
+        pIResource = own(pIFolder->createResource(zName, zType, nSize));
+    innerAddRelationship(pAsset, boundaryOf(pIResource.get()), zRelType);
+    return pIResource.release();
+}
+
+void DesignAssetService::loadRefRelationship(AbstractBoundary* pAsset)
+{
+    PackageDriver& driver = pAsset->driver();
+    Asset& asset = *pAsset->asset();
+    if (driver._isInState(ElementKey::asset(asset.URI()).hash(), eDestroying))
+        raise<ThreadException>(kBeingDestroyed);
+
+    asset.relationshipsLoad().run([&] {
+        for (const SharedPtr<Relationship>& spRelationship : partOf(*pAsset)->relationshipList()) {
+            const auto spTarget =
+                isClientLink(*spRelationship) ? linkTarget(driver, spRelationship->target()) : nullptr;
+            if (spTarget) {
+                pAsset->handle()->connect(spTarget, RelationshipDescriptor::userDefined(
+                                                        asset.elementType(), spTarget->as<Asset>()->elementType()));
+            }
+        }
+    });
+}
+
+void DesignAssetService::prepare(AbstractBoundary* pAsset)
+{
+    // The source as it stands: the part's own `dataSource` would decrypt it.
+    const SharedPtr<Part> spPart = partOf(*pAsset);
+    const auto spSource = spPart->IDataSourceOwner::dataSource();
+    if (spSource && spSource->isBusy())
+        raise<PreconditionException>(kOpenStream, spPart->name() + u'\n');
+
+    data::IDataFrontEnd::commit(dynamic_cast<IDesignAsset*>(pAsset));
+}
+
+} // namespace zel

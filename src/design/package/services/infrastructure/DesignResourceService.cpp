@@ -1,0 +1,266 @@
+#include "design/package/infrastructure/BoundaryFolder.h"
+#include "design/package/infrastructure/BoundaryResource.h"
+#include "design/package/services/infrastructure/ElementCreation.h"
+#include "design/package/services/infrastructure/ElementMove.h"
+#include "design/package/services/infrastructure/ElementTree.h"
+
+#include <zel/design/services/DesignAssetService.h>
+#include <zel/design/services/DesignPackageServiceBroker.h>
+#include <zel/design/services/DesignResourceService.h>
+#include <zel/design/services/LogicalPackageService.h>
+#include <zel/design/services/ServiceHelper.h>
+
+namespace zel {
+namespace {
+
+using namespace infrastructure;
+
+constexpr const char* kzSource = "src/design/package/services/infrastructure/DesignResourceService";
+constexpr const char* kzCreateResource = "zel::DesignResourceService::innerCreateResource";
+constexpr const char* kzCreateFolder = "zel::DesignResourceService::innerCreateFolder";
+constexpr CreationRefusals kResourceRefusals{
+    {"Resource with the specified name is already in a state that does not permit this operation.", kzCreateResource,
+     kzSource, 592},
+    {"Resource with the specified name already exists.", kzCreateResource, kzSource, 613}};
+constexpr CreationRefusals kFolderRefusals{
+    {"Folder with the specified name is already in a state that does not permit this operation.", kzCreateFolder,
+     kzSource, 999},
+    {"Folder with the specified name already exists.", kzCreateFolder, kzSource, 1019}};
+constexpr Message kNoContentType{"A resource needs a content type.", kzCreateResource, kzSource, 1};
+
+// The soft checks of the interface. `zResult` is what the operation then returns, null for nothing.
+
+bool isGiven(const IDesignFolder* pIFolder, const char* zResult)
+{
+    return contract::precondition(pIFolder != nullptr, "pIFolder != 0", zResult);
+}
+
+bool isName(const WideString& zName, const char* zResult)
+{
+    return contract::precondition(!zName.isEmpty(), "!spzName.isEmpty()", zResult);
+}
+
+bool isType(const WideString& zType)
+{
+    return contract::precondition(!zType.isEmpty(), "!spzType.isEmpty()", "0");
+}
+
+/// Null after a report.
+AbstractBoundary* boundaryOf(IDesignFolder* pIFolder, const char* zResult,
+                             const char* zExpression = "pAbstractBoundary != 0")
+{
+    auto* pFolder = dynamic_cast<AbstractBoundary*>(pIFolder);
+    contract::precondition(pFolder != nullptr, zExpression, zResult);
+    return pFolder;
+}
+
+/// The folder in which to create or destroy a child of that name; null after a report.
+AbstractBoundary* parentOf(IDesignFolder* pIFolder, const WideString& zName, const char* zResult)
+{
+    return isGiven(pIFolder, zResult) && isName(zName, zResult) ? boundaryOf(pIFolder, zResult) : nullptr;
+}
+
+bool fitsInMemory(std::int64_t nSize, const DesignPackage& package)
+{
+    return nSize == 0 || (nSize != IDesignFolder::knUnknownSize && nSize <= package.resourceMemoryThreshold());
+}
+
+} // namespace
+
+IDesignResource* DesignResourceService::createResource(IDesignFolder* pIFolder, const WideString& zName,
+                                                       const WideString& zType, std::int64_t nSize)
+{
+    if (!isGiven(pIFolder, "0") || !isName(zName, "0") || !isType(zType))
+        return nullptr;
+    AbstractBoundary* pFolder = boundaryOf(pIFolder, "0");
+    return pFolder ? innerCreateResource(pFolder, zName, zType, nSize) : nullptr;
+}
+
+void DesignResourceService::destroyResource(IDesignResource* pIResource)
+{
+    auto* pResource = dynamic_cast<BoundaryResource*>(pIResource);
+    if (contract::precondition(pResource != nullptr, "pBoundaryResource != 0"))
+        innerDestroyResource(pResource);
+}
+
+void DesignResourceService::destroyResource(IDesignFolder* pIFolder, const WideString& zName)
+{
+    AbstractBoundary* pFolder = parentOf(pIFolder, zName, nullptr);
+    if (const auto pResource = own(pFolder ? innerFindResource(pFolder, zName) : nullptr))
+        innerDestroyResource(pResource.get());
+}
+
+void DesignResourceService::moveResource(IDesignFolder* pIDestination, IDesignResource* pIResource)
+{
+    AbstractBoundary* pDestination = boundaryOf(pIDestination, nullptr, "pAbstractDest != 0");
+    auto* pResource = dynamic_cast<BoundaryResource*>(pIResource);
+    if (pDestination && contract::invariant(pResource != nullptr, "pBoundaryResource != 0"))
+        innerMoveResource(pDestination, pResource);
+}
+
+IDesignResourceEnumeration* DesignResourceService::enumerateResources(IDesignFolder* pIFolder)
+{
+    AbstractBoundary* pFolder = boundaryOf(pIFolder, "0");
+    return pFolder ? innerEnumerateResources(pFolder) : nullptr;
+}
+
+IDesignResource* DesignResourceService::findResource(IDesignFolder* pIFolder, const WideString& zName)
+{
+    AbstractBoundary* pFolder = isName(zName, "0") ? boundaryOf(pIFolder, "0") : nullptr;
+    return pFolder ? innerFindResource(pFolder, zName) : nullptr;
+}
+
+IDesignResource* DesignResourceService::findResourceByGUID(IDesignPackage* pIPackage, const ZELUUID& guid)
+{
+    if (!contract::precondition(pIPackage != nullptr, "pIPackage != 0", "0"))
+        return nullptr;
+    return pIPackage->findResourceByGUID(guid);
+}
+
+IDesignResourceEnumeration* DesignResourceService::enumerateResourcesByType(IDesignFolder* pIFolder,
+                                                                            const WideString& zType)
+{
+    AbstractBoundary* pFolder = isType(zType) ? boundaryOf(pIFolder, "0") : nullptr;
+    return pFolder ? innerEnumerateResourcesByType(pFolder, zType) : nullptr;
+}
+
+IDesignFolder* DesignResourceService::createFolder(IDesignFolder* pIFolder, const WideString& zName)
+{
+    AbstractBoundary* pParent = parentOf(pIFolder, zName, "0");
+    return pParent ? innerCreateFolder(pParent, zName) : nullptr;
+}
+
+void DesignResourceService::destroyFolder(IDesignFolder* pIFolder)
+{
+    if (AbstractBoundary* pFolder = boundaryOf(pIFolder, nullptr))
+        innerDestroyFolder(pFolder);
+}
+
+void DesignResourceService::destroyFolder(IDesignFolder* pIFolder, const WideString& zName)
+{
+    AbstractBoundary* pParent = parentOf(pIFolder, zName, nullptr);
+    if (const auto pFolder = own(pParent ? innerFindFolder(pParent, zName) : nullptr))
+        innerDestroyFolder(pFolder.get());
+}
+
+void DesignResourceService::moveFolder(IDesignFolder* pIDestination, IDesignFolder* pIFolder)
+{
+    AbstractBoundary* pDestination = boundaryOf(pIDestination, nullptr, "pAbstractDest != 0");
+    if (AbstractBoundary* pFolder = pDestination ? boundaryOf(pIFolder, nullptr, "pBoundaryFolder != 0") : nullptr)
+        innerMoveFolder(pDestination, pFolder);
+}
+
+IDesignFolderEnumeration* DesignResourceService::enumerateFolders(IDesignFolder* pIFolder)
+{
+    AbstractBoundary* pParent = boundaryOf(pIFolder, "0");
+    return pParent ? innerEnumerateFolders(pParent) : nullptr;
+}
+
+IDesignFolder* DesignResourceService::findFolder(IDesignFolder* pIFolder, const WideString& zName)
+{
+    AbstractBoundary* pParent = isName(zName, "0") ? boundaryOf(pIFolder, "0") : nullptr;
+    return pParent ? innerFindFolder(pParent, zName) : nullptr;
+}
+
+BoundaryResource* DesignResourceService::innerCreateResource(AbstractBoundary* pFolder, const WideString& zName,
+                                                             const WideString& zType, std::int64_t nSize)
+{
+    if (zType.isEmpty())
+        raise<InvalidParameterException>(kNoContentType);
+
+    const FolderContents contents(*pFolder);
+    ElementCreation creation(contents, eAssetPaths, zName, kResourceRefusals);
+
+    LogicalPackageService& parts = pFolder->broker().requestLogicalPackageService();
+    const auto spResource = makeShared<ResourceNode>(
+        creation.adoptPart(fitsInMemory(nSize, pFolder->package())
+                               ? parts.createMemoryPart(zName, zType, contents.logicalFolder(), nSize)
+                               : parts.createTempFilePart(zName, zType, contents.logicalFolder(), nSize)));
+    creation.relateToOwner(*pFolder, uri::kzResource);
+    ElementCreation::markCreated(*spResource, uri::kzResource);
+    return newBoundary<BoundaryResource>(
+        pFolder->package(), creation.finish(spResource, *pFolder->handle(), descriptor::kFolderToResource));
+}
+
+BoundaryResource* DesignResourceService::innerFindResource(AbstractBoundary* pFolder, const WideString& zName)
+{
+    return FolderContents(*pFolder).find<BoundaryResource>(eAssetPaths, zName);
+}
+
+IDesignResourceEnumeration* DesignResourceService::innerEnumerateResources(AbstractBoundary* pFolder)
+{
+    return enumerateBoundaries<BoundaryResource>(pFolder->package(),
+                                                 FolderContents(*pFolder).assets(descriptor::kFolderToResource));
+}
+
+IDesignResourceEnumeration* DesignResourceService::innerEnumerateResourcesByType(AbstractBoundary* pFolder,
+                                                                                 const WideString& zType)
+{
+    NodeList nodes = FolderContents(*pFolder).assets(descriptor::kFolderToResource);
+    std::erase_if(nodes,
+                  [&](const SharedPtr<Node::Handle>& spNode) { return spNode->as<Resource>()->type() != zType; });
+    return enumerateBoundaries<BoundaryResource>(pFolder->package(), std::move(nodes));
+}
+
+void DesignResourceService::innerDestroyResource(BoundaryResource* pResource)
+{
+    destroyElement(*pResource);
+}
+
+void DesignResourceService::innerMoveResource(AbstractBoundary* pDestination, BoundaryResource* pResource)
+{
+    moveToFolder(*pResource, *pDestination);
+}
+
+BoundaryFolder* DesignResourceService::innerCreateFolder(AbstractBoundary* pParent, const WideString& zName)
+{
+    const FolderContents contents(*pParent);
+    ElementCreation creation(contents, eFolderPaths, zName, kFolderRefusals);
+
+    creation.createFolder(*contents.logicalFolder(), zName);
+    return newBoundary<BoundaryFolder>(
+        pParent->package(),
+        creation.finish(makeShared<FolderNode>(zName), *pParent->handle(), descriptor::kFolderToFolder));
+}
+
+BoundaryFolder* DesignResourceService::innerFindFolder(AbstractBoundary* pParent, const WideString& zName)
+{
+    return FolderContents(*pParent).find<BoundaryFolder>(eFolderPaths, zName);
+}
+
+IDesignFolderEnumeration* DesignResourceService::innerEnumerateFolders(AbstractBoundary* pParent)
+{
+    return enumerateBoundaries<BoundaryFolder>(pParent->package(), FolderContents(*pParent).folders());
+}
+
+void DesignResourceService::innerDestroyFolder(AbstractBoundary* pFolder)
+{
+    destroyElement(*pFolder);
+}
+
+void DesignResourceService::innerMoveFolder(AbstractBoundary* pDestination, AbstractBoundary* pFolder)
+{
+    if (contract::precondition(pDestination != nullptr, "pAbstractDest != 0"))
+        moveToFolder(*pFolder, *pDestination);
+}
+
+BoundaryFolder* DesignResourceService::innerLoadFolder(AbstractBoundary* pParent, const WideString& zName)
+{
+    return newBoundary<BoundaryFolder>(pParent->package(),
+                                       pParent->driver().findOrAddFolder(*pParent->handle(), zName));
+}
+
+void DesignResourceService::innerPrepareFolder(AbstractBoundary* pFolder)
+{
+    const ElementTree tree(*pFolder, ElementTree::eInNetwork);
+    DesignAssetService& assets = ServiceHelper::assetService(pFolder->broker());
+
+    // Contents come before their owner, and the folder itself is left to the caller.
+    for (std::size_t nIndex = tree.elements().size() - 1; nIndex > 0; --nIndex) {
+        AbstractBoundary* pElement = tree.elements()[nIndex].pBoundary.get();
+        if (pElement->asset())
+            assets.prepare(pElement);
+    }
+}
+
+} // namespace zel

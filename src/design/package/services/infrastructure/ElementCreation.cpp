@@ -1,0 +1,140 @@
+#include "design/package/services/infrastructure/ElementCreation.h"
+
+#include <zel/design/RelationshipType.h>
+#include <zel/design/services/DesignPackageServiceBroker.h>
+#include <zel/design/services/LogicalPackageService.h>
+#include <zel/design/services/ServiceHelper.h>
+#include <zel/logical/package/Root.h>
+
+namespace zel::infrastructure {
+namespace {
+
+constexpr const char16_t* kzFolderAssetContentType = u"text/plain";
+constexpr std::uint64_t kParentAssociationKey = 0;
+
+constexpr Message kParentGone{"The folder was destroyed while something was being created in it.",
+                              "zel::infrastructure::ElementCreation::finish",
+                              "src/design/package/services/infrastructure/ElementCreation", 1};
+
+Message saying(const char* zText, const Message& operation)
+{
+    return {zText, operation.zFunction, operation.zPath, operation.nLine};
+}
+
+ElementKey childKey(const FolderContents& parent, teTable eTable, const WideString& zName, const Message& operation)
+{
+    requireValidName(zName, operation);
+
+    // What lies deeper could be saved, but would not be loaded again.
+    const WideString zPath = parent.pathOf(zName);
+    if (static_cast<std::size_t>(std::ranges::count(zPath, u'/')) >= PackageDriver::knMaxDepth)
+        raise<InvalidParameterException>(saying("The folder lies too deep to hold ", operation), zName);
+    return {eTable, zPath};
+}
+
+/// The token after the dated namespace, such as "design-segment-1.0".
+WideString elementSpecOf(const WideString& zRelType)
+{
+    RelationshipType type(zRelType);
+    type.parse(RelationshipType::eDatedNamespace);
+    return type.parse(RelationshipType::eNextToken);
+}
+
+} // namespace
+
+void requireValidName(const WideString& zName, const Message& operation)
+{
+    if (!logical::package::Folder::isValidName(zName))
+        raise<InvalidParameterException>(saying("Not a valid name: ", operation), u"\"" + zName + u"\"");
+}
+
+ElementCreation::ElementCreation(PackageDriver& driver, ElementKey key, const CreationRefusals& refusals)
+    : _driver(driver), _key(std::move(key)), _refusals(refusals), _claim(driver, _key, eCreating, refusals.busy)
+{}
+
+ElementCreation::ElementCreation(const FolderContents& parent, teTable eTable, const WideString& zName,
+                                 const CreationRefusals& refusals)
+    : ElementCreation(parent.folder().driver(), childKey(parent, eTable, zName, refusals.exists), refusals)
+{
+    if (parent.logicalFolder()->nameInUse(zName))
+        raise<IllegalStateException>(refusals.exists);
+}
+
+ElementCreation::~ElementCreation()
+{
+    if (_bFinished)
+        return;
+    try {
+        if (_spFolder && _spFolder->root())
+            _driver.logicalRoot()->removeFolder(_spFolder->name());
+        if (_spPart && !_spPart->isRemoved())
+            _driver.logicalRoot()->removePart(_spPart->name());
+    } catch (...) {
+        report::currentException();
+    }
+}
+
+const SharedPtr<ElementCreation::Part>& ElementCreation::adoptPart(SharedPtr<Part> spPart)
+{
+    if (!spPart)
+        raise<IllegalStateException>(_refusals.exists);
+    return _spPart = std::move(spPart);
+}
+
+const SharedPtr<ElementCreation::LogicalFolder>& ElementCreation::createFolder(LogicalFolder& parent,
+                                                                               const WideString& zName)
+{
+    if (parent.nameInUse(zName))
+        raise<IllegalStateException>(_refusals.exists);
+    _spFolder = parent.createFolder(zName);
+    if (!_spFolder)
+        raise<IllegalStateException>(kParentGone);
+    return _spFolder;
+}
+
+const SharedPtr<ElementCreation::Part>& ElementCreation::createFolderAssetPart(const SharedPtr<LogicalFolder>& spParent,
+                                                                               const WideString& zName)
+{
+    adoptPart(
+        _driver.broker().requestLogicalPackageService().createMemoryPart(zName, kzFolderAssetContentType, spParent));
+    createFolder(*spParent, zName + FolderAsset::kzAssetsSuffix);
+    return _spPart;
+}
+
+void ElementCreation::relateToOwner(AbstractBoundary& folder, const WideString& zRelType)
+{
+    const SharedPtr<Part> spOwner =
+        ServiceHelper::FindOwningAssetHandle(folder.handle(), folder.package(), folder.broker())->as<Asset>()->part();
+    if (!spOwner || !spOwner->addRelationship(_spPart, zRelType))
+        raise<IllegalStateException>(kParentGone);
+
+    const WideString zAssociation =
+        RelationshipType::make(word::kzAssociation, word::kzVersion, word::kzParent, elementSpecOf(zRelType));
+    if (const auto spAssociation = _spPart->addRelationship(spOwner, zAssociation))
+        _spPart->addKeyedRelationship(kParentAssociationKey, spAssociation);
+}
+
+SharedPtr<Node::Handle> ElementCreation::finish(const SharedPtr<Node::Data>& spData, Node::Handle& parent,
+                                                const RelationshipDescriptor& label)
+{
+    if (auto* pFolder = dynamic_cast<Folder*>(spData.get()))
+        pFolder->setLogicalFolder(_spFolder);
+
+    SharedPtr<Node::Handle> spNode = _driver.addNode(spData, parent, label);
+    if (!parent.isAlive()) {
+        if (spNode && spNode->isAlive())
+            spNode->erase();
+        raise<IllegalStateException>(kParentGone);
+    }
+    _driver.fileNode(_key, *spNode);
+    _bFinished = true;
+    return spNode;
+}
+
+void ElementCreation::markCreated(Asset& asset, const WideString& zRelType)
+{
+    asset.elementSpec(elementSpecOf(zRelType));
+    asset.markCreated();
+}
+
+} // namespace zel::infrastructure

@@ -1,0 +1,209 @@
+#include "design/package/services/infrastructure/ElementTree.h"
+
+#include "design/package/infrastructure/BoundaryComponent.h"
+#include "design/package/infrastructure/BoundaryFolder.h"
+#include "design/package/infrastructure/BoundaryResource.h"
+#include "design/package/infrastructure/BoundarySegment.h"
+
+#include <zel/design/RelationshipType.h>
+#include <zel/design/services/ServiceHelper.h>
+#include <zel/logical/package/Root.h>
+
+#include <algorithm>
+
+namespace zel::infrastructure {
+namespace {
+
+using logical::package::Part;
+using logical::package::Relationship;
+
+constexpr const char* kzResourceService = "src/design/package/services/infrastructure/DesignResourceService";
+constexpr Message kComponentBusy{"This component is already in a state that does not permit this operation.",
+                                 "zel::DesignComponentService::innerDestroyComponent",
+                                 "src/design/package/services/infrastructure/DesignComponentService", 4};
+constexpr Message kSegmentBusy{"This Segment is already in a state that does not permit this operation.",
+                               "zel::DesignSegmentService::innerDestroySegment",
+                               "src/design/package/services/infrastructure/DesignSegmentService", 3};
+constexpr Message kResourceBusy{"This Resource is already in a state that does not permit this operation.",
+                                "zel::DesignResourceService::innerDestroyResource", kzResourceService, 777};
+constexpr Message kFolderBusy{"This Folder is already in a state that does not permit this operation.",
+                              "zel::DesignResourceService::innerDestroyFolder", kzResourceService, 1161};
+
+const Message& busyMessage(const Asset& asset)
+{
+    switch (asset.elementType()) {
+    case RelationshipDescriptor::eComponent:
+        return kComponentBusy;
+    case RelationshipDescriptor::eSegment:
+        return kSegmentBusy;
+    default:
+        return kResourceBusy;
+    }
+}
+
+/// A load of the owner that came later could bring a destroyed element back, and one under way could miss it.
+void loadHolder(AbstractBoundary& element)
+{
+    const SharedPtr<Node::Handle> spHolder = parentNode(*element.handle());
+    if (spHolder && spHolder->as<Folder>())
+        ServiceHelper::EnsureLoaded(element.broker(), makeBoundary(element.driver(), spHolder).get());
+}
+
+/// Whether a part lies beside another and has that one's name with a suffix. A stored relationship may lead anywhere,
+/// and must not make one asset take another along.
+bool isNamedAfter(const WideString& zName, const WideString& zOwnerName)
+{
+    return zName.startsWith(zOwnerName + u'.') && zName.find(u'/', zOwnerName.length()) == WideString::npos;
+}
+
+} // namespace
+
+ElementTree::ElementTree(AbstractBoundary& top, teExtent eExtent) : _driver(top.driver())
+{
+    if (eExtent == eWhole)
+        loadHolder(top);
+
+    _add(top.handle(), knNoParent);
+    for (std::size_t nIndex = 0; nIndex < _elements.size(); ++nIndex) {
+        AbstractBoundary& element = *_elements[nIndex].pBoundary;
+        if (element.folder()) {
+            if (eExtent == eWhole && element.asset())
+                ServiceHelper::EnsureLoaded(_driver.broker(), &element);
+            _addChildren(nIndex);
+        } else if (_elements[nIndex].nParent == knNoParent) {
+            _addMetadataBeside(element);
+        }
+    }
+}
+
+void ElementTree::_add(const SharedPtr<Node::Handle>& spNode, std::size_t nParent)
+{
+    _elements.push_back({makeBoundary(_driver, spNode), nParent});
+}
+
+void ElementTree::_addChildren(std::size_t nFolder)
+{
+    using namespace descriptor;
+    Node::Handle& folder = *_elements[nFolder].pBoundary->handle();
+    for (const RelationshipDescriptor* pFilter : {&kFolderToResource, &kFolderToFolder, &kFolderToSegment}) {
+        for (const SharedPtr<Node::Handle>& spChild : outNodes(folder, *pFilter))
+            _add(spChild, nFolder);
+    }
+}
+
+void ElementTree::_addMetadataBeside(AbstractBoundary& resource)
+{
+    const SharedPtr<Part> spPart = resource.asset()->part();
+    if (!spPart)
+        return;
+
+    for (const SharedPtr<Relationship>& spRelationship : spPart->relationshipList()) {
+        const WideString zTarget = spRelationship->target();
+        if (!isMetadataRelationship(spRelationship->type()) || !isNamedAfter(zTarget, spPart->name()))
+            continue;
+        const SharedPtr<Node::Handle> spNode = _driver.resolveNode(zTarget);
+        const auto isListed = [&](const Element& element) { return element.pBoundary->asset()->URI() == zTarget; };
+        if (spNode && spNode->as<Resource>() && std::ranges::none_of(_elements, isListed))
+            _add(spNode, knNoParent);
+    }
+}
+
+void ElementTree::claim()
+{
+    for (const Element& element : _elements) {
+        const AbstractBoundary& boundary = *element.pBoundary;
+        if (const Asset* pAsset = boundary.asset())
+            _claims.emplace_back(_driver, ElementKey::asset(pAsset->URI()), eDestroying, busyMessage(*pAsset));
+        else if (const auto spFolder = boundary.folder()->logicalFolder())
+            _claims.emplace_back(_driver, ElementKey::folder(spFolder->name()), eDestroying, kFolderBusy);
+
+        // Another thread may have destroyed it between the walk and the claim.
+        boundary.requireAlive();
+    }
+}
+
+void ElementTree::destroy()
+{
+    forEachAsset([&](IDesignAsset& asset) { _driver.announceBeforeDestroy(asset); });
+
+    for (std::size_t nIndex = _elements.size(); nIndex-- > 0;) {
+        AbstractBoundary& boundary = *_elements[nIndex].pBoundary;
+        if (boundary.asset())
+            _removeAsset(boundary);
+        else
+            boundary.handle()->erase();
+
+        if (const auto spFolder = boundary.folder() ? boundary.folder()->logicalFolder() : nullptr) {
+            boundary.folder()->setLogicalFolder({});
+            _driver.unfileNode(ElementKey::folder(spFolder->name()));
+            _driver.logicalRoot()->removeFolder(spFolder->name());
+        }
+    }
+}
+
+void ElementTree::_removeAsset(AbstractBoundary& boundary)
+{
+    Asset& asset = *boundary.asset();
+    const std::vector<WideString> companions = companionPartNames(*asset.part());
+    const NodeList thumbnails = outNodes(*boundary.handle(), descriptor::kAssetToThumbnail);
+
+    _driver.forgetGuid(asset);
+    _driver.unfileNode(ElementKey::asset(asset.URI()));
+    boundary.handle()->erase();
+    asset.part({});
+
+    // A part takes with it the relationships that lead to it, whoever has them.
+    const auto spRoot = _driver.logicalRoot();
+    spRoot->removePart(asset.URI());
+    for (const WideString& zName : companions)
+        spRoot->removePart(zName);
+
+    for (const SharedPtr<Node::Handle>& spThumbnail : thumbnails) {
+        if (spThumbnail->isAlive())
+            _driver.releaseThumbnail(*spThumbnail);
+    }
+}
+
+std::unique_ptr<AbstractBoundary> makeBoundary(PackageDriver& driver, const SharedPtr<Node::Handle>& spNode)
+{
+    if (spNode->as<Resource>())
+        return std::make_unique<BoundaryResource>(driver.package(), spNode, driver.broker());
+    if (spNode->as<Segment>())
+        return std::make_unique<BoundarySegment>(driver.package(), spNode, driver.broker());
+    if (spNode->as<Component>())
+        return std::make_unique<BoundaryComponent>(driver.package(), spNode, driver.broker());
+    return std::make_unique<BoundaryFolder>(driver.package(), spNode, driver.broker());
+}
+
+void destroyElement(AbstractBoundary& element)
+{
+    ElementTree tree(element);
+    tree.claim();
+    tree.destroy();
+}
+
+std::vector<WideString> companionPartNames(Part& part)
+{
+    std::vector<WideString> names;
+    for (const char16_t* zSuffix : {u".guid", u".pwd"}) {
+        const WideString zName = part.name() + zSuffix;
+        if (std::ranges::any_of(part.relationshipsTo(zName), [](const SharedPtr<Relationship>& spRelationship) {
+                return spRelationship->type() == uri::kzPassword ||
+                       RelationshipType::isSystemType(spRelationship->type(), word::kzGuid, word::kzDesign);
+            }))
+            names.push_back(zName);
+    }
+    return names;
+}
+
+bool isMetadataRelationship(const WideString& zRelType)
+{
+    constexpr std::pair<const char16_t*, const char16_t*> kKinds[] = {{word::kzMetadata, word::kzDesign},
+                                                                      {word::kzMetadata, word::kzStandard},
+                                                                      {word::kzReference, word::kzDesign},
+                                                                      {word::kzReference, word::kzDependency}};
+    return std::ranges::any_of(
+        kKinds, [&](const auto& kind) { return RelationshipType::isSystemType(zRelType, kind.first, kind.second); });
+}
+
+} // namespace zel::infrastructure

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "design/package/infrastructure/AbstractBoundary.h"
+#include "design/package/infrastructure/StateClaim.h"
+
+#include <zel/design/IDesignAsset.h>
+
+#include <deque>
+#include <memory>
+#include <vector>
+
+namespace zel::infrastructure {
+
+/// An element with all that shares its fate: everything below a folder, segment or component, and the metadata parts
+/// that lie beside a resource. It is a flat list, so that no depth of nesting can exhaust the stack.
+class ElementTree {
+public:
+    static constexpr std::size_t knNoParent = ~std::size_t{0};
+
+    struct Element {
+        std::unique_ptr<AbstractBoundary> pBoundary;
+        /// The index of the folder that holds it, when that is in the tree.
+        std::size_t nParent;
+    };
+
+    enum teExtent {
+        eWhole,    ///< loads what is still only stored
+        eInNetwork ///< loads nothing
+    };
+
+    explicit ElementTree(AbstractBoundary& top, teExtent eExtent = eWhole);
+
+    /// The top comes first, and a folder before what it holds.
+    const std::vector<Element>& elements() const { return _elements; }
+
+    /// Calls `visit` with each component, segment and resource as an `IDesignAsset`.
+    template <class Visit>
+    void forEachAsset(Visit visit) const
+    {
+        for (const Element& element : _elements) {
+            if (auto* pIAsset = dynamic_cast<IDesignAsset*>(element.pBoundary.get()))
+                visit(*pIAsset);
+        }
+    }
+
+    /// Keeps others from creating or destroying any of the elements from now on. Throws `ThreadException` when another
+    /// operation is at one of them.
+    void claim();
+
+    /// Takes the claimed elements out of the package, with their parts and every relationship to these.
+    void destroy();
+
+private:
+    void _add(const SharedPtr<Node::Handle>& spNode, std::size_t nParent);
+    void _addChildren(std::size_t nFolder);
+    void _addMetadataBeside(AbstractBoundary& resource);
+    void _removeAsset(AbstractBoundary& boundary);
+
+    PackageDriver& _driver;
+    std::vector<Element> _elements;
+    std::deque<StateClaim> _claims;
+};
+
+/// A boundary of the class that suits the bound node of a component, segment, folder or resource.
+std::unique_ptr<AbstractBoundary> makeBoundary(PackageDriver& driver, const SharedPtr<Node::Handle>& spNode);
+
+/// Destroys a component, segment, folder or resource. When it is refused nothing has changed.
+void destroyElement(AbstractBoundary& element);
+
+/// The names of the parts that exist only for this one and are no assets: its GUID part and its password part.
+std::vector<WideString> companionPartNames(logical::package::Part& part);
+
+/// Whether a relationship of this type ties an asset to a part that keeps its metadata or its references.
+bool isMetadataRelationship(const WideString& zRelType);
+
+} // namespace zel::infrastructure

@@ -1,0 +1,80 @@
+#include "design/package/services/infrastructure/FolderContents.h"
+
+#include <veltrix/core/thread/Task.h>
+#include <zel/design/RelationshipType.h>
+#include <zel/design/services/ServiceHelper.h>
+#include <zel/logical/package/Root.h>
+
+namespace zel::infrastructure {
+namespace {
+
+using logical::package::Relationship;
+
+constexpr Message kNoFolder{"This folder no longer exists.", "zel::infrastructure::FolderContents::FolderContents",
+                            "src/design/package/services/infrastructure/FolderContents", 1};
+constexpr Message kNoAssetsFolder{"spCompFolder != 0", "zel::DesignComponentService::loadComponent",
+                                  "src/design/package/services/infrastructure/DesignComponentService", 6};
+
+bool leadsToChild(const Relationship& relationship)
+{
+    static const WideString zResource = word::kzResource, zSegment = word::kzSegment, zDesign = word::kzDesign;
+    return RelationshipType::isSystemType(relationship.type(), zResource, zDesign) ||
+           RelationshipType::isSystemType(relationship.type(), zSegment, zDesign);
+}
+
+void loadChild(PackageDriver& driver, const WideString& zOwnerURI, const Relationship& relationship)
+{
+    try {
+        if (leadsToChild(relationship))
+            driver.resolveNode(relationship.target(), zOwnerURI, relationship.type());
+    } catch (...) {
+        report::currentException();
+    }
+}
+
+} // namespace
+
+FolderContents::FolderContents(AbstractBoundary& folder) : _folder(folder)
+{
+    folder.requireAlive();
+    ServiceHelper::EnsureLoaded(folder.broker(), &folder);
+    if (const Folder* pElement = folder.folder())
+        _spLogicalFolder = pElement->logicalFolder();
+    if (!_spLogicalFolder)
+        raise<IllegalStateException>(kNoFolder);
+    _zPrefix = _spLogicalFolder->name() + u'/';
+}
+
+NodeList FolderContents::assets(const RelationshipDescriptor& filter) const
+{
+    return sortedBy<Asset>(outNodes(*_folder.handle(), filter), &Asset::URI);
+}
+
+NodeList FolderContents::folders() const
+{
+    return sortedBy<Folder>(outNodes(*_folder.handle(), descriptor::kFolderToFolder), &Folder::name);
+}
+
+SharedPtr<Node::Handle> FolderContents::_findNode(teTable eTable, const WideString& zName) const
+{
+    // A name with a "/" in it would reach into the folders below.
+    if (!logical::package::Folder::isValidName(zName))
+        return {};
+    return _folder.driver().findNode(ElementKey(eTable, pathOf(zName)));
+}
+
+void loadContents(PackageDriver& driver, FolderAsset& owner)
+{
+    owner.contentsLoad().run([&] {
+        const auto spPart = owner.part();
+        if (!spPart || !owner.bindAssetsFolder())
+            raise<SideEffectException>(kNoAssetsFolder);
+
+        const WideString zOwnerURI = owner.URI();
+        const auto relationships = spPart->relationshipList();
+        core::thread::parallelFor(relationships.size(),
+                                  [&](std::size_t nIndex) { loadChild(driver, zOwnerURI, *relationships[nIndex]); });
+    });
+}
+
+} // namespace zel::infrastructure
