@@ -1,0 +1,291 @@
+#include "package/driver/AssetFixture.h"
+
+#include <veltrix/data/type/IDriver.h>
+#include <zel/design/services/IDesignComponentService.h>
+
+#include <thread>
+
+namespace zel::test {
+namespace {
+
+class DesignAsset : public DesignFixture {
+protected:
+    SharedPtr<IAsset> reopened() { return IDriverFrontEnd::GetAsset(component().get()); }
+    std::unique_ptr<IDesignResource> part(const WideString& zName) { return own(component()->findResource(zName)); }
+
+    SharedPtr<IResource> addResource(const WideString& zTag, const WideString& zFile, bool bInterop = false)
+    {
+        SharedPtr<IResource> spResource;
+        spAsset->createResource(spResource, zTag, zFile, u"text/plain", u"A resource", bInterop);
+        return spResource;
+    }
+
+    SharedPtr<IXRef> addReference(const WideString& zTag)
+    {
+        SharedPtr<IXRef> spReference;
+        spAsset->createReference(spReference, zTag, u"A reference");
+        return spReference;
+    }
+
+    std::string references()
+    {
+        SharedPtr<ITypeEnum> spReferences;
+        return spAsset->references(spReferences) ? namesOf(*spReferences) : "none";
+    }
+
+    SharedPtr<IAsset> spAsset = IDriverFrontEnd::GetAsset(addComponent().get());
+};
+
+TEST_F(DesignAsset, EverythingReadsBackAfterCommitSaveAndLoad)
+{
+    const Points positions{{0.1f, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+    const Points normals(3, {0, 0, 1});
+    const std::uint32_t triangle[] = {0, 1, 2};
+    const WideString zPoint = declarePoint(IDriverFrontEnd::GetLocator());
+
+    SharedPtr<IAsset> spWheel;
+    ASSERT_TRUE(spAsset->createAsset(spWheel, u"wheel", u"Front wheel"));
+    setString(fieldsOf(spWheel), u"author", u"Ada");
+    SharedPtr<IDataWriter> spWriter;
+    ASSERT_TRUE(addResource(u"notes", u"notes.txt")->writer(spWriter));
+    ASSERT_TRUE(spWriter->open() && spWriter->writeAll("torque", 6) && spWriter->close());
+    addReference(u"library")->child<IXRefTarget>(u"bolt");
+
+    auto spScene = spAsset->child<IScene>(u"scene");
+    spScene->objects()->child<IRenderingNode>(u"frame");
+    spScene->objects()->child<IRenderingNode>(u"fork");
+    spScene->relate(IScene::eParenting, u"frame", u"fork");
+    spScene->geometry()->addChannel(zPoint, {})->write(positions.data(), 0, 3);
+    spScene->geometry()->addChannel(zPoint, u"normals.bin")->write(normals.data(), 0, 3);
+    spScene->geometry()->addTessellation(3, u"faces", {})->write(triangle, 0, 1);
+
+    ASSERT_TRUE(spWheel->commit() && spAsset->commit());
+    reload();
+    spAsset = reopened();
+
+    std::uint32_t nUpdates = 0;
+    EXPECT_TRUE(getValue(fieldsOf(spAsset), u"updates", nUpdates));
+    EXPECT_EQ(nUpdates, 2u);
+    EXPECT_NE(getString(fieldsOf(spAsset), u"created"), u"");
+    EXPECT_NE(getString(fieldsOf(spAsset), u"last edited"), u"");
+    ASSERT_TRUE(spAsset->asset(spWheel, u"wheel"));
+    EXPECT_EQ(getString(fieldsOf(spWheel), u"author"), u"Ada");
+
+    SharedPtr<IResource> spNotes;
+    SharedPtr<IDataReader> spReader;
+    ASSERT_TRUE(spAsset->resource(spNotes, u"notes") && spNotes->reader(spReader) && spReader->open());
+    EXPECT_EQ(core::io::readToEnd(*spReader), "torque");
+    EXPECT_EQ(getString(fieldsOf(spNotes), u"type"), u"text/plain");
+    EXPECT_EQ(fieldsOf(spNotes)->text(u"en-us"), u"A resource");
+    EXPECT_EQ(part(u"notes.txt")->type(), u"application/xml");
+
+    SharedPtr<IXRef> spLibrary;
+    EXPECT_EQ(references(), "library ");
+    ASSERT_TRUE(spAsset->reference(spLibrary, u"library"));
+    EXPECT_TRUE(spLibrary->find<IXRefTarget>(u"bolt"));
+
+    spScene = spAsset->find<IScene>(u"scene");
+    EXPECT_TRUE(spScene->relation(IScene::eParenting, u"frame", u"fork"));
+    EXPECT_EQ(read(*spScene->geometry()->channel(0)), positions);
+    EXPECT_EQ(read(*spScene->geometry()->channel(1)), normals);
+    EXPECT_EQ(part(u"normals.bin")->length(), 36);
+    IRenderingMesh::Tessellation& faces = *spScene->geometry()->tessellation(0);
+    ASSERT_EQ(faces.read(0), sizeof triangle);
+    EXPECT_TRUE(std::equal(triangle, std::end(triangle), faces.data()));
+}
+
+TEST_F(DesignAsset, AllObjectsOfAComponentShareOneRelatedPart)
+{
+    std::vector<std::jthread> threads;
+    for (int i = 0; i < 4; ++i) {
+        threads.emplace_back([&] {
+            EXPECT_EQ(fieldsOf(reopened())->dataStore(), fieldsOf(spAsset)->dataStore());
+            EXPECT_EQ(references(), "");
+            IDriverFrontEnd::Cleanup();
+        });
+    }
+    threads.clear();
+    EXPECT_FALSE(IDriverFrontEnd::GetAsset(part(u"core.xml").get()));
+    EXPECT_FALSE(IDriverFrontEnd::GetAsset(nullptr));
+
+    // Nothing was committed, so the parts are saved empty.
+    reload();
+    EXPECT_TRUE(reopened());
+    Names related;
+    for (const auto& spRelationship : root()->part(u"/K/c")->relationshipList()) {
+        if (spRelationship->type() == uri::kzMetadata)
+            related.push_back(root()->part(spRelationship->target())->shortName().utf8());
+    }
+    EXPECT_EQ(related, (Names{"core.xml", "cnx.xml"}));
+}
+
+TEST_F(DesignAsset, ARefusedCreationLeavesNothingBehind)
+{
+    SharedPtr<IAsset> spSubAsset;
+    SharedPtr<IResource> spResource;
+    EXPECT_FALSE(addResource(u"early", u"cnx.xml"));
+    ASSERT_TRUE(addResource(u"notes", u"notes.txt") && addReference(u"library"));
+    ASSERT_TRUE(own(component()->createSegment(u"plain")));
+    const Names parts = partNames(*root());
+
+    EXPECT_FALSE(addResource(u"other", u"notes.txt"));
+    EXPECT_FALSE(addResource(u"library", u"other.txt"));
+    EXPECT_FALSE(addResource(u"", u"other.txt"));
+    EXPECT_FALSE(addReference(u"notes"));
+    EXPECT_FALSE(addReference(u""));
+    for (const char* zTag : {"plain", "notes", "library", ""}) {
+        EXPECT_FALSE(spAsset->createAsset(spSubAsset, zTag, {})) << zTag;
+        EXPECT_FALSE(spAsset->asset(spSubAsset, zTag)) << zTag;
+    }
+    EXPECT_FALSE(spAsset->resource(spResource, u"library"));
+    EXPECT_EQ(partNames(*root()), parts);
+
+    component()->destroyResource(u"notes.txt");
+    EXPECT_FALSE(spAsset->resource(spResource, u"notes"));
+    EXPECT_FALSE(spResource);
+}
+
+TEST_F(DesignAsset, InteropContentHoldsTheResourcesChildren)
+{
+    addResource(u"plain", u"plain.xml")->child<ICamera>(u"in the connections");
+    addResource(u"interop", u"interop.xml", true)->child<ICamera>(u"in the content");
+    addResource(u"imported", u"imported.xml", true);
+    writeResource(*part(u"imported.xml"), "written by the client");
+    ASSERT_TRUE(spAsset->commit());
+    reload();
+
+    EXPECT_EQ(readResource(*part(u"plain.xml")), "");
+    EXPECT_EQ(readResource(*part(u"imported.xml")), "written by the client");
+    SharedPtr<IResource> spInterop;
+    ASSERT_TRUE(reopened()->resource(spInterop, u"interop"));
+    EXPECT_TRUE(fieldsOf(spInterop)->isEmpty());
+    EXPECT_TRUE(spInterop->find<ICamera>(u"in the content"));
+    EXPECT_TRUE(spInterop->remove(ICamera::_kID, u"in the content"));
+}
+
+TEST_F(DesignAsset, TheResolverCreatesResourcesButSparesTheAssetsOwnParts)
+{
+    data::IURIResolver& resolver = *spAsset->typeInfo()->driver()->uriResolver();
+    data::IDataStore* pStore = fieldsOf(spAsset)->dataStore().get();
+    SharedPtr<IDataReader> spReader;
+    SharedPtr<IDataStream> spStream;
+
+    EXPECT_FALSE(resolver.read(spReader, data::IDataStore::make().get(), u"read"));
+    EXPECT_FALSE(resolver.readwrite(spStream, pStore, u"edited", false, u"text/plain"));
+    EXPECT_FALSE(resolver.readwrite(spStream, pStore, u"core.xml", true, {}));
+    EXPECT_FALSE(spReader || spStream);
+
+    ASSERT_TRUE(resolver.read(spReader, pStore, u"read") && resolver.readwrite(spStream, pStore, u"edited", true, {}));
+    EXPECT_EQ(part(u"read")->type(), u"application/binary");
+    EXPECT_EQ(part(u"edited")->type(), u"application/octet-stream");
+}
+
+TEST_F(DesignAsset, ANamesakeStartsCleanAndOrphansFailQuietly)
+{
+    IDesignComponentService& components = *pBroker->requestComponentService();
+    const auto pOtherPackage = client::createDesign(*pBroker);
+    const std::function<void()> departures[] = {
+        [&] { components.destroyComponent(component().get()); },
+        [&] { components.moveComponent(pOtherPackage.get(), component().get()); },
+        [&] {
+            pPackage.reset();
+            pPackage = client::createDesign(*pBroker);
+        }};
+
+    for (const auto& depart : departures) {
+        SharedPtr<IAsset> spWheel;
+        ASSERT_TRUE(spAsset->createAsset(spWheel, u"wheel", {}));
+        const auto spResource = addResource(u"notes", u"notes.txt");
+        spAsset->child<ICamera>(u"camera");
+        ASSERT_TRUE(spAsset->commit());
+
+        depart();
+        const auto spOrphan = std::exchange(spAsset, IDriverFrontEnd::GetAsset(addComponent().get()));
+        EXPECT_TRUE(fieldsOf(spAsset)->isEmpty());
+
+        SharedPtr<IDataWriter> spWriter;
+        EXPECT_TRUE(spOrphan->find<ICamera>(u"camera"));
+        EXPECT_FALSE(spOrphan->commit() || spWheel->commit() || spOrphan->asset(spWheel, u"wheel"));
+        EXPECT_FALSE(spResource->writer(spWriter));
+        EXPECT_TRUE(IDriverFrontEnd::Cleanup());
+    }
+
+    const auto pMoved = assetAt<IDesignComponent>(*pOtherPackage, u"/K/c");
+    EXPECT_TRUE(IDriverFrontEnd::GetAsset(pMoved.get())->find<ICamera>(u"camera"));
+}
+
+TEST_F(DesignAsset, ADestroyedPartTakesItsStoreAlong)
+{
+    addReference(u"old");
+    component()->destroyResource(u"cnx.xml");
+    EXPECT_EQ(references(), "");
+
+    component()->destroyResource(u"core.xml");
+    EXPECT_FALSE(spAsset->commit());
+    EXPECT_TRUE(reopened()->commit());
+}
+
+TEST_F(DesignAsset, CleanupSparesAnAssetWhileAnyOfItsDataIsHeld)
+{
+    addReference(u"uncommitted");
+    EXPECT_TRUE(IDriverFrontEnd::Cleanup());
+
+    SharedPtr<ITypeEnum> spFilter;
+    spAsset->references(spFilter);
+    spAsset.reset();
+    EXPECT_TRUE(IDriverFrontEnd::Cleanup());
+    EXPECT_EQ(namesOf(*spFilter), "uncommitted ");
+    spAsset = reopened();
+    EXPECT_EQ(references(), "uncommitted ");
+
+    spAsset.reset();
+    spFilter.reset();
+    EXPECT_FALSE(IDriverFrontEnd::Cleanup());
+    spAsset = reopened();
+    EXPECT_EQ(references(), "");
+}
+
+TEST_F(DesignAsset, ACommitThatCannotWriteSaysSoAndCanBeRepeated)
+{
+    ASSERT_TRUE(spAsset->commit());
+    const std::string zCommitted = readResource(*part(u"core.xml"));
+    spAsset->child<ICamera>(u"camera");
+    {
+        const auto pReader = own(part(u"core.xml")->createDataReader());
+        ASSERT_TRUE(pReader->open());
+        EXPECT_FALSE(spAsset->commit());
+    }
+    EXPECT_EQ(readResource(*part(u"core.xml")), zCommitted);
+
+    EXPECT_TRUE(spAsset->commit());
+    reload();
+    EXPECT_TRUE(reopened()->find<ICamera>(u"camera"));
+}
+
+TEST_F(DesignAsset, APartThatDoesNotParseKeepsItsBytes)
+{
+    addReference(u"library");
+    ASSERT_TRUE(spAsset->commit());
+    const std::string zSound = readResource(*part(u"cnx.xml"));
+    const std::string zCut = zSound.substr(0, zSound.rfind("</container>"));
+    writeResource(*part(u"cnx.xml"), zCut);
+    reload();
+
+    spAsset = reopened();
+    EXPECT_EQ(references(), "none");
+    EXPECT_FALSE(addReference(u"new"));
+    EXPECT_FALSE(spAsset->commit());
+    EXPECT_EQ(readResource(*part(u"cnx.xml")), zCut);
+
+    writeResource(*part(u"cnx.xml"), zSound);
+    EXPECT_EQ(references(), "library ");
+    EXPECT_TRUE(spAsset->commit());
+
+    writeResource(*part(u"core.xml"), "<store");
+    reload();
+    EXPECT_FALSE(reopened());
+    EXPECT_EQ(readResource(*part(u"core.xml")), "<store");
+}
+
+} // namespace
+} // namespace zel::test
