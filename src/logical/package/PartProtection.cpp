@@ -102,7 +102,10 @@ SharedPtr<IDataSource> Part::dataSourceForSave()
         return spOwn;
     if (!_spPartKey)
         raise<Exception>(kNoKeyToSave);
-    return isEmpty(spOwn) ? spOwn : _encrypt(spOwn);
+    if (isEmpty(spOwn))
+        return spOwn;
+    // Another machine's compressor may give other bytes, and merely reading a part must not break its signatures.
+    return _spStored && !spOwn->isWriting() && !isModified() ? _spStored : _encrypt(spOwn);
 }
 
 unsigned Part::compressionMode()
@@ -138,6 +141,7 @@ void Part::setKey(const SharedPtr<IKey>& spPartKey)
         raise<PreconditionException>(kNullKey);
     const Mutex::ScopedLock lock(_protectionMutex);
     _spPartKey = spPartKey;
+    _spStored.reset();
 }
 
 void Part::checkKey(const IKey& key)
@@ -185,6 +189,7 @@ void Part::removeProtection()
 
     _prepareDataSourceforAccess();
     _pPwdPart.reset();
+    _spStored.reset();
     _bProtectionKnown = false;
 }
 
@@ -207,6 +212,7 @@ void Part::_prepareDataSourceforAccess()
         _decrypt(*spStored, spPlain, *_spPartKey);
         if (!_setDataSource(spPlain, false))
             raise<Exception>(kInUse);
+        _spStored = spStored;
     }
     _bPlain = true;
 }

@@ -36,7 +36,7 @@ public:
     /// changing nothing, when the key is missing or wrong.
     SharedPtr<datasource::IDataSource> dataSource() override;
 
-    /// The bytes that a back end stores. A protected part that was decrypted is encrypted anew on every call.
+    /// The bytes that a back end stores. A protected part that was written to is encrypted anew on every call.
     SharedPtr<datasource::IDataSource> dataSourceForSave() override;
 
     void setModified() override;
@@ -137,7 +137,8 @@ private:
     Mutex _protectionMutex;
     std::unique_ptr<PasswordPartBinding> _pPwdPart;
     SharedPtr<core::crypto::IKey> _spPartKey;
-    bool _bPlain = false; ///< The data source holds the plain bytes, not the stored ones.
+    SharedPtr<datasource::IDataSource> _spStored; ///< What the plain bytes were decrypted from, under this key.
+    bool _bPlain = false;                         ///< The data source holds the plain bytes, not the stored ones.
     bool _bProtectionKnown = false;
 
     core::thread::FlagWord _nFlags = 0;

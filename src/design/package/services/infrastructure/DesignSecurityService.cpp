@@ -1,0 +1,274 @@
+#include "design/package/infrastructure/BoundaryComponent.h"
+#include "design/package/metadata/schema/Set.h"
+#include "design/package/signatures/infrastructure/ComponentParts.h"
+
+#include <zel/design/IDesignResource.h>
+#include <zel/design/infrastructure/PackageDriver.h>
+#include <zel/design/infrastructure/Password.h>
+#include <zel/design/metadata/IDataFrontEnd.h>
+#include <zel/design/services/DesignSecurityService.h>
+#include <zel/logical/package/Root.h>
+
+namespace zel {
+
+using namespace core::crypto;
+using namespace infrastructure;
+using logical::package::Part;
+using logical::package::Root;
+
+namespace {
+
+constexpr const char* kzPath = "src/design/package/services/infrastructure/DesignSecurityService";
+constexpr const char* kzProtect = "zel::DesignSecurityService::protectAsset";
+constexpr const char* kzUnprotect = "zel::DesignSecurityService::unprotectAsset";
+constexpr const char* kzProtectPart = "zel::DesignSecurityService::_protectLogicalPart";
+constexpr const char* kzUnprotectPart = "zel::DesignSecurityService::_unprotectLogicalPart";
+
+constexpr Message kNothingToProtect{"pBoundaryComponent != 0", kzProtect, kzPath, 168};
+constexpr Message kAlreadyProtected{"pBoundaryComponent->isProtected() == false", kzProtect, kzPath, 169};
+constexpr Message kProxyRefused{"false", kzProtect, kzPath, 178};
+constexpr Message kNoProviderToProtect{"this->provider()", kzProtect, kzPath, 184};
+constexpr Message kNothingToUnprotect{"pBoundaryComponent != 0", kzUnprotect, kzPath, 227};
+constexpr Message kNotProtected{"pBoundaryComponent->isProtected() == true", kzUnprotect, kzPath, 228};
+constexpr Message kNoProviderToUnprotect{"this->provider()", kzUnprotect, kzPath, 234};
+constexpr Message kWrongKey{"The key is wrong, or the component is damaged: ", kzUnprotect, kzPath, 262};
+constexpr Message kNothingToAsk{"pBoundaryComponent != 0", "zel::DesignSecurityService::isProtectedAsset", kzPath, 298};
+constexpr Message kNoProviderToPrepare{"this->provider()", kzProtectPart, kzPath, 526};
+constexpr Message kNoSeed{"Failed to generate an initialization vector for Part", kzProtectPart, kzPath, 549};
+constexpr Message kCipherMismatch{" Password cipher and Password Part cipher failed to match.", kzUnprotectPart, kzPath,
+                                  645};
+constexpr Message kAddedWhileLocked{"Content was added to a locked component; unlock it before saving: ",
+                                    "zel::DesignSecurityService::_prepareLockedComponent", kzPath, 742};
+
+/// The ways in which making a part's key fails, as the two directions report them.
+struct KeyFailures {
+    Message noCipher;
+    Message noLength;
+    Message refused;
+};
+
+constexpr const char* kzNoCipher = "spPartCipherKey";
+constexpr const char* kzNoLength = "Failed to retrieve Crypto Key Length";
+constexpr const char* kzRefused = " Failed to initialize Cipher Key for Part";
+constexpr KeyFailures kProtecting{{kzNoCipher, kzProtectPart, kzPath, 531},
+                                  {kzNoLength, kzProtectPart, kzPath, 561},
+                                  {kzRefused, kzProtectPart, kzPath, 586}};
+constexpr KeyFailures kUnprotecting{{kzNoCipher, kzUnprotectPart, kzPath, 682},
+                                    {kzNoLength, kzUnprotectPart, kzPath, 654},
+                                    {kzRefused, kzUnprotectPart, kzPath, 690}};
+
+/// For a cipher that takes no vector: each part still needs a seed of its own.
+constexpr std::size_t knSeedBytes = 16;
+
+BoundaryComponent& componentOf(IDesignAsset* pIAsset, const Message& failure)
+{
+    auto* pComponent = dynamic_cast<BoundaryComponent*>(pIAsset);
+    if (!pComponent)
+        raise<InvalidParameterException>(failure);
+    return *pComponent;
+}
+
+SharedPtr<IProvider> required(std::unique_ptr<IProvider> pProvider, const Message& failure)
+{
+    if (!pProvider)
+        raise<PreconditionException>(failure);
+    return pProvider;
+}
+
+SharedPtr<ICipherKey> newKey(IProvider& provider, teCipher eCipher, teCipherMode eMode, const KeyFailures& failures)
+{
+    SharedPtr<ICipherKey> spKey = provider.createCipherKey(eCipher, eMode);
+    if (!spKey)
+        raise<SideEffectException>(failures.noCipher);
+    return spKey;
+}
+
+void derive(ICipherKey& key, const Password& password, const Part::Protection& protection, IProvider& provider,
+            const KeyFailures& failures)
+{
+    Secret<Password::knKeyBytes> bytes;
+    const std::size_t nBytes = KeyLength(protection.eCipher) / 8;
+    if (nBytes == 0 || nBytes > bytes.size())
+        raise<Exception>(failures.noLength);
+
+    const std::unique_ptr<IKernel> pDigest = provider.createDigestKernel(eSHA256);
+    if (!pDigest || !password.key(bytes.data(), nBytes, protection.iv.data(), protection.iv.size(), *pDigest) ||
+        !key.initialize({bytes.data(), nBytes}, protection.iv))
+        raise<Exception>(failures.refused);
+}
+
+void protectPart(Part& part, const Password& password, IProvider& provider)
+{
+    if (part.isProtected())
+        return;
+
+    const SharedPtr<ICipherKey> spKey = newKey(provider, password.cipher(), password.cipherMode(), kProtecting);
+    Part::Protection protection{password.cipher(), password.cipherMode(),
+                                Bytes(spKey->ivLength() != 0 ? spKey->ivLength() : knSeedBytes)};
+    if (!spKey->generateIV(protection.iv))
+        raise<Exception>(kNoSeed);
+    derive(*spKey, password, protection, provider, kProtecting);
+
+    part.setKey(spKey);
+    part.configureProtection(protection.eCipher, protection.eMode, protection.iv);
+}
+
+/// The key of a protected part, proved against its stored bytes.
+SharedPtr<ICipherKey> provenKey(Part& part, const Password& password, IProvider& provider)
+{
+    const Part::Protection protection = part.retrieveProtection();
+    if (protection.eCipher != password.cipher() && protection.eMode != password.cipherMode())
+        raise<Exception>(kCipherMismatch);
+
+    const SharedPtr<ICipherKey> spKey = newKey(provider, protection.eCipher, protection.eMode, kUnprotecting);
+    derive(*spKey, password, protection, provider, kUnprotecting);
+    try {
+        part.checkKey(*spKey);
+    } catch (const IOException&) {
+        throw;
+    } catch (const Exception&) {
+        raise<Exception>(kWrongKey, part.name());
+    }
+    return spKey;
+}
+
+/// Gives every part its key, or none.
+void unlockParts(const PartList& parts, const Password& password, IProvider& provider)
+{
+    std::vector<SharedPtr<ICipherKey>> keys;
+    for (const SharedPtr<Part>& spPart : parts)
+        keys.push_back(provenKey(*spPart, password, provider));
+    for (std::size_t n = 0; n < parts.size(); ++n)
+        parts[n]->setKey(keys[n]);
+}
+
+/// Decrypting can run out of room, so it is done for all parts before the first loses its password part.
+void removeProtection(const PartList& parts)
+{
+    for (const SharedPtr<Part>& spPart : parts)
+        spPart->dataSource();
+    for (const SharedPtr<Part>& spPart : parts)
+        spPart->removeProtection();
+}
+
+/// Whether a metadata document holds no more than the empty tables that reading it has made.
+bool isBlank(data::IDataStore& store)
+{
+    const auto guard = store.guard();
+    const data::Metadata::Root document(store);
+    for (std::uint32_t n = 0; n < document.count(); ++n) {
+        const data::Offset nMember = document.offsetAt(n);
+        const data::Record::Kind eKind = data::Record::kindAt(store, nMember);
+        if ((eKind != data::Record::Kind::eTable && eKind != data::Record::Kind::eContainer) ||
+            data::Metadata::Set(store, nMember).count() != 0)
+            return false;
+    }
+    return true;
+}
+
+bool holdsNewContent(IDesignAsset& asset, const Part& part)
+{
+    if (data::IDataStore* pMetadata = data::IDataFrontEnd::get(dynamic_cast<IDesignResource*>(&asset)))
+        return (pMetadata->hasChanges() || part.isModified()) && !isBlank(*pMetadata);
+    return part.isChanged() || part.isModified();
+}
+
+} // namespace
+
+DesignSecurityService::DesignSecurityService(DesignPackageServiceBroker* pBroker, IProvider::IFactory* pFactory)
+    : ServiceBase(pBroker), _pFactory(pFactory)
+{}
+
+void DesignSecurityService::protectAsset(IDesignAsset* pIAsset, const void* pPasswordProxy, teCipher ePasswordCipher,
+                                         teCipherMode eMode)
+{
+    if (!contract::precondition(pPasswordProxy != nullptr, "pPasswordProxy != 0") ||
+        !contract::precondition(ePasswordCipher != eNoCipher, "ePasswordCipher != core::crypto::eNoCipher"))
+        return;
+    BoundaryComponent& component = componentOf(pIAsset, kNothingToProtect);
+    if (component.isProtected())
+        raise<InvalidParameterException>(kAlreadyProtected);
+
+    Password password;
+    if (!password.initialize(pPasswordProxy, ePasswordCipher, eMode)) {
+        report::error(u"Invalid password proxy -- cannot continue");
+        raise<SideEffectException>(kProxyRefused);
+    }
+    _protectComponent(component, password);
+}
+
+void DesignSecurityService::unprotectAsset(IDesignAsset* pIAsset, const void* pPasswordProxy, teRemovalMode eRemoval)
+{
+    if (!contract::precondition(pPasswordProxy != nullptr, "pPasswordProxy != 0"))
+        return;
+    BoundaryComponent& component = componentOf(pIAsset, kNothingToUnprotect);
+    if (!component.isProtected())
+        raise<InvalidParameterException>(kNotProtected);
+    const SharedPtr<IProvider> spProvider = required(provider(), kNoProviderToUnprotect);
+    component.driver().logicalRoot()->cryptoProvider(spProvider);
+
+    const Part::Protection protection = partOf(component)->retrieveProtection();
+    Password password;
+    password.initialize(pPasswordProxy, protection.eCipher, protection.eMode);
+
+    // The parts of an unlocked component may be plain already, and plain bytes would accept any key.
+    const Password* pHeld = component.element().passwordProxy();
+    if (pHeld && !pHeld->hasSameKey(password))
+        raise<Exception>(kWrongKey, component.URI());
+
+    PartList parts = componentParts(component);
+    std::erase_if(parts, [](const SharedPtr<Part>& spPart) { return !spPart->isProtected(); });
+    if (!pHeld) {
+        unlockParts(parts, password, *spProvider);
+        component.element().setPassword(password);
+    }
+    if (eRemoval == eRemoveProtection) {
+        removeProtection(parts);
+        component.element().setPassword(Password());
+    }
+}
+
+bool DesignSecurityService::isProtectedAsset(IDesignAsset* pIAsset)
+{
+    return componentOf(pIAsset, kNothingToAsk).isProtected();
+}
+
+std::unique_ptr<IProvider> DesignSecurityService::provider() const
+{
+    return _pFactory ? _pFactory->create() : nullptr;
+}
+
+void DesignSecurityService::_supplyProvider(Root& root) const
+{
+    if (!root.cryptoProvider())
+        root.cryptoProvider(provider());
+}
+
+void DesignSecurityService::_protectComponent(BoundaryComponent& component, const Password& password)
+{
+    const SharedPtr<IProvider> spProvider = required(provider(), kNoProviderToProtect);
+    component.driver().logicalRoot()->cryptoProvider(spProvider);
+    protectPart(*partOf(component), password, *spProvider);
+    component.element().setPassword(password);
+}
+
+void DesignSecurityService::_prepareProtectedComponent(BoundaryComponent& component)
+{
+    const Password* pPassword = component.element().passwordProxy();
+    if (!pPassword || !component.isProtected())
+        return;
+    const SharedPtr<IProvider> spProvider = required(provider(), kNoProviderToPrepare);
+    for (const SharedPtr<Part>& spPart : componentParts(component))
+        protectPart(*spPart, *pPassword, *spProvider);
+}
+
+void DesignSecurityService::_prepareLockedComponent(BoundaryComponent& component)
+{
+    forEachAsset(component, [](IDesignAsset& asset) {
+        const SharedPtr<Part> spPart = partOf(asset);
+        if (!spPart->isProtected() && holdsNewContent(asset, *spPart))
+            raise<IllegalStateException>(kAddedWhileLocked, spPart->name());
+    });
+}
+
+} // namespace zel

@@ -1,0 +1,116 @@
+// The members of DesignSecurityService that sign and validate.
+
+#include "design/package/signatures/infrastructure/BoundarySignature.h"
+#include "design/package/signatures/policies/2008/DesignComponentSigningPolicy.h"
+#include "design/package/signatures/policies/2008/DesignPackageSigningPolicy.h"
+
+#include <zel/design/IDesignPackage.h>
+#include <zel/design/infrastructure/PackageDriver.h>
+#include <zel/design/services/DesignSecurityService.h>
+#include <zel/design/services/LogicalPackageService.h>
+
+namespace zel {
+
+using namespace core::crypto;
+using namespace infrastructure;
+
+namespace {
+
+constexpr const char* kzPath = "src/design/package/services/infrastructure/DesignSecurityService";
+constexpr Message kNoSignature{"pSignature != 0", "zel::DesignSecurityService::validateSignature", kzPath, 392};
+constexpr Message kNoPackage{"pIPackage != 0", "zel::DesignSecurityService::createPackagePolicy", kzPath, 467};
+constexpr Message kNoComponent{"pIComponent != 0", "zel::DesignSecurityService::createComponentPolicy", kzPath, 488};
+
+Signature* elementOf(IDesignSignature* pSignature)
+{
+    const auto* pBoundary = dynamic_cast<BoundarySignature*>(pSignature);
+    return pBoundary ? &pBoundary->element() : nullptr;
+}
+
+bool coversItsPolicy(const Signature& signature, PackageDriver& driver)
+{
+    const Policy* pPolicy = signature.coverage();
+    if (!pPolicy || !pPolicy->hasSubject())
+        return false;
+    const auto pRequest = own(driver.broker().requestLogicalPackageService().createSignatureRequest(*pPolicy, driver));
+    return signature.logicalSignature()->matches(*pRequest, true);
+}
+
+} // namespace
+
+void DesignSecurityService::sign(IDesignSigningPolicy* pPolicy, const SharedPtr<IPrivateKey>& spPrivateKey,
+                                 const SharedPtr<IX509Certificate>& spX509Certificate, const core::W3CTime& signingTime)
+{
+    const auto* pCoverage = dynamic_cast<Policy*>(pPolicy);
+    if (!contract::precondition(spPrivateKey != nullptr, "spPrivateKey != 0") ||
+        !contract::precondition(spX509Certificate != nullptr, "spX509Certificate != 0") ||
+        !contract::precondition(pCoverage != nullptr, "pPolicy != 0"))
+        return;
+
+    auto pOwnedPolicy = own(pPolicy);
+    PackageDriver& driver = pCoverage->driver();
+    const auto spSignature = makeShared<SignatureNode>(driver, spX509Certificate, spPrivateKey, signingTime);
+    spSignature->policy(std::move(pOwnedPolicy));
+    driver.addNode(spSignature, *driver.networkRoot(), descriptor::kPendingSignature);
+}
+
+IDesignSignatureEnumeration* DesignSecurityService::enumerateSignatures(IDesignPackage* pIPackage)
+{
+    if (!contract::precondition(pIPackage != nullptr, "pIPackage != 0", "0"))
+        return nullptr;
+    return pIPackage->enumerateSignatures();
+}
+
+SignatureValidation DesignSecurityService::validateSignature(IDesignSignature* pSignature)
+{
+    const Signature* pElement = elementOf(pSignature);
+    if (!pElement)
+        raise<PreconditionException>(kNoSignature);
+
+    SignatureValidation validation;
+    if (!pElement->logicalSignature() || !pElement->part())
+        return validation;
+    if (pElement->logicalSignature()->validate())
+        validation.eSignature = SignatureValidation::eValid;
+    if (coversItsPolicy(*pElement, *pElement->driver()))
+        validation.eCoverage = SignatureValidation::eCovered;
+    return validation;
+}
+
+void DesignSecurityService::removeSignature(IDesignSignature* pSignature)
+{
+    Signature* pElement = elementOf(pSignature);
+    if (contract::precondition(pElement != nullptr, "pSignature != 0") && pElement->driver())
+        pElement->driver()->removeSignature(*pElement);
+}
+
+IDesignPackageSigningPolicy* DesignSecurityService::createPackagePolicy(IDesignPackage* pIPackage, std::uint32_t nYear,
+                                                                        const WideString& zVersion)
+{
+    if (!pIPackage)
+        raise<InvalidParameterException>(kNoPackage);
+    return new DesignPackageSigningPolicy(pIPackage, nYear, zVersion);
+}
+
+IDesignComponentSigningPolicy* DesignSecurityService::createComponentPolicy(IDesignComponent* pIComponent,
+                                                                            std::uint32_t nYear,
+                                                                            const WideString& zVersion)
+{
+    if (!pIComponent)
+        raise<InvalidParameterException>(kNoComponent);
+    return new DesignComponentSigningPolicy(pIComponent, nYear, zVersion);
+}
+
+void DesignSecurityService::_prepareSignature(Signature& signature)
+{
+    PackageDriver& driver = signature.coverage()->driver();
+    const LogicalPackageService& logicalService = driver.broker().requestLogicalPackageService();
+    _supplyProvider(*driver.logicalRoot());
+
+    if (auto* pRequest = signature.signingRequest())
+        logicalService.prepareSignatureRequest(*pRequest, *signature.coverage(), driver);
+    else
+        signature.signingRequest(*logicalService.addSignatureRequest(signature, driver));
+}
+
+} // namespace zel

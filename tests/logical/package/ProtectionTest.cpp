@@ -1,0 +1,227 @@
+#include "support/Bytes.h"
+#include "support/Reports.h"
+#include "support/Signer.h"
+#include "support/ZipFixture.h"
+
+#include <zel/logical/RelationshipTypes.h>
+
+#include <thread>
+
+namespace zel::test {
+namespace {
+
+using namespace core::crypto;
+using namespace logical::datasource;
+
+constexpr const char16_t* kzName = u"/a/b/model.xml";
+constexpr const char16_t* kzPasswordName = u"/a/b/model.xml.pwd";
+constexpr const char* kzIV = "0123456789abcdef";
+
+SharedPtr<IKey> newKey(unsigned nSeed = 1, teCipherMode eMode = eCBC)
+{
+    const auto spKey = newProvider()->createCipherKey(eAES256, eMode);
+    EXPECT_TRUE(spKey->initialize(asBytes(noise(32, nSeed)), asBytes(kzIV)));
+    return spKey;
+}
+
+std::string savedBytes(Part& part)
+{
+    return core::io::readToEnd(*part.dataSourceForSave()->reader());
+}
+
+class Protection : public ZipFixture {
+protected:
+    Protection() { spRoot->cryptoProvider(newProvider()); }
+
+    /// Leaves the part protected, stored and without its key.
+    SharedPtr<Part> store(std::string_view zBytes, teCipherMode eMode = eCBC)
+    {
+        const SharedPtr<Part> spPart = addPart(*spRoot, kzName, zBytes);
+        spPart->configureProtection(eAES256, eMode, asBytes(kzIV));
+        spPart->setKey(newKey(1, eMode));
+        return reload();
+    }
+
+    SharedPtr<Part> reload()
+    {
+        reopen();
+        spRoot->cryptoProvider(newProvider());
+        return spRoot->part(kzName);
+    }
+
+    Reports reports;
+};
+
+TEST_F(Protection, DescriptorHasItsExactForm)
+{
+    const SharedPtr<Part> spPart = addPart(*spRoot, kzName);
+    spPart->configureProtection(eAES256, eCFB128, asBytes(kzIV));
+    spPart->compressionMode(eMax);
+    EXPECT_TRUE(reports.has(Reports::eInformation, "Updating password part since compression mode has changed"));
+
+    const SharedPtr<Part> spPassword = spRoot->part(kzPasswordName);
+    EXPECT_EQ(spPassword->contentType(), u"application/vnd.vltx-package.password+xml");
+    EXPECT_EQ(spPart->firstRelationship(uri::kzPassword)->target(), kzPasswordName);
+    const std::string zDescriptor = readPart(spPassword);
+    EXPECT_EQ(
+        zDescriptor.substr(zDescriptor.find("<EncryptedData")),
+        R"(<EncryptedData xmlns="http://www.w3.org/2001/04/xmlenc#" xmlns:ds="http://www.w3.org/2000/09/xmldsig#")"
+        R"( xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance")"
+        R"( xsi:schemaLocation="http://www.w3.org/2001/04/xmlenc# xenc-schema.xsd">)"
+        R"(<ds:KeyInfo><ds:KeyName>model.xml.pwd</ds:KeyName><EncryptedKey>)"
+        R"(<EncryptionMethod Algorithm="http://www.w3.org/2001/04/xmlenc#aes256-cfb_128"/>)"
+        R"(<CipherData><CipherValue>MDEyMzQ1Njc4OWFiY2RlZg==</CipherValue></CipherData></EncryptedKey></ds:KeyInfo>)"
+        R"(<CipherData><CipherReference URI="/a/b/model.xml"><Transforms>)"
+        R"(<ds:Transform Algorithm="http://www.w3.org/2000/09/xmldsig#base64"/></Transforms></CipherReference>)"
+        R"(</CipherData><EncryptionProperties><EncryptionProperty>)"
+        R"(<ZELData xmlns="http://www.veltrix.example/2008/zelenc"><CompressionLevel>max</CompressionLevel>)"
+        R"(</ZELData></EncryptionProperty></EncryptionProperties></EncryptedData>)");
+}
+
+TEST_F(Protection, EveryCipherModeAndLevelIsReadBack)
+{
+    const auto forEachPair = [](auto visit) {
+        for (unsigned nCipher = eDES; nCipher <= eRC4_128; nCipher *= 2)
+            for (unsigned nMode = eNoMode; nMode <= eCTR; nMode = nMode ? nMode * 2 : 1)
+                visit(WideString('/' + std::to_string(nCipher) + '-' + std::to_string(nMode)), teCipher(nCipher),
+                      teCipherMode(nMode), (nCipher + nMode) % 5);
+    };
+    forEachPair([&](const WideString& zName, teCipher eCipher, teCipherMode eMode, unsigned nLevel) {
+        const SharedPtr<Part> spPart = addPart(*spRoot, zName);
+        spPart->compressionMode(nLevel);
+        spPart->configureProtection(eCipher, eMode, asBytes(kzIV));
+        spPart->setKey(newKey());
+    });
+    reopen();
+    forEachPair([&](const WideString& zName, teCipher eCipher, teCipherMode eMode, unsigned nLevel) {
+        const Part::Protection protection = spRoot->part(zName)->retrieveProtection();
+        EXPECT_TRUE(protection.eCipher == eCipher && protection.eMode == eMode) << zName;
+        EXPECT_TRUE(std::ranges::equal(protection.iv, asBytes(kzIV))) << zName;
+        EXPECT_EQ(spRoot->part(zName)->compressionMode(), nLevel) << zName;
+    });
+}
+
+TEST_F(Protection, DamagedDescriptorsAreRefusedEveryTime)
+{
+    const auto descriptor = [](std::string zAlgorithm, std::string zIV) {
+        return "<d><EncryptionMethod a='" + zAlgorithm + "'/><CipherValue>" + zIV + "</CipherValue></d>";
+    };
+    const std::pair<std::string, const char*> cases[] = {
+        {"<d>", "The Encryption XML document could not be loaded"},
+        {descriptor("#aes256-cbc", "?"), "Invalid key defined in password part"},
+        {descriptor("none", ""), "Invalid key size defined in password part"},
+        {descriptor("#aes256cbc", "AAAA"), "Invalid Cipher Algorithm in password part"},
+        {descriptor("-cbc", "AAAA"), "Invalid Cipher Algorithm in password part"},
+        {descriptor("#aes256-gcm", "AAAA"), "_eCiphermode != crypto::eNoMode"},
+        {descriptor("#aes256-pcbc", "AAAA"), "pKernel"},
+    };
+    store("text");
+    for (const auto& [zDescriptor, zFailure] : cases) {
+        spRoot = openRoot(zPath);
+        spRoot->cryptoProvider(newProvider());
+        writePart(spRoot->part(kzPasswordName), zDescriptor);
+        spRoot->part(kzName)->setKey(newKey());
+        for (int nTry = 0; nTry < 2; ++nTry)
+            EXPECT_TRUE(throws<Exception>([&] { spRoot->part(kzName)->dataSource(); }, zFailure)) << zDescriptor;
+    }
+}
+
+TEST_F(Protection, ForgedPasswordRelationshipNeitherBindsNorRemovesItsTarget)
+{
+    const SharedPtr<Part> spPart = addPart(*spRoot, kzName);
+    spPart->addRelationship(addPart(*spRoot, u"/a/b/other.pwd"), uri::kzPassword);
+    EXPECT_TRUE(throws<IllegalStateException>([&] { spPart->isProtected(); }, "zPwdPartNameDerived == zPwdPartName"));
+    spRoot->removePart(spPart->name());
+    EXPECT_TRUE(spRoot->part(u"/a/b/other.pwd"));
+}
+
+TEST_F(Protection, PartIsStoredEncryptedAndDecryptedOnceForAllThreads)
+{
+    const std::string zPlain = std::string(200'000, 'x') + noise(100'000);
+    const SharedPtr<Part> spPart = store(zPlain);
+    EXPECT_EQ(readFile(zPath).find(zPlain.substr(250'000, 16)), std::string::npos);
+    EXPECT_LT(spPart->size(), 110'000);
+    EXPECT_TRUE(throws<Exception>([&] { spPart->dataSource(); }, "Crypto Key is not set. Please use Part::setKey"));
+
+    spPart->setKey(newKey());
+    SharedPtr<IDataSource> spOther;
+    std::thread other([&] { spOther = spPart->dataSource(); });
+    const SharedPtr<IDataSource> spMine = spPart->dataSource();
+    other.join();
+    EXPECT_EQ(spMine, spOther);
+    EXPECT_TRUE(readPart(spPart) == zPlain);
+}
+
+TEST_F(Protection, StoredBytesAreSavedAgainUntilThePartIsWritten)
+{
+    const std::string zStored = savedBytes(*store("first"));
+    SharedPtr<Part> spPart = reload();
+    const SharedPtr<IDataSource> spStored = spPart->dataSourceForSave();
+    EXPECT_EQ(savedBytes(*spPart), zStored);
+
+    spPart->setKey(newKey());
+    EXPECT_EQ(readPart(spPart), "first");
+    EXPECT_EQ(spPart->dataSourceForSave(), spStored);
+
+    writePart(spPart, "second");
+    spPart = reload();
+    spPart->setKey(newKey());
+    EXPECT_EQ(readPart(spPart), "second");
+}
+
+TEST_F(Protection, WhatIsWrittenToAnEmptyPartIsEncrypted)
+{
+    SharedPtr<Part> spPart = store("");
+    EXPECT_EQ(spPart->size(), 0);
+    spPart->setKey(newKey());
+    writePart(spPart, "a secret");
+
+    spPart = reload();
+    EXPECT_EQ(readFile(zPath).find("a secret"), std::string::npos);
+    spPart->setKey(newKey());
+    EXPECT_EQ(readPart(spPart), "a secret");
+}
+
+TEST_F(Protection, WrongKeysChangeNothingEvenWithoutPadding)
+{
+    const SharedPtr<Part> spPart = store("tiny", eCTR);
+    for (unsigned nSeed = 2; nSeed < 60; ++nSeed) {
+        EXPECT_THROW(spPart->checkKey(*newKey(nSeed, eCTR)), Exception) << nSeed;
+        spPart->setKey(newKey(nSeed, eCTR));
+        EXPECT_THROW(spPart->removeProtection(), Exception) << nSeed;
+    }
+    spPart->setKey(newKey(1, eCTR));
+    spPart->removeProtection();
+    EXPECT_EQ(readPart(reload()), "tiny");
+    EXPECT_FALSE(spRoot->part(kzPasswordName));
+}
+
+TEST_F(Protection, OperationsRefuseTheWrongState)
+{
+    const SharedPtr<Part> spPart = addPart(*spRoot, kzName, "text");
+    const auto protect = [&] { spPart->configureProtection(eAES256, eCBC, asBytes(kzIV)); };
+    EXPECT_TRUE(throws<Exception>([&] { spPart->removeProtection(); }, "Part is already unprotected."));
+    EXPECT_TRUE(throws<Exception>([&] { spPart->retrieveProtection(); }, "Failed to retrieve protection information"));
+    EXPECT_THROW(spPart->configureProtection(eAES256, eCBC, {}), PreconditionException);
+    EXPECT_FALSE(spPart->isProtected() || spRoot->part(kzPasswordName));
+
+    protect();
+    EXPECT_TRUE(throws<Exception>(protect, "Part is already protected."));
+    EXPECT_TRUE(throws<PreconditionException>([&] { spPart->removeProtection(); }, "_spPartKey"));
+    EXPECT_TRUE(throws<Exception>([&] { spRoot->save(zPath); }, "Please use setKey set crypto key."));
+
+    spPart->setKey(newKey());
+    const SharedPtr<IDataWriter> spOpen = spPart->dataSource()->writer();
+    EXPECT_THROW(spRoot->save(zPath), Exception);
+}
+
+TEST_F(Protection, RemovedPartTakesItsPasswordPartAlong)
+{
+    store("text");
+    spRoot->removePart(WideString(kzName));
+    reopen();
+    EXPECT_FALSE(spRoot->part(kzPasswordName));
+}
+
+} // namespace
+} // namespace zel::test

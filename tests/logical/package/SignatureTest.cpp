@@ -1,0 +1,248 @@
+#include "support/Reports.h"
+#include "support/Signer.h"
+#include "support/ZipFixture.h"
+
+#include <veltrix/core/string/StringAlgorithm.h>
+#include <veltrix/core/tracer/ISink.h>
+#include <zel/client/Signing.h>
+#include <zel/logical/RelationshipTypes.h>
+#include <zel/logical/package/signature/ISignatureRequest.h>
+
+namespace zel::test {
+namespace {
+
+using namespace core::crypto;
+using namespace logical::package::signature;
+using core::string::StringAlgorithm;
+
+constexpr const char16_t* kzOddName = u"/a/100% \u00E9&?ContentType=x.xml";
+
+std::string replaced(std::string zText, std::string_view zOld, std::string_view zNew)
+{
+    const std::size_t nAt = zText.find(zOld);
+    EXPECT_NE(nAt, std::string::npos) << zOld;
+    return nAt == std::string::npos ? zText : zText.replace(nAt, zOld.size(), zNew);
+}
+
+/// The first element of that name, tags included.
+std::string element(const std::string& zDocument, const std::string& zName)
+{
+    const std::size_t nStart = zDocument.find('<' + zName);
+    return zDocument.substr(nStart, zDocument.find("</" + zName + '>') + zName.size() + 3 - nStart);
+}
+
+class Signatures : public ZipFixture, private core::tracer::ISink {
+protected:
+    Signatures()
+    {
+        spRoot->cryptoProvider(newProvider());
+        addPart(*spRoot, u"/a/b.xml", "<b/>", u"text/xml");
+        addPart(*spRoot, kzOddName, "odd");
+    }
+
+    ISignatureRequest& request(const Signer& signer)
+    {
+        ISignatureRequest* pRequest = spRoot->createSignatureRequest();
+        spRoot->addSignatureRequest(pRequest);
+        pRequest->setDigestMethod(eSHA1);
+        pRequest->setSignatureMethod(signer.spKey->kind());
+        pRequest->setPrivateKey(signer.spKey);
+        pRequest->setKeyValue(signer.spCertificate->publicKey());
+        pRequest->setCertificate(signer.spCertificate);
+        pRequest->addEntity(spRoot->part(u"/a/b.xml"));
+        pRequest->addPartRelationships(spRoot->part(u"/a/b.xml"));
+        pRequest->addEntity(spRoot->part(kzOddName));
+        return *pRequest;
+    }
+
+    std::vector<SharedPtr<ISignature>> stored()
+    {
+        spRoot->traceSink(this);
+        std::vector<SharedPtr<ISignature>> signatures;
+        for (const SharedPtr<ISignature>& spSignature : each(spRoot->signatures()))
+            signatures.push_back(spSignature);
+        return signatures;
+    }
+
+    std::vector<SharedPtr<ISignature>> signAndReload()
+    {
+        client::writeSignatures(spRoot);
+        reopen();
+        spRoot->cryptoProvider(newProvider());
+        return stored();
+    }
+
+    Reports reports;
+    std::string zTraced;
+
+private:
+    void trace(const WideString& zText) override { zTraced += zText.utf8() + '\n'; }
+};
+
+TEST_F(Signatures, EveryValueIsReadBackAndValidates)
+{
+    for (const teSignature eKind : {eRSA, eDSA}) {
+        const Signer signer(eKind);
+        ISignatureRequest& wanted = request(signer);
+        wanted.addCoreProperties(spRoot);
+        wanted.setKeyName(u"Ada & <Bo>");
+        wanted.setSigningTime(core::W3CTime(u"2008-01-31T17:45:30.25+01:00"));
+        wanted.setPolicyYear(2008);
+        wanted.setPolicyType(u"type");
+        wanted.setPolicyVersion(u"1.0");
+        wanted.addPolicyTarget(spRoot->part(kzOddName));
+
+        const SharedPtr<ISignature> spRead = signAndReload().back();
+        EXPECT_TRUE(spRead->validate());
+        EXPECT_EQ(spRead->signatureMethod(), eKind);
+        EXPECT_EQ(spRead->keyName(), u"Ada & <Bo>");
+        EXPECT_EQ(spRead->signingTime().getW3CTime(), u"2008-01-31T17:45:30.25+01:00");
+        EXPECT_EQ(spRead->certificate()->encoded(), signer.spCertificate->encoded());
+        EXPECT_TRUE(spRead->policyYear() == 2008 && spRead->policyType() == u"type" &&
+                    spRead->policyVersion() == u"1.0");
+        EXPECT_EQ(own(spRead->policyTargets())->first(), spRoot->part(kzOddName));
+
+        std::vector<WideString> uris;
+        for (const IEntitySigningRequest* pEntity : each(spRead->entities()))
+            uris.push_back(pEntity->uri());
+        EXPECT_EQ(uris, (std::vector<WideString>{u"/a/b.xml", kzOddName, spRoot->backEnd()->corePropertiesName()}));
+    }
+    EXPECT_EQ(zTraced, "");
+}
+
+TEST_F(Signatures, ChangedPartsInvalidate)
+{
+    request(Signer());
+    signAndReload();
+    const std::function<void()> changes[] = {
+        [&] { writePart(spRoot->part(u"/a/b.xml"), "<c/>"); },
+        [&] { spRoot->removePart(WideString(u"/a/b.xml")); },
+        [&] {
+            spRoot->removePart(WideString(u"/a/b.xml"));
+            addPart(*spRoot, u"/a/b.xml", "<b/>", u"text/html");
+        },
+    };
+    for (const auto& change : changes) {
+        spRoot = openRoot(zPath);
+        spRoot->cryptoProvider(newProvider());
+        ASSERT_TRUE(stored().at(0)->validate());
+        change();
+        EXPECT_FALSE(stored().at(0)->validate());
+    }
+}
+
+TEST_F(Signatures, TamperedDocumentsAreInvalid)
+{
+    ISignatureRequest& wanted = request(Signer());
+    wanted.setPolicyYear(2008);
+    wanted.setPolicyType(u"mine");
+    const SharedPtr<Part> spPart = signAndReload().at(0)->part();
+    const std::string zGood = readPart(spPart);
+
+    const auto holding = [](const std::string& zName, const Bytes& bytes) {
+        return '<' + zName + '>' + StringAlgorithm::Base64Encode(bytes) + "</" + zName + '>';
+    };
+    const auto swapped = [&](const std::string& zName, const std::string& zNew) {
+        return replaced(zGood, element(zGood, zName), zNew);
+    };
+    const std::string zPolicyReference = element(zGood.substr(zGood.find("<Reference URI=\"#idVeltrix")), "Reference");
+    const std::string zHugeDSA = "<DSAKeyValue>" + holding("P", Bytes(401, 1)) + "</DSAKeyValue>";
+
+    const std::pair<std::string, const char*> cases[] = {
+        {replaced(zGood, "mine", "ours"), ""},
+        {replaced(zGood, "<Value>20", "<Value>19"), ""},
+        {replaced(zGood, "<Year>2008", "<Year>x"), ""},
+        {replaced(zGood, zPolicyReference, ""), ""},
+        {replaced(zGood, "<Manifest>", "<Manifest><Reference URI='/unsigned'/>"), ""},
+        {swapped("SignatureTime", ""), ""},
+        {swapped("SignatureValue", "<SignatureValue>No signature computed!</SignatureValue>"), ""},
+        {swapped("KeyValue", ""), ""},
+        {swapped("X509Certificate", holding("X509Certificate", Signer().spCertificate->encoded())), ""},
+        {swapped("X509Certificate", holding("X509Certificate", {1, 2, 3})), "invalid encoded representation"},
+        {swapped("Modulus", holding("Modulus", Bytes(2049, 1))), "Error in buffer length"},
+        {swapped("Modulus", "<Modulus/>"), "Error in buffer length"},
+        {swapped("Exponent", holding("Exponent", Bytes(9, 1))), "Error in buffer length"},
+        {swapped("RSAKeyValue", zHugeDSA), "Error in buffer length"},
+        {replaced(zGood, "<Manifest>", "<Manifest><x><DigestValue>AA==</DigestValue></x>"), "without a reference"},
+        {replaced(zGood, "#rsa-sha1", "#rsa-md5"), "Unknown signature method encountered"},
+        {replaced(zGood, "\"#idPackageObject", "\"#other"), "Unknown reference uri value encountered"},
+        {"<Other/>", "Invalid signature XML detected"},
+    };
+    for (const auto& [zDocument, zMessage] : cases) {
+        zTraced.clear();
+        writePart(spPart, zDocument);
+        EXPECT_FALSE(stored().at(0)->validate()) << zDocument;
+        EXPECT_NE(zTraced.find(zMessage), std::string::npos) << zDocument;
+    }
+
+    const std::string zKey = element(zGood, "RSAKeyValue");
+    writePart(spPart, replaced(zGood, zKey, zKey + replaced(zKey, "AQAB", "Aw==")));
+    EXPECT_TRUE(stored().at(0)->validate()) << "the first key stays";
+    EXPECT_NE(zTraced.find("Attempt to reset key not allowed"), std::string::npos);
+}
+
+TEST_F(Signatures, MatchesToleratesOnlyRelationships)
+{
+    request(Signer());
+    const SharedPtr<ISignature> spRead = signAndReload().at(0);
+    const auto pWanted = own(spRoot->createSignatureRequest());
+    pWanted->addEntity(spRoot->part(u"/a/b.xml"));
+    EXPECT_TRUE(spRead->matches(*pWanted, false));
+    pWanted->addRelationshipsOf(spRoot);
+    EXPECT_TRUE(spRead->matches(*pWanted, true) && !spRead->matches(*pWanted, false));
+    pWanted->addEntity(addPart(*spRoot, u"/new"));
+    EXPECT_FALSE(spRead->matches(*pWanted, true));
+    EXPECT_FALSE(spRead->matches(*own(newRoot()->createSignatureRequest()), true));
+}
+
+TEST_F(Signatures, CountersignatureCoversTheFirstAndWritingAgainAddsNothing)
+{
+    const Signer signer;
+    const ISignatureRequest& first = request(signer);
+    EXPECT_EQ(request(signer).addSignature(&first)->uri(), u"");
+    client::writeSignatures(spRoot);
+    EXPECT_FALSE(first.signingTime().isValid());
+
+    const auto signatures = signAndReload();
+    ASSERT_EQ(signatures.size(), 2u);
+    EXPECT_TRUE(signatures[0]->validate() && signatures[1]->validate());
+
+    signatures[0]->remove();
+    EXPECT_TRUE(throws<PreconditionException>([&] { signatures[0]->validate(); }, "part()"));
+    EXPECT_FALSE(signatures[1]->validate());
+    EXPECT_EQ(spRoot->findDSOriginPart(false)->relationshipList().size(), 1u);
+}
+
+TEST_F(Signatures, FailedSigningIsAnExceptionAndLeavesNoPart)
+{
+    ISignatureRequest& wanted = request(Signer());
+    wanted.setPrivateKey(Signer(eDSA).spKey);
+    EXPECT_TRUE(throws<Exception>([&] { client::writeSignatures(spRoot); }, "Failed to generate signature value"));
+    wanted.setPrivateKey(Signer().spKey);
+    EXPECT_TRUE(throws<Exception>([&] { client::writeSignatures(spRoot); }, "does not belong"));
+    EXPECT_FALSE(spRoot->findDSOriginPart(false));
+
+    wanted.setPrivateKey(nullptr);
+    const SharedPtr<ISignature> spRead = signAndReload().at(0);
+    EXPECT_EQ(spRead->signatureValue()->value(), u"No signature computed!");
+    EXPECT_FALSE(spRead->validate());
+}
+
+TEST_F(Signatures, OriginIsMadeOnceAndUnreadableSignaturesAreSkipped)
+{
+    EXPECT_TRUE(stored().empty());
+    EXPECT_THROW(spRoot->addSignatureRequest(nullptr), PreconditionException);
+    const SharedPtr<Part> spOrigin = spRoot->findDSOriginPart(true);
+    EXPECT_EQ(spOrigin->name(), u"/package/services/digital-signature/origin.psdsor");
+    EXPECT_EQ(spRoot->findDSOriginPart(true), spOrigin);
+
+    spOrigin->addRelationship(addPart(*spRoot, u"/broken", "<Signature"), uri::kzSignature);
+    request(Signer());
+    EXPECT_EQ(signAndReload().size(), 1u);
+    EXPECT_TRUE(reports.has(Reports::eError, "Failure detected while initializing signature from XML document"));
+    spRoot->cryptoProvider(nullptr);
+    EXPECT_TRUE(stored().empty());
+}
+
+} // namespace
+} // namespace zel::test
