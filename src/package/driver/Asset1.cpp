@@ -1,5 +1,6 @@
 #include "package/driver/Asset1.h"
 
+#include "package/Names.h"
 #include "package/driver/DriverRegistry.h"
 #include "package/driver/Resource1.h"
 
@@ -62,7 +63,7 @@ bool Asset1::createResource(SharedPtr<IResource>& spResource, const WideString& 
                             const WideString& zContentType, const WideString& zDescription, bool bInterop, bool)
 {
     const auto spFolder = _designFolder();
-    if (!spFolder || zTag.isEmpty() || zName == kzConnectionPart || own(spFolder->findResource(zName)))
+    if (!spFolder || zTag.isEmpty() || zName == names::kzConnectionsPart || own(spFolder->findResource(zName)))
         return false;
     const auto spConnections = _connections();
     const auto spTaken = _connection(zTag);
@@ -70,7 +71,7 @@ bool Asset1::createResource(SharedPtr<IResource>& spResource, const WideString& 
         return false;
 
     // The caller's content type goes into the resource's field; the part is XML whatever it holds.
-    if (!own(spFolder->createResource(zName, kzXMLType)))
+    if (!own(spFolder->createResource(zName, names::kzXMLType)))
         return false;
     const auto spCreated = createObject<Resource1>(_driver, spConnections.get(), zTag);
     if (!spCreated)
@@ -123,8 +124,8 @@ SharedPtr<zel::IDesignFolder> Asset1::_designFolder() const
 
 SharedPtr<IContainer> Asset1::_connections() const
 {
-    const auto spStore = DriverRegistry::instance().mapStoreBeside(container()->dataStore().get(), kzConnectionPart,
-                                                                   _driver.schemaLocator());
+    const auto spStore = DriverRegistry::instance().mapStoreBeside(container()->dataStore().get(),
+                                                                   names::kzConnectionsPart, _driver.schemaLocator());
     return data::IContainerFrontEnd::toplevel(spStore, {});
 }
 

@@ -1,5 +1,6 @@
 #include "package/driver/Driver1.h"
 
+#include "package/Names.h"
 #include "package/driver/Asset1.h"
 #include "package/driver/DriverObjects.h"
 #include "package/driver/LinkedResource.h"
@@ -77,10 +78,10 @@ bool Driver1::readwrite(SharedPtr<IDataStream>& spStream, IDataStore* pStore, co
                         const WideString& zContentType)
 {
     // A value linked to one of these would overwrite the asset's own data.
-    if (zName == kzCorePart || zName == kzConnectionPart)
+    if (zName == names::kzCorePart || zName == names::kzConnectionsPart)
         return false;
 
-    const WideString zType = zContentType.isEmpty() ? u"application/octet-stream" : zContentType;
+    const WideString zType = zContentType.isEmpty() ? names::kzDefaultType : zContentType;
     return streamOf(spStream, pStore, zName, bCreate ? zType : WideString(),
                     [](IDesignResource& resource) { return resource.createDataStream(); });
 }

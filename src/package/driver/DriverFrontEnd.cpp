@@ -1,3 +1,4 @@
+#include "package/Names.h"
 #include "package/driver/Driver1.h"
 #include "package/driver/DriverRegistry.h"
 
@@ -11,9 +12,10 @@ SharedPtr<data::type::asset::v1::IAsset> IDriverFrontEnd::GetAsset(zel::IDesignA
 {
     if (dynamic_cast<zel::IDesignFolder*>(pIAsset) == nullptr)
         return {};
-    const auto spStore = DriverRegistry::instance().mapStore(*pIAsset, kzCorePart, &GetLocator());
-    const auto spContent = data::IContainerFrontEnd::toplevel(spStore, u"content");
-    return data::framework::createObject<data::type::asset::v1::IAsset>(Driver1::instance(), spContent.get(), u"asset");
+    const auto spStore = DriverRegistry::instance().mapStore(*pIAsset, names::kzCorePart, &GetLocator());
+    const auto spContent = data::IContainerFrontEnd::toplevel(spStore, names::kzContent);
+    return data::framework::createObject<data::type::asset::v1::IAsset>(Driver1::instance(), spContent.get(),
+                                                                        names::kzAsset);
 }
 
 data::ISchemaLocator& IDriverFrontEnd::GetLocator()

@@ -1,6 +1,7 @@
 #include "package/driver/DriverRegistry.h"
 
 #include "design/package/infrastructure/AbstractBoundary.h"
+#include "package/Names.h"
 
 #include <veltrix/data/metadata/IXMLFrontEnd.h>
 #include <zel/design/infrastructure/Asset.h>
@@ -33,7 +34,7 @@ std::unique_ptr<IDesignResource> findOrCreateMetadata(IDesignAsset& asset, const
     if (auto pFound = own(pFolder->findResource(zName)))
         return pFound;
 
-    auto pCreated = own(pFolder->createResource(zName, kzXMLType));
+    auto pCreated = own(pFolder->createResource(zName, names::kzXMLType));
     if (pCreated)
         boundaryOf(asset).asset()->part()->addRelationship(boundaryOf(*pCreated).asset()->part(), zel::uri::kzMetadata);
     return pCreated;

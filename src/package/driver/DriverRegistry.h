@@ -14,10 +14,6 @@ class DesignPackage;
 
 namespace veltrix::platform::package::driver {
 
-inline constexpr const char16_t* kzCorePart = u"core.xml";
-inline constexpr const char16_t* kzConnectionPart = u"cnx.xml";
-inline constexpr const char16_t* kzXMLType = u"application/xml";
-
 /// The data stores that were parsed from resources of design assets. A store's users are the holders of its shared
 /// pointer, which every container and property is. An asset's stores leave the registry when the asset or its package
 /// goes, and live on in memory for whoever still uses them. Safe on any thread.

@@ -238,12 +238,13 @@ bool Database::removePart(const WideString& zURI, const WideString& zName)
     const SharedPtr<Root> spRoot = root();
     const WideString zFullName = childPath(zURI, zName);
     const Mutex::ScopedLock lock(_pStores->loadMutex(zFullName));
-    if (!spRoot || !spRoot->part(zFullName))
-        return false;
-
-    spRoot->removePart(zFullName);
-    _pStores->erase(zFullName);
-    return true;
+    return attempt([&] {
+        if (!spRoot || !spRoot->part(zFullName))
+            return false;
+        spRoot->removePart(zFullName);
+        _pStores->erase(zFullName);
+        return true;
+    });
 }
 
 bool Database::removeAsset(const WideString& zURI)

@@ -45,6 +45,7 @@ void PlatformDataService::releaseDatabase(SharedPtr<Database> spDatabase)
     // Through a link that is left, an orphaned asset would wake up in the next package. The strong holders together
     // count as one weak reference.
     if (spDatabase.count() == 1 && spDatabase->counter()->weakCount() == 1) {
+        spDatabase->keepAlive(nullptr);
         const Mutex::ScopedLock lock(_poolMutex);
         _pool.push_back(std::move(spDatabase));
     }

@@ -75,8 +75,8 @@ bool ServiceBroker::_openPackage(SharedPtr<IPackage>& spPackage, SharedPtr<Bindi
     if (!spDatabase->openAsset(spNew, IPackage::knTypeID, names::kzRootPath, false, true))
         return fail("Cannot build package");
 
-    // The package that the caller's pointer held may be all that keeps this broker alive.
     const SharedPtr<ServiceBroker> spBroker(this);
+    spDatabase->keepAlive(SharedPtr<IDriver>(spBroker, &_dataService));
     spPackage = spNew;
     spNew->cacheContainer(spRoot->cacheContainer());
     return spNew->init(spBroker, spDatabase, std::move(spToken), spRoot);

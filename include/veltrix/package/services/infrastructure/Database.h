@@ -12,7 +12,8 @@ class StoreTable;
 /// The data stores of one package, each parsed once from a part in an asset's folder (its URI) and shared from then on.
 /// It is the driver of the package's typed objects, and resolves their linked values to parts.
 ///
-/// Always held by `SharedPtr`. Safe on any thread, except for `reset`. Failures are reported and answered with false.
+/// Always held by `SharedPtr`. Safe on any thread, except for `reset` and `keepAlive`. Failures are reported and
+/// answered with false.
 class ZEL_API Database final : public IDriver,
                                public data::IURIResolver,
                                public DefaultCounterImp<ICounter>,
@@ -33,7 +34,7 @@ public:
         bool bInMemory = false;
     };
 
-    /// The owner supplies schema and factories, and must live until the database is cleared.
+    /// The owner supplies schema and factories, and must outlive the database; see `keepAlive`.
     Database(IDriver* pOwner, SharedPtr<Root> spRoot);
     ~Database() override;
 
@@ -110,6 +111,9 @@ public:
     WeakPtr<IPackage> owningPackage() const;
     void owningPackage(const SharedPtr<IPackage>& spPackage);
 
+    /// Takes a share of whatever owns the owner, for an operation that is still running when the package goes.
+    void keepAlive(SharedPtr<IDriver> spOwner) { _spOwnerShare = std::move(spOwner); }
+
     /// Held while an asset's connections gain or lose an entry.
     Mutex& connectionsMutex() { return _connectionsMutex; }
 
@@ -130,6 +134,7 @@ private:
                        zel::logical::package::Folder& folder);
 
     IDriver* const _pOwner;
+    SharedPtr<IDriver> _spOwnerShare;
     std::unique_ptr<_SourceSets> _pSourceSets;
     const std::unique_ptr<StoreTable> _pStores;
     Mutex _connectionsMutex;

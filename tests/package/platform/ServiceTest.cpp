@@ -1,0 +1,260 @@
+#include "PlatformFixture.h"
+#include "support/Bytes.h"
+
+#include <filesystem>
+#include <thread>
+
+namespace zel::test {
+namespace {
+
+using namespace platform::services;
+using enum Reports::teKind;
+using platform::ILocator;
+using PlatformServices = PlatformFixture;
+
+/// Logs every call, and refuses one of them.
+struct Hooks final : ILoadingServiceHooks, IStorageServiceHooks {
+    bool preBind(SharedPtr<ILocator>) override { return pass("preBind"); }
+    bool postBind(SharedPtr<BindingToken>) override { return pass("postBind"); }
+    bool postLoad(SharedPtr<IPackage>) override { return pass("postLoad"); }
+    bool preUpdate(SharedPtr<IPackage>) override { return pass("preUpdate"); }
+    bool postUpdate(SharedPtr<IPackage>) override { return pass("postUpdate"); }
+    bool preSave(SharedPtr<ILocator>, const Semantics&) override { return pass("preSave"); }
+
+    bool pass(const char* zCall) { return calls.emplace_back(zCall) != zRefused; }
+
+    std::string zRefused;
+    Names calls;
+};
+
+struct Nothing final : IServiceFactory, IServiceCreator {
+    SharedPtr<ServiceBase> create(const IServiceBroker&) override { return {}; }
+};
+
+TEST_F(PlatformServices, NewPackageIsAnAssetWithoutAPlace)
+{
+    start({5, 8});
+    EXPECT_EQ(spPackage->typeInfo()->typeID(), IDataAsset::_kID);
+    EXPECT_FALSE(spPackage->bindingToken()->locator() || spPackage->update() || spPackage->save(nullptr));
+
+    ASSERT_TRUE(spPackage->save(spLocator));
+    EXPECT_EQ(spPackage->bindingToken()->locator(), spLocator);
+    EXPECT_TRUE(spPackage->semantics().capabilities() == 5 && spPackage->semantics().indexing() == 8);
+
+    ASSERT_TRUE(loadingService()->unload(spPackage));
+    EXPECT_FALSE(spPackage->bindingToken() || spPackage->update() || spPackage->reOpenForReading());
+    EXPECT_TRUE(addAsset(*spPackage, u"still usable"));
+}
+
+TEST_F(PlatformServices, BrokerReportsWhatIsNotRegistered)
+{
+    client::ZipServiceFactory factory;
+    const auto spBare = makeShared<platform::ServiceBroker>(factory);
+    SharedPtr<ICachingService> spCaching;
+    SharedPtr<INotificationService> spNotification;
+    SharedPtr<ILoadingService> spLoading = loadingService();
+    SharedPtr<IPackage> spBarePackage;
+    ASSERT_TRUE(spBare->open(spBarePackage, {}));
+    EXPECT_FALSE(spBare->requestCachingService(spCaching) || spBare->requestNotificationService(spNotification) ||
+                 spBare->requestLoadingService(spLoading) || spBarePackage->save(spLocator));
+    EXPECT_TRUE(spLoading && spLoading != loadingService());
+    for (const std::string zKind : {"Loading", "Storage", "Caching", "Notification"})
+        EXPECT_TRUE(reports.has(eError, zKind + " service was not registered"));
+
+    Nothing nothing;
+    reports.clear();
+    spBare->registerCachingService(&nothing);
+    EXPECT_FALSE(spBare->requestCachingService(spCaching));
+    EXPECT_TRUE(reports.isEmpty());
+    EXPECT_FALSE(makeShared<platform::ServiceBroker>(nothing)->open(spBarePackage, {}));
+    EXPECT_EQ(codeOf("Failed to obtain logical package root - cannot continue"), 61);
+}
+
+TEST_F(PlatformServices, DataServiceResolvesNothingItself)
+{
+    SharedPtr<IDataReader> spReader;
+    EXPECT_FALSE(spBroker->dataService().uriResolver()->read(spReader, nullptr, u"a"));
+    EXPECT_TRUE(reports.has(eWarning, "IURIResolver::read() not implemented on service"));
+}
+
+TEST_F(PlatformServices, LoadFailsWithAReportOnWhatIsNoPackage)
+{
+    EXPECT_FALSE(loadingService()->load(spPackage, nullptr, {}));
+    EXPECT_EQ(codeOf("No package locator provided - cannot continue load"), 59);
+
+    EXPECT_FALSE(load());
+    writeFile(zPath, noise(1000));
+    EXPECT_FALSE(load() || spPackage);
+    EXPECT_TRUE(reports.has(eError, "Physical package open failed"));
+    EXPECT_TRUE(reports.has(eError, "Failed to create package - cannot continue load"));
+}
+
+TEST_F(PlatformServices, HookThatRefusesEndsTheOperationThere)
+{
+    ASSERT_TRUE(spPackage->save(spLocator));
+    const Names kOrder{"preBind", "postBind", "postLoad", "preUpdate", "postUpdate", "preSave", "preBind"};
+    const Names kReports{"Pre-bind failed - cannot continue load",
+                         "Post-binding failed - cannot continue load",
+                         "Load failed",
+                         "Pre-updating failed - cannot continue",
+                         "Post-save failed - check package integrity!",
+                         "Pre-updating failed - cannot continue"};
+
+    for (std::size_t i = 0; i < kOrder.size(); ++i) {
+        const bool bRefusing = i < kReports.size();
+        const auto spHooks = makeShared<Hooks>();
+        spHooks->zRefused = bRefusing ? kOrder[i] : "";
+        reports.clear();
+        const bool bDone = load({Semantics::eReadWrite, 0}, {.spLoadingHooks = spHooks, .spStorageHooks = spHooks}) &&
+                           spPackage->update() && spPackage->save(spLocator);
+        EXPECT_NE(bDone, bRefusing);
+        EXPECT_EQ(spHooks->calls, Names(kOrder.begin(), kOrder.begin() + i + 1));
+        EXPECT_TRUE(bRefusing ? reports.has(eError, kReports[i]) : reports.isEmpty());
+    }
+}
+
+TEST_F(PlatformServices, UpdateNeedsAPackageThatIsOpenForWriting)
+{
+    ASSERT_TRUE(reload({}));
+    EXPECT_FALSE(spPackage->update() || spPackage->reOpenForWriting());
+    EXPECT_EQ(codeOf("Package is not open for writing -- cannot update"), 56);
+    EXPECT_TRUE(reports.has(eError, "Cannot reOpenForWriting unless eReadWithIntentToWrite capability set"));
+
+    ASSERT_TRUE(load({Semantics::eReadWithIntentToWrite, 0}));
+    addAsset(*spPackage, u"kept");
+    EXPECT_FALSE(spPackage->update());
+    EXPECT_TRUE(spPackage->reOpenForWriting() && spPackage->update() && spPackage->reOpenForReading());
+    addAsset(*spPackage, u"lost");
+    EXPECT_FALSE(spPackage->update());
+    ASSERT_TRUE(load());
+    EXPECT_EQ(assetPaths(*spPackage), Names{"/kept"});
+}
+
+TEST_F(PlatformServices, UpdateAfterASaveWritesToTheNewPlace)
+{
+    ASSERT_TRUE(reload());
+    const std::string zFirst = readFile(zPath);
+    const auto spCopy = makeShared<client::FileLocator>(directory / "copy.zel");
+    ASSERT_TRUE(spPackage->save(spCopy));
+    addAsset(*spPackage, u"a");
+    ASSERT_TRUE(spPackage->update());
+
+    EXPECT_TRUE(readFile(zPath) == zFirst);
+    ASSERT_TRUE(loadingService()->load(spPackage, spCopy, {}));
+    EXPECT_EQ(assetPaths(*spPackage), Names{"/a"});
+}
+
+TEST_F(PlatformServices, SaveThatCannotBindKeepsTheCopyAndTheOldToken)
+{
+    spBroker->registerLoadingService(nullptr);
+    EXPECT_FALSE(spPackage->save(spLocator));
+    EXPECT_EQ(codeOf("Cannot bind to new package"), 57);
+    EXPECT_FALSE(spPackage->bindingToken()->locator());
+    EXPECT_TRUE(load());
+}
+
+TEST_F(PlatformServices, FailedCommitLeavesTheFileAsItWasAndLosesNothing)
+{
+    for (const char* zBusyPart : {"/core.xml", "/cnx.xml"}) {
+        start();
+        addAsset(*spPackage, u"a");
+        ASSERT_TRUE(reload());
+        const std::string zBefore = readFile(zPath);
+        addAsset(*spPackage, u"b");
+
+        auto spReader = root().part(zBusyPart)->dataSource()->reader();
+        EXPECT_FALSE(spPackage->update() || spPackage->save(spLocator));
+        EXPECT_EQ(codeOf("Failed to acquire write access on part -- cannot continue"), 61);
+        EXPECT_TRUE(readFile(zPath) == zBefore);
+
+        spReader.reset();
+        ASSERT_TRUE(spPackage->update() && load());
+        EXPECT_EQ(assetPaths(*spPackage), (Names{"/a", "/b"}));
+    }
+}
+
+TEST_F(PlatformServices, FullDiskFailsTheUpdateAndTheNextOneSucceeds)
+{
+    addResource(*spPackage, u"r", u"r.bin", noise(50'000));
+    ASSERT_TRUE(reload());
+    const std::string zBefore = readFile(zPath);
+    addAsset(*spPackage, u"a");
+
+    // The first limit stops the stores on their way to the parts, the second the parts on their way to the file.
+    for (const std::size_t nLimit : {100, 20'000}) {
+        const FileSizeLimit limit(nLimit);
+        EXPECT_FALSE(spPackage->update());
+    }
+    EXPECT_EQ(codeOf("Failed to commit the package - cannot continue"), 61);
+    EXPECT_EQ(codeOf("Write to physical storage failed -- cannot continue update"), 61);
+    EXPECT_TRUE(readFile(zPath) == zBefore);
+
+    ASSERT_TRUE(spPackage->update() && load());
+    EXPECT_EQ(assetPaths(*spPackage), Names{"/a"});
+}
+
+TEST_F(PlatformServices, SavesFromSeveralThreadsTakeTurns)
+{
+    addResource(*spPackage, u"r", u"r.txt", "bytes");
+    {
+        std::vector<std::jthread> threads;
+        for (int i = 0; i < 4; ++i)
+            threads.emplace_back([this] { EXPECT_TRUE(spPackage->save(spLocator) && spPackage->update()); });
+    }
+    ASSERT_TRUE(load());
+    EXPECT_EQ(bytesOf(*spPackage, u"r"), "bytes");
+}
+
+struct TextLocator final : ILocator {
+    explicit TextLocator(WideString zLocation) : zLocation(std::move(zLocation)) {}
+    WideString location() const override { return zLocation; }
+    WideString fingerprint() const override { return zLocation; }
+
+    WideString zLocation;
+};
+
+TEST(Caching, TellsRemoteLocationsFromLocalOnes)
+{
+    for (const char* zLocation : {"http://h/p", "https://h/p", "ftp://h/p", "ftps://h/p", R"(\\h\p)", "//h/p"})
+        EXPECT_TRUE(ICachingService::IsPackageRemote(makeShared<TextLocator>(zLocation))) << zLocation;
+    for (const char* zLocation : {"", "/p", R"(C:\p)", "file:///p", "p/http://h"})
+        EXPECT_FALSE(ICachingService::IsPackageRemote(makeShared<TextLocator>(zLocation))) << zLocation;
+}
+
+TEST_F(PlatformServices, NoLocationLeadsOutOfTheCacheDirectory)
+{
+    SharedPtr<ICachingService> spCaching;
+    ASSERT_TRUE(spBroker->requestCachingService(spCaching));
+    EXPECT_FALSE(own(spCaching->createCacheContainer(spLocator)));
+
+    const std::filesystem::path cache = directory / "cache";
+    spCaching->setCachePath(cache.string());
+    const std::string kLocations[] = {"", "..", "../../out", directory / "out", "a\nb", std::string(5000, 'x')};
+    for (const std::string& zLocation : kLocations) {
+        const auto pContainer = own(spCaching->createCacheContainer(makeShared<TextLocator>(zLocation)));
+        ASSERT_TRUE(pContainer);
+        const auto entry = std::filesystem::canonical(pContainer->directory().utf8()).parent_path();
+        EXPECT_TRUE(std::filesystem::equivalent(entry.parent_path(), cache));
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(cache), {}), std::ssize(kLocations));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(directory.path()), {}), 1);
+}
+
+TEST_F(PlatformServices, CachedFilesLastUntilThePackageChanges)
+{
+    const client::PlatformOptions options{.zCachePath = directory / "cache"};
+    ASSERT_TRUE(spPackage->save(spLocator) && load({}, options));
+    const std::string zCached = concrete().cacheContainer()->directory().utf8() + "/preview";
+    writeFile(zCached, "pixels");
+
+    ASSERT_TRUE(load({Semantics::eReadWrite, 0}, options));
+    EXPECT_EQ(readFile(zCached), "pixels");
+    ASSERT_TRUE(spPackage->update() && load({}, options));
+    EXPECT_FALSE(std::filesystem::exists(zCached));
+
+    concrete().cacheContainer()->stopSerialization();
+    EXPECT_FALSE(concrete().cacheContainer()->updateFingerprint(u"other"));
+}
+
+} // namespace
+} // namespace zel::test
