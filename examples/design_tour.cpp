@@ -3,6 +3,10 @@
 //     design_tour DIR
 
 #include <zel/client/DesignServices.h>
+#include <zel/design/metadata/IDataFrontEnd.h>
+#include <zel/design/metadata/IDesignPropertyValue.h>
+#include <zel/design/metadata/Units.h>
+#include <zel/design/reference/IDesignReference.h>
 
 #include <filesystem>
 #include <iostream>
@@ -30,14 +34,34 @@ std::unique_ptr<IDesignResource> add(IDesignFolder& folder, const WideString& zN
     return pResource;
 }
 
+void measure(IDesignAsset& asset, const WideString& zName, double nValue, std::string_view zUnit)
+{
+    const auto pProperty = own(asset.createPrimitive(zName, IDesignProperty::eDouble));
+    pProperty->unit(data::unitCode(zUnit));
+    own(pProperty->value())->data().set(nValue);
+}
+
+/// A reference says where another design is. Following it is up to the application.
+void dependOn(IDesignAsset& asset, const WideString& zIdentifier, const WideString& zFileName)
+{
+    const auto pReference = own(asset.createReference(zIdentifier));
+    pReference->dependency(true);
+    const auto pTarget = own(pReference->createTarget(IDesignReferenceTarget::ePackage));
+    own(IDesignReferenceFile::Create(1, zFileName, IDesignReferenceFile::eSource, pTarget.get()))->path(u"../drives");
+}
+
 void build(IDesignPackage& design)
 {
     const auto pPump = own(design.createComponent(u"Pump", u"Assemblies"));
+    measure(*pPump, u"pressure", 6, "Bar");
+    measure(*pPump, u"speed", 2900, "RevolutionPerMinute");
+    dependOn(*pPump, u"drive", u"motor.zel");
     add(*pPump, u"notes.txt", u"text/plain", "Rated for 6 bar at 2900 rpm.\n");
     add(*own(pPump->createFolder(u"Drawings")), u"section.svg", u"image/svg+xml",
         R"(<svg xmlns="http://www.w3.org/2000/svg"><circle cx="90" cy="90" r="80"/></svg>)");
 
     const auto pImpeller = own(pPump->createSegment(u"Impeller"));
+    measure(*pImpeller, u"diameter", 142.5, "MilliMeter");
     add(*pImpeller, u"blades.csv", u"text/csv", "blade,angle\n1,0\n2,120\n3,240\n");
 
     const auto pMaterials = own(design.createComponent(u"Materials", u"Libraries"));
@@ -47,6 +71,32 @@ void build(IDesignPackage& design)
     const auto pThumbnail = own(design.createThumbnail(u"image/svg+xml"));
     write(*pThumbnail, R"(<svg xmlns="http://www.w3.org/2000/svg"><circle cx="8" cy="8" r="7"/></svg>)");
     design.packageThumbnail(pThumbnail.get());
+}
+
+void printProperties(IDesignAsset& asset, const std::string& zIndent)
+{
+    // Even a look at an asset's properties gives it a metadata part.
+    if (!data::IDataFrontEnd::mapped(&asset, data::IDataFrontEnd::eUserXML))
+        return;
+    for (const auto& pProperty : eachOwned(asset.enumerateProperties())) {
+        if (pProperty->type() == IDesignProperty::eDouble) {
+            std::cout << zIndent << pProperty->name() << " = " << own(pProperty->value())->data().get<double>() << ' '
+                      << data::unitName(pProperty->unit()) << '\n';
+        }
+    }
+}
+
+void printReferences(IDesignAsset& asset, const std::string& zIndent)
+{
+    for (const auto& pReference : eachOwned(asset.enumerateReferences())) {
+        std::cout << zIndent << (pReference->dependency() ? "dependency " : "reference ") << pReference->identifier()
+                  << '\n';
+        const auto pTarget = own(pReference->target());
+        for (const auto& pResolution : eachOwned(pTarget ? pTarget->orderedResolutions() : nullptr)) {
+            if (const auto* pFile = IDesignReferenceFile::Cast(pResolution.get()))
+                std::cout << zIndent << "  in " << pFile->path() << '/' << pFile->name() << '\n';
+        }
+    }
 }
 
 /// Contents are read from the file only now, as they are asked for.
@@ -64,6 +114,7 @@ void print(IDesignFolder& folder, const std::string& zIndent)
         std::cout << zIndent << "segment " << pSegment->name() << '\n';
         for (const auto& pMaterial : eachOwned(pSegment->findRelatedResourceByType(kzMadeOf)))
             std::cout << zIndent << "  made of " << pMaterial->URI() << '\n';
+        printProperties(*pSegment, zIndent + "  ");
         print(*pSegment, zIndent + "  ");
     }
 }
@@ -74,6 +125,8 @@ void print(IDesignPackage& design)
         std::cout << "thumbnail (" << pThumbnail->type() << ", " << pThumbnail->length() << " bytes)\n";
     for (const auto& pComponent : eachOwned(design.enumerateComponents())) {
         std::cout << "component " << pComponent->name() << " of class " << pComponent->className() << '\n';
+        printProperties(*pComponent, "  ");
+        printReferences(*pComponent, "  ");
         print(*pComponent, "  ");
     }
 }
