@@ -244,6 +244,10 @@ TEST(SchemaItem, TablesKeepOneDefaultAQuantityAndItemsOneNameALocale)
     EXPECT_EQ(table.quantityUnit(0x2000), unitCode("Inch"));
     EXPECT_EQ(table.unitType(0x2000), eScalar);
     EXPECT_EQ(table.quantityUnit(0x2001), kNoUnit);
+    for (std::uint32_t i = 0; i < 40; ++i)
+        table.registerUnit((i % 20 + 1) << kUnitIndexBits | i, eDouble);
+    EXPECT_EQ(table.quantities().size(), 20u);
+    EXPECT_EQ(table.quantityUnit(0x14000), 0x14027u);
 
     for (int i = 0; i < 40; ++i)
         table.setName(std::to_string(i), std::to_string(i % 20));

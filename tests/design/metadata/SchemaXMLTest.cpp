@@ -199,7 +199,10 @@ TEST_F(SchemaInclude, OnlyARegularFileIsOpened)
     EXPECT_EQ(document.at<Metadata::Set>(u"a").count(), 0u);
 
     file("real", R"(<Bool id="b"/>)");
-    EXPECT_EQ(Metadata::Include(document.store(), u"made", directory / "real").count(), 1u);
+    Metadata::Include made(document.store(), u"made", directory / "real");
+    IXMLFrontEnd::include(&made, newReader(inRoot(R"(<Bool id="more"/>)")));
+    EXPECT_EQ(made.count(), 2u);
+    EXPECT_EQ(Metadata::Item(document.store(), made.find(u"more")).flags(), kDefinedElsewhere);
 }
 
 TEST_F(SchemaInclude, ACycleIsAnError)

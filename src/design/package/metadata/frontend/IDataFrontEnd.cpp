@@ -7,6 +7,7 @@
 #include <zel/design/DesignPackage.h>
 #include <zel/design/IDesignResource.h>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace zel::data {
@@ -38,6 +39,14 @@ MappedStore* findStore(IDesignResource* pResource)
     const auto& stores = PackageStores::of(*pBoundary).stores();
     const auto found = stores.find(pResource->URI());
     return found != stores.end() ? found->second.get() : nullptr;
+}
+
+bool copyStore(const MappedStore* pSource, MappedStore* pTarget)
+{
+    if (pSource == nullptr || pTarget == nullptr || pSource == pTarget)
+        return false;
+    pTarget->copy(*pSource);
+    return true;
 }
 
 /// Calls visit(package's stores, place) for each mapped store of an asset, and answers whether there was one.
@@ -167,32 +176,15 @@ bool IDataFrontEnd::unmap(IDesignPackage* pPackage)
 bool IDataFrontEnd::copy(IDesignResource* pFrom, IDesignResource* pTo)
 {
     const auto locked = PackageStores::lock();
-    const MappedStore* pSource = findStore(pFrom);
-    MappedStore* pTarget = findStore(pTo);
-    if (pSource == nullptr || pTarget == nullptr || pSource == pTarget)
-        return false;
-    pTarget->copy(*pSource);
-    return true;
+    return copyStore(findStore(pFrom), findStore(pTo));
 }
 
 bool IDataFrontEnd::clone(IDesignAsset* pFrom, IDesignAsset* pTo)
 {
     const auto locked = PackageStores::lock();
-    AbstractBoundary* pSource = boundaryOf(pFrom);
-    AbstractBoundary* pTarget = boundaryOf(pTo);
-    if (pSource == nullptr || pTarget == nullptr)
-        return false;
-
-    for (const MetadataType eType : kMetadataTypes) {
-        if (!mapped(pFrom, eType))
-            continue;
-        const MetadataPart target(*pTarget, eType);
-        PackageStores& package = PackageStores::of(*pTarget);
-        if (mapStore(pFrom, eType) == package.find(target) ||
-            !package.receive(MetadataPart(*pSource, eType), target, false))
-            return false;
-    }
-    return true;
+    return std::ranges::all_of(kMetadataTypes, [&](MetadataType eType) {
+        return !mapped(pFrom, eType) || copyStore(mapStore(pFrom, eType), mapStore(pTo, eType));
+    });
 }
 
 bool IDataFrontEnd::reset(IDesignResource* pResource, IDataReader* pReader)

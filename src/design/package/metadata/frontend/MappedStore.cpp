@@ -108,17 +108,14 @@ void MappedStore::reset(IDataReader* pDocument)
 void MappedStore::copy(const MappedStore& source)
 {
     _bind(cloneStore(source.store(), _newStream()));
-    _bDamaged = source._bDamaged;
+    _bDamaged = false;
 }
 
-void MappedStore::follow(const MappedStore& source, bool bShare)
+void MappedStore::follow(const MappedStore& source)
 {
     const auto guard = source.store().guard();
+    _bind(_eType == IDataFrontEnd::eUserBinary ? cloneStore(source.store(), _newStream()) : source._spStore);
     _bDamaged = source._bDamaged;
-    if (bShare && _eType != IDataFrontEnd::eUserBinary)
-        return _bind(source._spStore);
-
-    copy(source);
     if (!source.store().hasChanges())
         store().markWritten();
 }

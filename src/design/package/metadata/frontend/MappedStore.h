@@ -29,9 +29,9 @@ public:
     /// Takes a copy of another's records, as changes to its own part.
     void copy(const MappedStore& source);
 
-    /// Takes on the state of another whose part has the same bytes. With bShare it takes the very store if it can, so
+    /// Takes on the state of another whose part has the same bytes. Unless the store lies on that part it is shared, so
     /// that the objects open on it keep working.
-    void follow(const MappedStore& source, bool bShare);
+    void follow(const MappedStore& source);
 
     /// Writes the store into the part, if it has changed.
     void commit();

@@ -5,8 +5,6 @@
 #include <zel/design/DesignPackage.h>
 #include <zel/design/IDesignAsset.h>
 #include <zel/design/infrastructure/PackageDriver.h>
-#include <zel/logical/datasource/PartStreams.h>
-#include <zel/logical/package/Part.h>
 
 #include <unordered_set>
 
@@ -14,23 +12,10 @@ namespace zel::data {
 namespace {
 
 using infrastructure::AbstractBoundary;
-using logical::datasource::PartReader;
-using logical::package::Part;
 using Standing = MetadataPart::Standing;
-
-constexpr Message kNotCopied{"The metadata part could not be copied: ", "zel::data::IDataFrontEnd::clone",
-                             "IDataFrontEnd", 6};
 
 Mutex registryMutex;
 std::unordered_set<PackageStores*> registry;
-
-std::string contentOf(const SharedPtr<Part>& spPart)
-{
-    PartReader reader(spPart);
-    if (!reader.open())
-        raise<IOException>(kNotCopied, spPart->name());
-    return core::io::readToEnd(reader);
-}
 
 } // namespace
 
@@ -78,29 +63,6 @@ MappedStore* PackageStores::map(const MetadataPart& place)
     return &_add(place, std::move(pStore));
 }
 
-bool PackageStores::receive(const MetadataPart& source, const MetadataPart& target, bool bMove)
-{
-    // A folder's move has already copied the part as one of its resources. Any other part must prove to be metadata.
-    const std::string zBytes = contentOf(source.part());
-    const bool bCopied = target.standing() == Standing::eUnclaimed && contentOf(target.part()) == zBytes;
-    if (!bCopied) {
-        if (map(target) == nullptr)
-            return false;
-        if (!target.part()->replaceData(
-                [&](IDataWriter& writer) { return writer.writeAll(zBytes.data(), zBytes.size()); }))
-            raise<IOException>(kNotCopied, source.URI());
-        _stores.erase(target.URI());
-    }
-    target.claim();
-
-    if (const MappedStore* pSource = of(source.asset()).find(source)) {
-        auto pStore = std::make_unique<MappedStore>(target);
-        pStore->follow(*pSource, bMove);
-        _add(target, std::move(pStore));
-    }
-    return true;
-}
-
 bool PackageStores::clear()
 {
     _stores.clear();
@@ -109,12 +71,19 @@ bool PackageStores::clear()
 
 void PackageStores::afterMove(IDesignAsset& source, IDesignAsset& copy)
 {
+    // The move has copied the parts and their relationships, so only what is mapped is left to pass on.
     const auto locked = lock();
-    auto& target = dynamic_cast<AbstractBoundary&>(copy);
     for (const MetadataType eType : kMetadataTypes) {
-        const MetadataPart place(dynamic_cast<AbstractBoundary&>(source), eType);
-        if (place.standing() == Standing::eOwn && !of(target).receive(place, MetadataPart(target, eType), true))
-            raise<IOException>(kNotCopied, place.URI());
+        const MappedStore* pSource = find(MetadataPart(dynamic_cast<AbstractBoundary&>(source), eType));
+        if (pSource == nullptr)
+            continue;
+
+        const MetadataPart target(dynamic_cast<AbstractBoundary&>(copy), eType);
+        if (target.standing() != Standing::eOwn)
+            target.raiseTaken();
+        auto pStore = std::make_unique<MappedStore>(target);
+        pStore->follow(*pSource);
+        of(target.asset())._add(target, std::move(pStore));
     }
 }
 

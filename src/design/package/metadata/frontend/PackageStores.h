@@ -38,10 +38,6 @@ public:
     /// Maps the part, making it if need be. Null for an asset that is in no folder.
     MappedStore* map(const MetadataPart& place);
 
-    /// Gives an asset of this package the same metadata of one type as another has, in its part and uncommitted.
-    /// With bMove the source is about to go, and passes its store on instead of a copy.
-    bool receive(const MetadataPart& source, const MetadataPart& target, bool bMove);
-
     /// Drops all stores. False when there was none since the last time.
     bool clear();
 

@@ -87,7 +87,10 @@ void Members::settle() const
     Offsets list(_store(), _set.members());
     std::vector<Offset>& departed = node.mapped();
     if (departed.size() == 1) {
-        list.erase(departed.front());
+        if (list.at(list.count() - 1) == departed.front())
+            list.resize(list.count() - 1);
+        else
+            list.erase(departed.front());
         return;
     }
 

@@ -35,7 +35,7 @@ void detachChildren(IDataStore& store, Offset nItem, std::vector<Offset>& childr
         std::ranges::copy(members.all(), std::back_inserter(children));
         members.drop();
         if (Table table(store, nItem); eKind == Kind::eTable && table.defaults() != BADOFF) {
-            store.free(table.defaults());
+            Cache::of(store).free(table.defaults());
             table.setDefaults(BADOFF);
         }
         return;

@@ -1,0 +1,343 @@
+#include "Document.h"
+#include "support/DesignFixture.h"
+
+#include <zel/design/metadata/IDataFrontEnd.h>
+#include <zel/design/metadata/IDesignPropertyTable.h>
+#include <zel/design/metadata/IDesignPropertyValue.h>
+#include <zel/design/reference/IDesignReference.h>
+#include <zel/design/services/IDesignComponentService.h>
+#include <zel/design/services/IDesignResourceService.h>
+
+#include <random>
+#include <thread>
+
+namespace zel::test {
+namespace {
+
+using enum IDataFrontEnd::tMetadataType;
+using MetadataType = IDataFrontEnd::tMetadataType;
+
+constexpr std::array kAllTypes{eUserXML, eUserBinary, eReference, eStandard, eInterop};
+constexpr const char16_t* kzUserPart = u"/K/c.assets/c.user.xml";
+
+void setText(IDesignProperty& property, const WideString& zText)
+{
+    ASSERT_TRUE(own(property.value())->data().set(zText));
+}
+
+void put(IDesignAsset& asset, const WideString& zName, const WideString& zText, MetadataType eType = eUserXML)
+{
+    const auto pTable = own(IDataFrontEnd::toplevel(&asset, eType));
+    pTable->remove(zName);
+    setText(*own(pTable->createPrimitive(zName, eString)), zText);
+}
+
+WideString get(IDesignAsset& asset, const WideString& zPath, MetadataType eType = eUserXML)
+{
+    const auto pProperty = own(own(IDataFrontEnd::toplevel(&asset, eType))->property(zPath));
+    return pProperty ? WideString(own(pProperty->value())->data().asString()) : u"absent";
+}
+
+struct DataFrontEnd : DesignFixture {
+    std::string bytesAt(const WideString& zURI) { return readResource(*assetAt(*pPackage, zURI)); }
+
+    /// A reloaded component whose own metadata part holds these bytes.
+    void storeMetadata(std::string_view zBytes, MetadataType eType = eUserXML)
+    {
+        {
+            const auto pComponent = addComponent();
+            const auto pPart = own(IDataFrontEnd::map(pComponent.get(), eType));
+            IDataFrontEnd::unmap(pComponent.get(), false);
+            writeResource(*pPart, zBytes);
+        }
+        reload();
+    }
+
+    Reports reports;
+};
+
+TEST_F(DataFrontEnd, MappingMakesOneRelatedPartAndAskingMakesNone)
+{
+    const auto pComponent = addComponent();
+    const Names before = partNames(*root());
+    EXPECT_FALSE(IDataFrontEnd::mapped(pComponent.get(), eUserXML));
+    EXPECT_FALSE(IDataFrontEnd::commit(pComponent.get()));
+    EXPECT_EQ(partNames(*root()), before);
+
+    const auto pPart = own(IDataFrontEnd::map(pComponent.get(), eUserXML));
+    IDataStore* pStore = IDataFrontEnd::get(pPart.get());
+    EXPECT_EQ(pPart->URI(), kzUserPart);
+    EXPECT_EQ(pPart->type(), u"application/xml");
+    EXPECT_EQ(IDataFrontEnd::get(own(IDataFrontEnd::map(pComponent.get(), eUserXML)).get()), pStore);
+    EXPECT_EQ(IDataFrontEnd::get(pStore), pPackage.get());
+    EXPECT_EQ(root()->part(u"/K/c")->firstRelationship(uri::kzMetadata)->target(), kzUserPart);
+    EXPECT_TRUE(Metadata::Root(*pStore).name().startsWith(u"XML metadata ("));
+    EXPECT_TRUE(Metadata::Root(*pStore).name().endsWith(u"\n)"));
+    EXPECT_EQ(own(IDataFrontEnd::toplevel(pComponent.get(), eUserXML))->name(), u"default table");
+
+    testing::internal::CaptureStderr();
+    IDataFrontEnd::trace();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), " - metadata 'c.user.xml' : 3 records, 0 kb\n");
+}
+
+TEST_F(DataFrontEnd, EveryTypeSurvivesASaveAndLaterEditsDoToo)
+{
+    addResource(*addComponent(), u"r");
+    for (const char16_t* zText : {u"first", u"second"}) {
+        // An object that is open during the save must not leave its item marked as in use.
+        std::vector<std::unique_ptr<IDesignProperty>> held;
+        for (const MetadataType eType : kAllTypes) {
+            put(*component(), u"p", zText, eType);
+            put(*assetAt(*pPackage, u"/K/c.assets/r"), u"p", WideString(zText) + u'r', eType);
+            held.emplace_back(own(IDataFrontEnd::toplevel(component().get(), eType))->property(u"p"));
+        }
+        reload();
+        for (const MetadataType eType : kAllTypes) {
+            EXPECT_EQ(get(*component(), u"p", eType), zText);
+            EXPECT_EQ(get(*assetAt(*pPackage, u"/K/c.assets/r"), u"p", eType), WideString(zText) + u'r');
+        }
+    }
+    EXPECT_EQ(namesOf(component()->enumerateResources()),
+              (Names{"c.interop.xml", "c.ref.xml", "c.std.xml", "c.user.bin", "c.user.xml", "r", "r.interop.xml",
+                     "r.ref.xml", "r.std.xml", "r.user.bin", "r.user.xml"}));
+}
+
+TEST_F(DataFrontEnd, UnmappingDropsChangesAndOnRequestTheMappedParts)
+{
+    const auto pComponent = addComponent();
+    put(*pComponent, u"p", u"committed");
+    put(*pComponent, u"p", u"standard", eStandard);
+    EXPECT_TRUE(IDataFrontEnd::commit(pComponent.get()));
+    put(*pComponent, u"p", u"dropped");
+    EXPECT_TRUE(IDataFrontEnd::unmap(pPackage.get()));
+    EXPECT_FALSE(IDataFrontEnd::unmap(pPackage.get()));
+    EXPECT_FALSE(IDataFrontEnd::commit(pComponent.get()));
+    EXPECT_EQ(get(*pComponent, u"p"), u"committed");
+
+    EXPECT_TRUE(IDataFrontEnd::unmap(pComponent.get(), true));
+    EXPECT_EQ(namesOf(pComponent->enumerateResources()), Names{"c.std.xml"});
+}
+
+TEST_F(DataFrontEnd, ClonesAreIndependentCopiesOfEveryType)
+{
+    const auto pSource = addComponent();
+    const auto pTarget = addComponent(u"d");
+    for (const MetadataType eType : kAllTypes)
+        put(*pSource, u"p", u"copied", eType);
+    const auto pHeld = own(pSource->findProperty(u"p"));
+    const auto pPart = own(IDataFrontEnd::map(pSource.get(), eUserXML));
+    EXPECT_FALSE(IDataFrontEnd::copy(pPart.get(), pPart.get()));
+    ASSERT_TRUE(IDataFrontEnd::clone(pSource.get(), pTarget.get()));
+    setText(*pHeld, u"changed");
+    EXPECT_TRUE(pTarget->renameProperty(u"p", u"q") && pTarget->removeProperty(u"q"));
+
+    reload();
+    EXPECT_EQ(get(*component(), u"p"), u"changed");
+    EXPECT_EQ(get(*component(u"d"), u"p", eUserBinary), u"copied");
+    EXPECT_EQ(get(*component(u"d"), u"p", eInterop), u"copied");
+}
+
+TEST_F(DataFrontEnd, AHalfReadDocumentIsNeverWrittenOver)
+{
+    const std::string zCut = R"(<Root id="r"><Table id="t"><String id="p">seen</String><Str)";
+    storeMetadata(zCut);
+    EXPECT_EQ(get(*component(), u"p"), u"seen");
+    reload();
+    EXPECT_EQ(bytesAt(kzUserPart), zCut);
+
+    put(*component(), u"q", u"new");
+    EXPECT_TRUE(throws<IllegalStateException>([&] { save(); }, "c.user.xml"));
+    EXPECT_EQ(bytesAt(kzUserPart), zCut);
+
+    const std::string zFresh = inRoot(R"(<Table id="t"><String id="p">fresh</String></Table>)");
+    EXPECT_TRUE(IDataFrontEnd::reset(assetAt(*pPackage, kzUserPart).get(), newReader(zFresh)));
+    reload();
+    EXPECT_EQ(get(*component(), u"p"), u"fresh");
+}
+
+TEST_F(DataFrontEnd, ADamagedImageMayBeLookedAtAndReset)
+{
+    storeMetadata("ZELSTORE and then nonsense", eUserBinary);
+    EXPECT_EQ(get(*component(), u"p", eUserBinary), u"absent");
+    save();
+    EXPECT_EQ(bytesAt(u"/K/c.assets/c.user.bin"), "ZELSTORE and then nonsense");
+
+    EXPECT_TRUE(IDataFrontEnd::reset(nullptr, nullptr));
+    put(*component(), u"p", u"fresh", eUserBinary);
+    reload();
+    EXPECT_EQ(get(*component(), u"p", eUserBinary), u"fresh");
+}
+
+TEST_F(DataFrontEnd, AWellSealedImageOfBadRecordsIsHarmless)
+{
+    const Document sound(
+        R"(<Table id="t"><Name>n</Name><Default unit="Inch" type="double"/><Node id="n"/>)"
+        R"(<Map id="m" key="string" type="property"><Entry key="k"><Time id="s">x</Time></Entry></Map>)"
+        R"(<Array id="a" type="uri"><Val>u</Val></Array><Array id="i" type="int16"><Val/></Array></Table>)");
+    const auto pComponent = addComponent();
+    const auto pPart = own(IDataFrontEnd::map(pComponent.get(), eUserBinary));
+    std::mt19937 random(11);
+    for (int nRound = 0; nRound < 400; ++nRound) {
+        const auto spHostile = IDataStore::clone(sound.store());
+        const auto record = spHostile->edit(random() % spHostile->endOffset());
+        record[random() % record.size()] = std::byte(nRound % 4 == 0 ? 0xFF : random() % 26);
+        IDataFrontEnd::unmap(pComponent.get(), false);
+        ASSERT_TRUE(spHostile->save(*own(pPart->createDataWriter())));
+
+        ASSERT_TRUE(own(IDataFrontEnd::map(pComponent.get(), eUserBinary)));
+        IDataStore* pStore = IDataFrontEnd::get(pPart.get());
+        std::string zXML;
+        try {
+            IXMLFrontEnd::serialize(pStore, std::make_unique<StringWriter>(zXML).release(), kRootOffset);
+        } catch (const Exception& failure) {
+            ASSERT_EQ(failure.function().find("IDataStore"), std::string_view::npos);
+        }
+        Metadata::Root(*pStore).clear();
+        ASSERT_EQ(pStore->recordCount(), 1u);
+    }
+}
+
+TEST_F(DataFrontEnd, AWriteThatFailsNamesThePartAndKeepsItsBytes)
+{
+    const auto pComponent = addComponent();
+    put(*pComponent, u"p", u"old");
+    put(*pComponent, u"p", u"old", eUserBinary);
+    save();
+    const auto commit = [&] { IDataFrontEnd::commit(pComponent.get()); };
+
+    put(*pComponent, u"p", u"\x01");
+    EXPECT_TRUE(throws<IOException>([&] { save(); }, "c.user.xml"));
+    for (const MetadataType eType : {eUserXML, eUserBinary}) {
+        put(*pComponent, u"p", std::string(100'000, 'x'), eType);
+        {
+            const FileSizeLimit limit(10'000);
+            EXPECT_TRUE(throws<IOException>(commit, "c.user."));
+        }
+        IDataFrontEnd::unmap(pComponent.get(), false);
+        EXPECT_EQ(get(*pComponent, u"p", eType), u"old");
+    }
+}
+
+TEST_F(DataFrontEnd, OnlyAPartThatIsMetadataAndNobodyElsesIsAdopted)
+{
+    put(*addComponent(), u"p", u"the component's");
+    addResource(*component(), u"c");
+    const auto pOther = addComponent(u"d");
+    put(*addResource(*pOther, u"d"), u"p", u"the resource's");
+    for (const auto& [zName, zBytes] : {std::pair{u"text", "my notes"}, {u"xml", "<notes/>"}, {u"empty", ""}}) {
+        const auto pAsset = addResource(*pOther, zName);
+        const auto pMine = addResource(*pOther, WideString(zName) + u".user.xml", zBytes);
+        EXPECT_TRUE(throws<IllegalStateException>([&] { get(*pAsset, u"p"); }, "not a metadata document"));
+        EXPECT_FALSE(IDataFrontEnd::commit(pAsset.get()));
+        EXPECT_EQ(readResource(*pMine), zBytes);
+    }
+    addResource(*pOther, u"r.user.xml", inRoot(R"(<Table id="t"><String id="p">adopted</String></Table>)"));
+    EXPECT_EQ(get(*addResource(*pOther, u"r"), u"p"), u"adopted");
+
+    reload();
+    for (const char16_t* zRival : {u"/K/c.assets/c", u"/K/d"}) {
+        const auto pRival = assetAt<IDesignAsset>(*pPackage, zRival);
+        EXPECT_FALSE(IDataFrontEnd::mapped(pRival.get(), eUserXML));
+        EXPECT_TRUE(throws<IllegalStateException>([&] { get(*pRival, u"p"); }, "another asset"));
+    }
+    EXPECT_EQ(get(*component(), u"p"), u"the component's");
+    EXPECT_EQ(get(*assetAt(*pPackage, u"/K/d.assets/d"), u"p"), u"the resource's");
+}
+
+TEST_F(DataFrontEnd, IncludesAreFoundInThePackageButNotTheDocumentItself)
+{
+    addResource(*addComponent(u"library"), u"shared.xml",
+                inRoot(R"(<Table id="base"><URI id="p">shared</URI></Table>)"));
+    storeMetadata(inRoot(R"(<Include id="self" uri="/K/c.assets/c.user.xml"/>)"
+                         R"(<Include id="lib" uri="/K/library.assets/shared.xml"/><Table id="t" base="lib.base"/>)"));
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(get(*component(), u"p"), u"shared");
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("leads back to itself"), std::string::npos);
+}
+
+TEST_F(DataFrontEnd, MovesKeepMetadataWhetherStoredOrUncommitted)
+{
+    {
+        const auto pComponent = addComponent();
+        const auto pSegment = own(own(pComponent->createFolder(u"f"))->createSegment(u"s"));
+        put(*pComponent, u"p", u"stored", eStandard);
+        put(*pSegment, u"p", u"stored", eStandard);
+        put(*addResource(*pSegment, u"r"), u"p", u"stored", eStandard);
+        addComponent(u"d");
+    }
+    reload();
+    std::unique_ptr<IDesignProperty> pHeld;
+    for (const char16_t* zURI : {u"/K/c", u"/K/c.assets/f/s", u"/K/c.assets/f/s.assets/r"}) {
+        const auto pAsset = assetAt<IDesignAsset>(*pPackage, zURI);
+        put(*pAsset, u"p", u"uncommitted");
+        put(*pAsset, u"p", u"binary", eUserBinary);
+        EXPECT_TRUE(own(pAsset->createReference(u"link")));
+        pHeld = own(pAsset->createPrimitive(u"held", eString));
+    }
+
+    own(component()->findFolder(u"f"))->move(component(u"d").get());
+    pBroker->requestResourceService()->moveResource(component().get(),
+                                                    assetAt(*pPackage, u"/K/d.assets/f/s.assets/r").get());
+    const auto pSecond = client::createDesign(*pBroker);
+    for (const char16_t* zName : {u"c", u"d"})
+        pBroker->requestComponentService()->moveComponent(pSecond.get(), component(zName).get());
+    setText(*pHeld, u"after the moves");
+    client::saveDesign(*pSecond, zPath);
+
+    const auto pLoaded = client::loadDesign(*pBroker, zPath);
+    for (const char16_t* zURI : {u"/K/c", u"/K/d.assets/f/s", u"/K/c.assets/r"}) {
+        const auto pAsset = assetAt<IDesignAsset>(*pLoaded, zURI);
+        EXPECT_TRUE(driverOf(*pLoaded).logicalRoot()->part(zURI)->firstRelationship(uri::kzMetadata));
+        EXPECT_EQ(get(*pAsset, u"p", eStandard), u"stored");
+        EXPECT_EQ(get(*pAsset, u"p"), u"uncommitted");
+        EXPECT_EQ(get(*pAsset, u"p", eUserBinary), u"binary");
+        EXPECT_TRUE(own(pAsset->enumerateReferences())->valid());
+    }
+    EXPECT_EQ(get(*assetAt(*pLoaded, u"/K/c.assets/r"), u"held"), u"after the moves");
+}
+
+TEST_F(DataFrontEnd, StoresGoWithTheirAssetTheirPartOrTheirPackage)
+{
+    const auto pComponent = addComponent();
+    const auto pHeld = own(addResource(*pComponent, u"r")->createPrimitive(u"p", eString));
+    pComponent->destroyResource(u"r");
+    EXPECT_EQ(get(*addResource(*pComponent, u"r"), u"p"), u"absent");
+
+    put(*pComponent, u"p", u"dropped");
+    pComponent->destroyResource(u"c.user.xml");
+    EXPECT_EQ(get(*pComponent, u"p"), u"absent");
+
+    put(*pComponent, u"p", u"saved");
+    save();
+    const auto pUnloaded = own(pComponent->findProperty(u"p"));
+    pPackage->unload();
+    pPackage->load();
+    setText(*pUnloaded, u"lost");
+    setText(*pHeld, u"lost");
+    put(*component(), u"q", u"new");
+    reload();
+    EXPECT_EQ(get(*component(), u"p"), u"saved");
+    EXPECT_EQ(get(*component(), u"q"), u"new");
+}
+
+TEST_F(DataFrontEnd, ThreadsMapEditAndCommitOneDocument)
+{
+    addComponent();
+    {
+        std::vector<std::jthread> threads;
+        for (int nThread = 0; nThread < 4; ++nThread) {
+            threads.emplace_back([this, nThread] {
+                const auto pComponent = component();
+                for (int i = 0; i < 20; ++i) {
+                    put(*pComponent, std::to_string(nThread * 20 + i), u"v");
+                    IDataFrontEnd::commit(pComponent.get());
+                }
+            });
+        }
+    }
+    reload();
+    EXPECT_EQ(own(IDataFrontEnd::toplevel(component().get(), eUserXML))->count(), 80u);
+}
+
+} // namespace
+} // namespace zel::test
