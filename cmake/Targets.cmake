@@ -24,7 +24,9 @@ function(zel_add_test name)
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/tests)
     target_link_libraries(${name} PRIVATE zel_test_support ${arg_LIBRARIES})
     add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
-    set_tests_properties(${name} PROPERTIES TIMEOUT 900)
+
+    # Without TZ, every mktime (libzip calls it) frees a text under a lock that the thread sanitizer cannot see.
+    set_tests_properties(${name} PROPERTIES TIMEOUT 900 ENVIRONMENT TZ=UTC)
 endfunction()
 
 # zel_add_example(NAME): the program made from NAME.cpp.

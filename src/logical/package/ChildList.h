@@ -3,7 +3,6 @@
 #include <veltrix/core/string/StringAlgorithm.h>
 #include <zel/Types.h>
 
-#include <algorithm>
 #include <list>
 #include <unordered_map>
 
@@ -19,26 +18,28 @@ public:
     /// Does nothing when a child has exactly that name.
     void add(const SharedPtr<Child>& spChild)
     {
-        if (!find(spChild->shortName()))
-            _byKey.emplace(_keyOf(spChild->shortName()), _children.insert(_children.end(), spChild));
+        if (_byName.contains(spChild->shortName()))
+            return;
+        _byName.emplace(spChild->shortName(), _children.insert(_children.end(), spChild));
+        ++_countsByKey[_keyOf(spChild->shortName())];
     }
 
     SharedPtr<Child> find(const WideString& zName) const
     {
-        const auto found = _locate(zName);
-        return found == _byKey.end() ? nullptr : *found->second;
+        const auto found = _byName.find(zName);
+        return found == _byName.end() ? nullptr : *found->second;
     }
 
-    bool holdsIgnoringCase(const WideString& zName) const { return _byKey.contains(_keyOf(zName)); }
+    bool holdsIgnoringCase(const WideString& zName) const { return _countsByKey.contains(_keyOf(zName)); }
 
     /// False when the object is not in the list.
     bool remove(const SharedPtr<Child>& spChild)
     {
-        const auto found = _locate(spChild->shortName());
-        if (found == _byKey.end() || *found->second != spChild)
+        if (find(spChild->shortName()) != spChild)
             return false;
-        _children.erase(found->second);
-        _byKey.erase(found);
+        if (const WideString zKey = _keyOf(spChild->shortName()); --_countsByKey[zKey] == 0)
+            _countsByKey.erase(zKey);
+        _children.erase(_byName.extract(spChild->shortName()).mapped());
         return true;
     }
 
@@ -50,16 +51,11 @@ private:
         return core::string::StringAlgorithm::ToUpperASCII(zName.view());
     }
 
-    auto _locate(const WideString& zName) const
-    {
-        const auto [first, last] = _byKey.equal_range(_keyOf(zName));
-        const auto found =
-            std::find_if(first, last, [&](const auto& entry) { return (*entry.second)->shortName() == zName; });
-        return found == last ? _byKey.end() : found;
-    }
-
     List _children;
-    std::unordered_multimap<WideString, typename List::iterator> _byKey;
+    /// The names are the children's own.
+    std::unordered_map<std::u16string_view, typename List::iterator> _byName;
+    /// A stored package may hold any number of folders whose names differ in case alone.
+    std::unordered_map<WideString, std::size_t> _countsByKey;
 };
 
 } // namespace zel::logical::package

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <thread>
 
 namespace zel::test {
 namespace {
@@ -136,6 +137,19 @@ TEST_F(ZipSaveTest, ReadersCarryOnAcrossSavesInPlace)
         EXPECT_EQ(readPart(openRoot(zPath)->part(u"/edited")), zBytes);
     }
     EXPECT_TRUE(core::io::readToEnd(*spReader) == zKept.substr(100));
+}
+
+TEST_F(ZipSaveTest, WhoeverOpensDuringASaveFindsAWholeFile)
+{
+    std::vector<std::jthread> threads;
+    for (int nThread = 0; nThread < 4; ++nThread)
+        threads.emplace_back([&] {
+            for (int i = 0; i < 5; ++i) {
+                const auto spOwn = openRoot(zPath);
+                EXPECT_TRUE(readPart(spOwn->part(u"/kept")) == zKept);
+                spOwn->update();
+            }
+        });
 }
 
 TEST_F(ZipSaveTest, UpdateNeedsAFileThatIsOpenForWriting)

@@ -10,7 +10,7 @@
 namespace zel::logical::package {
 
 /// One level of a package's name hierarchy. The root makes folders; their children are loaded on first use.
-/// Lookups compare names exactly, but two children never differ in ASCII case alone. Whatever makes a child refuses a
+/// Lookups compare names exactly, while the test for a name in use ignores ASCII case. Whatever makes a child refuses a
 /// name that `isValidName` does, with an error report and an empty pointer.
 /// Safe on any thread: all folders of a package share one mutex, and enumerations are snapshots.
 class ZEL_API Folder : public Bridge<bridge::IFolder>, public virtual DefaultCounterImp<ICounter> {
