@@ -25,8 +25,8 @@ void listParts(client::ZipRoot& root)
     root.relationshipList();
     for (const SharedPtr<Part>& spPart : root.partList(true)) {
         spPart->relationshipList();
-        const std::uint64_t nBytes = countBytes(*spPart);
-        std::cout << spPart->name() << '\t' << spPart->contentType() << '\t' << nBytes << '\n';
+        const std::string zSize = spPart->isProtected() ? "protected" : std::to_string(countBytes(*spPart));
+        std::cout << spPart->name() << '\t' << spPart->contentType() << '\t' << zSize << '\n';
     }
 }
 

@@ -6,6 +6,7 @@
 #include <zel/design/services/DesignMetadataService.h>
 #include <zel/design/services/DesignReferenceService.h>
 #include <zel/design/services/DesignResourceService.h>
+#include <zel/design/services/DesignSecurityService.h>
 #include <zel/design/services/DesignSegmentService.h>
 #include <zel/design/services/ServiceHelper.h>
 
@@ -24,6 +25,8 @@ std::unique_ptr<DesignPackageServiceBroker> createDesignBroker()
     pBroker->registerAssetService(new DesignAssetService(pBroker.get()), kbOwn);
     pBroker->registerMetadataService(new DesignMetadataService(pBroker.get()), kbOwn);
     pBroker->registerReferenceService(new DesignReferenceService(pBroker.get()), kbOwn);
+    pBroker->registerSecurityService(new DesignSecurityService(pBroker.get(), new core::crypto::DefaultProviderFactory),
+                                     kbOwn);
     return pBroker;
 }
 

@@ -1,3 +1,4 @@
+#include <zel/client/Signing.h>
 #include <zel/client/ZipDesignServices.h>
 #include <zel/client/ZipRoot.h>
 #include <zel/design/DesignPackage.h>
@@ -94,6 +95,7 @@ void write(DesignPackage& package, const FileLocator& file, PackageDriver::teSer
         raise<IllegalStateException>(kNotLoaded);
 
     driver.prepare();
+    writeSignatures(driver.logicalRoot());
     root.save(file.path());
     driver.notify(eEvent);
 }

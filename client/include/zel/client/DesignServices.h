@@ -3,11 +3,13 @@
 // All that a program needs to work with design files.
 
 #include <zel/client/FileLocator.h>
+#include <zel/client/KeyProxy.h>
 #include <zel/design/IDesignComponent.h>
 #include <zel/design/IDesignPackage.h>
 #include <zel/design/IDesignResource.h>
 #include <zel/design/IDesignSegment.h>
 #include <zel/design/services/DesignPackageServiceBroker.h>
+#include <zel/design/services/IDesignSecurityService.h>
 
 #include <memory>
 

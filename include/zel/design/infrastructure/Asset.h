@@ -47,6 +47,8 @@ public:
     Password* passwordProxy();
     /// Throws `PostconditionException` without a proxy or a cipher.
     void setPassword(const void* pProxy, core::crypto::teCipher eCipher, core::crypto::teCipherMode eMode);
+    /// One that was never initialised leaves the asset without.
+    void setPassword(const Password& password);
 
     /// Gives the destination a copy of this asset's bytes. Throws `IOException` unless all of them arrive.
     void _copyPartData(Asset& destination);

@@ -27,6 +27,7 @@ class Asset;
 class BoundaryComponent;
 template <class Owner>
 class GUID;
+class Signature;
 
 /// What an operation claims an element's key for.
 enum teElementState : unsigned { eCreating = 16, eDestroying = 17 };
@@ -96,6 +97,9 @@ public:
     IDesignAsset* URIToAsset(const WideString& zURI);
     IDesignSignatureEnumeration* enumerateSignatures();
     /// @}
+
+    /// Takes a signature out of the package: its node, its document and its queued request.
+    void removeSignature(Signature& signature);
 
     /// `URIToAsset` for the target of an owner's resource or segment relationship; the target's own are not read.
     /// Throws `SideEffectException` for a part that does not lie below its owner.
@@ -208,6 +212,8 @@ private:
     AbstractBoundary* _beginRelationshipEdit(IDesignAsset* pIAsset, const WideString& zRelType, const Message& refusal);
     SharedPtr<Node::Handle> _addThumbnail(const SharedPtr<Part>& spPart);
     void _prepareComponent(BoundaryComponent& component);
+    void _prepareSignatures();
+    void _loadSignatures();
 
     DesignPackage& _package;
     DesignPackageServiceBroker& _broker;

@@ -27,9 +27,6 @@ public:
     /// False, with an error report and nothing changed, without a proxy or a cipher.
     bool initialize(const void* pProxy, core::crypto::teCipher eCipher, core::crypto::teCipherMode eMode);
 
-    /// Wipes the key and goes back to no cipher and no mode.
-    void clear() { *this = Password(); }
-
     core::crypto::teCipher cipher() const { return _eCipher; }
     core::crypto::teCipherMode cipherMode() const { return _eMode; }
 

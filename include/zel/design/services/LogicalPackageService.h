@@ -11,7 +11,16 @@ namespace logical::package {
 class Folder;
 class Part;
 class Root;
+
+namespace signature {
+class ISignatureRequest;
+} // namespace signature
 } // namespace logical::package
+
+namespace infrastructure {
+class Policy;
+class Signature;
+} // namespace infrastructure
 
 namespace logical::datasource {
 class DataSourceSet;
@@ -42,6 +51,26 @@ public:
     /// In the "thumbnails" folder of the package to which the given folder belongs.
     SharedPtr<logical::package::Part> createThumbnailPart(const WideString& zName, const WideString& zContentType,
                                                           const SharedPtr<logical::package::Folder>& spFolder);
+    /// @}
+
+    /// @name Signing requests that list what a policy covers now
+    /// @{
+    using ISignatureRequest = logical::package::signature::ISignatureRequest;
+
+    void fillSignatureRequest(ISignatureRequest& request, const infrastructure::Policy& policy,
+                              const SharedPtr<logical::package::Root>& spRoot) const;
+
+    /// Replaces the entities that the request has.
+    void prepareSignatureRequest(ISignatureRequest& request, const infrastructure::Policy& policy,
+                                 infrastructure::PackageDriver& driver) const;
+
+    /// A new request, the caller's to delete.
+    ISignatureRequest* createSignatureRequest(const infrastructure::Policy& policy,
+                                              infrastructure::PackageDriver& driver) const;
+
+    /// A new request for the signature's policy, queued on the root, which owns it.
+    ISignatureRequest* addSignatureRequest(const infrastructure::Signature& signature,
+                                           infrastructure::PackageDriver& driver) const;
     /// @}
 
 protected:

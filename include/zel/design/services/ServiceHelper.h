@@ -10,6 +10,7 @@ namespace zel {
 class DesignAssetService;
 class DesignComponentService;
 class DesignResourceService;
+class DesignSecurityService;
 class DesignSegmentService;
 
 /// Steps that the services and the boundary objects share.
@@ -52,6 +53,7 @@ Service& required(Interface* pRegistered, std::string_view zKind)
 ZEL_API DesignAssetService& assetService(DesignPackageServiceBroker& broker);
 ZEL_API DesignComponentService& componentService(DesignPackageServiceBroker& broker);
 ZEL_API DesignResourceService& resourceService(DesignPackageServiceBroker& broker);
+ZEL_API DesignSecurityService& securityService(DesignPackageServiceBroker& broker);
 ZEL_API DesignSegmentService& segmentService(DesignPackageServiceBroker& broker);
 /// @}
 

@@ -72,11 +72,18 @@ Password* Asset::passwordProxy()
 
 void Asset::setPassword(const void* pProxy, core::crypto::teCipher eCipher, core::crypto::teCipherMode eMode)
 {
+    Password password;
+    if (!password.initialize(pProxy, eCipher, eMode))
+        raise<PostconditionException>(kInvalidProxy);
+    setPassword(password);
+}
+
+void Asset::setPassword(const Password& password)
+{
     const BitLock lock(flags(), kPasswordLock);
     if (!_pPassword)
         _pPassword = std::make_unique<Password>();
-    if (!_pPassword->initialize(pProxy, eCipher, eMode))
-        raise<PostconditionException>(kInvalidProxy);
+    *_pPassword = password;
 }
 
 void Asset::_copyPartData(Asset& destination)

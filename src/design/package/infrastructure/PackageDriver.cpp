@@ -8,6 +8,7 @@
 #include <zel/design/infrastructure/PackageDriver.h>
 #include <zel/design/services/DesignAssetService.h>
 #include <zel/design/services/DesignResourceService.h>
+#include <zel/design/services/DesignSecurityService.h>
 #include <zel/design/services/ServiceHelper.h>
 #include <zel/logical/package/Root.h>
 
@@ -45,12 +46,22 @@ void PackageDriver::prepare()
         BoundaryComponent component(_package, spNode, _broker);
         _prepareComponent(component);
     }
+    _prepareSignatures();
 }
 
 void PackageDriver::_prepareComponent(BoundaryComponent& component)
 {
     ServiceHelper::resourceService(_broker).innerPrepareFolder(&component);
+    const bool bProtected = component.isProtected();
+    if (bProtected && !component.element().passwordProxy()) {
+        DesignSecurityService::_prepareLockedComponent(component);
+        report::information(component.name() + u" was skipped since it is protected but unaltered");
+        return;
+    }
+
     ServiceHelper::assetService(_broker).prepare(&component);
+    if (bProtected)
+        ServiceHelper::securityService(_broker)._prepareProtectedComponent(component);
 }
 
 void PackageDriver::notify(teServiceEvent eEvent)

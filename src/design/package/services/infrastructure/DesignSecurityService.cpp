@@ -1,5 +1,6 @@
 #include "design/package/infrastructure/BoundaryComponent.h"
 #include "design/package/metadata/schema/Set.h"
+#include "design/package/services/infrastructure/ElementTree.h"
 #include "design/package/signatures/infrastructure/ComponentParts.h"
 
 #include <zel/design/IDesignResource.h>
@@ -207,7 +208,7 @@ void DesignSecurityService::unprotectAsset(IDesignAsset* pIAsset, const void* pP
     const SharedPtr<IProvider> spProvider = required(provider(), kNoProviderToUnprotect);
     component.driver().logicalRoot()->cryptoProvider(spProvider);
 
-    const Part::Protection protection = partOf(component)->retrieveProtection();
+    const Part::Protection protection = component.element().part()->retrieveProtection();
     Password password;
     password.initialize(pPasswordProxy, protection.eCipher, protection.eMode);
 
@@ -248,7 +249,7 @@ void DesignSecurityService::_protectComponent(BoundaryComponent& component, cons
 {
     const SharedPtr<IProvider> spProvider = required(provider(), kNoProviderToProtect);
     component.driver().logicalRoot()->cryptoProvider(spProvider);
-    protectPart(*partOf(component), password, *spProvider);
+    protectPart(*component.element().part(), password, *spProvider);
     component.element().setPassword(password);
 }
 
@@ -264,8 +265,8 @@ void DesignSecurityService::_prepareProtectedComponent(BoundaryComponent& compon
 
 void DesignSecurityService::_prepareLockedComponent(BoundaryComponent& component)
 {
-    forEachAsset(component, [](IDesignAsset& asset) {
-        const SharedPtr<Part> spPart = partOf(asset);
+    ElementTree(component).forEachAsset([](IDesignAsset& asset) {
+        const SharedPtr<Part> spPart = dynamic_cast<AbstractBoundary&>(asset).asset()->part();
         if (!spPart->isProtected() && holdsNewContent(asset, *spPart))
             raise<IllegalStateException>(kAddedWhileLocked, spPart->name());
     });

@@ -11,6 +11,7 @@
 #include <zel/design/services/DesignAssetService.h>
 #include <zel/design/services/DesignComponentService.h>
 #include <zel/design/services/DesignResourceService.h>
+#include <zel/design/services/DesignSecurityService.h>
 #include <zel/design/services/DesignSegmentService.h>
 #include <zel/design/services/ServiceHelper.h>
 #include <zel/logical/package/Root.h>
@@ -28,6 +29,8 @@ constexpr const char* kzSource = "src/design/package/services/infrastructure/Ele
 constexpr const char* kzMoveToFolder = "zel::infrastructure::moveToFolder";
 constexpr Message kIntoItself{"Cannot move a folder into itself or below itself.", kzMoveToFolder, kzSource, 1};
 constexpr Message kLosesProtection{"Cannot move a protected component into a folder.", kzMoveToFolder, kzSource, 2};
+constexpr Message kLocked{"Cannot move a locked component; unlock it first.", "zel::infrastructure::moveToPackage",
+                          kzSource, 5};
 constexpr Message kStrayPart{"Cannot move a folder with a part that could not be loaded as an asset: ",
                              "zel::infrastructure::Move::run", kzSource, 3};
 constexpr Message kUnresolvedTarget{"spIAsset != 0", "zel::DesignAssetService::_cloneUserDefinedRelationship",
@@ -138,6 +141,9 @@ private:
             if (!copy.asset())
                 continue;
 
+            if (const Password* pPassword = pSource->asset()->passwordProxy())
+                ServiceHelper::securityService(_to.broker())
+                    ._protectComponent(dynamic_cast<BoundaryComponent&>(copy), *pPassword);
             pSource->asset()->_copyPartData(*copy.asset());
             dynamic_cast<IDesignAsset&>(copy).compression(dynamic_cast<IDesignAsset&>(*pSource).compression());
             _assets.push_back({pSource.get(), &copy});
@@ -279,6 +285,9 @@ void moveToFolder(AbstractBoundary& source, AbstractBoundary& destination)
 
 void moveToPackage(BoundaryComponent& source, DesignPackage& destination)
 {
+    if (source.isProtected() && !source.element().passwordProxy())
+        raise<IllegalStateException>(kLocked);
+
     Move(source, destination.requireDriver()).run([&](AbstractBoundary&) {
         return ServiceHelper::componentService(destination.broker())
             .innerCreateComponent(&destination, source.name(), source.className());

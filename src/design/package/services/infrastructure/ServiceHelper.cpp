@@ -7,6 +7,7 @@
 #include <zel/design/services/DesignComponentService.h>
 #include <zel/design/services/DesignPackageServiceBroker.h>
 #include <zel/design/services/DesignResourceService.h>
+#include <zel/design/services/DesignSecurityService.h>
 #include <zel/design/services/DesignSegmentService.h>
 #include <zel/design/services/ServiceHelper.h>
 
@@ -90,6 +91,11 @@ DesignComponentService& componentService(DesignPackageServiceBroker& broker)
 DesignResourceService& resourceService(DesignPackageServiceBroker& broker)
 {
     return required<DesignResourceService>(broker.requestResourceService(), "resource");
+}
+
+DesignSecurityService& securityService(DesignPackageServiceBroker& broker)
+{
+    return required<DesignSecurityService>(broker.requestSecurityService(), "security");
 }
 
 DesignSegmentService& segmentService(DesignPackageServiceBroker& broker)

@@ -1,21 +1,15 @@
 #pragma once
 
-#include <zel/design/Interfaces.h>
 #include <zel/logical/package/Part.h>
-
-#include <functional>
 
 namespace zel::infrastructure {
 
+class AbstractBoundary;
+
 using PartList = std::vector<SharedPtr<logical::package::Part>>;
 
-/// Lends the visitor a component and then, breadth first, every segment and resource below it, loading them on the way.
-void forEachAsset(IDesignComponent& component, const std::function<void(IDesignAsset&)>& visit);
-
-/// The part of an asset of this library; empty once that is destroyed.
-SharedPtr<logical::package::Part> partOf(IDesignAsset& asset);
-
-/// What protecting or signing a component covers: the part of each asset, followed by its metadata, and none twice.
-PartList componentParts(IDesignComponent& component);
+/// What protecting or signing a component covers: its own part and that of every segment and resource below it, each
+/// followed by its metadata, and none twice. Loads whatever is still only stored.
+PartList componentParts(AbstractBoundary& component);
 
 } // namespace zel::infrastructure

@@ -41,8 +41,8 @@ void PackageDriver::removeSignature(Signature& signature)
     // One document can stand behind two nodes: the request that wrote it, and what was read back.
     const SharedPtr<Part> spPart = signature.part();
     NodeList nodes;
-    for (const RelationshipDescriptor& kind : {kPendingSignature, kRequestedSignature, kStoredSignature}) {
-        std::ranges::copy_if(outNodes(*_spRootNode, kind), std::back_inserter(nodes), [&](const auto& spNode) {
+    for (const RelationshipDescriptor* pKind : {&kPendingSignature, &kRequestedSignature, &kStoredSignature}) {
+        std::ranges::copy_if(outNodes(*_spRootNode, *pKind), std::back_inserter(nodes), [&](const auto& spNode) {
             const SharedPtr<Signature> spOther = spNode->template as<Signature>();
             return spOther.get() == &signature || (spPart && spOther->part() == spPart);
         });
@@ -69,13 +69,6 @@ void PackageDriver::_loadSignatures()
     }
     for (const auto& spSignature : signatures)
         addNode(spSignature, *_spRootNode, kStoredSignature);
-}
-
-void PackageDriver::_forgetStoredSignatures()
-{
-    for (const auto& spNode : outNodes(*_spRootNode, kStoredSignature))
-        spNode->erase();
-    _signaturesLoad.setLoaded(false);
 }
 
 void PackageDriver::_prepareSignatures()

@@ -46,7 +46,7 @@ logical::package::PartEnumeration* DesignComponentSigningPolicy::parts() const
 
 logical::package::PartEnumeration* DesignComponentSigningPolicy::targets() const
 {
-    return enumerate(PartList{partOf(_subject())});
+    return enumerate(PartList{_subject().element().part()});
 }
 
 bool DesignComponentSigningPolicy::hasSubject() const

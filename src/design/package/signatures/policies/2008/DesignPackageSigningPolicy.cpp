@@ -1,5 +1,6 @@
 #include "design/package/signatures/policies/2008/DesignPackageSigningPolicy.h"
 
+#include "design/package/infrastructure/AbstractBoundary.h"
 #include "design/package/signatures/infrastructure/ComponentParts.h"
 
 #include <veltrix/core/TContainerEnumeration.h>
@@ -28,7 +29,7 @@ logical::package::PartEnumeration* DesignPackageSigningPolicy::parts() const
 {
     PartList parts;
     for (const auto& pComponent : eachOwned(designpackage()->enumerateComponents()))
-        std::ranges::move(componentParts(*pComponent), std::back_inserter(parts));
+        std::ranges::move(componentParts(dynamic_cast<AbstractBoundary&>(*pComponent)), std::back_inserter(parts));
     return veltrix::platform::enumerate(std::move(parts));
 }
 

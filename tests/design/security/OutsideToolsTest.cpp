@@ -1,0 +1,109 @@
+// Shows with the xmlsec1 and openssl commands that the stored formats are the standard ones.
+
+#include "SecurityFixture.h"
+
+#include <veltrix/core/string/StringAlgorithm.h>
+
+#include <cstdlib>
+
+#define ZLIB_CONST
+#include <zlib.h>
+
+namespace zel::test {
+namespace {
+
+using namespace core::crypto;
+
+std::string toHex(std::string_view zBytes)
+{
+    std::string zHex;
+    for (const std::uint8_t nByte : asBytes(zBytes))
+        zHex.append({"0123456789abcdef"[nByte >> 4], "0123456789abcdef"[nByte & 15]});
+    return zHex;
+}
+
+std::string rawInflate(std::string_view zDeflated)
+{
+    Bytes output(1 << 16);
+    z_stream stream{.next_in = asBytes(zDeflated).data(), .avail_in = static_cast<uInt>(zDeflated.size())};
+    stream.next_out = output.data();
+    stream.avail_out = static_cast<uInt>(output.size());
+    EXPECT_EQ(inflateInit2(&stream, -MAX_WBITS), Z_OK);
+    EXPECT_EQ(inflate(&stream, Z_SYNC_FLUSH), Z_OK);
+    inflateEnd(&stream);
+    return {output.data(), stream.next_out};
+}
+
+class OutsideTools : public SecurityFixture {
+protected:
+    /// Runs a command in the scratch directory.
+    testing::AssertionResult succeeds(const std::string& zCommand)
+    {
+        if (std::system(("cd '" + directory.path() + "' && { " + zCommand + "; } >log 2>&1").c_str()) == 0)
+            return testing::AssertionSuccess();
+        return testing::AssertionFailure() << zCommand << '\n' << readFile(directory / "log");
+    }
+};
+
+TEST_F(OutsideTools, XmlsecAcceptsSignaturesUnderKeysThatOpensslMade)
+{
+    addResource(*component(), u"100% \u00E9 & <more>", "text");
+    ASSERT_TRUE(
+        succeeds("openssl genpkey -genparam -algorithm DSA -pkeyopt pbits:1024 -pkeyopt qbits:160 -out domain"));
+
+    for (const auto& [eKind, zKind] : {std::pair{eRSA, "rsa:2048"}, {eDSA, "dsa:domain"}}) {
+        ASSERT_TRUE(succeeds(
+            std::string("openssl req -x509 -noenc -subj /CN=Signer -keyout key -out certificate -newkey ") + zKind));
+        const Signer signer(eKind);
+        ASSERT_TRUE(signer.spKey->initialize(asBytes(readFile(directory / "key"))));
+        ASSERT_TRUE(signer.spCertificate->initialize(asBytes(readFile(directory / "certificate"))));
+        signPackage(signer);
+        reload();
+
+        std::string zDocument = readPart(root()->part(partsEndingIn(".psdsxs").at(0)));
+        const std::string zVerify = "xmlsec1 verify --ignore-manifests --id-attr:Id Object signature.xml";
+        writeFile(directory / "signature.xml", zDocument);
+        EXPECT_TRUE(succeeds(zVerify));
+        writeFile(directory / "signature.xml", zDocument.replace(zDocument.find("/top"), 4, "/pot"));
+        EXPECT_FALSE(succeeds(zVerify));
+        own(own(pPackage->enumerateSignatures())->first())->remove();
+    }
+}
+
+TEST_F(OutsideTools, OpensslDecryptsAProtectedPart)
+{
+    const struct {
+        teCipher eCipher;
+        teCipherMode eMode;
+        const char* zOption;
+    } cases[] = {
+        {eAES256, eCBC, "-aes-256-cbc"},     {eAES192, eCTR, "-aes-192-ctr"},       {eAES128, eECB, "-aes-128-ecb"},
+        {eTripleDES, eCBC, "-des-ede3-cbc"}, {eTripleDES, eCFB64, "-des-ede3-cfb"}, {eDES, eOFB, "-des-ofb"},
+        {eRC2_40, eCBC, "-rc2-40-cbc"},      {eRC2_128, eCBC, "-rc2-cbc"},          {eRC4_128, eECB, "-rc4"},
+    };
+    for (const auto& [eCipher, eMode, zOption] : cases) {
+        protect(eCipher, eMode);
+        reload();
+        writeFile(directory / "stored", core::io::readToEnd(*root()->part(kzTop)->dataSourceForSave()->reader()));
+
+        const std::string zDescriptor = readPart(root()->part(WideString(kzTop) + u".pwd"));
+        const std::size_t nStart = zDescriptor.find('>', zDescriptor.find("<CipherValue")) + 1;
+        const std::string zBase64 = zDescriptor.substr(nStart, zDescriptor.find('<', nStart) - nStart);
+        const Bytes seed = core::string::StringAlgorithm::Base64Decode(zBase64).value();
+
+        std::string zMixed = noise(32, knRightKey);
+        for (std::size_t n = 0; n < zMixed.size(); ++n)
+            zMixed[n] ^= static_cast<char>(seed[n % seed.size()]);
+        writeFile(directory / "mixed", zMixed);
+        ASSERT_TRUE(succeeds("openssl dgst -sha256 -binary -out digest mixed"));
+
+        const std::string zKey = toHex(readFile(directory / "digest").substr(0, KeyLength(eCipher) / 8));
+        ASSERT_TRUE(succeeds("openssl enc -d -provider default -provider legacy -in stored -out deflated -K " + zKey +
+                             " -iv " + toHex(std::string(seed.begin(), seed.end())) + ' ' + zOption));
+        EXPECT_EQ(rawInflate(readFile(directory / "deflated")), "secret top") << zOption;
+        unlock(knRightKey, IDesignSecurityService::eRemoveProtection);
+    }
+}
+
+} // namespace
+} // namespace zel::test

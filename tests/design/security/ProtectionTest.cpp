@@ -1,0 +1,210 @@
+#include "SecurityFixture.h"
+
+#include <zel/design/reference/IDesignReference.h>
+#include <zel/design/services/IDesignComponentService.h>
+
+namespace zel::test {
+namespace {
+
+using namespace core::crypto;
+using infrastructure::Password;
+
+constexpr auto keRemove = IDesignSecurityService::eRemoveProtection;
+
+class ComponentProtection : public SecurityFixture {
+protected:
+    void expectReadable()
+    {
+        EXPECT_EQ(readResource(*resource(kzTop)), "secret top");
+        EXPECT_EQ(readResource(*resource(kzInFolder)), "secret nested");
+        EXPECT_EQ(readResource(*resource(kzInSegment)), "secret deep");
+    }
+};
+
+TEST(Password, KeyIsTheDigestOfKeyAndRepeatedSeedWhicheverProxyCarriesIt)
+{
+    const std::string zSeed = "8 bytes!";
+    std::string zMixed = noise(32);
+    for (std::size_t n = 0; n < zMixed.size(); ++n)
+        zMixed[n] ^= zSeed[n % 8];
+
+    const auto pDigest = newProvider()->createDigestKernel(eSHA256);
+    const auto derive = [&](ByteView key, ByteView seed, std::size_t nBytes) {
+        Password password;
+        Bytes derived(40, 0xEE);
+        EXPECT_TRUE(password.initialize(client::makeKeyProxy(key.first<32>()).data(), eAES256, eCBC));
+        EXPECT_TRUE(password.key(derived.data(), nBytes, seed.data(), seed.size(), *pDigest));
+        return derived;
+    };
+    Bytes expected = derive(asBytes(zMixed), Bytes(1, 0), 40);
+    EXPECT_EQ(expected[32], 0xEE);
+    std::fill(expected.begin() + 24, expected.end(), 0xEE);
+    for (int nProxy = 0; nProxy < 200; ++nProxy)
+        ASSERT_EQ(derive(asBytes(noise(32)), asBytes(zSeed), 24), expected);
+}
+
+TEST(Password, ProxyDependsOnTheMaskingPad)
+{
+    const client::KeyProxy proxy = proxyOf(1);
+    Password before, after, matching;
+    before.initialize(proxy.data(), eAES256, eCBC);
+
+    const Password::Pad usual = Password::MaskingPad();
+    Password::SetMaskingPad({});
+    after.initialize(proxy.data(), eAES256, eCBC);
+    matching.initialize(proxyOf(1).data(), eAES256, eCBC);
+    Password::SetMaskingPad(usual);
+
+    EXPECT_FALSE(before.hasSameKey(after));
+    EXPECT_TRUE(before.hasSameKey(matching));
+}
+
+TEST_F(ComponentProtection, SaveEncryptsEveryPartBelowAndItsMetadata)
+{
+    addProperty(*component());
+    addProperty(*resource(kzInSegment));
+    addResource(*addComponent(u"open"), u"r", "public");
+    protect();
+    EXPECT_EQ(partsEndingIn(".pwd"), Names{"/K/c.pwd"});
+
+    reload();
+    EXPECT_EQ(
+        partsEndingIn(".pwd"),
+        (Names{"/K/c.assets/c.user.xml.pwd", "/K/c.assets/f/nested.pwd", "/K/c.assets/f/s.assets/deep.pwd",
+               "/K/c.assets/f/s.assets/deep.user.xml.pwd", "/K/c.assets/f/s.pwd", "/K/c.assets/top.pwd", "/K/c.pwd"}));
+    EXPECT_EQ(readFile(zPath).find("secret"), std::string::npos);
+    EXPECT_TRUE(security().isProtectedAsset(component().get()));
+    EXPECT_THROW(readResource(*resource(kzTop)), Exception);
+    EXPECT_THROW(own(component()->findProperty(u"secret")).reset(), Exception);
+
+    reload();
+    EXPECT_TRUE(reports.has(Reports::eInformation, "c was skipped since it is protected but unaltered"));
+    unlock();
+    expectReadable();
+    EXPECT_TRUE(own(component()->findProperty(u"secret")));
+}
+
+TEST_F(ComponentProtection, UnlockedComponentKeepsChangesEncryptedUntilProtectionIsRemoved)
+{
+    addResource(*component(), u"empty");
+    protect();
+    reload();
+    unlock();
+    writeResource(*resource(u"/K/c.assets/empty"), "secret late");
+    addResource(*component(), u"new", "secret new");
+    component()->destroyResource(u"top");
+    addResource(*component(), u"top", "secret top");
+    reload();
+    EXPECT_EQ(readFile(zPath).find("secret"), std::string::npos);
+
+    unlock();
+    unlock(knRightKey, keRemove);
+    reload();
+    EXPECT_EQ(partsEndingIn(".pwd"), Names{});
+    expectReadable();
+    EXPECT_EQ(readResource(*resource(u"/K/c.assets/empty")), "secret late");
+}
+
+TEST_F(ComponentProtection, WrongKeyChangesNothingUnderAnyKindOfCipher)
+{
+    for (const auto& [eCipher, eMode] : {std::pair{eAES256, eCBC}, {eAES128, eECB}, {eRC4_40, eECB}, {eRC2_40, eOFB}}) {
+        protect(eCipher, eMode);
+        reload();
+        const Names before = partNames(*root());
+        EXPECT_TRUE(throws<Exception>([&] { unlock(knWrongKey, keRemove); }, "The key is wrong"));
+        EXPECT_TRUE(throws<Exception>([&] { unlock(knWrongKey); }, "The key is wrong"));
+        EXPECT_EQ(partNames(*root()), before);
+
+        unlock();
+        expectReadable();
+        EXPECT_TRUE(throws<Exception>([&] { unlock(knWrongKey); }, "The key is wrong")) << "on parts that are plain";
+        writeResource(*resource(kzTop), "secret top");
+        reload();
+        unlock(knRightKey, keRemove);
+        expectReadable();
+    }
+}
+
+TEST_F(ComponentProtection, BadArgumentsChangeNothing)
+{
+    const client::KeyProxy proxy = proxyOf(knRightKey);
+    protect(eNoCipher);
+    EXPECT_TRUE(reports.has(Reports::eError, "ePasswordCipher != core::crypto::eNoCipher"));
+    EXPECT_TRUE(throws<SideEffectException>([&] { protect(eAES256, ePCBC); }, "spPartCipherKey"));
+    EXPECT_TRUE(throws<InvalidParameterException>([&] { unlock(); }, "isProtected() == true"));
+    EXPECT_THROW(security().protectAsset(resource(kzTop).get(), proxy.data(), eAES256, eCBC),
+                 InvalidParameterException);
+    reload();
+    EXPECT_EQ(partsEndingIn(".pwd"), Names{});
+
+    protect();
+    EXPECT_TRUE(throws<InvalidParameterException>([&] { protect(); }, "isProtected() == false"));
+}
+
+TEST_F(ComponentProtection, LockedComponentIsSavedAfterReadsButNotWithNewContent)
+{
+    protect();
+    reload();
+    for (const WideString zURI : {u"/K/c", kzTop}) {
+        const auto pAsset = assetAt<IDesignAsset>(*pPackage, zURI);
+        pAsset->guid();
+        EXPECT_FALSE(own(pAsset->findProperty(u"absent")));
+        own(pAsset->enumerateReferences()).reset();
+    }
+    save();
+    save();
+
+    const std::function<void()> additions[] = {
+        [&] { addResource(*assetAt<IDesignSegment>(*pPackage, u"/K/c.assets/f/s"), u"new", "secret"); },
+        [&] { own(component()->createSegment(u"new")).reset(); },
+        [&] { addProperty(*component()); },
+        [&] { addProperty(*resource(kzTop)); },
+        [&] { addProperty(*resource(kzInSegment)); },
+    };
+    for (const auto& add : additions) {
+        load();
+        add();
+        EXPECT_TRUE(throws<IllegalStateException>([&] { save(); }, "Content was added to a locked component"));
+    }
+    unlock();
+    reload();
+    EXPECT_TRUE(resource(u"/K/c.assets/f/s.assets/deep.user.xml")->isProtected());
+}
+
+TEST_F(ComponentProtection, MovedComponentStaysProtectedAndALockedOneStaysPut)
+{
+    addProperty(*component());
+    protect();
+    reload();
+    auto pOther = client::createDesign(*pBroker);
+    const auto move = [&] { pBroker->requestComponentService()->moveComponent(pOther.get(), component().get()); };
+    EXPECT_TRUE(throws<IllegalStateException>(move, "Cannot move a locked component"));
+    EXPECT_EQ(namesOf(pOther->enumerateComponents()), Names{});
+
+    unlock();
+    move();
+    EXPECT_EQ(partsEndingIn(".pwd"), Names{});
+    pPackage = std::move(pOther);
+    reload();
+    EXPECT_EQ(readFile(zPath).find("secret"), std::string::npos);
+    unlock();
+    expectReadable();
+    EXPECT_TRUE(own(component()->findProperty(u"secret")));
+}
+
+TEST_F(ComponentProtection, UnlockingDoesNotLoadReferencesAgain)
+{
+    own(component()->createReference(u"other")).reset();
+    protect();
+    reload();
+    for (int nRound = 0; nRound < 2; ++nRound) {
+        unlock();
+        int nReferences = 0;
+        for ([[maybe_unused]] const auto& pReference : eachOwned(component()->enumerateReferences()))
+            ++nReferences;
+        EXPECT_EQ(nReferences, 1);
+    }
+}
+
+} // namespace
+} // namespace zel::test

@@ -1,0 +1,199 @@
+#include "SecurityFixture.h"
+
+#include <zel/design/services/IDesignComponentService.h>
+
+#include <cstring>
+
+namespace zel::test {
+namespace {
+
+using namespace core::crypto;
+using Verdict = SignatureValidation;
+
+constexpr Verdict kGood{Verdict::eValid, Verdict::eCovered};
+constexpr Verdict kAltered{Verdict::eInvalid, Verdict::eCovered};
+constexpr Verdict kUncovered{Verdict::eValid, Verdict::eNotCovered};
+constexpr Verdict kUnchecked{Verdict::eInvalid, Verdict::eNotCovered};
+
+class Signing : public SecurityFixture {
+protected:
+    std::vector<std::unique_ptr<IDesignSignature>> signatures()
+    {
+        std::vector<std::unique_ptr<IDesignSignature>> all;
+        for (auto pSignature : eachOwned(security().enumerateSignatures(pPackage.get())))
+            all.push_back(std::move(pSignature));
+        return all;
+    }
+
+    /// On the only signature.
+    Verdict verdict()
+    {
+        const auto all = signatures();
+        EXPECT_EQ(all.size(), 1u);
+        return all.at(0)->validate();
+    }
+
+    void signComponent(const Signer& signer = Signer(eDSA))
+    {
+        security().sign(security().createComponentPolicy(component().get()), signer.spKey, signer.spCertificate, {});
+    }
+};
+
+TEST_F(Signing, PackageSignatureNoticesEveryChangeEvenToWhatWasNotLoaded)
+{
+    addProperty(*resource(kzInFolder));
+    const auto pThumbnail = own(pPackage->createThumbnail(u"image/png"));
+    pPackage->packageThumbnail(pThumbnail.get());
+    const WideString zThumbnail = pThumbnail->URI();
+    reload();
+    signPackage();
+    reload();
+    EXPECT_EQ(verdict(), kGood);
+    EXPECT_EQ(verdict(), kGood) << "a second enumeration";
+
+    for (const WideString& zName : std::initializer_list<WideString>{kzTop, kzInFolder, kzInSegment, u"/K/c",
+                                                                     u"/K/c.assets/f/nested.user.xml", zThumbnail}) {
+        load();
+        writePart(root()->part(zName), "swapped");
+        EXPECT_EQ(verdict(), kAltered) << zName;
+    }
+
+    load();
+    root()->properties(true)->set(u"title", u"another");
+    EXPECT_EQ(verdict(), kAltered);
+
+    load();
+    addResource(*assetAt<IDesignSegment>(*pPackage, u"/K/c.assets/f/s"), u"smuggled");
+    reload();
+    EXPECT_EQ(verdict(), kUncovered);
+}
+
+TEST_F(Signing, ComponentSignatureMindsOnlyItsComponent)
+{
+    const Signer signer(eDSA);
+    signComponent(signer);
+    reload();
+    addResource(*addComponent(u"other"), u"r");
+    EXPECT_EQ(verdict(), kGood);
+
+    const auto pSignature = std::move(signatures().at(0));
+    const auto& policy = dynamic_cast<IDesignComponentSigningPolicy&>(*pSignature->policy());
+    EXPECT_TRUE(policy.year() == 2008 && policy.version() == u"1.0" && policy.type() == u"Veltrix Design Component");
+    EXPECT_EQ(own(policy.component())->URI(), u"/K/c");
+    EXPECT_EQ(pSignature->signatureMethod(), eDSA);
+    EXPECT_EQ(pSignature->certificate()->encoded(), signer.spCertificate->encoded());
+
+    addResource(*component(), u"new");
+    EXPECT_EQ(verdict(), kUncovered);
+    pBroker->requestComponentService()->destroyComponent(component().get());
+    EXPECT_EQ(verdict(), kUnchecked);
+}
+
+TEST_F(Signing, SignatureOfAProtectedComponentHoldsLockedAndUnlocked)
+{
+    addProperty(*component());
+    protect();
+    signPackage();
+    reload();
+    EXPECT_EQ(verdict(), kGood);
+
+    unlock();
+    readResource(*resource(kzTop));
+    EXPECT_TRUE(own(component()->findProperty(u"secret")));
+    EXPECT_EQ(verdict(), kGood);
+    reload();
+    EXPECT_EQ(verdict(), kGood);
+}
+
+TEST_F(Signing, EverySaveSignsAfreshIntoTheSamePart)
+{
+    signPackage();
+    EXPECT_EQ(verdict(), kUnchecked);
+    save();
+    EXPECT_EQ(verdict(), kGood);
+
+    addResource(*component(), u"later", "text");
+    reload();
+    EXPECT_EQ(verdict(), kGood);
+    EXPECT_EQ(partsEndingIn(".psdsxs").size(), 1u);
+}
+
+TEST_F(Signing, RemovedSignatureIsNotWrittenAtWhicheverStageItGoes)
+{
+    const std::function<void()> stages[] = {
+        [] {},
+        [&] { driverOf(*pPackage).prepare(); },
+        [&] { save(); },
+        [&] { reload(); },
+    };
+    for (const auto& advance : stages) {
+        signPackage();
+        advance();
+        const auto pSignature = std::move(signatures().at(0));
+        pSignature->remove();
+        pSignature->remove();
+        EXPECT_EQ(pSignature->validate(), kUnchecked);
+        EXPECT_TRUE(signatures().empty());
+        reload();
+        EXPECT_EQ(partsEndingIn(".psdsxs"), Names{});
+    }
+}
+
+TEST_F(Signing, SignatureHeldAcrossASaveStillWorks)
+{
+    signPackage();
+    save();
+    const auto pHeld = std::move(signatures().at(0));
+    save();
+    EXPECT_EQ(pHeld->validate(), kGood);
+    pHeld->remove();
+    reload();
+    EXPECT_TRUE(signatures().empty());
+    EXPECT_EQ(pHeld->validate(), kUnchecked) << "its package is gone";
+}
+
+TEST_F(Signing, SignatureWhosePolicyDoesNotFitCoversNothing)
+{
+    signPackage();
+    signComponent();
+    reload();
+    const struct {
+        const char *zOld, *zNew, *zReport;
+    } cases[] = {
+        {"Design Package", "Other", "Unexpected policy detail - expecting package policy."},
+        {"Design Component", "Other", "Unexpected policy detail - expecting component policy."},
+        {"<Target>/K/c", "<Target>/K/c.assets/top", "Inconsistent policy detail - root element is not a component!"},
+    };
+    for (const auto& [zOld, zNew, zReport] : cases) {
+        load();
+        for (const std::string& zName : partsEndingIn(".psdsxs")) {
+            if (std::string zText = readPart(root()->part(zName)); zText.find(zOld) != std::string::npos)
+                writePart(root()->part(zName), zText.replace(zText.find(zOld), std::strlen(zOld), zNew));
+        }
+        for (const auto& pSignature : signatures())
+            EXPECT_EQ(pSignature->validate(), pSignature->policy() ? kGood : kUnchecked);
+        EXPECT_TRUE(reports.has(Reports::eError, zReport));
+    }
+}
+
+TEST_F(Signing, FailedSigningFailsTheSaveAndKeepsTheFile)
+{
+    save();
+    const std::string zBefore = readFile(zPath);
+    const auto pPolicy = own(security().createPackagePolicy(pPackage.get()));
+    security().sign(pPolicy.get(), Signer().spKey, nullptr, {});
+    EXPECT_TRUE(reports.has(Reports::eError, "spX509Certificate != 0"));
+    EXPECT_TRUE(signatures().empty());
+
+    Signer mismatched;
+    mismatched.spKey = Signer(eDSA).spKey;
+    signPackage(mismatched);
+    EXPECT_TRUE(throws<Exception>([&] { save(); }, "Failed to generate signature value"));
+    EXPECT_EQ(readFile(zPath), zBefore);
+
+    signatures().at(0)->remove();
+    EXPECT_NO_THROW(save());
+}
+
+} // namespace
+} // namespace zel::test
