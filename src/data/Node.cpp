@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <unordered_map>
 #include <vector>
 
 namespace veltrix::platform::data {
@@ -82,8 +83,8 @@ NodePtr Node::find(teGroup eGroup, std::u16string_view zName) const
 {
     const Group& group = _groups[eGroup];
     if (group.pIndex) {
-        const auto found = group.pIndex->find(zName);
-        return found != group.pIndex->end() ? found->second->shared_from_this() : nullptr;
+        Node* pFound = group.pIndex->find(zName);
+        return pFound != nullptr ? pFound->shared_from_this() : nullptr;
     }
     for (const NodePtr& spMember : group.members) {
         if (spMember->_record.zName == zName)
@@ -103,7 +104,7 @@ NodePtr Node::add(NodeRecord record, IDataStore::Bytes value)
     const IDataStore::Offset nOffset = _store().append(nullptr, nValueAt + value.size());
     std::byte* pBytes = _store().edit(nOffset).data();
     record.encode(pBytes);
-    std::ranges::copy(value, pBytes + nValueAt);
+    std::copy(value.begin(), value.end(), pBytes + nValueAt);
     return _adopt(std::move(record), nOffset);
 }
 
@@ -115,7 +116,7 @@ bool Node::remove(teGroup eGroup, std::u16string_view zName)
 
     Group& group = _groups[eGroup];
     if (group.pIndex)
-        group.pIndex->erase(zName);
+        group.pIndex->erase(*spMember);
     group.members.erase(spMember->_place);
     spMember->_leaveStore(true);
     return true;
@@ -138,7 +139,7 @@ bool Node::setText(std::u16string NodeRecord::*pField, std::u16string_view zText
     changed.*pField = zText;
     _store().splice(_nOffset, 0, _record.encodedSize(), nullptr, changed.encodedSize());
     changed.encode(_store().edit(_nOffset).data());
-    // Only this field: the parent's index holds a view of the name.
+    // Only this field: other threads read the name without the guard.
     _record.*pField = std::move(changed.*pField);
     return true;
 }
@@ -151,7 +152,7 @@ IDataStore::Bytes Node::value() const
 std::u16string Node::text() const
 {
     std::u16string zText(value().size() / sizeof(char16_t), u'\0');
-    std::ranges::copy(value().first(zText.size() * sizeof(char16_t)), reinterpret_cast<std::byte*>(zText.data()));
+    std::copy_n(value().data(), zText.size() * sizeof(char16_t), reinterpret_cast<std::byte*>(zText.data()));
     return zText;
 }
 
@@ -204,11 +205,11 @@ NodePtr Node::_adopt(NodeRecord record, IDataStore::Offset nOffset)
     spMember->_place = group.members.insert(group.members.end(), spMember);
 
     if (group.pIndex) {
-        group.pIndex->emplace(spMember->_record.zName, spMember.get());
+        group.pIndex->insert(*spMember);
     } else if (group.members.size() > kLongestSearch) {
-        group.pIndex = std::make_unique<decltype(group.pIndex)::element_type>();
+        group.pIndex = std::make_unique<NameIndex>();
         for (const NodePtr& spEach : group.members)
-            group.pIndex->emplace(spEach->_record.zName, spEach.get());
+            group.pIndex->insert(*spEach);
     }
     return spMember;
 }

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "data/NameIndex.h"
 #include "data/NodeRecord.h"
 
 #include <array>
 #include <list>
 #include <memory>
 #include <string_view>
-#include <unordered_map>
 
 namespace veltrix::platform::data {
 
@@ -65,7 +65,7 @@ private:
     /// Most groups are tiny, so one gets an index only when it outgrows a search.
     struct Group {
         List members;
-        std::unique_ptr<std::unordered_map<std::u16string_view, Node*>> pIndex;
+        std::unique_ptr<NameIndex> pIndex;
     };
 
     bool _admits(const NodeRecord& record) const;

@@ -49,8 +49,8 @@ public:
         const auto guard = _handle.guard();
         if (pBuffer == nullptr || nFirst > count() || nCount > count() - nFirst)
             return false;
-        std::ranges::copy(_node().value().subspan(nFirst * elementSize(), nCount * elementSize()),
-                          static_cast<std::byte*>(pBuffer));
+        std::copy_n(_node().value().data() + nFirst * elementSize(), nCount * elementSize(),
+                    static_cast<std::byte*>(pBuffer));
         return true;
     }
 

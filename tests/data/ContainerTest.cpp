@@ -33,6 +33,16 @@ TEST_F(Containers, ChildrenKeepTheirOrderThroughRemovalsAndImages)
     EXPECT_EQ(spAgain->child(u"k")->kind(), IContainer::eLink);
 }
 
+TEST_F(Containers, ManyChildrenStayFindableWhileOthersGo)
+{
+    for (int i = 0; i < 1000; ++i)
+        spTop->createChild(IContainer::eObject, std::to_string(i));
+    for (int i = 0; i < 1000; i += 2)
+        ASSERT_TRUE(spTop->removeChild(std::to_string(i)));
+    for (int i = 0; i < 1000; ++i)
+        ASSERT_EQ(spTop->hasChild(std::to_string(i)), i % 2 == 1) << i;
+}
+
 TEST_F(Containers, ANameBelongsToOneChildAndOneProperty)
 {
     spTop->createChild(IContainer::eGroup, u"a")->text(u"en-us", u"first");
