@@ -33,7 +33,10 @@ public:
 
     infrastructure::PackageDriver* driver() const { return _pDriver.get(); }
     /// Throws `PreconditionException` when there is none.
-    infrastructure::PackageDriver& requireDriver() const { return _requireDriver("requireDriver", 1); }
+    infrastructure::PackageDriver& requireDriver() const
+    {
+        return _requireDriver("zel::DesignPackage::requireDriver", 1);
+    }
     /// Takes a driver over, or null. The one before is closed at once and destroyed in the background.
     void driver(infrastructure::PackageDriver* pDriver);
 
@@ -78,7 +81,7 @@ public:
     std::int64_t resourceMemoryThreshold(std::int64_t nBytes) override;
 
 private:
-    infrastructure::PackageDriver& _requireDriver(const char* zOperation, unsigned nLine) const;
+    infrastructure::PackageDriver& _requireDriver(const char* zFunction, unsigned nLine) const;
 
     core::thread::JoinableTask _closeTask;
     DesignPackageServiceBroker& _broker;

@@ -66,8 +66,8 @@ public:
 
     core::thread::FlagWord& flags() const { return _nFlags; }
 
-    /// The part, or the exception in the name and at the line of an operation that needs it.
-    SharedPtr<Part> requirePart(const char* zOperation, unsigned nLine) const;
+    /// The part, or the exception in the name (a literal) and at the line of the function that needs it.
+    SharedPtr<Part> requirePart(const char* zFunction, unsigned nLine) const;
 
 private:
     static constexpr std::uint64_t kPartLock = 0x4000;

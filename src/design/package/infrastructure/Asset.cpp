@@ -35,12 +35,12 @@ Asset::~Asset() = default;
 const ZELUUID& Asset::guid()
 {
     const BitLock lock(flags(), kGuidLock);
-    return _guid().guid(_guid().isLoaded() ? nullptr : requirePart("guid", 120).get());
+    return _guid().guid(_guid().isLoaded() ? nullptr : requirePart("zel::infrastructure::Asset::guid", 120).get());
 }
 
 bool Asset::isProtected()
 {
-    return requirePart("isProtected", 130)->isProtected();
+    return requirePart("zel::infrastructure::Asset::isProtected", 130)->isProtected();
 }
 
 bool Asset::hasGuid()
@@ -88,8 +88,8 @@ void Asset::setPassword(const Password& password)
 
 void Asset::_copyPartData(Asset& destination)
 {
-    const SharedPtr<Part> spTarget = destination.requirePart("_copyPartData", 270);
-    const auto spSource = requirePart("_copyPartData", 270)->dataSource();
+    const SharedPtr<Part> spTarget = destination.requirePart(kCopyFailed.zFunction, 270);
+    const auto spSource = requirePart(kCopyFailed.zFunction, 270)->dataSource();
     if (!spSource || !spTarget->prepareForWrite() || !spSource->copyTo(*spTarget->dataSource()))
         raise<IOException>(kCopyFailed, _zURI);
 }

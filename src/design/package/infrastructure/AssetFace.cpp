@@ -38,6 +38,11 @@ bool checkTag(const WideString& zTag)
     return contract::precondition(!zTag.isNull(), "zTag != 0", "0");
 }
 
+SharedPtr<logical::package::Part> partOf(const Asset& asset)
+{
+    return asset.requirePart("zel::infrastructure::Boundary::compression", 140);
+}
+
 unsigned knownMode(unsigned eMode)
 {
     return eMode <= eMax ? eMode : unsigned{eStore};
@@ -93,13 +98,13 @@ bool AssetFace<Base>::isProtected()
 template <class Base>
 unsigned AssetFace<Base>::compression()
 {
-    return knownMode(this->element().requirePart("compression", 140)->compressionMode());
+    return knownMode(partOf(this->element())->compressionMode());
 }
 
 template <class Base>
 void AssetFace<Base>::compression(unsigned eMode)
 {
-    this->element().requirePart("compression", 140)->compressionMode(knownMode(eMode));
+    partOf(this->element())->compressionMode(knownMode(eMode));
 }
 
 template <class Base>

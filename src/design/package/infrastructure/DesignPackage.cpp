@@ -84,7 +84,7 @@ void DesignPackage::semantics(package::Semantics* pSemantics)
 
 core::storage::network::Network& DesignPackage::network() const
 {
-    return _requireDriver("network", 300).network();
+    return _requireDriver("zel::DesignPackage::network", 300).network();
 }
 
 void DesignPackage::load()
@@ -106,121 +106,121 @@ void DesignPackage::unload()
 
 void DesignPackage::save(const package::Locator* pLocator)
 {
-    _requireDriver("save", 361);
+    _requireDriver("zel::DesignPackage::save", 361);
     storageService(_broker).savePackage(this, pLocator);
 }
 
 void DesignPackage::update()
 {
-    _requireDriver("update", 389);
+    _requireDriver("zel::DesignPackage::update", 389);
     storageService(_broker).updatePackage(this);
 }
 
 IDesignComponent* DesignPackage::createComponent(const WideString& zName, const WideString& zClass)
 {
-    _requireDriver("createComponent", 420);
+    _requireDriver("zel::DesignPackage::createComponent", 420);
     return ServiceHelper::required<IDesignComponentService>(_broker.requestComponentService(), "component")
         .createComponent(this, zName, zClass);
 }
 
 IDesignComponentEnumeration* DesignPackage::enumerateComponents()
 {
-    return _requireDriver("enumerateComponents", 454).enumerateComponents();
+    return _requireDriver("zel::DesignPackage::enumerateComponents", 454).enumerateComponents();
 }
 
 IDesignComponent* DesignPackage::findComponentByName(const WideString& zName, const WideString& zClass)
 {
-    return _requireDriver("findComponentByName", 469).findComponentByName(zName, zClass);
+    return _requireDriver("zel::DesignPackage::findComponentByName", 469).findComponentByName(zName, zClass);
 }
 
 IDesignComponentEnumeration* DesignPackage::findComponentsByClass(const WideString& zClass)
 {
-    return _requireDriver("findComponentsByClass", 484).findComponentsByClass(zClass);
+    return _requireDriver("zel::DesignPackage::findComponentsByClass", 484).findComponentsByClass(zClass);
 }
 
 IDesignComponentEnumeration* DesignPackage::findComponentsByName(const WideString& zName)
 {
-    return _requireDriver("findComponentsByName", 498).findComponentsByName(zName);
+    return _requireDriver("zel::DesignPackage::findComponentsByName", 498).findComponentsByName(zName);
 }
 
 IDesignComponent* DesignPackage::findComponentByGUID(const ZELUUID& guid)
 {
-    return _requireDriver("findComponentByGUID", 512).findComponentByGUID(guid);
+    return _requireDriver("zel::DesignPackage::findComponentByGUID", 512).findComponentByGUID(guid);
 }
 
 IDesignSegment* DesignPackage::findSegmentByGUID(const ZELUUID& guid)
 {
-    return _requireDriver("findSegmentByGUID", 526).findSegmentByGUID(guid);
+    return _requireDriver("zel::DesignPackage::findSegmentByGUID", 526).findSegmentByGUID(guid);
 }
 
 IDesignResource* DesignPackage::findResourceByGUID(const ZELUUID& guid)
 {
-    return _requireDriver("findResourceByGUID", 540).findResourceByGUID(guid);
+    return _requireDriver("zel::DesignPackage::findResourceByGUID", 540).findResourceByGUID(guid);
 }
 
 IDesignPackageProperties* DesignPackage::getPackageProperties()
 {
-    return _requireDriver("getPackageProperties", 553).getPackageProperties();
+    return _requireDriver("zel::DesignPackage::getPackageProperties", 553).getPackageProperties();
 }
 
 IDesignResource* DesignPackage::createThumbnail(const WideString& zType)
 {
-    return _requireDriver("createThumbnail", 569).createThumbnail(zType);
+    return _requireDriver("zel::DesignPackage::createThumbnail", 569).createThumbnail(zType);
 }
 
 IDesignResource* DesignPackage::packageThumbnail()
 {
-    return _requireDriver("packageThumbnail", 592).packageThumbnail();
+    return _requireDriver("zel::DesignPackage::packageThumbnail", 592).packageThumbnail();
 }
 
 void DesignPackage::packageThumbnail(IDesignResource* pIThumbnail)
 {
-    _requireDriver("packageThumbnail", 583).packageThumbnail(pIThumbnail);
+    _requireDriver("zel::DesignPackage::packageThumbnail", 583).packageThumbnail(pIThumbnail);
 }
 
 bool DesignPackage::addRelationship(IDesignAsset* pIAsset, const WideString& zRelType)
 {
-    return _requireDriver("addRelationship", 622).addRelationship(pIAsset, zRelType);
+    return _requireDriver("zel::DesignPackage::addRelationship", 622).addRelationship(pIAsset, zRelType);
 }
 
 bool DesignPackage::removeRelationship(IDesignAsset* pIAsset, const WideString& zRelType)
 {
-    return _requireDriver("removeRelationship", 635).removeRelationship(pIAsset, zRelType);
+    return _requireDriver("zel::DesignPackage::removeRelationship", 635).removeRelationship(pIAsset, zRelType);
 }
 
 IDesignResourceEnumeration* DesignPackage::enumerateRelatedResources()
 {
-    return _requireDriver("enumerateRelatedResources", 646).enumerateRelatedResources();
+    return _requireDriver("zel::DesignPackage::enumerateRelatedResources", 646).enumerateRelatedResources();
 }
 
 IDesignResourceEnumeration* DesignPackage::findRelatedResourceByType(const WideString& zRelType)
 {
-    return _requireDriver("findRelatedResourceByType", 660).findRelatedResourceByType(zRelType);
+    return _requireDriver("zel::DesignPackage::findRelatedResourceByType", 660).findRelatedResourceByType(zRelType);
 }
 
 IDesignSegmentEnumeration* DesignPackage::enumerateRelatedSegments()
 {
-    return _requireDriver("enumerateRelatedSegments", 674).enumerateRelatedSegments();
+    return _requireDriver("zel::DesignPackage::enumerateRelatedSegments", 674).enumerateRelatedSegments();
 }
 
 IDesignSegmentEnumeration* DesignPackage::findRelatedSegmentByType(const WideString& zRelType)
 {
-    return _requireDriver("findRelatedSegmentByType", 688).findRelatedSegmentByType(zRelType);
+    return _requireDriver("zel::DesignPackage::findRelatedSegmentByType", 688).findRelatedSegmentByType(zRelType);
 }
 
 IDesignComponentEnumeration* DesignPackage::findRelatedComponentByType(const WideString& zRelType)
 {
-    return _requireDriver("findRelatedComponentByType", 702).findRelatedComponentByType(zRelType);
+    return _requireDriver("zel::DesignPackage::findRelatedComponentByType", 702).findRelatedComponentByType(zRelType);
 }
 
 IDesignAsset* DesignPackage::URIToAsset(const WideString& zURI)
 {
-    return _requireDriver("URIToAsset", 716).URIToAsset(zURI);
+    return _requireDriver("zel::DesignPackage::URIToAsset", 716).URIToAsset(zURI);
 }
 
 IDesignSignatureEnumeration* DesignPackage::enumerateSignatures()
 {
-    return _requireDriver("enumerateSignatures", 729).enumerateSignatures();
+    return _requireDriver("zel::DesignPackage::enumerateSignatures", 729).enumerateSignatures();
 }
 
 std::int64_t DesignPackage::resourceMemoryThreshold(std::int64_t nBytes)
@@ -228,12 +228,10 @@ std::int64_t DesignPackage::resourceMemoryThreshold(std::int64_t nBytes)
     return _nResourceMemoryThreshold.exchange(nBytes == -1 ? knDefaultResourceMemoryThreshold : nBytes);
 }
 
-PackageDriver& DesignPackage::_requireDriver(const char* zOperation, unsigned nLine) const
+PackageDriver& DesignPackage::_requireDriver(const char* zFunction, unsigned nLine) const
 {
-    if (!_pDriver) {
-        const std::string zFunction = std::string("zel::DesignPackage::") + zOperation;
-        raise<PreconditionException>({kzHasDriver, zFunction.c_str(), kzPath, nLine});
-    }
+    if (!_pDriver)
+        raise<PreconditionException>({kzHasDriver, zFunction, kzPath, nLine});
     return *_pDriver;
 }
 

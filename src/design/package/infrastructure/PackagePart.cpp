@@ -30,29 +30,29 @@ PackagePart::~PackagePart() = default;
 
 IDataReader* PackagePart::createDataReader(std::size_t nCacheSize)
 {
-    return readerOn(requirePart("createDataReader", 109), nCacheSize).release();
+    return readerOn(requirePart("zel::infrastructure::PackagePart::createDataReader", 109), nCacheSize).release();
 }
 
 IDataReadStream* PackagePart::createDataReadStream(std::size_t nCacheSize)
 {
-    return readerOn(requirePart("createDataReadStream", 139), nCacheSize).release();
+    return readerOn(requirePart("zel::infrastructure::PackagePart::createDataReadStream", 139), nCacheSize).release();
 }
 
 // The writer makes the part writable when it is opened, so one that is never opened costs no bytes.
 IDataWriter* PackagePart::createDataWriter()
 {
-    return new PartWriter(requirePart("createDataWriter", 164));
+    return new PartWriter(requirePart("zel::infrastructure::PackagePart::createDataWriter", 164));
 }
 
 IDataStream* PackagePart::createDataStream()
 {
-    const SharedPtr<Part> spPart = requirePart("createDataStream", 183);
+    const SharedPtr<Part> spPart = requirePart("zel::infrastructure::PackagePart::createDataStream", 183);
     return spPart->prepareForReadWrite() ? new PartStream(spPart) : nullptr;
 }
 
 std::int64_t PackagePart::length()
 {
-    return requirePart("length", 209)->size();
+    return requirePart("zel::infrastructure::PackagePart::length", 209)->size();
 }
 
 SharedPtr<PackagePart::Part> PackagePart::part(SharedPtr<Part> spPart)
@@ -70,12 +70,12 @@ SharedPtr<PackagePart::Part> PackagePart::part() const
 
 WideString PackagePart::name() const
 {
-    return requirePart("name", 71)->shortName();
+    return requirePart("zel::infrastructure::PackagePart::name", 71)->shortName();
 }
 
 WideString PackagePart::uniqueName() const
 {
-    return requirePart("uniqueName", 82)->name();
+    return requirePart("zel::infrastructure::PackagePart::uniqueName", 82)->name();
 }
 
 void PackagePart::elementSpec(const WideString& zSpec)
@@ -92,13 +92,11 @@ WideString PackagePart::elementSpec() const
     return _zElementSpec;
 }
 
-SharedPtr<PackagePart::Part> PackagePart::requirePart(const char* zOperation, unsigned nLine) const
+SharedPtr<PackagePart::Part> PackagePart::requirePart(const char* zFunction, unsigned nLine) const
 {
     SharedPtr<Part> spPart = part();
-    if (!spPart) {
-        const std::string zFunction = std::string("zel::infrastructure::PackagePart::") + zOperation;
-        raise<PreconditionException>({"_spPart", zFunction.c_str(), kzPath, nLine});
-    }
+    if (!spPart)
+        raise<PreconditionException>({"_spPart", zFunction, kzPath, nLine});
     return spPart;
 }
 

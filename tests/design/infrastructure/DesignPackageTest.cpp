@@ -1,0 +1,205 @@
+#include "support/DesignFixture.h"
+
+#include <zel/design/services/ClientServices.h>
+
+namespace zel::test {
+namespace {
+
+using infrastructure::DriverAttachment;
+using infrastructure::PackageDriver;
+
+/// Counts its living instances.
+struct CountedLocator : package::Locator {
+    explicit CountedLocator(int& nAlive) : nAlive(++nAlive) {}
+    ~CountedLocator() override { --nAlive; }
+    int& nAlive;
+};
+
+/// Loads and unloads by throwing the driver away.
+struct DriverlessService : IDesignPackageLoadingService {
+    void loadPackage(IDesignPackage* pPackage, void*) override
+    {
+        dynamic_cast<DesignPackage*>(pPackage)->driver(nullptr);
+    }
+    IDesignPackage* loadPackage(const package::Locator*, const package::Semantics*) override { return nullptr; }
+    void unloadPackage(IDesignPackage* pPackage, void* pContext) override { loadPackage(pPackage, pContext); }
+};
+
+/// Writes down what it is told.
+struct Diary : DriverAttachment {
+    Diary(Names& entries, IDesignPackage& package) : entries(entries), package(package) {}
+    ~Diary() override { entries.push_back("gone"); }
+
+    void beforeMove(IDesignAsset& source) override { entries.push_back("moving " + source.URI().utf8()); }
+    void afterMove(IDesignAsset&, IDesignAsset& copy) override { entries.push_back("moved to " + copy.URI().utf8()); }
+    void beforeDestroy(IDesignAsset& asset) override { entries.push_back("destroying " + asset.URI().utf8()); }
+    void beforeClose() override
+    {
+        entries.push_back("closing with " + namesOf(package.enumerateComponents()).at(0));
+        throw std::runtime_error("the diary is full");
+    }
+
+    Names& entries;
+    IDesignPackage& package;
+};
+
+class DesignPackageTest : public DesignFixture {
+protected:
+    DesignPackage& package() { return dynamic_cast<DesignPackage&>(*pPackage); }
+
+    Reports reports;
+};
+
+TEST_F(DesignPackageTest, LoadAndUnloadCheckTheBindingAndTheDriver)
+{
+    pBroker->registerLoadingService(new DriverlessService, true);
+    pPackage->load();
+    EXPECT_TRUE(
+        reports.has(Reports::eError, "Precondition violated: _spBindingToken != 0, function __func__ returning void"));
+    EXPECT_NE(package().driver(), nullptr);
+
+    pPackage->unload();
+    EXPECT_TRUE(reports.has(Reports::eError, "Invariant violated: _spBindingToken != 0"));
+    pPackage->unload();
+    EXPECT_TRUE(reports.has(Reports::eError, "Precondition violated: _spDriver != 0"));
+
+    package().binding(new package::BindToken(nullptr));
+    EXPECT_TRUE(throws<PostconditionException>([&] { pPackage->load(); }, "_spDriver != 0"));
+    EXPECT_TRUE(throws<PreconditionException>([&] { pPackage->update(); }, "_spDriver != 0"));
+    EXPECT_TRUE(throws<PreconditionException>([&] { pPackage->createComponent(u"c", u"K"); }, "_spDriver != 0"));
+    try {
+        pPackage->findComponentByGUID(ZELUUID());
+        FAIL();
+    } catch (const PreconditionException& failure) {
+        EXPECT_EQ(WideString(failure.function()), u"zel::DesignPackage::findComponentByGUID");
+        EXPECT_EQ(failure.line(), 512u);
+    }
+}
+
+TEST_F(DesignPackageTest, AMissingServiceIsNamed)
+{
+    const auto pComponent = addComponent();
+    pBroker->registerStorageService(nullptr, false);
+    pBroker->registerComponentService(nullptr, false);
+    pBroker->registerMetadataService(nullptr, false);
+
+    EXPECT_TRUE(throws<IllegalStateException>([&] { save(); }, "storage"));
+    EXPECT_TRUE(throws<IllegalStateException>([&] { addComponent(u"d"); }, "component"));
+    EXPECT_TRUE(throws<IllegalStateException>([&] { pComponent->findProperty(u"p"); }, "metadata"));
+}
+
+TEST_F(DesignPackageTest, ATokenAndItsCopiesDeleteEachLocatorOnce)
+{
+    int nAlive = 0;
+    {
+        package::BindToken token(new CountedLocator(nAlive));
+        token.locator(token.locator());
+        token.locator(new CountedLocator(nAlive));
+        EXPECT_EQ(nAlive, 1);
+        package().binding(new package::BindToken(token));
+    }
+    EXPECT_EQ(nAlive, 1);
+    pPackage.reset();
+    EXPECT_EQ(nAlive, 0);
+}
+
+TEST_F(DesignPackageTest, MinusOneRestoresTheMemoryThreshold)
+{
+    EXPECT_EQ(pPackage->resourceMemoryThreshold(0), 8192);
+    EXPECT_EQ(pPackage->resourceMemoryThreshold(-1), 0);
+    EXPECT_EQ(package().resourceMemoryThreshold(), 8192);
+}
+
+TEST_F(DesignPackageTest, AKeyIsClaimedByOneOperationAtATime)
+{
+    using namespace infrastructure;
+    PackageDriver& driver = driverOf(*pPackage);
+    const auto key = ElementKey::component(u"c", u"K").hash();
+
+    EXPECT_FALSE(driver._leaveState(key));
+    EXPECT_TRUE(driver._enterState(key, eCreating));
+    EXPECT_FALSE(driver._enterState(key, eDestroying));
+    EXPECT_FALSE(driver._isInState(key));
+    EXPECT_TRUE(throws<ThreadException>([&] { addComponent(); }));
+    EXPECT_TRUE(addComponent(u"other"));
+
+    EXPECT_TRUE(driver._leaveState(key));
+    EXPECT_TRUE(driver._enterState(key, eDestroying));
+    EXPECT_TRUE(driver._isInState(key));
+}
+
+TEST_F(DesignPackageTest, AnAttachmentHearsOfMovesAndEndsWithItsDriver)
+{
+    const auto pComponent = addComponent();
+    const auto pFolder = own(pComponent->createFolder(u"f"));
+    addResource(*pFolder, u"r");
+    save();
+
+    Names entries;
+    driverOf(*pPackage).attachment<Diary>(entries, *pPackage);
+    pFolder->move(own(pComponent->createFolder(u"to")).get());
+    pPackage->unload();
+
+    EXPECT_EQ(entries, (Names{"moving /K/c.assets/f/r", "moved to /K/c.assets/to/f/r", "destroying /K/c.assets/f/r",
+                              "closing with c", "gone"}));
+    EXPECT_TRUE(reports.has(Reports::eError, "the diary is full"));
+    EXPECT_FALSE(driverOf(*pPackage).findAttachment<Diary>());
+}
+
+TEST_F(DesignPackageTest, TheBrokerMayGoRightAfterAPackageWhoseDriversWereReplaced)
+{
+    for (int nRound = 0; nRound < 5; ++nRound) {
+        const auto pComponent = addComponent(std::to_string(nRound));
+        for (int i = 0; i < 50; ++i)
+            addResource(*pComponent, std::to_string(i), "bytes")->guid();
+        save();
+        pPackage->unload();
+        pPackage->load();
+        load();
+    }
+    EXPECT_EQ(namesOf(pPackage->enumerateComponents()).size(), 5u);
+}
+
+/// The ways in which the contents of a package can go from under the objects that a client holds.
+enum teEnd { eUnload, eReload, eDeleteAll };
+
+class HeldObjectsTest : public DesignPackageTest, public testing::WithParamInterface<teEnd> {};
+
+TEST_P(HeldObjectsTest, StaySafeToCallAndToDelete)
+{
+    addResource(*own(addComponent()->createSegment(u"s")), u"r", "stored");
+    reload();
+    const auto pComponent = component();
+    const auto pResource = assetAt(*pPackage, u"/K/c.assets/s.assets/r");
+    const auto pSegments = own(pComponent->enumerateSegments());
+    const auto pFolder = own(pComponent->createFolder(u"f"));
+    const auto pWriter = own(own(pFolder->createResource(u"new", u"text/plain"))->createDataWriter());
+    const auto pReader = own(pResource->createDataReader());
+    ASSERT_TRUE(pWriter->open() && pReader->open());
+
+    if (GetParam() == eUnload) {
+        pPackage->unload();
+    } else if (GetParam() == eReload) {
+        pPackage->load();
+    } else {
+        pPackage.reset();
+        pBroker.reset();
+    }
+
+    const std::function<void()> operations[] = {[&] { pComponent->createResource(u"late", u"text/plain"); },
+                                                [&] { pComponent->enumerateProperties(); },
+                                                [&] { pFolder->destroyResource(u"new"); },
+                                                [&] { pResource->guid(); },
+                                                [&] { pResource->enumerateRelatedSegments(); },
+                                                [&] { own(pSegments->current())->findResource(u"r"); }};
+    for (const auto& operation : operations)
+        EXPECT_TRUE(throws<IllegalStateException>(operation, "its package was closed"));
+    EXPECT_EQ(pResource->URI(), u"/K/c.assets/s.assets/r");
+    EXPECT_EQ(core::io::readToEnd(*pReader), "stored");
+    EXPECT_TRUE(pWriter->writeAll("x", 1));
+}
+
+INSTANTIATE_TEST_SUITE_P(, HeldObjectsTest, testing::Values(eUnload, eReload, eDeleteAll));
+
+} // namespace
+} // namespace zel::test

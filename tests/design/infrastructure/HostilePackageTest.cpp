@@ -1,0 +1,197 @@
+#include "support/DesignFixture.h"
+
+#include <zel/design/RelationshipType.h>
+#include <zel/design/services/IDesignComponentService.h>
+
+#include <random>
+
+#include <zip.h>
+
+namespace zel::test {
+namespace {
+
+using logical::package::RelationshipSource;
+
+const WideString kzComponentType = RelationshipType::make(u"component", u"1.0", u"design", u"K");
+const WideString kzResourceParent = RelationshipType::make(u"association", u"1.0", u"parent", u"design-resource-1.0");
+const WideString kzSegmentParent = RelationshipType::make(u"association", u"1.0", u"parent", u"design-segment-1.0");
+const WideString kzBackLink = RelationshipType::make(u"association", u"1.0", u"target", u"design-resource-1.0");
+const WideString kzUses = u"urn:test:uses";
+
+/// The library's exceptions are a fair answer to a hostile package.
+void tolerate(const std::function<void()>& action)
+{
+    try {
+        action();
+    } catch (const Exception&) {
+    }
+}
+
+void visit(IDesignAsset& asset)
+{
+    tolerate([&] { asset.guid(); });
+    tolerate([&] { own(asset.thumbnail()).reset(); });
+    tolerate([&] { namesOf(asset.enumerateRelatedResources()); });
+    tolerate([&] { namesOf(asset.findRelatedSegmentByType(kzUses)); });
+}
+
+void walk(IDesignFolder& folder)
+{
+    for (const auto& pResource : eachOwned(folder.enumerateResources()))
+        visit(*pResource);
+    for (const auto& pFolder : eachOwned(folder.enumerateFolders()))
+        walk(*pFolder);
+    for (const auto& pSegment : eachOwned(folder.enumerateSegments())) {
+        visit(*pSegment);
+        walk(*pSegment);
+    }
+}
+
+/// Starts with a sound design, whose relationships the tests then tamper with on the logical side.
+class HostilePackageTest : public DesignFixture {
+protected:
+    void SetUp() override
+    {
+        const auto pComponent = addComponent();
+        const auto pSegment = own(pComponent->createSegment(u"s"));
+        addResource(*pComponent, u"r")->guid();
+        addResource(*own(pSegment->createFolder(u"f")), u"r");
+        addResource(*own(pSegment->createSegment(u"t")), u"r");
+        addResource(*addComponent(u"d"), u"r");
+    }
+
+    /// Relates a part, or the package for "/", to a name. `store` leaves it dangling when no part had that name.
+    void link(const WideString& zSource, const WideString& zType, const WideString& zTarget)
+    {
+        const SharedPtr<Root> spRoot = root();
+        if (!spRoot->part(zTarget))
+            standIns.push_back(addPart(*spRoot, zTarget)->name().substr(1).utf8());
+
+        const SharedPtr<Part> spSource = spRoot->part(zSource);
+        RelationshipSource& source = spSource ? static_cast<RelationshipSource&>(*spSource) : *spRoot;
+        source.addRelationship(spRoot->part(zTarget), zType);
+    }
+
+    /// Writes the logical side as it stands, behind the back of the design layer.
+    void store()
+    {
+        client::ZipRoot::of(root()).save(zPath);
+        zip_t* pZip = zip_open(zPath.c_str(), 0, nullptr);
+        for (const std::string& zEntry : std::exchange(standIns, {}))
+            EXPECT_EQ(zip_delete(pZip, zip_name_locate(pZip, zEntry.c_str(), 0)), 0);
+        EXPECT_EQ(zip_close(pZip), 0);
+    }
+
+    Names standIns;
+    Reports reports;
+};
+
+TEST_F(HostilePackageTest, ALoadReportsWhatIsNotTheOwnersAndKeepsTheRest)
+{
+    link(u"/K/c", uri::kzResource, u"/K/c.assets/missing");
+    link(u"/K/c", uri::kzResource, u"/K/d.assets/r");
+    link(u"/K/c", uri::kzSegment, u"/K/c");
+    link(u"/K/c", uri::kzResource, u"/K/c.assets/r");
+    link(u"/K/c.assets/s", uri::kzSegment, u"/K/c.assets/s");
+    link(u"/K/c.assets/s", uri::kzSegment, u"/K/c");
+    store();
+    load();
+
+    EXPECT_EQ(namesOf(component()->enumerateResources()), Names{"r"});
+    EXPECT_EQ(namesOf(component()->enumerateSegments()), Names{"s"});
+    EXPECT_EQ(namesOf(own(component()->findSegment(u"s"))->enumerateSegments()), Names{"t"});
+    EXPECT_TRUE(reports.has(Reports::eWarning, "[/K/c.assets/missing] not found"));
+    EXPECT_TRUE(reports.has(Reports::eError, "slashPos != childURI.npos"));
+
+    pBroker->requestComponentService()->destroyComponent(component().get());
+    EXPECT_EQ(namesOf(component(u"d")->enumerateResources()), Names{"r"});
+}
+
+TEST_F(HostilePackageTest, PartsThatNameAnImpossibleOwnerDoNotResolve)
+{
+    for (const char* zName : {"/a", "/a.assets/b", "/K/c.assets/r.assets/x", "/gone.assets/y"})
+        addPart(*root(), zName);
+    link(u"/a", kzSegmentParent, u"/a.assets/b");
+    link(u"/a.assets/b", kzSegmentParent, u"/a");
+    link(u"/K/c.assets/r.assets/x", kzResourceParent, u"/K/c.assets/r");
+    link(u"/gone.assets/y", kzResourceParent, u"/gone");
+    store();
+    load();
+
+    EXPECT_TRUE(throws<SideEffectException>([&] { pPackage->URIToAsset(u"/a.assets/b"); }));
+    EXPECT_FALSE(pPackage->URIToAsset(u"/K/c.assets/r.assets/x"));
+    EXPECT_FALSE(pPackage->URIToAsset(u"/gone.assets/y"));
+    EXPECT_TRUE(reports.has(Reports::eWarning, "The owner of [/gone.assets/y] is no component or segment"));
+}
+
+TEST_F(HostilePackageTest, APartBuriedTooDeepIsRefused)
+{
+    WideString zURI = u"/K/c.assets";
+    for (std::size_t i = 0; i < infrastructure::PackageDriver::knMaxDepth; ++i)
+        zURI += u"/f";
+    addPart(*root(), zURI);
+    link(zURI, kzResourceParent, u"/K/c");
+
+    EXPECT_TRUE(throws<SideEffectException>([&] { pPackage->URIToAsset(zURI); }, "too many folders deep"));
+    EXPECT_EQ(namesOf(component()->enumerateFolders()), Names{});
+}
+
+TEST_F(HostilePackageTest, OneBadGuidPartDoesNotHideTheOthers)
+{
+    const ZELUUID guid = assetAt(*pPackage, u"/K/d.assets/r")->guid();
+    writePart(root()->part(u"/K/c.assets/r.guid"), "no UUID");
+    link(u"/K/c", uri::kzGuid, u"/nowhere");
+    store();
+    load();
+
+    EXPECT_TRUE(own(pPackage->findResourceByGUID(guid)));
+    EXPECT_FALSE(pPackage->findResourceByGUID(ZELUUID::nil()));
+    const ZELUUID fresh = component()->guid();
+    reload();
+    EXPECT_EQ(component()->guid(), fresh);
+}
+
+TEST_F(HostilePackageTest, RandomRelationshipsNeverCrashOrHang)
+{
+    const WideString types[] = {uri::kzResource, uri::kzSegment,   uri::kzGuid,     uri::kzThumbnail, uri::kzMetadata,
+                                kzComponentType, kzResourceParent, kzSegmentParent, kzBackLink,       kzUses};
+    const Names names = partNames(*root());
+
+    for (unsigned nSeed = 0; nSeed < 60; ++nSeed) {
+        SCOPED_TRACE(nSeed);
+        std::mt19937 random(nSeed);
+        const auto any = [&](const auto& choices) { return choices[random() % std::size(choices)]; };
+        pPackage = client::createDesign(*pBroker);
+        SetUp();
+        for (int i = 0; i < 4; ++i) {
+            const SharedPtr<Part> spPart = root()->part(any(names));
+            if (spPart && !spPart->relationshipList().empty())
+                spPart->removeRelationship(any(spPart->relationshipList()));
+        }
+        for (int i = 0; i < 25; ++i) {
+            const WideString zSource = i % 6 ? any(names) : "/";
+            const WideString zType = any(types);
+            link(zSource, zType, any(names) + (i % 8 ? "" : "missing"));
+        }
+        store();
+
+        tolerate([&] {
+            load();
+            tolerate([&] { own(pPackage->URIToAsset(any(names))).reset(); });
+            tolerate([&] { own(pPackage->findResourceByGUID(ZELUUID())).reset(); });
+            tolerate([&] { namesOf(pPackage->enumerateRelatedResources()); });
+            for (const auto& pComponent : eachOwned(pPackage->enumerateComponents())) {
+                tolerate([&] { visit(*pComponent), walk(*pComponent); });
+                tolerate([&] {
+                    for (const auto& pSegment : eachOwned(pComponent->enumerateSegments()))
+                        pSegment->move(own(pComponent->createFolder(u"to-" + pSegment->name())).get());
+                });
+                tolerate([&] { pBroker->requestComponentService()->destroyComponent(pComponent.get()); });
+            }
+            save();
+        });
+    }
+}
+
+} // namespace
+} // namespace zel::test

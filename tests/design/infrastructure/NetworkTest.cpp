@@ -1,0 +1,197 @@
+#include "design/package/infrastructure/network/impl/DataNetwork.h"
+#include "support/Reports.h"
+
+#include <optional>
+
+namespace zel::test {
+namespace {
+
+using namespace infrastructure;
+using namespace infrastructure::descriptor;
+using core::storage::network::Network;
+using core::storage::network::Table;
+
+struct Named : Node::Data {
+    explicit Named(char nName) : nName(nName) {}
+    char nName;
+};
+
+const RelationshipDescriptor kLink = RelationshipDescriptor::userDefined(eAsset, eGeneralResource);
+const RelationshipDescriptor kAny{eAny};
+
+std::string names(const NodeList& nodes)
+{
+    std::string zNames;
+    for (const auto& spNode : nodes)
+        zNames += spNode->as<Named>()->nName;
+    return zNames;
+}
+
+class NetworkTest : public testing::Test {
+protected:
+    SharedPtr<Node::Handle> add(char nName, const SharedPtr<Node::Handle>& spParent = {},
+                                const RelationshipDescriptor& label = kFolderToResource)
+    {
+        const auto spNode = network->buildNode(makeShared<Named>(nName));
+        EXPECT_TRUE(spNode->insert());
+        EXPECT_TRUE(!spParent || spParent->connect(spNode, label));
+        return spNode;
+    }
+
+    Reports reports;
+    std::optional<Network> network{makeShared<DataNetwork>()};
+    const SharedPtr<Node::Handle> spRoot = add('/');
+};
+
+TEST_F(NetworkTest, QueriesGiveEachMatchingNodeOnceInOrderOfInsertion)
+{
+    const auto spA = add('a', spRoot, kFolderToResource);
+    const auto spB = add('b', spRoot, kFolderToFolder);
+    const auto spC = add('c', spB, kFolderToResource);
+    spRoot->connect(spC, kLink);
+    spRoot->connect(spC->token(), kLink, kBindOnly);
+    spRoot->connect(spA, kAssetToThumbnail);
+    spA->connect(spC, kLink);
+
+    EXPECT_EQ(names(outNodes(*spRoot, kOwnerToAny)), "ab");
+    EXPECT_EQ(names(outNodes(*spRoot, kFolderToResource)), "a");
+    EXPECT_EQ(names(outNodes(*spRoot, kLink)), "c");
+    EXPECT_EQ(names(outNodes(*spRoot, RelationshipDescriptor::userDefined(eAsset, eAsset))), "ac");
+    EXPECT_EQ(names(outNodes(*spRoot, kAny)), "abc");
+    EXPECT_EQ(names(inNodes(*spC, kLink)), "/a");
+    EXPECT_EQ(names(inNodes(*spC, kAny)), "/ab");
+    EXPECT_EQ(names(inNodes(*spC, kFolderToSegment)), "b") << "the parent answers whatever the label";
+    EXPECT_FALSE(parentNode(*spRoot));
+
+    Node::HandleSet nodes;
+    EXPECT_EQ(spRoot->outs(nodes, kFolderToResource, kNoBind), 1u);
+    EXPECT_EQ(spRoot->outs(nodes, kOwnerToAny, kNoBind), 1u) << "only growth counts";
+    EXPECT_FALSE((*nodes.begin())->data());
+}
+
+TEST_F(NetworkTest, DisconnectRemovesOnlyWhatItsFilterSelects)
+{
+    const auto spA = add('a', spRoot);
+    const auto spB = add('b', spRoot);
+    for (const auto& spTarget : {spA, spB}) {
+        spRoot->connect(spTarget, kLink);
+        spRoot->connect(spTarget, kAssetToThumbnail);
+    }
+
+    spRoot->disconnect(spA->token(), kAssetToThumbnail, kNoBind);
+    EXPECT_EQ(names(outNodes(*spRoot, kAssetToThumbnail)), "b");
+    EXPECT_EQ(names(outNodes(*spRoot, kLink)), "ab");
+
+    spRoot->disconnect(spB->token(), kAny, kNoBind);
+    EXPECT_EQ(names(outNodes(*spRoot, kLink)), "a");
+    EXPECT_EQ(names(outNodes(*spRoot, kOwnerToAny)), "ab");
+
+    spRoot->disconnect(nullptr, kAny, kNoBind);
+    EXPECT_EQ(names(outNodes(*spRoot, kAny)), "");
+    EXPECT_EQ(names(inNodes(*spA, kAny)), "");
+}
+
+TEST_F(NetworkTest, EraseTakesTheOwnedSubtreeAndNothingThatIsOnlyLinked)
+{
+    const auto spOwner = add('o', spRoot);
+    const auto spGrandchild = add('g', add('c', spOwner));
+    const auto spLinked = add('l', spRoot);
+    spOwner->connect(spLinked, kLink);
+    spLinked->connect(spGrandchild, kLink);
+    spGrandchild->connect(spOwner, kFolderToFolder);
+    const auto spOldToken = spOwner->token();
+
+    EXPECT_TRUE(spOwner->erase());
+    EXPECT_EQ(names(outNodes(*spRoot, kAny)), "l");
+    EXPECT_EQ(names(outNodes(*spLinked, kAny)), "");
+    EXPECT_FALSE(spGrandchild->isAlive());
+    EXPECT_EQ(spGrandchild->as<Named>()->nName, 'g');
+    EXPECT_FALSE(spRoot->connect(spGrandchild, kLink));
+
+    EXPECT_TRUE(spOwner->insert()) << "the data makes a new node";
+    EXPECT_TRUE(spLinked->token()->less(*spOwner->token()));
+    EXPECT_FALSE(network->loadNode(spOldToken)->bind(kBindOnly));
+}
+
+TEST_F(NetworkTest, ABoundNodeKeepsItsOwnersDataUntilItUnbinds)
+{
+    auto spOwner = add('o', spRoot);
+    const WeakPtr<Node::Data> wpOwnerData = spOwner->data();
+    const auto spChild = network->loadNode(add('c', spOwner)->token());
+    spChild->bind(kOwnerToAny);
+
+    spOwner->erase();
+    spOwner.reset();
+    EXPECT_TRUE(wpOwnerData.lock());
+    spChild->unbind();
+    EXPECT_FALSE(wpOwnerData.lock());
+}
+
+TEST_F(NetworkTest, BindingAlongACycleEnds)
+{
+    const auto spA = add('a');
+    const auto spB = add('b', spA, kLink);
+    spB->connect(spA, kLink);
+    EXPECT_TRUE(network->loadNode(spA->token())->bind(kLink));
+}
+
+TEST_F(NetworkTest, MisuseIsReported)
+{
+    EXPECT_FALSE(spRoot->insert());
+    EXPECT_TRUE(reports.has(Reports::eError, "_bBound == false, function __func__ returning \"false\""));
+    EXPECT_FALSE(network->buildNode({})->insert());
+    EXPECT_TRUE(reports.has(Reports::eError, "_spData != 0"));
+    EXPECT_FALSE(network->buildNode({})->bind(kBindOnly));
+    EXPECT_TRUE(reports.has(Reports::eError, "_spToken != 0"));
+    EXPECT_FALSE(network->loadNode(spRoot->token())->erase());
+    EXPECT_TRUE(reports.has(Reports::eError, "_bBound == true"));
+    EXPECT_FALSE(spRoot->connect(nullptr, kLink, kBindOnly));
+    EXPECT_TRUE(reports.has(Reports::eError, "rToken != 0"));
+    EXPECT_TRUE(throws<PreconditionException>([&] { network->loadNode(makeShared<DataNodeToken>())->bind(kBindOnly); },
+                                              "_spToken->index() != ((size_t)-1)"));
+    EXPECT_TRUE(throws<InvalidParameterException>([&] { network->getTable(6); }));
+}
+
+TEST_F(NetworkTest, HandlesOutliveTheNetwork)
+{
+    const auto spUnbound = network->loadNode(spRoot->token());
+    const auto spUninserted = network->buildNode(makeShared<Named>('n'));
+    network.reset();
+
+    Node::HandleSet nodes;
+    const std::pair<const char*, std::function<bool()>> operations[] = {
+        {"insert node into", [&] { return spUninserted->insert(); }},
+        {"bind node from", [&] { return spUnbound->bind(kBindOnly); }},
+        {"unbind node from", [&] { return spRoot->unbind(); }},
+        {"erase node from", [&] { return spRoot->erase(); }},
+        {"connect nodes in", [&] { return spRoot->connect(spUnbound, kLink); }},
+        {"disconnect nodes in", [&] { return spRoot->disconnect(nullptr, kAny, kNoBind); }},
+        {"discover edges in", [&] { return spRoot->ins(nodes, kAny, kNoBind) > 0; }},
+        {"discover edges in", [&] { return spRoot->outs(nodes, kAny, kNoBind) > 0; }}};
+    for (const auto& [zVerb, operation] : operations) {
+        reports.clear();
+        EXPECT_FALSE(operation());
+        EXPECT_TRUE(reports.has(Reports::eError, "Failed to acquire shared pointer to network"));
+        EXPECT_TRUE(reports.has(Reports::eError, std::string("Attempt to ") + zVerb + " deleted network"));
+    }
+}
+
+TEST_F(NetworkTest, TablesCompareWholeKeys)
+{
+    using namespace std::string_view_literals;
+    Table& table = network->getTable(5);
+    const auto spFirst = spRoot->token();
+    const auto spSecond = add('a')->token();
+
+    EXPECT_EQ(table.findOrInsert("k\0a"sv, spFirst), spFirst);
+    EXPECT_EQ(table.findOrInsert("k\0a"sv, spSecond), spFirst);
+    EXPECT_FALSE(table.find("k\0b"sv));
+    EXPECT_FALSE(network->getTable(0).find("k\0a"sv));
+    table.insert("k\0a"sv, spSecond);
+    EXPECT_EQ(table.find("k\0a"sv), spSecond);
+    EXPECT_TRUE(table.erase("k\0a"sv));
+    EXPECT_FALSE(table.erase("k\0a"sv));
+}
+
+} // namespace
+} // namespace zel::test
