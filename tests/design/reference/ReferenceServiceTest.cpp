@@ -1,5 +1,7 @@
 #include "support/PropertyFixture.h"
 
+#include <zel/design/services/IDesignComponentService.h>
+
 #include <latch>
 #include <thread>
 
@@ -142,6 +144,24 @@ TEST_F(ReferenceService, MovesKeepStoredAndUnsavedReferences)
     own(pAsset->findFolder(u"from"))->move(own(pAsset->createFolder(u"to")).get());
     for (int nSaves = 0; nSaves < 2; ++nSaves, reload())
         forEachAssetIn(*own(own(pAsset->findFolder(u"to"))->findFolder(u"from")), expectBoth);
+}
+
+TEST_F(ReferenceService, ComponentTakesItsReferencesAndPropertiesToAnotherPackage)
+{
+    const auto pOrigin = client::createDesign(*pBroker);
+    const auto pTraveller = own(pOrigin->createComponent(u"t", u"K"));
+    own(references().createDependency(pTraveller.get(), u"r")).reset();
+    set(*own(pTraveller->createPrimitive(u"p", IDesignProperty::eInt32)), 5);
+
+    pBroker->requestComponentService()->moveComponent(pPackage.get(), pTraveller.get());
+    EXPECT_TRUE(own(references().findReference(component(u"t").get(), u"r"))->dependency());
+    own(component(u"t")->createReference(u"later")).reset();
+    save();
+
+    const auto pLoaded = client::loadDesign(*pBroker, zPath);
+    const auto pArrived = assetAt<IDesignComponent>(*pLoaded, u"/K/t");
+    EXPECT_EQ(identifiersOf(*pArrived), (Identifiers{u"later", u"r"}));
+    EXPECT_EQ(get<int>(*own(pArrived->findProperty(u"p"))), 5);
 }
 
 TEST_F(ReferenceService, NamesakeOfADestroyedAssetStartsWithoutReferences)
