@@ -117,14 +117,16 @@ void PackageWriter::_spellNewRelationships(const RelationshipContainer::List& re
         if (spellingOf(*spRelationship))
             continue;
         const SharedPtr<Part> spTarget = spRelationship->targetPart();
-        if (!spTarget || spRelationship->type().isEmpty())
+        const bool bExternal = !spTarget && spRelationship->targetMode() == logical::package::eExternal;
+        if ((!spTarget && !bExternal) || spRelationship->type().isEmpty())
             _zip.fail("a relationship has no type, or has just lost its target");
 
         std::string zId;
         do
             zId = 'R' + std::to_string(++nLastId);
         while (takenIds.contains(zId));
-        spRelationship->attachBridge(std::make_unique<RelationshipSpelling>(zId, '/' + _entryNameOf(spTarget->name())));
+        const std::string zTarget = bExternal ? spRelationship->target().utf8() : '/' + _entryNameOf(spTarget->name());
+        spRelationship->attachBridge(std::make_unique<RelationshipSpelling>(zId, zTarget));
     }
 }
 

@@ -44,6 +44,12 @@ SharedPtr<Relationship> RelationshipContainer::add(const SharedPtr<Part>& spTarg
                                                    unsigned eTargetMode)
 {
     auto spRelationship = makeShared<Relationship>(spTarget, zType, eTargetMode);
+    add(spRelationship);
+    return spRelationship;
+}
+
+void RelationshipContainer::add(const SharedPtr<Relationship>& spRelationship)
+{
     if (const SharedPtr<Root> spRoot = _wpRoot.lock(); spRoot && spRoot->_bridgeFactory())
         spRelationship->attachBridge(own(spRoot->_bridgeFactory()->createRelationshipBridge(*spRelationship)));
 
@@ -51,7 +57,6 @@ SharedPtr<Relationship> RelationshipContainer::add(const SharedPtr<Part>& spTarg
     load();
     _append(spRelationship);
     _bModified = true;
-    return spRelationship;
 }
 
 void RelationshipContainer::remove(const SharedPtr<Relationship>& spRelationship)

@@ -42,6 +42,12 @@ SharedPtr<Relationship> RelationshipSource::addRelationship(const SharedPtr<Part
     return spContainer ? spContainer->add(spTarget, zType, eTargetMode) : nullptr;
 }
 
+void RelationshipSource::addExternalRelationship(const WideString& zTarget, const WideString& zType)
+{
+    if (const auto spContainer = _container(true))
+        spContainer->add(makeShared<Relationship>(zTarget, zType, eExternal));
+}
+
 void RelationshipSource::addKeyedRelationship(std::uint64_t nKey, const SharedPtr<Relationship>& spRelationship)
 {
     if (const auto spContainer = _container(false))

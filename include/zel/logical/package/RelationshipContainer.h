@@ -27,6 +27,7 @@ public:
     void addStored(const SharedPtr<Relationship>& spRelationship);
 
     SharedPtr<Relationship> add(const SharedPtr<Part>& spTarget, const WideString& zType, unsigned eTargetMode);
+    void add(const SharedPtr<Relationship>& spRelationship);
     void remove(const SharedPtr<Relationship>& spRelationship);
 
     /// Files a relationship under a key as well. `remove` does not unfile it.

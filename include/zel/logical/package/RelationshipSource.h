@@ -38,6 +38,9 @@ public:
     SharedPtr<Relationship> addRelationship(const SharedPtr<Part>& spTarget, const WideString& zType,
                                             unsigned eTargetMode = eInternal);
 
+    /// Adds a link to a URI outside the package.
+    void addExternalRelationship(const WideString& zTarget, const WideString& zType);
+
     /// Files an existing relationship under a key, in memory only. A source without relationships files nothing.
     void addKeyedRelationship(std::uint64_t nKey, const SharedPtr<Relationship>& spRelationship);
 

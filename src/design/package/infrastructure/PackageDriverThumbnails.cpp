@@ -90,7 +90,7 @@ void PackageDriver::releaseThumbnail(Node::Handle& thumbnail)
         return;
 
     const SharedPtr<Node::Handle> spNode = _bind(entry->second);
-    if (spNode && !inNodes(*spNode, RelationshipDescriptor::userDefined(eAsset, eAsset)).empty())
+    if (spNode && spNode->hasIns(RelationshipDescriptor::userDefined(eAsset, eAsset)))
         return;
     if (spNode)
         spNode->erase();

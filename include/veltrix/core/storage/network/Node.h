@@ -75,10 +75,15 @@ struct Node {
         virtual std::size_t outs(HandleSet& nodes, const ConnectionDescriptor& filter,
                                  const ConnectionDescriptor& request) = 0;
 
+        /// Whether any matching connection leads here from another node, without collecting them.
+        virtual bool hasIns(const ConnectionDescriptor& filter) const = 0;
+
         virtual bool less(const Handle& other) const = 0;
 
         /// False once the node was erased, through any handle, or the network is gone. Reports nothing.
         virtual bool isAlive() const = 0;
+        /// False once the network is gone, whatever became of the node.
+        virtual bool hasNetwork() const = 0;
 
         /// The data as a `T`; empty when it is none.
         template <class T>

@@ -204,7 +204,15 @@ IDesignResourceEnumeration* DesignResourceService::innerEnumerateResourcesByType
 
 void DesignResourceService::innerDestroyResource(BoundaryResource* pResource)
 {
-    destroyElement(*pResource);
+    // A thumbnail that was replaced has lost its node, but its part stays until it is destroyed.
+    SharedPtr<Node::Handle> spThumbnail;
+    if (!pResource->isAlive() && pResource->handle()->hasNetwork())
+        spThumbnail = pResource->package().requireDriver().thumbnailNode(pResource->element().part());
+
+    if (spThumbnail)
+        destroyElement(*makeBoundary(pResource->package().requireDriver(), spThumbnail));
+    else
+        destroyElement(*pResource);
 }
 
 void DesignResourceService::innerMoveResource(AbstractBoundary* pDestination, BoundaryResource* pResource)

@@ -159,7 +159,9 @@ private:
         for (const SharedPtr<Relationship>& spRelationship : spPart->relationshipList()) {
             const WideString& zType = spRelationship->type();
             const WideString zTarget = spRelationship->target();
-            if (zType == uri::kzThumbnail)
+            if (spRelationship->targetMode() == logical::package::eExternal)
+                copy.asset()->part()->addExternalRelationship(zTarget, zType);
+            else if (zType == uri::kzThumbnail)
                 _copyThumbnail(zTarget, copy);
             else if (isClientLink(*spRelationship))
                 _copyOutgoingLink(copy, zTarget, zType);

@@ -179,6 +179,15 @@ DataNetwork::TokenList DataNetwork::outs(Index nNode, const RelationshipDescript
     return _tokensOf(std::move(targets));
 }
 
+bool DataNetwork::hasIns(Index nNode, const RelationshipDescriptor& filter) const
+{
+    const ReadWriteSpinLock::Reader lock(_lock);
+    const Record* pRecord = _find(nNode);
+    return pRecord && std::ranges::any_of(pRecord->ins, [&](const Edge& edge) {
+               return edge.nSource != nNode && edge.matches(filter);
+           });
+}
+
 DataNetwork::Record* DataNetwork::_find(Index nNode) const
 {
     return nNode < _records.size() ? _records[nNode].get() : nullptr;

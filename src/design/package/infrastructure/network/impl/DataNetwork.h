@@ -53,6 +53,7 @@ public:
     /// filter's target.
     TokenList ins(Index nNode, const RelationshipDescriptor& filter) const;
     TokenList outs(Index nNode, const RelationshipDescriptor& filter) const;
+    bool hasIns(Index nNode, const RelationshipDescriptor& filter) const;
 
 private:
     struct Edge;

@@ -166,6 +166,13 @@ bool DataNodeHandle::less(const Handle& other) const
     return _nIndex < static_cast<const DataNodeHandle&>(other)._nIndex;
 }
 
+bool DataNodeHandle::hasIns(const ConnectionDescriptor& filter) const
+{
+    const SharedPtr<DataNetwork> spNetwork = _openNetwork();
+    const RelationshipDescriptor* pFilter = ours(filter);
+    return spNetwork && pFilter && spNetwork->hasIns(_nIndex, *pFilter);
+}
+
 bool DataNodeHandle::isAlive() const
 {
     const SharedPtr<DataNetwork> spNetwork = _openNetwork();

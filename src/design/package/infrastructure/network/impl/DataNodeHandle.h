@@ -28,8 +28,10 @@ public:
                     const ConnectionDescriptor& request) override;
     std::size_t outs(Node::HandleSet& nodes, const ConnectionDescriptor& filter,
                      const ConnectionDescriptor& request) override;
+    bool hasIns(const ConnectionDescriptor& filter) const override;
     bool less(const Handle& other) const override;
     bool isAlive() const override;
+    bool hasNetwork() const override { return bool(_openNetwork()); }
 
     /// How an operation words its failures.
     struct Operation;

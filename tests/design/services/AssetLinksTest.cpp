@@ -1,0 +1,162 @@
+#include "design/services/ServicesFixture.h"
+
+namespace zel::test {
+namespace {
+
+using Relationships = ServicesFixture;
+using Thumbnails = ServicesFixture;
+
+TEST_F(Relationships, BackLinkAndConnectionLastAsLongAsAnyLinkDoes)
+{
+    addResource(*addComponent(u"d"), u"r");
+    addComponent();
+    save();
+    const Names before = outlineOf(*root());
+
+    for (const char16_t* zType : {kzUses, kzUses, kzShows})
+        EXPECT_TRUE(assets().addRelationship(component().get(), resourceAt(u"/K/d.assets/r").get(), zType));
+    reload();
+    const auto pSource = component();
+    const auto pTarget = resourceAt(u"/K/d.assets/r");
+    const auto backLinks = root()->part(pTarget->URI())->relationshipsTo(u"/K/c");
+    ASSERT_EQ(backLinks.size(), 1u);
+    EXPECT_TRUE(backLinks[0]->type().endsWith(u"/2008/target-association-1.0/design-component-1.0"));
+    EXPECT_EQ(root()->part(u"/K/c")->relationshipList().size(), 2u);
+
+    EXPECT_TRUE(assets().removeRelationship(pSource.get(), pTarget.get(), kzUses));
+    EXPECT_TRUE(assets().removeRelationship(pSource.get(), pTarget.get(), kzUses));
+    EXPECT_EQ(namesOf(assets().findRelatedResourceByType(pSource.get(), kzUses)), Names{});
+    EXPECT_EQ(namesOf(assets().enumerateRelatedResources(pSource.get())), Names{"r"});
+
+    EXPECT_TRUE(assets().removeRelationship(pSource.get(), pTarget.get(), kzShows));
+    EXPECT_EQ(namesOf(assets().enumerateRelatedResources(pSource.get())), Names{});
+    EXPECT_EQ(outlineOf(*root()), before);
+}
+
+TEST_F(Relationships, RefusesTheLibrarysTypesAndLinksThatLeadNowhere)
+{
+    const auto pComponent = addComponent();
+    const auto pResource = addResource(*pComponent, u"r");
+    const Names before = outlineOf(*root());
+
+    for (const char16_t* zType : {uri::kzThumbnail, uri::kzResource, uri::kzPassword}) {
+        EXPECT_TRUE(throws<Exception>([&] { pComponent->addRelationship(pResource.get(), zType); },
+                                      "Cannot add system defined relationship here!"));
+        EXPECT_TRUE(throws<Exception>([&] { pComponent->createRelatedResource(u"n", u"a/b", zType); }, "Cannot add"));
+        EXPECT_TRUE(throws<Exception>([&] { pComponent->removeRelationship(pResource.get(), zType); },
+                                      "Cannot remove system defined relationship here!"));
+    }
+    const auto pForeign = client::createDesign(*pBroker);
+    EXPECT_FALSE(pComponent->addRelationship(own(pForeign->createComponent(u"x", u"K")).get(), kzUses));
+    EXPECT_FALSE(pComponent->addRelationship(component().get(), kzUses));
+    EXPECT_TRUE(throws<InvalidParameterException>(
+        [&] { pComponent->thumbnail(own(pForeign->createThumbnail(u"image/png")).get()); }));
+    EXPECT_EQ(outlineOf(*root()), before);
+}
+
+TEST_F(Relationships, RelatedResourceLiesInTheAssetsFolderOrBesideIt)
+{
+    const auto pComponent = addComponent();
+    const auto pResource = addResource(*own(pComponent->createFolder(u"f")), u"r");
+    addResource(*pComponent, u"existing", "kept");
+
+    EXPECT_EQ(own(pResource->createRelatedResource(u"n", u"a/b", kzUses))->URI(), u"/K/c.assets/f/n");
+    EXPECT_EQ(readResource(*own(pComponent->createRelatedResource(u"existing", u"a/b", kzUses))), "kept");
+    EXPECT_EQ(namesOf(pResource->findRelatedResourceByType(kzUses)), Names{"n"});
+    EXPECT_EQ(namesOf(pComponent->findRelatedResourceByType(kzUses)), Names{"existing"});
+
+    EXPECT_EQ(addThumbnail("png")->createRelatedResource(u"n", u"a/b", kzUses), nullptr);
+    EXPECT_TRUE(reports.has(Reports::eError, "Contract Invariant violated: spIFolder != 0"));
+
+    pPackage->addRelationship(pComponent.get(), kzShows);
+    EXPECT_EQ(own(components().findRelatedComponentByType(pPackage.get(), kzShows))->name(), u"c");
+    EXPECT_EQ(components().findRelatedComponentByType(pPackage.get(), kzUses), nullptr);
+}
+
+TEST_F(Relationships, EditsFromBothEndsAtOnceStayConsistent)
+{
+    const auto pComponent = addComponent();
+    const std::unique_ptr<IDesignResource> ends[] = {addResource(*pComponent, u"a"), addResource(*pComponent, u"b")};
+    const Names before = outlineOf(*root());
+
+    onThreads(4, [&](int nThread) {
+        IDesignResource &source = *ends[nThread % 2], &target = *ends[1 - nThread % 2];
+        const WideString zType = "urn:type:" + std::to_string(nThread);
+        for (int nRound = 0; nRound < 200; ++nRound) {
+            source.addRelationship(&target, zType);
+            ASSERT_EQ(namesOf(source.enumerateRelatedResources()).size(), 1u);
+            ASSERT_FALSE(root()->part(target.URI())->relationshipsTo(source.URI()).empty());
+            source.removeRelationship(&target, zType);
+        }
+    });
+    EXPECT_EQ(outlineOf(*root()), before);
+}
+
+TEST_F(Thumbnails, ReplacedOneCanBeUsedAgainOrDestroyed)
+{
+    const auto pComponent = addComponent();
+    const auto pFirst = addThumbnail("first"), pSecond = addThumbnail("second");
+    for (IDesignResource* pThumbnail : {pFirst.get(), pFirst.get(), pSecond.get(), pFirst.get()}) {
+        assets().setThumbnail(pComponent.get(), pThumbnail);
+        EXPECT_EQ(own(assets().thumbnail(pComponent.get()))->URI(), pThumbnail->URI());
+    }
+    EXPECT_TRUE(root()->part(pSecond->URI()));
+    resources().destroyResource(pSecond.get());
+    EXPECT_FALSE(root()->part(pSecond->URI()));
+
+    reload();
+    EXPECT_EQ(readResource(*own(component()->thumbnail())), "first");
+    component()->thumbnail(nullptr);
+    EXPECT_EQ(component()->thumbnail(), nullptr);
+    EXPECT_TRUE(root()->part(u"/K/c")->relationshipList().empty());
+}
+
+TEST_F(Thumbnails, OrdinaryResourceKeepsItsFolderAndItsOtherLink)
+{
+    const auto pImage = addResource(*addComponent(), u"image", "png");
+    component()->thumbnail(pImage.get());
+    component()->addRelationship(pImage.get(), kzShows);
+    reload();
+
+    const auto pComponent = component();
+    const auto pThumbnail = own(pComponent->thumbnail());
+    pComponent->removeRelationship(pThumbnail.get(), kzShows);
+    EXPECT_TRUE(own(pComponent->thumbnail()));
+
+    pComponent->addRelationship(pThumbnail.get(), kzShows);
+    pComponent->thumbnail(nullptr);
+    EXPECT_EQ(namesOf(pComponent->enumerateRelatedResources()), Names{"image"});
+    EXPECT_EQ(namesOf(pComponent->enumerateResources()), Names{"image"});
+}
+
+TEST_F(Thumbnails, CopyFromAnotherPackageIsSharedOnlyByEqualImages)
+{
+    const auto pForeign = client::createDesign(*pBroker);
+    const auto pRed = addResource(*own(pForeign->createComponent(u"red", u"K")), u"t.png", "red");
+    const auto pBlue = addResource(*own(pForeign->createComponent(u"blue", u"K")), u"t.png", "blue");
+
+    assets().copyThumbnail(addComponent(u"a").get(), pRed.get());
+    assets().copyThumbnail(addComponent(u"b").get(), pBlue.get());
+    assets().copyThumbnail(addComponent(u"c").get(), pRed.get());
+    assets().copyThumbnail(addComponent(u"d").get(), own(component(u"b")->thumbnail()).get());
+
+    EXPECT_EQ(root()->folder(u"thumbnails")->partList(false).size(), 2u);
+    EXPECT_EQ(own(component(u"c")->thumbnail())->URI(), u"/thumbnails/t.png");
+    for (const auto& [zName, zImage] : {std::pair{u"a", "red"}, {u"b", "blue"}, {u"c", "red"}, {u"d", "blue"}})
+        EXPECT_EQ(readResource(*own(component(zName)->thumbnail())), zImage);
+}
+
+TEST_F(Thumbnails, MissingOneIsReportedOnce)
+{
+    const auto pComponent = addComponent();
+    root()->part(u"/K/c")->addExternalRelationship(u"gone.png", uri::kzThumbnail);
+
+    EXPECT_EQ(pComponent->thumbnail(), nullptr);
+    EXPECT_TRUE(reports.has(Reports::eWarning, "Target URI (gone.png) to non-existent resource found."));
+    reports.clear();
+    EXPECT_EQ(pComponent->thumbnail(), nullptr);
+    EXPECT_TRUE(reports.isEmpty());
+}
+
+} // namespace
+} // namespace zel::test

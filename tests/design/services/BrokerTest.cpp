@@ -1,0 +1,102 @@
+#include "design/services/ServicesFixture.h"
+
+#include <zel/design/services/ServiceBase.h>
+
+namespace zel::test {
+namespace {
+
+using Broker = ServicesFixture;
+
+/// Counts the objects of its class that are alive.
+struct CountedService : IDesignCachingService, ServiceBase {
+    explicit CountedService(int& nCount) : ServiceBase(nullptr), nAlive(++nCount) {}
+    ~CountedService() override { --nAlive; }
+
+    int& nAlive;
+};
+
+TEST_F(Broker, DeletesOnlyTheServicesItOwns)
+{
+    int nAlive = 0;
+    CountedService borrowed(nAlive);
+    {
+        DesignPackageServiceBroker broker;
+        broker.registerCachingService(new CountedService(nAlive), true);
+        broker.registerCachingService(broker.requestCachingService(), true);
+        EXPECT_EQ(nAlive, 2);
+
+        broker.registerCachingService(&borrowed, false);
+        EXPECT_EQ(nAlive, 1);
+        EXPECT_EQ(borrowed.broker(), &broker);
+
+        broker.registerCachingService(nullptr, true);
+        EXPECT_EQ(broker.requestCachingService(), nullptr);
+        broker.registerCachingService(new CountedService(nAlive), true);
+    }
+    EXPECT_EQ(nAlive, 1);
+}
+
+TEST_F(Broker, NamesTheServiceThatIsMissing)
+{
+    DesignPackageServiceBroker empty;
+    EXPECT_TRUE(throws<NotImplementedException>([&] { empty.requestSecurityService(); },
+                                                "No security service has been registered to this broker"));
+    EXPECT_TRUE(throws<IllegalStateException>([&] { client::createDesign(empty); }, "No logical package service"));
+
+    const auto pComponent = addComponent();
+    pBroker->registerResourceService(nullptr, false);
+    EXPECT_TRUE(throws<IllegalStateException>([&] { pComponent->findResource(u"r"); }, "No resource service"));
+}
+
+TEST_F(Broker, ServicesReportBadArgumentsAndDoNothing)
+{
+    const auto pComponent = addComponent();
+    const auto pResource = addResource(*pComponent, u"r");
+    const Names before = outlineOf(*root());
+    IDesignPackage* const p = pPackage.get();
+    IDesignComponent* const c = pComponent.get();
+    IDesignResource* const r = pResource.get();
+
+    const auto expectReport = [&](const std::string& zCheck, const std::string& zResult) {
+        EXPECT_TRUE(reports.has(Reports::eError, zCheck + ", function __func__ returning " + zResult));
+        reports.clear();
+    };
+    const auto expectNull = [&](const void* pAnswer, const std::string& zCheck) {
+        EXPECT_EQ(pAnswer, nullptr) << zCheck;
+        expectReport(zCheck, "\"0\"");
+    };
+    const auto expectFalse = [&](bool bAnswer, const std::string& zCheck) {
+        EXPECT_FALSE(bAnswer) << zCheck;
+        expectReport(zCheck, "\"false\"");
+    };
+
+    expectNull(pBroker->createDesignPackage(nullptr), "pSemantics != 0");
+    expectNull(components().createComponent(nullptr, u"", u""), "pIPackage != 0");
+    expectNull(components().createComponent(p, u"", u""), "!spzName .isEmpty()");
+    expectNull(components().createComponent(p, u"n", u""), "!spzClass.isEmpty()");
+    expectNull(components().findRelatedComponentByType(p, u""), "!spzRelType .isEmpty()");
+    expectNull(segments().createSegment(nullptr, u"s"), "pIFolder != 0");
+    expectNull(segments().findSegment(nullptr, u"s"), "pAbstractBoundary != 0");
+    expectNull(resources().createResource(c, u"n", u"", 0), "!spzType.isEmpty()");
+    expectNull(resources().createFolder(c, u""), "!spzName.isEmpty()");
+    expectNull(resources().enumerateResourcesByType(nullptr, u"t"), "pAbstractBoundary != 0");
+    expectNull(assets().createRelatedResource(c, u"n", u"t", u"", 0), "!spzRelType.isEmpty()");
+    expectNull(assets().URIToAsset(nullptr, u"/K/c"), "pIPackage!=0");
+    expectFalse(assets().addRelationship(c, nullptr, kzUses), "pIAssetTarget != 0");
+    expectFalse(assets().addRelationship(c, r, u""), "!spzRelType .isEmpty()");
+    expectFalse(assets().removeRelationship(c, c, kzUses), "pIAssetSource != pIAssetTarget");
+    expectFalse(c->addRelationship(nullptr, kzUses), "pIAssetTarget != 0");
+
+    resources().moveResource(c, nullptr);
+    expectReport("Contract Invariant violated: pBoundaryResource != 0", "void");
+    resources().moveFolder(nullptr, c);
+    expectReport("pAbstractDest != 0", "void");
+    components().moveComponent(p, nullptr);
+    expectReport("pBoundaryComponent != 0", "void");
+    EXPECT_TRUE(throws<PreconditionException>([&] { segments().enumerateSegments(nullptr); }, "pAbstractBoundary"));
+
+    EXPECT_EQ(outlineOf(*root()), before);
+}
+
+} // namespace
+} // namespace zel::test

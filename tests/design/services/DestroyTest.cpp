@@ -1,0 +1,158 @@
+#include "design/services/ServicesFixture.h"
+
+#include <zel/design/reference/IDesignReference.h>
+
+#include <functional>
+
+namespace zel::test {
+namespace {
+
+using Destroy = ServicesFixture;
+
+/// Gives an asset everything that can hang on it, and links to it from the package and from a bystander.
+void entangle(IDesignPackage& package, IDesignAsset& asset, IDesignAsset& bystander)
+{
+    asset.guid();
+    delete asset.createPrimitive(u"mass", IDesignProperty::eDouble);
+    delete asset.createReference(u"standard");
+    asset.addRelationship(&bystander, kzUses);
+    bystander.addRelationship(&asset, kzUses);
+    package.addRelationship(&asset, kzUses);
+}
+
+TEST_F(Destroy, LeavesNoTraceAndANamesakeStartsClean)
+{
+    struct Case {
+        std::function<std::unique_ptr<IDesignAsset>()> create;
+        std::function<void()> destroy;
+    };
+    const Case cases[] = {
+        {[&] { return addResource(*component(), u"x", "bytes"); },
+         [&] { resources().destroyResource(resourceAt(u"/K/c.assets/x").get()); }},
+        {[&] { return own(component()->createSegment(u"x")); },
+         [&] { segments().destroySegment(segmentAt(u"/K/c.assets/x").get()); }},
+        {[&] { return own(own(own(component()->createFolder(u"x"))->createFolder(u"y"))->createSegment(u"z")); },
+         [&] { resources().destroyFolder(component().get(), u"x"); }},
+        {[&] { return addComponent(u"x"); }, [&] { components().destroyComponent(component(u"x").get()); }}};
+
+    addComponent();
+    addComponent(u"bystander");
+    save();
+    const Names before = outlineOf(*root());
+
+    for (const Case& test : cases) {
+        for (const bool bStored : {false, true}) {
+            const auto pDoomed = test.create();
+            SCOPED_TRACE(pDoomed->URI().utf8() + (bStored ? ", stored" : ", new"));
+            entangle(*pPackage, *pDoomed, *component(u"bystander"));
+            if (auto* pFolder = dynamic_cast<IDesignFolder*>(pDoomed.get())) {
+                const auto pInner = addResource(*own(pFolder->createFolder(u"f")), u"r");
+                entangle(*pPackage, *pInner, *component(u"bystander"));
+                component(u"bystander")->thumbnail(pInner.get());
+            }
+            const ZELUUID guid = pDoomed->guid();
+            if (bStored)
+                reload();
+
+            test.destroy();
+            EXPECT_EQ(outlineOf(*root()), before);
+
+            const auto pNamesake = test.create();
+            EXPECT_EQ(own(component(u"bystander")->thumbnail()), nullptr);
+            EXPECT_EQ(urisOf(component(u"bystander")->enumerateRelatedResources()), Names{});
+            EXPECT_EQ(urisOf(pPackage->enumerateRelatedSegments()), Names{});
+            EXPECT_EQ(own(pNamesake->findProperty(u"mass")), nullptr);
+            EXPECT_FALSE(own(pNamesake->enumerateReferences())->valid());
+            EXPECT_NE(pNamesake->guid(), guid);
+            EXPECT_FALSE(own(pPackage->findResourceByGUID(guid)) || own(pPackage->findSegmentByGUID(guid)) ||
+                         own(pPackage->findComponentByGUID(guid)));
+
+            test.destroy();
+            reload();
+            EXPECT_EQ(outlineOf(*root()), before);
+        }
+    }
+}
+
+TEST_F(Destroy, ObjectsThatTheClientStillHoldsStaySafe)
+{
+    const auto pComponent = addComponent();
+    const auto pOther = addComponent(u"other");
+    const auto pFolder = own(pComponent->createFolder(u"f"));
+    const auto pResource = addResource(*pFolder, u"r", "still there");
+    const auto pEnumeration = own(pFolder->enumerateResources());
+    const auto pReader = own(pResource->createDataReader());
+    ASSERT_TRUE(pReader->open());
+
+    resources().destroyFolder(pComponent.get());
+    addResource(*own(addComponent()->createFolder(u"f")), u"r", "namesake");
+    const Names before = outlineOf(*root());
+
+    EXPECT_EQ(core::io::readToEnd(*pReader), "still there");
+    const std::function<void()> uses[] = {[&] { pFolder->createResource(u"n", u"a/b"); },
+                                          [&] { pFolder->destroyResource(u"r"); },
+                                          [&] { pFolder->move(pOther.get()); },
+                                          [&] { pComponent->enumerateSegments(); },
+                                          [&] { pResource->thumbnail(); },
+                                          [&] { own(pEnumeration->first())->length(); },
+                                          [&] { pOther->addRelationship(pResource.get(), kzUses); },
+                                          [&] { pOther->thumbnail(pResource.get()); },
+                                          [&] { resources().moveFolder(pFolder.get(), pOther.get()); },
+                                          [&] { resources().destroyResource(pResource.get()); },
+                                          [&] { components().destroyComponent(pComponent.get()); }};
+    for (const auto& use : uses)
+        EXPECT_TRUE(throws<Exception>(use)) << &use - uses;
+    EXPECT_EQ(outlineOf(*root()), before);
+}
+
+TEST_F(Destroy, ChangesNothingWhileAnyOfItsElementsIsClaimed)
+{
+    const auto pComponent = addComponent();
+    addResource(*pComponent, u"first");
+    const auto pBusy = addResource(*own(pComponent->createSegment(u"s")), u"busy");
+    const Names before = outlineOf(*root());
+
+    const auto key = infrastructure::ElementKey::asset(pBusy->URI()).hash();
+    driverOf(*pPackage)._enterState(key, infrastructure::eDestroying);
+    EXPECT_TRUE(throws<ThreadException>([&] { components().destroyComponent(pComponent.get()); },
+                                        "This Resource is already in a state that does not permit this operation."));
+    EXPECT_TRUE(throws<ThreadException>([&] { pBusy->enumerateRelatedResources(); }, "This asset is already"));
+    EXPECT_EQ(outlineOf(*root()), before);
+
+    driverOf(*pPackage)._leaveState(key);
+    components().destroyComponent(pComponent.get());
+    EXPECT_EQ(partNames(*root()), Names{});
+}
+
+TEST_F(Destroy, StoredRelationshipsCannotMakeItTakeOtherAssetsAlong)
+{
+    addResource(*addComponent(), u"doomed");
+    addResource(*component(), u"precious", "mine");
+    for (const char16_t* zType : {uri::kzGuid, uri::kzMetadata, uri::kzPassword})
+        root()->part(u"/K/c.assets/doomed")->addRelationship(root()->part(u"/K/c.assets/precious"), zType);
+
+    component()->destroyResource(u"doomed");
+    EXPECT_EQ(readResource(*resourceAt(u"/K/c.assets/precious")), "mine");
+}
+
+TEST_F(Destroy, ThreadsCanCreateMoveAndDestroySideBySide)
+{
+    addResource(*addComponent(), u"shared");
+    reload();
+    const Names before = outlineOf(*root());
+
+    onThreads(4, [&](int nThread) {
+        const auto pComponent = component();
+        const std::string zName = std::to_string(nThread);
+        for (int nRound = 0; nRound < 15; ++nRound) {
+            const auto pSegment = own(pComponent->createSegment(zName));
+            addResource(*pSegment, u"r")->addRelationship(own(pComponent->findResource(u"shared")).get(), kzUses);
+            pSegment->move(own(pComponent->createFolder(zName + "f")).get());
+            pComponent->destroyFolder(zName + "f");
+        }
+    });
+    EXPECT_EQ(outlineOf(*root()), before);
+}
+
+} // namespace
+} // namespace zel::test

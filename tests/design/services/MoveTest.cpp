@@ -1,0 +1,178 @@
+#include "design/services/ServicesFixture.h"
+#include "support/Bytes.h"
+
+#include <zel/design/metadata/DesignPropertyValueData.h>
+#include <zel/design/metadata/IDesignPropertyValue.h>
+#include <zel/design/reference/IDesignReference.h>
+
+namespace zel::test {
+namespace {
+
+using Move = ServicesFixture;
+
+void setMass(IDesignAsset& asset, double nMass)
+{
+    auto pMass = own(asset.findProperty(u"mass"));
+    if (!pMass)
+        pMass = own(asset.createPrimitive(u"mass", IDesignProperty::eDouble));
+    own(pMass->value())->data().set(nMass);
+}
+
+double massOf(IDesignAsset& asset)
+{
+    const auto pMass = own(asset.findProperty(u"mass"));
+    return pMass ? own(pMass->value())->data().get<double>() : -1;
+}
+
+/// Fills a folder with a segment, two resources, and every kind of thing that hangs on them.
+void furnish(IDesignFolder& folder)
+{
+    const auto pSegment = own(folder.createSegment(u"s"));
+    const auto pImage = addResource(*own(pSegment->createFolder(u"g")), u"image", noise(20000), u"image/png");
+    const auto pText = addResource(folder, u"text", "words");
+    pImage->compression(4);
+    pSegment->thumbnail(pImage.get());
+    pSegment->addRelationship(pText.get(), kzUses);
+    pText->addRelationship(pSegment.get(), kzShows);
+    delete pText->createReference(u"standard");
+    setMass(*pSegment, 1);
+    setMass(*pText, 2);
+}
+
+/// Checks what `furnish` made in the folder whose parts begin with the prefix.
+void expectFurniture(IDesignPackage& package, const std::string& zPrefix, double nTextMass = 2)
+{
+    const auto pSegment = assetAt<IDesignSegment>(package, zPrefix + "s");
+    const auto pImage = assetAt(package, zPrefix + "s.assets/g/image");
+    const auto pText = assetAt(package, zPrefix + "text");
+    EXPECT_TRUE(readResource(*pImage) == noise(20000));
+    EXPECT_EQ(pImage->type(), u"image/png");
+    EXPECT_EQ(pImage->compression(), 4u);
+    EXPECT_EQ(own(pSegment->thumbnail())->URI(), pImage->URI());
+    EXPECT_EQ(urisOf(pSegment->enumerateRelatedResources()), Names{zPrefix + "text"});
+    EXPECT_EQ(urisOf(pText->findRelatedSegmentByType(kzShows)), Names{zPrefix + "s"});
+    EXPECT_TRUE(own(pText->enumerateReferences())->valid());
+    EXPECT_EQ(massOf(*pSegment), 1);
+    EXPECT_EQ(massOf(*pText), nTextMass);
+}
+
+TEST_F(Move, FolderKeepsAllItHoldsWithUncommittedMetadata)
+{
+    furnish(*own(addComponent()->createFolder(u"f")));
+    addComponent(u"d");
+    reload();
+    setMass(*resourceAt(u"/K/c.assets/f/text"), 3);
+
+    own(component()->findFolder(u"f"))->move(component(u"d").get());
+    for (int nPass = 0; nPass < 2; ++nPass, reload()) {
+        expectFurniture(*pPackage, "/K/d.assets/f/", 3);
+        EXPECT_EQ(own(component()->findFolder(u"f")), nullptr);
+        EXPECT_TRUE(root()->part(u"/K/c")->relationshipList().empty());
+    }
+}
+
+TEST_F(Move, ResourceTakesItsMetadataAndItsLinksWithTheAssetsThatStay)
+{
+    {
+        const auto pResource = addResource(*addComponent(), u"r", "bytes");
+        const auto pOther = addComponent(u"other");
+        setMass(*pResource, 5);
+        pResource->addRelationship(own(pOther->createSegment(u"s")).get(), kzUses);
+        pResource->thumbnail(addThumbnail("png").get());
+        pOther->addRelationship(pResource.get(), kzShows);
+        addComponent(u"pictured")->thumbnail(pResource.get());
+        pPackage->addRelationship(pResource.get(), kzUses);
+        root()->part(pResource->URI())->addExternalRelationship(u"https://example.com/spec", kzShows);
+    }
+    reload();
+
+    resources().moveResource(own(component()->createFolder(u"f")).get(), resourceAt(u"/K/c.assets/r").get());
+    const Names moved = {"/K/c.assets/f/r"};
+    for (int nPass = 0; nPass < 2; ++nPass, reload()) {
+        const auto pResource = resourceAt(moved[0]);
+        EXPECT_EQ(namesOf(component()->enumerateResources()), Names{});
+        EXPECT_EQ(readResource(*pResource), "bytes");
+        EXPECT_EQ(massOf(*pResource), 5);
+        EXPECT_EQ(readResource(*own(pResource->thumbnail())), "png");
+        EXPECT_EQ(urisOf(pResource->enumerateRelatedSegments()), Names{"/K/other.assets/s"});
+        EXPECT_EQ(urisOf(component(u"other")->findRelatedResourceByType(kzShows)), moved);
+        EXPECT_EQ(urisOf(pPackage->enumerateRelatedResources()), moved);
+        EXPECT_EQ(own(component(u"pictured")->thumbnail())->URI(), pResource->URI());
+        EXPECT_EQ(root()->part(moved[0])->firstRelationship(kzShows)->target(), u"https://example.com/spec");
+    }
+}
+
+TEST_F(Move, ComponentTakesToAnotherPackageOnlyTheLinksWithinIt)
+{
+    const auto pOrigin = client::createDesign(*pBroker);
+    const auto pLeftBehind = own(pOrigin->createComponent(u"stays", u"K"));
+    const Names originBefore = outlineOf(*driverOf(*pOrigin).logicalRoot());
+    const auto pComponent = own(pOrigin->createComponent(u"c", u"K"));
+    furnish(*pComponent);
+    setMass(*pComponent, 7);
+    delete pComponent->createRelatedResource(u"document", u"application/xml", kzShows);
+    pComponent->addRelationship(pLeftBehind.get(), kzUses);
+    pLeftBehind->addRelationship(pComponent.get(), kzUses);
+    const auto pPicture = addResource(*pLeftBehind, u"picture", "png");
+    pComponent->thumbnail(pPicture.get());
+    addComponent(u"stays");
+
+    components().moveComponent(pPackage.get(), pComponent.get());
+    pLeftBehind->destroyResource(u"picture");
+    EXPECT_EQ(outlineOf(*driverOf(*pOrigin).logicalRoot()), originBefore);
+
+    save();
+    const auto pLoaded = client::loadDesign(*pBroker, zPath);
+    const auto pMoved = assetAt<IDesignComponent>(*pLoaded, u"/K/c");
+    expectFurniture(*pLoaded, "/K/c.assets/");
+    EXPECT_EQ(massOf(*pMoved), 7);
+    EXPECT_EQ(readResource(*own(pMoved->thumbnail())), "png");
+    EXPECT_EQ(namesOf(pMoved->findRelatedResourceByType(kzShows)), Names{"document"});
+    EXPECT_TRUE(root()->part(u"/K/stays")->relationshipList().empty());
+    EXPECT_FALSE(root()->part(u"/K/c")->firstRelationship(kzUses));
+}
+
+TEST_F(Move, RefusedOrFailedMoveChangesNothing)
+{
+    const auto pComponent = addComponent();
+    const auto pFolder = own(pComponent->createFolder(u"f"));
+    furnish(*pFolder);
+    const auto pSegment = segmentAt(u"/K/c.assets/f/s");
+    const auto pImage = resourceAt(u"/K/c.assets/f/s.assets/g/image");
+    const auto pTaken = addComponent(u"taken");
+    addResource(*pTaken, u"F");
+    addResource(*pTaken, u"text.user.xml");
+    const auto pFree = addComponent(u"free");
+    save();
+    const Names before = outlineOf(*root());
+
+    const auto pBelow = own(pSegment->findFolder(u"g"));
+    EXPECT_TRUE(throws<InvalidParameterException>([&] { pFolder->move(pFolder.get()); }, "into itself"));
+    EXPECT_TRUE(throws<InvalidParameterException>([&] { pFolder->move(pBelow.get()); }, "into itself"));
+    EXPECT_TRUE(throws<InvalidParameterException>([&] { segments().moveSegment(pBelow.get(), pSegment.get()); }));
+    EXPECT_TRUE(throws<IllegalStateException>([&] { pFolder->move(pComponent.get()); }, "already exists."));
+    EXPECT_TRUE(throws<IllegalStateException>([&] { pFolder->move(pTaken.get()); }, "already exists."));
+    EXPECT_TRUE(throws<IllegalStateException>([&] { components().moveComponent(pPackage.get(), pComponent.get()); }));
+    EXPECT_TRUE(throws<IllegalStateException>(
+        [&] { resources().moveResource(pTaken.get(), resourceAt(u"/K/c.assets/f/text").get()); }, "already exists."));
+    {
+        const FileSizeLimit fullDisk(1000);
+        EXPECT_TRUE(throws<IOException>([&] { pFolder->move(pFree.get()); }));
+    }
+    {
+        const auto pStream = own(pImage->createDataStream());
+        ASSERT_TRUE(pStream->open());
+        EXPECT_TRUE(throws<IOException>([&] { pFolder->move(pFree.get()); }));
+    }
+    addPart(*root(), u"/K/c.assets/f/stray", "no asset");
+    EXPECT_TRUE(throws<IllegalStateException>([&] { pFolder->move(pFree.get()); }, "/K/c.assets/f/stray"));
+    root()->removePart(u"/K/c.assets/f/stray");
+
+    EXPECT_EQ(outlineOf(*root()), before);
+    expectFurniture(*pPackage, "/K/c.assets/f/");
+    pFolder->move(pFree.get());
+    expectFurniture(*pPackage, "/K/free.assets/f/");
+}
+
+} // namespace
+} // namespace zel::test
