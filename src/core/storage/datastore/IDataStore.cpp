@@ -19,6 +19,9 @@ constexpr Message kNoOffsetLeft{"The data store has no offset left.", kzClass, "
 /// Size hints may come from a file, so they are believed only this far.
 constexpr std::uint64_t kMaxHint = 64 * 1024;
 
+/// Most records are smaller and grow once if at all, so they get no room to spare.
+constexpr std::size_t kSmallRecord = 128;
+
 void requireRange(std::size_t nPosition, std::size_t nBytes, std::size_t nSize)
 {
     if (nPosition > nSize || nBytes > nSize - nPosition)
@@ -68,8 +71,8 @@ SharedPtr<IDataStore> IDataStore::clone(IDataStore& source, io::IDataStream* pSt
     source.prepare();
     spClone->_records.reserve(source._records.size());
     for (const Record& record : source._records) {
-        const Offset nOffset = spClone->append(record.pBytes.get(), record.nSize);
-        if (!record.bLive)
+        const Offset nOffset = spClone->append(record.pBytes.get(), record.isLive() ? record.nSize : 0);
+        if (!record.isLive())
             spClone->free(nOffset);
     }
     spClone->_nRoot = source._nRoot;
@@ -118,7 +121,7 @@ void IDataStore::readAt(Offset nOffset, std::size_t nPosition, void* pBuffer, st
 IDataStore::Offset IDataStore::append(const void* pData, std::size_t nBytes)
 {
     const std::uint32_t nSize = recordSize(nBytes);
-    Record record{nSize > 0 ? std::make_unique_for_overwrite<std::byte[]>(nSize) : nullptr, nSize, nSize, true};
+    Record record{nSize > 0 ? std::make_unique_for_overwrite<std::byte[]>(nSize) : nullptr, nSize, nSize};
     fill(record.pBytes.get(), pData, nSize);
 
     Offset nOffset = endOffset();
@@ -169,7 +172,8 @@ void IDataStore::splice(Offset nOffset, std::size_t nPosition, std::size_t nRemo
         fill(record.pBytes.get() + nPosition + nInserted, tail.data(), tail.size());
         fill(record.pBytes.get() + nPosition, pData, nInserted);
     } else {
-        const std::size_t nRoom = nSize > old.size() ? std::min<std::size_t>(2 * old.size(), kMaxRecordSize) : 0;
+        const bool bKeepsGrowing = nSize > old.size() && old.size() >= kSmallRecord;
+        const std::size_t nRoom = bKeepsGrowing ? std::min<std::size_t>(2 * old.size(), kMaxRecordSize) : 0;
         const auto nCapacity = std::max(nSize, static_cast<std::uint32_t>(nRoom));
         auto pBytes = std::make_unique_for_overwrite<std::byte[]>(nCapacity);
         fill(pBytes.get(), old.data(), nPosition);

@@ -241,8 +241,9 @@ bool IDataStore::_writeImage(io::IDataWriter& writer) const
     const Header header{kSignature, kVersion, _nRoot, endOffset()};
     image.put(&header, sizeof header);
     for (const Record& record : _records) {
-        image.put(record.bLive ? &record.nSize : &kNoRecord, sizeof record.nSize);
-        image.put(record.pBytes.get(), record.nSize);
+        image.put(record.isLive() ? &record.nSize : &kNoRecord, sizeof record.nSize);
+        if (record.isLive())
+            image.put(record.pBytes.get(), record.nSize);
     }
     return image.finish();
 }

@@ -61,7 +61,7 @@ public:
     /// Excludes other threads' guards while it lives. Its holder may take another.
     [[nodiscard]] Guard guard() const { return Guard(_mutex); }
 
-    bool contains(Offset nOffset) const { return nOffset < _records.size() && _records[nOffset].bLive; }
+    bool contains(Offset nOffset) const { return nOffset < _records.size() && _records[nOffset].isLive(); }
     std::uint32_t size(Offset nOffset) const { return _record(nOffset).nSize; }
 
     /// The record in place, until its size changes or it is freed. Aligned for any number type.
@@ -135,9 +135,10 @@ public:
 private:
     struct Record {
         std::unique_ptr<std::byte[]> pBytes;
-        std::uint32_t nSize = 0;
+        std::uint32_t nSize = kMaxRecordSize + 1; ///< Beyond the largest size where there is no record.
         std::uint32_t nCapacity = 0;
-        bool bLive = false;
+
+        bool isLive() const { return nSize <= kMaxRecordSize; }
     };
 
     explicit IDataStore(io::IDataStream* pStream) : _pStream(pStream) {}
