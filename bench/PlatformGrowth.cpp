@@ -63,7 +63,7 @@ double roundTrip(int nAssets)
 
 Comparison platformGrowth()
 {
-    return compare([] { return roundTrip(10'000); }, [] { return roundTrip(1'000); }, 3);
+    return compare([] { return roundTrip(10'000); }, [] { return roundTrip(1'000); });
 }
 
 const Goal kPlatformGrowth("platform_growth", 15, platformGrowth);
