@@ -1,7 +1,8 @@
-// Builds a small design, saves it, loads it again and prints what it finds.
+// Builds a small design, protects and signs it, saves it, loads it again and prints what it finds.
 //
 //     design_tour DIR
 
+#include <veltrix/core/crypto/IProvider.h>
 #include <zel/client/DesignServices.h>
 #include <zel/design/metadata/IDataFrontEnd.h>
 #include <zel/design/metadata/IDesignPropertyValue.h>
@@ -9,9 +10,11 @@
 #include <zel/design/reference/IDesignReference.h>
 
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 
 using namespace zel;
+namespace crypto = core::crypto;
 
 namespace {
 
@@ -67,6 +70,9 @@ void build(IDesignPackage& design)
     const auto pMaterials = own(design.createComponent(u"Materials", u"Libraries"));
     const auto pBronze = add(*pMaterials, u"bronze.txt", u"text/plain", "CuSn10, 8700 kg/m3\n");
     pImpeller->addRelationship(pBronze.get(), kzMadeOf);
+
+    const auto pCosting = own(design.createComponent(u"Costing", u"Confidential"));
+    add(*pCosting, u"quote.txt", u"text/plain", "Unit cost 412.50 at 1000 pieces.\n");
 
     const auto pThumbnail = own(design.createThumbnail(u"image/svg+xml"));
     write(*pThumbnail, R"(<svg xmlns="http://www.w3.org/2000/svg"><circle cx="8" cy="8" r="7"/></svg>)");
@@ -131,20 +137,69 @@ void print(IDesignPackage& design)
     }
 }
 
-void createAndSave(const std::string& zPath)
+/// Throwaway secrets. A real program keeps its key somewhere safe, and has its certificate issued.
+struct Secrets {
+    explicit Secrets(const std::filesystem::path& directory)
+    {
+        const auto pProvider = crypto::DefaultProviderFactory().create();
+        spPrivateKey = pProvider->createPrivateKey(crypto::eRSA);
+        spCertificate = pProvider->createCertificate();
+        if (!pProvider->random(key) || !spPrivateKey->generate(2048) ||
+            !spCertificate->selfSign(*spPrivateKey, "Design tour", 365))
+            throw std::runtime_error("cannot make the keys");
+
+        client::saveKey(key, directory / "key.bin");
+        if (!(std::ofstream(directory / "signer.pem") << spCertificate->pem() << std::flush))
+            throw std::runtime_error("cannot write signer.pem");
+    }
+
+    client::Key key;
+    SharedPtr<crypto::IPrivateKey> spPrivateKey;
+    SharedPtr<crypto::IX509Certificate> spCertificate;
+};
+
+/// Both take effect when the design is saved.
+void protectAndSign(IDesignSecurityService& security, IDesignPackage& design, const Secrets& secrets)
+{
+    const auto pCosting = own(design.findComponentByName(u"Costing", u"Confidential"));
+    security.protectAsset(pCosting.get(), client::makeKeyProxy(secrets.key).data(), crypto::eAES256, crypto::eCBC);
+    security.sign(security.createPackagePolicy(&design), secrets.spPrivateKey, secrets.spCertificate, core::W3CTime());
+}
+
+void validateAndUnlock(IDesignSecurityService& security, IDesignPackage& design, const Secrets& secrets)
+{
+    // Anyone can sign, so a valid signature means something only under a certificate that you trust.
+    const auto pSignature = own(own(design.enumerateSignatures())->first());
+    constexpr SignatureValidation kIntact{SignatureValidation::eValid, SignatureValidation::eCovered};
+    if (!pSignature || pSignature->validate() != kIntact || !pSignature->certificate() ||
+        pSignature->certificate()->encoded() != secrets.spCertificate->encoded())
+        throw std::runtime_error("the design is not as it was signed");
+    std::cout << "the signature is valid and covers the package\n";
+
+    const auto pCosting = own(design.findComponentByName(u"Costing", u"Confidential"));
+    security.unprotectAsset(pCosting.get(), client::makeKeyProxy(secrets.key).data(), IDesignSecurityService::eUnlock);
+    const auto pQuote = own(own(pCosting->findResource(u"quote.txt"))->createDataReader());
+    if (!pQuote->open())
+        throw std::runtime_error("cannot read the quote");
+    std::cout << "unlocked " << pCosting->name() << ": " << core::io::readToEnd(*pQuote);
+}
+
+void createAndSave(const std::string& zPath, const Secrets& secrets)
 {
     // The broker holds the services that do the work, and must outlive its packages.
     const auto pBroker = client::createDesignBroker();
     const auto pDesign = client::createDesign(*pBroker);
     build(*pDesign);
+    protectAndSign(*pBroker->requestSecurityService(), *pDesign, secrets);
     client::saveDesign(*pDesign, zPath);
     std::cout << "saved " << zPath << '\n';
 }
 
-void loadAndPrint(const std::string& zPath)
+void loadAndPrint(const std::string& zPath, const Secrets& secrets)
 {
     const auto pBroker = client::createDesignBroker();
     const auto pDesign = client::loadDesign(*pBroker, zPath);
+    validateAndUnlock(*pBroker->requestSecurityService(), *pDesign, secrets);
     print(*pDesign);
 }
 
@@ -160,8 +215,9 @@ int main(int argc, char** argv)
     try {
         const std::filesystem::path directory = argv[1];
         std::filesystem::create_directories(directory);
-        createAndSave(directory / "design.zel");
-        loadAndPrint(directory / "design.zel");
+        const Secrets secrets(directory);
+        createAndSave(directory / "design.zel", secrets);
+        loadAndPrint(directory / "design.zel", secrets);
     } catch (const std::exception& failure) {
         std::cerr << "design_tour: " << failure.what() << '\n';
         return 1;

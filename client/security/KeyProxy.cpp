@@ -1,5 +1,12 @@
+#include "zip/Descriptor.h"
+
 #include <veltrix/core/crypto/IProvider.h>
 #include <zel/client/KeyProxy.h>
+
+#include <utility>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace zel::client {
 
@@ -9,6 +16,7 @@ namespace {
 
 constexpr Message kNoRandomBytes{"Random bytes are not available", "zel::client::makeKeyProxy",
                                  "client/security/KeyProxy", 1};
+constexpr Message kNotSaved{"The key could not be written to ", "zel::client::saveKey", "client/security/KeyProxy", 2};
 
 } // namespace
 
@@ -24,6 +32,16 @@ KeyProxy makeKeyProxy(std::span<const std::uint8_t, Password::knKeyBytes> key)
     for (std::size_t n = 0; n < key.size(); ++n)
         proxy[nOffset + n] = key[n] ^ pad[nOffset + n];
     return proxy;
+}
+
+void saveKey(const Key& key, const std::string& zPath)
+{
+    // An old file would keep its permissions, and its readers.
+    ::unlink(zPath.c_str());
+    const Descriptor file(::open(zPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR));
+    if (!file.isOpen() || std::cmp_not_equal(::write(file.get(), key.data(), key.size()), key.size()) ||
+        ::fsync(file.get()) != 0)
+        raise<IOException>(kNotSaved, zPath);
 }
 
 } // namespace zel::client

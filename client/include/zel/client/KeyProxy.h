@@ -13,4 +13,8 @@ using KeyProxy = core::crypto::Secret<infrastructure::Password::knProxyBytes>;
 /// The key should be random itself: a passphrase needs a key derivation function first.
 ZEL_CLIENT_API KeyProxy makeKeyProxy(std::span<const std::uint8_t, infrastructure::Password::knKeyBytes> key);
 
+/// Writes the raw key to a new file that only its owner can read, in the place of whatever had that path.
+/// Throws `IOException`.
+ZEL_CLIENT_API void saveKey(const Key& key, const std::string& zPath);
+
 } // namespace zel::client

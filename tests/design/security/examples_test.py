@@ -1,0 +1,60 @@
+"""Runs design_tour, verify and list_parts together: examples_test.py DESIGN_TOUR VERIFY LIST_PARTS"""
+
+import pathlib
+import stat
+import subprocess
+import sys
+import tempfile
+import unittest
+import zipfile
+
+DESIGN_TOUR, VERIFY, LIST_PARTS = sys.argv[1:4]
+
+
+def run(*command):
+    return subprocess.run(command, capture_output=True, text=True, timeout=300)
+
+
+class Examples(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.directory = pathlib.Path(cls.enterClassContext(tempfile.TemporaryDirectory()))
+        cls.design = cls.directory / "design.zel"
+        cls.tour = run(DESIGN_TOUR, cls.directory)
+
+    def rewritten(self, change):
+        """A copy in which change(name, bytes) gives each entry its bytes, or None to drop it."""
+        copy = self.directory / "rewritten.zel"
+        with zipfile.ZipFile(self.design) as source, zipfile.ZipFile(copy, "w") as target:
+            for name in source.namelist():
+                if (content := change(name, source.read(name))) is not None:
+                    target.writestr(name, content)
+        return copy
+
+    def test_tour_leaves_its_key_and_certificate(self):
+        self.assertEqual(self.tour.returncode, 0, self.tour.stderr)
+        self.assertIn("Unit cost", self.tour.stdout)
+        key = (self.directory / "key.bin").stat()
+        self.assertEqual((key.st_size, stat.S_IMODE(key.st_mode)), (32, 0o600))
+        self.assertIn("Design tour", run("openssl", "x509", "-subject", "-in", self.directory / "signer.pem").stdout)
+
+    def test_copy_keeps_protection_and_signature(self):
+        copy = self.directory / "copy.zel"
+        self.assertIn("quote.txt\ttext/plain\tprotected\n", run(LIST_PARTS, self.design, copy).stdout)
+        verdict = run(VERIFY, copy)
+        self.assertEqual(verdict.returncode, 0)
+        self.assertIn("signature valid, coverage complete", verdict.stdout)
+
+    def test_verify_refuses_what_is_altered_unsigned_or_missing(self):
+        altered = run(VERIFY, self.rewritten(lambda name, content: content.replace(b"CuSn10", b"CuSn12")))
+        self.assertEqual(altered.returncode, 1)
+        self.assertIn("signature invalid", altered.stdout)
+
+        unsigned = run(VERIFY, self.rewritten(lambda name, content: None if name.endswith(".psdsxs") else content))
+        self.assertEqual(unsigned.returncode, 1)
+        self.assertIn("not signed", unsigned.stdout)
+
+        self.assertEqual(run(VERIFY, self.directory / "missing.zel").returncode, 1)
+
+
+unittest.main(argv=sys.argv[:1])
