@@ -117,14 +117,8 @@ private:
         if (!spFolder)
             return;
 
-        std::unordered_set<WideString> known;
-        for (const ElementTree::Element& element : _sources.elements()) {
-            if (const auto spPart = element.pBoundary->asset() ? element.pBoundary->asset()->part() : nullptr) {
-                known.insert(spPart->name());
-                for (WideString& zName : companionPartNames(*spPart))
-                    known.insert(std::move(zName));
-            }
-        }
+        const std::vector<WideString> names = _sources.partNames();
+        const std::unordered_set<WideString> known(names.begin(), names.end());
         for (const SharedPtr<Part>& spPart : spFolder->partList(true)) {
             if (!known.contains(spPart->name()))
                 raise<IllegalStateException>(kStrayPart, spPart->name());

@@ -56,6 +56,12 @@ bool isNamedAfter(const WideString& zName, const WideString& zOwnerName)
     return zName.startsWith(zOwnerName + u'.') && zName.find(u'/', zOwnerName.length()) == WideString::npos;
 }
 
+bool leadsToCompanion(const SharedPtr<Relationship>& spRelationship)
+{
+    return spRelationship->type() == uri::kzPassword ||
+           RelationshipType::isSystemType(spRelationship->type(), word::kzGuid, word::kzDesign);
+}
+
 } // namespace
 
 ElementTree::ElementTree(AbstractBoundary& top, teExtent eExtent) : _driver(top.driver())
@@ -108,6 +114,23 @@ void ElementTree::_addMetadataBeside(AbstractBoundary& resource)
     }
 }
 
+std::vector<WideString> ElementTree::partNames() const
+{
+    std::vector<WideString> names;
+    for (const Element& element : _elements) {
+        const SharedPtr<Part> spPart = element.pBoundary->asset() ? element.pBoundary->asset()->part() : nullptr;
+        if (!spPart)
+            continue;
+        names.push_back(spPart->name());
+        for (const char16_t* zSuffix : {u".guid", u".pwd"}) {
+            WideString zName = spPart->name() + zSuffix;
+            if (std::ranges::any_of(spPart->relationshipsTo(zName), leadsToCompanion))
+                names.push_back(std::move(zName));
+        }
+    }
+    return names;
+}
+
 void ElementTree::claim()
 {
     for (const Element& element : _elements) {
@@ -124,27 +147,33 @@ void ElementTree::claim()
 
 void ElementTree::destroy()
 {
+    // Reading stored relationships can fail, so that comes before any change.
+    const std::vector<WideString> parts = partNames();
     forEachAsset([&](IDesignAsset& asset) { _driver.announceBeforeDestroy(asset); });
 
+    const auto spRoot = _driver.logicalRoot();
     for (std::size_t nIndex = _elements.size(); nIndex-- > 0;) {
         AbstractBoundary& boundary = *_elements[nIndex].pBoundary;
         if (boundary.asset())
-            _removeAsset(boundary);
+            _eraseAsset(boundary);
         else
             boundary.handle()->erase();
 
         if (const auto spFolder = boundary.folder() ? boundary.folder()->logicalFolder() : nullptr) {
             boundary.folder()->setLogicalFolder({});
             _driver.unfileNode(ElementKey::folder(spFolder->name()));
-            _driver.logicalRoot()->removeFolder(spFolder->name());
+            spRoot->removeFolder(spFolder->name());
         }
     }
+
+    // A part takes with it the relationships that lead to it, whoever has them.
+    for (const WideString& zName : parts)
+        spRoot->removePart(zName);
 }
 
-void ElementTree::_removeAsset(AbstractBoundary& boundary)
+void ElementTree::_eraseAsset(AbstractBoundary& boundary)
 {
     Asset& asset = *boundary.asset();
-    const std::vector<WideString> companions = companionPartNames(*asset.part());
     const NodeList thumbnails = outNodes(*boundary.handle(), descriptor::kAssetToThumbnail);
 
     _driver.forgetGuid(asset);
@@ -152,16 +181,8 @@ void ElementTree::_removeAsset(AbstractBoundary& boundary)
     boundary.handle()->erase();
     asset.part({});
 
-    // A part takes with it the relationships that lead to it, whoever has them.
-    const auto spRoot = _driver.logicalRoot();
-    spRoot->removePart(asset.URI());
-    for (const WideString& zName : companions)
-        spRoot->removePart(zName);
-
-    for (const SharedPtr<Node::Handle>& spThumbnail : thumbnails) {
-        if (spThumbnail->isAlive())
-            _driver.releaseThumbnail(*spThumbnail);
-    }
+    for (const SharedPtr<Node::Handle>& spThumbnail : thumbnails)
+        _driver.releaseThumbnail(*spThumbnail);
 }
 
 std::unique_ptr<AbstractBoundary> makeBoundary(PackageDriver& driver, const SharedPtr<Node::Handle>& spNode)
@@ -180,20 +201,6 @@ void destroyElement(AbstractBoundary& element)
     ElementTree tree(element);
     tree.claim();
     tree.destroy();
-}
-
-std::vector<WideString> companionPartNames(Part& part)
-{
-    std::vector<WideString> names;
-    for (const char16_t* zSuffix : {u".guid", u".pwd"}) {
-        const WideString zName = part.name() + zSuffix;
-        if (std::ranges::any_of(part.relationshipsTo(zName), [](const SharedPtr<Relationship>& spRelationship) {
-                return spRelationship->type() == uri::kzPassword ||
-                       RelationshipType::isSystemType(spRelationship->type(), word::kzGuid, word::kzDesign);
-            }))
-            names.push_back(zName);
-    }
-    return names;
 }
 
 bool isMetadataRelationship(const WideString& zRelType)

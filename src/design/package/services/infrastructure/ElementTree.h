@@ -43,6 +43,9 @@ public:
         }
     }
 
+    /// The parts of the assets, with those that exist only for one of them: its GUID part and its password part.
+    std::vector<WideString> partNames() const;
+
     /// Keeps others from creating or destroying any of the elements from now on. Throws `ThreadException` when another
     /// operation is at one of them.
     void claim();
@@ -54,7 +57,7 @@ private:
     void _add(const SharedPtr<Node::Handle>& spNode, std::size_t nParent);
     void _addChildren(std::size_t nFolder);
     void _addMetadataBeside(AbstractBoundary& resource);
-    void _removeAsset(AbstractBoundary& boundary);
+    void _eraseAsset(AbstractBoundary& boundary);
 
     PackageDriver& _driver;
     std::vector<Element> _elements;
@@ -66,9 +69,6 @@ std::unique_ptr<AbstractBoundary> makeBoundary(PackageDriver& driver, const Shar
 
 /// Destroys a component, segment, folder or resource. When it is refused nothing has changed.
 void destroyElement(AbstractBoundary& element);
-
-/// The names of the parts that exist only for this one and are no assets: its GUID part and its password part.
-std::vector<WideString> companionPartNames(logical::package::Part& part);
 
 /// Whether a relationship of this type ties an asset to a part that keeps its metadata or its references.
 bool isMetadataRelationship(const WideString& zRelType);
