@@ -107,17 +107,12 @@ struct PackageDriver::StoredChild {
         return std::nullopt;
     }
 
-    SharedPtr<Node::Data> makeElement() const
+    template <class ElementNode>
+    SharedPtr<Node::Data> make() const
     {
-        if (eKind == eGeneralResource) {
-            const auto spResource = makeShared<ResourceNode>(spPart);
-            spResource->elementSpec(zElementSpec);
-            return spResource;
-        }
-        const auto spSegment = makeShared<SegmentNode>(spPart);
-        spSegment->elementSpec(zElementSpec);
-        spSegment->bindAssetsFolder();
-        return spSegment;
+        const auto spElement = makeShared<ElementNode>(spPart);
+        spElement->elementSpec(zElementSpec);
+        return spElement;
     }
 };
 
@@ -175,6 +170,8 @@ SharedPtr<Node::Handle> PackageDriver::_addChild(const StoredChild& child, const
 {
     const WideString zURI = child.spPart->name();
     const ElementKey key = ElementKey::asset(zURI);
+    const SharedPtr<Node::Data> spElement =
+        child.eKind == eSegment ? child.make<SegmentNode>() : child.make<ResourceNode>();
     const Mutex::ScopedLock lock(_structureMutex);
 
     // A create files its node, and a destroy removes its part, before it gives up its claim. So the claim is tested
@@ -185,8 +182,11 @@ SharedPtr<Node::Handle> PackageDriver::_addChild(const StoredChild& child, const
     if (bChanging || child.spPart->isRemoved())
         return nullptr;
 
+    // An empty segment has no folder in the file, but nothing else may take that folder's name.
+    if (child.eKind == eSegment)
+        dynamicCast<Segment>(spElement)->bindAssetsFolder();
     SharedPtr<Node::Handle> spNode =
-        addNode(child.makeElement(), *_folderOf(zURI, spOwner), RelationshipDescriptor::system(eFolder, child.eKind));
+        addNode(spElement, *_folderOf(zURI, spOwner), RelationshipDescriptor::system(eFolder, child.eKind));
     if (child.spAssociation)
         child.spPart->addKeyedRelationship(0, child.spAssociation);
     fileNode(key, *spNode);
