@@ -28,6 +28,8 @@ void listParts(client::ZipRoot& root)
         const std::string zSize = spPart->isProtected() ? "protected" : std::to_string(countBytes(*spPart));
         std::cout << spPart->name() << '\t' << spPart->contentType() << '\t' << zSize << '\n';
     }
+    if (!std::cout.flush())
+        throw std::runtime_error("Cannot write the list");
 }
 
 } // namespace

@@ -70,6 +70,11 @@ const std::string* ContentTypes::find(std::string_view zPartName) const
     return found == _defaults.end() ? nullptr : &found->second.zContentType;
 }
 
+bool ContentTypes::hasOverride(std::string_view zPartName) const
+{
+    return _overrides.contains(entryName::key(zPartName));
+}
+
 ContentTypes ContentTypes::defaultsOnly() const
 {
     ContentTypes types;
@@ -85,6 +90,11 @@ void ContentTypes::declare(std::string_view zEntryName, std::string zContentType
         if (entry->second.zContentType == zContentType)
             return;
     }
+    declareOverride(zEntryName, std::move(zContentType));
+}
+
+void ContentTypes::declareOverride(std::string_view zEntryName, std::string zContentType)
+{
     const std::string zSubject = '/' + std::string(zEntryName);
     _overrides[keyOf(zSubject)] = {zSubject, std::move(zContentType)};
 }

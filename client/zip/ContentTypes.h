@@ -14,12 +14,14 @@ public:
 
     /// Null when the part has none.
     const std::string* find(std::string_view zPartName) const;
+    bool hasOverride(std::string_view zPartName) const;
 
     /// What a new document starts from: the same defaults, one for relationships, and no overrides.
     ContentTypes defaultsOnly() const;
 
     /// Declares a part's type. The first part of an extension sets its default, which keeps the document short.
     void declare(std::string_view zEntryName, std::string zContentType);
+    void declareOverride(std::string_view zEntryName, std::string zContentType);
 
     std::string write() const;
 

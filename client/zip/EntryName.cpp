@@ -13,6 +13,9 @@ using core::string::StringAlgorithm;
 /// What a URI path holds unescaped, beside the unreserved characters.
 constexpr std::string_view kzPathCharacters = "/!$&'()*+,;=:@";
 
+/// What starts the query or the fragment of a URI.
+constexpr std::string_view kzPathEnds = "?#";
+
 constexpr std::string_view kzRelationshipsFolder = "_rels/";
 constexpr std::string_view kzRelationshipsSuffix = ".rels";
 
@@ -69,8 +72,10 @@ std::optional<std::string> toPartName(std::string_view zEntryName)
 {
     const std::string zName = decode(zEntryName);
     const std::ptrdiff_t nDepth = std::ranges::count(zName, '/');
-    bool bValid =
-        nDepth < knMaxDepth && nDepth == std::ranges::count(zEntryName, '/') && zName.find('\0') == zName.npos;
+
+    // libzip takes surrogates and overlong forms for UTF-8, but no part could be found again under such a name.
+    bool bValid = nDepth < knMaxDepth && nDepth == std::ranges::count(zEntryName, '/') &&
+                  zName.find('\0') == zName.npos && StringAlgorithm::UTF8Decode(zName);
     forEachSegment(zName, "/", [&](std::string_view zSegment) {
         bValid = bValid && !zSegment.empty() && zSegment != "." && zSegment != "..";
     });
@@ -100,9 +105,17 @@ std::optional<std::string> sourceOf(std::string_view zEntryName)
     return std::string(zEntryName.substr(0, nSuffix)).erase(nFolder, kzRelationshipsFolder.size());
 }
 
+std::string targetFor(std::string_view zEntryName)
+{
+    // A consumer may compare targets with entry names letter by letter, so the spelling changes only where it must.
+    if (zEntryName.find_first_of(kzPathEnds) == zEntryName.npos)
+        return '/' + std::string(zEntryName);
+    return '/' + StringAlgorithm::PercentEncode(decode(zEntryName), kzPathCharacters);
+}
+
 std::string resolve(std::string_view zSourceName, std::string_view zTarget)
 {
-    const std::string zPath = decode(zTarget.substr(0, zTarget.find_first_of("?#")));
+    const std::string zPath = decode(zTarget.substr(0, zTarget.find_first_of(kzPathEnds)));
     if (zPath.empty())
         return std::string(zSourceName);
 

@@ -30,6 +30,9 @@ std::string relationshipsOf(std::string_view zEntryName);
 /// The entry whose relationships this one holds; nothing when it holds none.
 std::optional<std::string> sourceOf(std::string_view zEntryName);
 
+/// The target of an internal relationship to that entry.
+std::string targetFor(std::string_view zEntryName);
+
 /// The part name that an internal relationship's target stands for.
 std::string resolve(std::string_view zSourceName, std::string_view zTarget);
 

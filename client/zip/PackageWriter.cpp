@@ -42,9 +42,7 @@ void PackageWriter::write()
 
     for (const SharedPtr<Part>& spPart : _root.partList(true)) {
         const std::string zEntryName = _entryNameOf(spPart->name());
-        if (!_nameKeys.insert(entryName::key(spPart->name().utf8())).second)
-            _zip.fail("the name of " + spPart->name().utf8() + " differs from another in case alone");
-        _contentTypes.declare(zEntryName, spPart->contentType().utf8());
+        _declare(*spPart, zEntryName);
         _addPart(*spPart, zEntryName);
         _addRelationships(spPart->name(), zEntryName);
     }
@@ -62,6 +60,19 @@ std::string PackageWriter::_entryNameOf(const WideString& zPartName) const
     if (entryName::toPartName(zEntryName) != zName)
         _zip.fail("a package file cannot hold the name " + zEntryName);
     return zEntryName;
+}
+
+void PackageWriter::_declare(const Part& part, const std::string& zEntryName)
+{
+    const std::string zName = part.name().utf8();
+    if (!_nameKeys.insert(entryName::key(zName)).second)
+        _zip.fail("the name of " + zName + " differs from another in case alone");
+
+    // Some consumers look for a part of a certain type among the overrides alone.
+    if (_pStored && _pStored->contentTypes().hasOverride(zName))
+        _contentTypes.declareOverride(zEntryName, part.contentType().utf8());
+    else
+        _contentTypes.declare(zEntryName, part.contentType().utf8());
 }
 
 void PackageWriter::_addPart(Part& part, const std::string& zEntryName)
@@ -125,7 +136,8 @@ void PackageWriter::_spellNewRelationships(const RelationshipContainer::List& re
         do
             zId = 'R' + std::to_string(++nLastId);
         while (takenIds.contains(zId));
-        const std::string zTarget = bExternal ? spRelationship->target().utf8() : '/' + _entryNameOf(spTarget->name());
+        const std::string zTarget =
+            bExternal ? spRelationship->target().utf8() : entryName::targetFor(_entryNameOf(spTarget->name()));
         spRelationship->attachBridge(std::make_unique<RelationshipSpelling>(zId, zTarget));
     }
 }

@@ -23,6 +23,7 @@ private:
     using RelationshipContainer = logical::package::RelationshipContainer;
 
     std::string _entryNameOf(const WideString& zPartName) const;
+    void _declare(const Part& part, const std::string& zEntryName);
     void _addPart(Part& part, const std::string& zEntryName);
     void _addRelationships(const WideString& zSourceName, std::string_view zSourceEntry);
     void _spellNewRelationships(const RelationshipContainer::List& relationships) const;

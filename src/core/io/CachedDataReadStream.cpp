@@ -3,9 +3,14 @@
 #include <algorithm>
 
 namespace veltrix::platform::core::io {
+namespace {
+
+constexpr std::size_t knUsualCacheSize = 16384;
+
+} // namespace
 
 CachedDataReadStream::CachedDataReadStream(std::unique_ptr<IDataReadStream> pSource, std::size_t nCacheSize)
-    : _pSource(std::move(pSource)), _nCacheSize(nCacheSize == knDefaultCacheSize ? 16384 : nCacheSize)
+    : _pSource(std::move(pSource)), _nCacheSize(nCacheSize == knDefaultCacheSize ? knUsualCacheSize : nCacheSize)
 {}
 
 CachedDataReadStream::~CachedDataReadStream()
@@ -92,6 +97,8 @@ bool CachedDataReadStream::_fillCache()
 {
     if (!_pCache)
         _pCache = std::make_unique_for_overwrite<char[]>(_nCacheSize);
+
+    // A read that throws has spoilt what was cached.
     _nCached = 0;
     _nCached = _nUnread = _pSource->read(_pCache.get(), _nCacheSize);
     _nSourcePosition += _nCached;

@@ -12,7 +12,7 @@ namespace {
 using string::StringAlgorithm;
 
 constexpr const char* kzFunction = "veltrix::platform::core::xml::XMLSerializer";
-constexpr const char* kzSource = "XMLSerializer";
+constexpr const char* kzSource = "src/core/xml/XMLSerializer";
 
 constexpr Message kBadCharacter{"The text holds a character that XML cannot carry", kzFunction, kzSource, 1};
 constexpr Message kBadName{"The name of an XML element or attribute is not valid", kzFunction, kzSource, 2};

@@ -24,10 +24,10 @@ std::int64_t IDataSourceOwner::size()
     return _spSource->isWriting() ? -1 : _spSource->size();
 }
 
-bool IDataSourceOwner::prepareForWrite()
+SharedPtr<IDataWriter> IDataSourceOwner::openWriter()
 {
     const SharedPtr<IDataSource> spSource = dataSource();
-    return spSource && spSource->isWritable();
+    return spSource ? spSource->writer() : nullptr;
 }
 
 bool IDataSourceOwner::prepareForReadWrite()

@@ -38,8 +38,7 @@ std::int64_t PartReader::seek(std::int64_t nOffset, teOrigin eOrigin)
 bool PartWriter::open()
 {
     _spBorrowed.reset();
-    if (const SharedPtr<IDataSource> spSource = _spPart->prepareForWrite() ? _spPart->dataSource() : nullptr)
-        _spBorrowed = spSource->writer();
+    _spBorrowed = _spPart->openWriter();
     return _spBorrowed != nullptr;
 }
 

@@ -7,10 +7,25 @@
 #include <zel/logical/package/Root.h>
 
 namespace zel::logical::package {
+namespace {
 
 using core::thread::BitLock;
 using datasource::DataSourceSet;
 using datasource::IDataSource;
+using datasource::Key;
+
+/// Not yet installed; empty when the root or its working set is gone.
+SharedPtr<IDataSource> newWorkingSource(Part& part)
+{
+    const SharedPtr<Root> spRoot = part.root();
+    DataSourceSet* pWorkingSet = spRoot ? spRoot->dataSourceSet() : nullptr;
+    SharedPtr<IDataSource> spWorking = pWorkingSet ? pWorkingSet->createDataSource(part.sharedFromThis()) : nullptr;
+    if (spWorking)
+        spWorking->setUserFlag(true);
+    return spWorking;
+}
+
+} // namespace
 
 Part::Part(WideString zName, WideString zContentType, const SharedPtr<Root>& spRoot)
     : _wpRoot(spRoot),
@@ -64,28 +79,47 @@ bool Part::prepareForWrite()
 {
     const BitLock lock(_nFlags, knSourceSwitchLock);
     const SharedPtr<IDataSource> spCurrent = dataSource();
-    return spCurrent && (spCurrent->isWritable() || _switchToWorkingSource(spCurrent, false));
+    const auto leaveEmpty = [](IDataSource&, const SharedPtr<Key>&) { return true; };
+    return spCurrent && (spCurrent->isWritable() || _switchToWorkingSource(*spCurrent, leaveEmpty));
+}
+
+SharedPtr<IDataWriter> Part::openWriter()
+{
+    const BitLock lock(_nFlags, knSourceSwitchLock);
+    const SharedPtr<IDataSource> spCurrent = dataSource();
+    if (!spCurrent || spCurrent->isWritable())
+        return spCurrent ? spCurrent->writer() : nullptr;
+
+    SharedPtr<IDataWriter> spWriter;
+    const auto borrowWriter = [&](IDataSource& working, const SharedPtr<Key>&) {
+        spWriter = working.writer();
+        return spWriter != nullptr;
+    };
+    return _switchToWorkingSource(*spCurrent, borrowWriter) ? spWriter : nullptr;
 }
 
 bool Part::prepareForReadWrite()
 {
     const BitLock lock(_nFlags, knSourceSwitchLock);
     const SharedPtr<IDataSource> spCurrent = dataSource();
-    if (!dynamicCast<datasource::IReadWriteAccess>(spCurrent))
-        return spCurrent && _switchToWorkingSource(spCurrent, true);
+    if (dynamicCast<datasource::IReadWriteAccess>(spCurrent)) {
+        spCurrent->setUserFlag(true);
+        return true;
+    }
 
-    spCurrent->setUserFlag(true);
-    return true;
+    const auto copyContent = [&](IDataSource& working, const SharedPtr<Key>& spKey) {
+        const DataSourceSet* pSet = working.dataSourceSet();
+        return pSet && pSet->isFileBacked() && spCurrent->copyTo(working, spKey);
+    };
+    return spCurrent && _switchToWorkingSource(*spCurrent, copyContent);
 }
 
 bool Part::replaceData(const std::function<bool(IDataWriter&)>& write)
 {
-    const SharedPtr<Root> spRoot = root();
-    const SharedPtr<IDataSource> spNew = spRoot ? spRoot->dataSourceSet()->createDataSource() : nullptr;
+    const SharedPtr<IDataSource> spNew = newWorkingSource(*this);
     if (const SharedPtr<IDataWriter> spWriter = spNew ? spNew->writer() : nullptr;
         !spWriter || !write(*spWriter) || !spWriter->close())
         return false;
-    spNew->setUserFlag(true);
 
     const BitLock lock(_nFlags, knSourceSwitchLock);
     const SharedPtr<IDataSource> spCurrent = dataSource();
@@ -125,22 +159,14 @@ void Part::_markRemoved()
     clearFolder();
 }
 
-bool Part::_switchToWorkingSource(const SharedPtr<IDataSource>& spCurrent, bool bInPlace)
+template <class Prepare>
+bool Part::_switchToWorkingSource(IDataSource& current, Prepare prepare)
 {
-    const SharedPtr<Root> spRoot = root();
-    DataSourceSet* pWorkingSet = spRoot ? spRoot->dataSourceSet() : nullptr;
-    if (!pWorkingSet || (bInPlace && !pWorkingSet->isFileBacked()))
-        return false;
-    const SharedPtr<datasource::Key> spKey = spCurrent->exclusiveKey();
-    if (!spKey)
-        return false;
+    const SharedPtr<Key> spKey = current.exclusiveKey();
 
     // Whichever source is left without an owner leaves its set with its last pointer.
-    const SharedPtr<IDataSource> spWorking = pWorkingSet->createDataSource(sharedFromThis());
-    if (!spWorking || (bInPlace && !spCurrent->copyTo(*spWorking, spKey)))
-        return false;
-    spWorking->setUserFlag(true);
-    return _replaceDataSource(spWorking, spKey, true);
+    const SharedPtr<IDataSource> spWorking = spKey ? newWorkingSource(*this) : nullptr;
+    return spWorking && prepare(*spWorking, spKey) && _replaceDataSource(spWorking, spKey, true);
 }
 
 } // namespace zel::logical::package

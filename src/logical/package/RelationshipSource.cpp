@@ -68,7 +68,12 @@ SharedPtr<Relationship> RelationshipSource::_thumbnailRelationship()
 SharedPtr<RelationshipContainer> RelationshipSource::_container(bool bCreate) const
 {
     const SharedPtr<Root> spRoot = _keeper();
-    return spRoot ? spRoot->relationshipContainer(name(), bCreate) : nullptr;
+    if (!spRoot)
+        return nullptr;
+
+    // Asked again under the lock: a container made for a part that was just removed would pass to its namesake.
+    const Mutex::ScopedLock lock(spRoot->_containersMutex);
+    return _keeper() ? spRoot->relationshipContainer(name(), bCreate) : nullptr;
 }
 
 SharedPtr<RelationshipContainer> RelationshipSource::_touchedContainer() const

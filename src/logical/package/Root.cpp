@@ -132,13 +132,6 @@ void Root::removePart(const WideString& zName)
     _dropPart(spPart);
 }
 
-void Root::_dropPart(const SharedPtr<Part>& spPart)
-{
-    _forgetPart(*spPart);
-    if (const SharedPtr<Folder> spFolder = _cachedFolder(path::parent(spPart->_zName)))
-        spFolder->_removePart(spPart);
-}
-
 SharedPtr<RelationshipContainer> Root::relationshipContainer(const WideString& zSourceName, bool bCreate)
 {
     const Mutex::ScopedLock lock(_containersMutex);
@@ -167,6 +160,13 @@ SharedPtr<Part> Root::thumbnail()
 void Root::thumbnail(const SharedPtr<Part>& spThumbnail)
 {
     _replaceThumbnail(*this, spThumbnail);
+}
+
+SharedPtr<Folder> Root::_thumbnailFolder()
+{
+    const Mutex::ScopedLock lock(*_spTreeMutex);
+    const SharedPtr<Folder> spFound = folder(kzThumbnailFolder);
+    return spFound ? spFound : createFolder(kzThumbnailFolder);
 }
 
 std::int64_t Root::thumbnailUseCount(const WideString& zShortName) const
@@ -225,6 +225,13 @@ SharedPtr<Part> Root::_createPart(const WideString& zName, const WideString& zCo
     return _parts[zName] = spPart;
 }
 
+void Root::_dropPart(const SharedPtr<Part>& spPart)
+{
+    _forgetPart(*spPart);
+    if (const SharedPtr<Folder> spFolder = _cachedFolder(path::parent(spPart->_zName)))
+        spFolder->_removePart(spPart);
+}
+
 void Root::_forgetPart(Part& part)
 {
     const WideString& zName = part._zName;
@@ -279,13 +286,6 @@ SharedPtr<Part> createThumbnailPart(const SharedPtr<Folder>& spFolder, const Wid
 {
     const SharedPtr<Root> spRoot = spFolder ? spFolder->root() : nullptr;
     return spRoot ? spRoot->_thumbnailFolder()->createPart(zName, zContentType) : nullptr;
-}
-
-SharedPtr<Folder> Root::_thumbnailFolder()
-{
-    const Mutex::ScopedLock lock(*_spTreeMutex);
-    const SharedPtr<Folder> spFound = folder(kzThumbnailFolder);
-    return spFound ? spFound : createFolder(kzThumbnailFolder);
 }
 
 } // namespace zel::logical::package

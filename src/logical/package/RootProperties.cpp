@@ -22,6 +22,10 @@ void RootProperties::set(const WideString& zName, const WideString& zValue)
         return;
     }
 
+    // The back end would judge only what comes before the zero.
+    if (zName.contains(u'\0') || zValue.contains(u'\0'))
+        return report::warning(u"A core property cannot hold a zero character");
+
     const SharedPtr<Root> spRoot = _wpRoot.lock();
     if (!spRoot || (spRoot->backEnd() && !spRoot->backEnd()->setCoreProperty(zName.c_str(), zValue.c_str())))
         return;

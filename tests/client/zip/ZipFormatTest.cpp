@@ -166,6 +166,23 @@ TEST_F(ZipFormatTest, EditedRelationshipsKeepTheIdsAndSpellingOfTheOthers)
               R"(<Relationship Id="R4" Type="urn:y" Target="/side1.xml"/></Relationships>)");
 }
 
+TEST_F(ZipFormatTest, ANewRelationshipReachesAStoredPartHoweverThatIsSpelled)
+{
+    const std::pair<const char*, const char*> names[] = {
+        {"no #1?.xml", "/no #1?.xml"}, {"100%#.xml", "/100%#.xml"}, {"%c3%bc[0].xml", "/ü[0].xml"}};
+    Entries entries = foreignPackage();
+    for (const auto& [zEntry, zPart] : names)
+        entries[zEntry] = "";
+    writeZip(zPath, entries);
+    spRoot = openRoot(zPath);
+    for (const auto& [zEntry, zPart] : names)
+        spRoot->addRelationship(spRoot->part(zPart), u"urn:new");
+    reopen();
+
+    for (const auto& [zEntry, zPart] : names)
+        EXPECT_EQ(spRoot->relationshipsTo(zPart).size(), 1u) << zPart;
+}
+
 TEST_F(ZipFormatTest, CorePropertiesAreSavedAsTheyWereOfferedForSigning)
 {
     Reports reports;
@@ -175,6 +192,7 @@ TEST_F(ZipFormatTest, CorePropertiesAreSavedAsTheyWereOfferedForSigning)
     properties.set(u"created", u"2020-01-02T03:04:05Z");
     properties.set(u"colour", u"red");
     properties.set(u"subject", u"\x01");
+    properties.set(u"creator", std::u16string(u"a\0b", 3));
     EXPECT_TRUE(reports.has(Reports::eWarning, "subject"));
     const RootProperties::Values values = properties.values();
     EXPECT_EQ(values.size(), 2u);
@@ -242,6 +260,8 @@ TEST_F(ZipFormatTest, MalformedPackagesGiveAClearError)
         {"a/%2e%2E/up.xml", "", "not a valid name"},
         {"a\\..\\up.xml", "", "not a valid name"},
         {"a%2Fb.xml", "", "not a valid name"},
+        {"surrogate\xED\xA0\x80.xml", "", "not a valid name"},
+        {"overlong\xC1\x81.xml", "", "not a valid name"},
         {"/absolute\n.xml", "", "absolute?.xml: not a valid name"},
     };
     for (const auto& [zEntry, zBytes, zReason] : cases) {

@@ -3,8 +3,12 @@
 #include "support/ZipFixture.h"
 
 #include <cerrno>
+#include <csignal>
 #include <filesystem>
 #include <thread>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace zel::test {
 namespace {
@@ -18,6 +22,8 @@ class FailingAccess final : public FileAccess {
 public:
     /// How many calls still succeed before one fails.
     long nUntilFailure = -1;
+    /// That call ends the process instead.
+    bool bKills = false;
     std::string zCommitCalls;
 
     std::int64_t read(int nDescriptor, void* pBuffer, std::size_t nBytes, std::int64_t nOffset) override
@@ -46,6 +52,8 @@ public:
 private:
     bool _fails()
     {
+        if (bKills && nUntilFailure == 0)
+            std::raise(SIGKILL);
         errno = EIO;
         return nUntilFailure-- == 0;
     }
@@ -66,6 +74,21 @@ protected:
     {
         EXPECT_TRUE(readFile(zPath) == zOldFile);
         EXPECT_EQ(std::distance(fs::directory_iterator(directory.path()), {}), 1) << "a temporary file was left";
+    }
+
+    /// Saves in a child process that is killed at the chosen call. False when the save ended before that.
+    bool isKilledWhileSaving(long nCall)
+    {
+        const pid_t nChild = ::fork();
+        if (nChild == 0) {
+            spAccess->nUntilFailure = nCall;
+            spAccess->bKills = true;
+            std::_Exit(throws<Exception>([&] { spRoot->update(); }) ? 1 : 0);
+        }
+        int nStatus = 0;
+        EXPECT_EQ(::waitpid(nChild, &nStatus, 0), nChild);
+        EXPECT_TRUE(nStatus == 0 || (WIFSIGNALED(nStatus) && WTERMSIG(nStatus) == SIGKILL)) << nStatus;
+        return WIFSIGNALED(nStatus);
     }
 
     const std::string zKept = noise(40'000);
@@ -91,6 +114,27 @@ TEST_F(ZipSaveTest, WhicheverCallFailsTheOldFileIsIntactAndTheNextSaveWorks)
     spRoot->update();
     spRoot = openRoot(zPath);
     EXPECT_TRUE(readPart(spRoot->part(u"/edited")) == zNew && readPart(spRoot->part(u"/kept")) == zKept);
+}
+
+TEST_F(ZipSaveTest, WhereverASaveIsKilledTheFileIsTheOldOneOrTheNew)
+{
+    const std::string zNew = noise(400'000, 2);
+    spRoot->openFile(zPath);
+    writePart(spRoot->part(u"/edited"), zNew);
+
+    long nKills = 0;
+    long nOldFiles = 0;
+    for (; isKilledWhileSaving(nKills); ++nKills) {
+        const bool bOld = readFile(zPath) == zOldFile;
+        nOldFiles += bOld;
+        const auto spFound = openRoot(zPath);
+        ASSERT_TRUE(readPart(spFound->part(u"/kept")) == zKept) << nKills;
+        ASSERT_TRUE(readPart(spFound->part(u"/edited")) == (bOld ? "old" : zNew)) << nKills;
+    }
+
+    // Only the last call comes after the rename.
+    EXPECT_GT(nOldFiles, 0);
+    EXPECT_EQ(nOldFiles, nKills - 1);
 }
 
 TEST_F(ZipSaveTest, WhicheverReadFailsItIsReportedAndCanBeTriedAgain)

@@ -3,8 +3,6 @@
 #include "support/Reports.h"
 #include "support/ScratchDirectory.h"
 
-#include <zel/logical/datasource/CachingDataSourceSet.h>
-
 #include <thread>
 
 namespace zel::test {
@@ -19,16 +17,6 @@ struct DataSource : testing::Test {
 
 using Sets = testing::Types<MemBufDataSourceSet, TempFileDataSourceSet>;
 TYPED_TEST_SUITE(DataSource, Sets, );
-
-struct ReadThroughSet final : CachingDataSourceSet {
-    ReadThroughSet() : CachingDataSourceSet(std::make_unique<MemBufDataSourceSet>(), nullptr) {}
-
-    SharedPtr<IDataSource> createDataSource(const SharedPtr<IDataSourceOwner>& spOwner, bool bInstall,
-                                            std::int64_t) override
-    {
-        return _adopt(makeShared<CachingDS>(underlyingSet()->createDataSource()), spOwner, bInstall);
-    }
-};
 
 } // namespace
 

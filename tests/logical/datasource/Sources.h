@@ -1,6 +1,6 @@
 #pragma once
 
-#include <zel/logical/datasource/DataSourceSet.h>
+#include <zel/logical/datasource/CachingDataSourceSet.h>
 
 #include <gtest/gtest.h>
 
@@ -12,6 +12,17 @@ using namespace logical::datasource;
 struct Owner final : IDataSourceOwner {
     void setModified() override { bModified = true; }
     std::atomic<bool> bModified = false;
+};
+
+/// The least that can stand in for a package's set while it is cached.
+struct ReadThroughSet final : CachingDataSourceSet {
+    ReadThroughSet() : CachingDataSourceSet(std::make_unique<MemBufDataSourceSet>(), nullptr) {}
+
+    SharedPtr<IDataSource> createDataSource(const SharedPtr<IDataSourceOwner>& spOwner, bool bInstall,
+                                            std::int64_t) override
+    {
+        return _adopt(makeShared<CachingDS>(underlyingSet()->createDataSource()), spOwner, bInstall);
+    }
 };
 
 inline void fill(IDataSource& source, std::string_view zBytes)

@@ -2,6 +2,7 @@
 #include "support/ZipFixture.h"
 
 #include <zel/logical/RelationshipTypes.h>
+#include <zel/logical/datasource/PartStreams.h>
 
 #include <thread>
 
@@ -22,6 +23,17 @@ Names targetsOf(RelationshipEnumeration* pEnumeration)
         targets.push_back(spRelationship->target().utf8());
     return targets;
 }
+
+/// For its lifetime no temporary file can be made.
+class NoTemporaryDirectory {
+public:
+    NoTemporaryDirectory() { ::setenv(kzVariable, "/dev/null", 1); }
+    ~NoTemporaryDirectory() { ::setenv(kzVariable, _zBefore.c_str(), 1); }
+
+private:
+    static constexpr const char* kzVariable = "TMPDIR";
+    const std::string _zBefore = std::getenv(kzVariable) ? std::getenv(kzVariable) : P_tmpdir;
+};
 
 TEST_F(PartTest, RelationshipsKeepTheirOrderAndEnumerateAsSnapshots)
 {
@@ -128,6 +140,40 @@ TEST_F(PartTest, AStoredPartMovesToAWorkingSourceOnlyWhenItIsIdle)
     const auto spWorking = dynamicCast<logical::datasource::IReadWriteAccess>(spEdited->dataSource());
     ASSERT_TRUE(spWorking && spWorking->userFlag() && spEdited->prepareForWrite());
     EXPECT_EQ(readPart(spEdited), "old");
+}
+
+TEST_F(PartTest, AWriterThatCannotOpenLeavesTheStoredBytes)
+{
+    addPart(*spRoot, u"/a", "old");
+    reopen();
+    logical::datasource::PartWriter writer(spRoot->part(u"/a"));
+    {
+        const NoTemporaryDirectory missing;
+        EXPECT_FALSE(writer.open());
+    }
+    EXPECT_EQ(readPart(spRoot->part(u"/a")), "old");
+}
+
+TEST_F(PartTest, AReaderNeverFindsAStoredPartEmptyWhileAWriterOpens)
+{
+    constexpr int knParts = 100;
+    for (int i = 0; i < knParts; ++i)
+        addPart(*spRoot, '/' + std::to_string(i), "old");
+    reopen();
+
+    for (const SharedPtr<Part>& spPart : spRoot->partList(false)) {
+        const std::jthread writing([&] {
+            logical::datasource::PartWriter writer(spPart);
+            while (!writer.open())
+                std::this_thread::yield();
+            writer.write("new", 3);
+        });
+        for (std::string zFound = "old"; zFound != "new"; std::this_thread::yield()) {
+            if (const auto spReader = spPart->dataSource()->reader())
+                zFound = core::io::readToEnd(*spReader);
+            ASSERT_NE(zFound, "");
+        }
+    }
 }
 
 TEST_F(PartTest, WhatAClientHoldsOutlivesTheRoot)

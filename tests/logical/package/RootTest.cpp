@@ -1,6 +1,6 @@
+#include "logical/datasource/Sources.h"
 #include "support/Reports.h"
 
-#include <zel/logical/datasource/CachingDataSourceSet.h>
 #include <zel/logical/package/RelationshipContainer.h>
 #include <zel/logical/package/Root.h>
 
@@ -10,7 +10,6 @@ namespace zel::test {
 namespace {
 
 using namespace logical::package;
-using namespace logical::datasource;
 
 /// A back end that holds the part /dir/a, counts what it is asked, and can fail once.
 class CountingBackEnd final : public bridge::IPackage, public bridge::IBridgeFactory {
@@ -67,17 +66,6 @@ private:
         if (zCall == zFailOnce)
             throw std::runtime_error(std::exchange(zFailOnce, {}));
         return true;
-    }
-};
-
-class ReadThroughSet final : public CachingDataSourceSet {
-public:
-    ReadThroughSet() : CachingDataSourceSet(std::make_unique<MemBufDataSourceSet>(), nullptr) {}
-
-    SharedPtr<IDataSource> createDataSource(const SharedPtr<IDataSourceOwner>& spOwner, bool bInstall,
-                                            std::int64_t) override
-    {
-        return _adopt(makeShared<CachingDS>(underlyingSet()->createDataSource()), spOwner, bInstall);
     }
 };
 

@@ -20,8 +20,9 @@ public:
     /// The size of the current source as it stands; -1 while that is being written, 0 without one.
     virtual std::int64_t size();
 
-    /// Answer whether `dataSource` can now be written anew, or edited in place.
-    virtual bool prepareForWrite();
+    /// Starts the content anew. Empty, with the old content in place, when that cannot be done now.
+    virtual SharedPtr<IDataWriter> openWriter();
+    /// Answers whether `dataSource` can now be edited in place.
     virtual bool prepareForReadWrite();
 
     /// Installs a source, or none. False, changing nothing, while the current one is busy.

@@ -70,7 +70,10 @@ public:
 
     /// Call before replacing the content: a read-only source gives way to a writable one, which starts empty.
     /// False, with nothing changed, when the part has no source or its source is in use.
-    bool prepareForWrite() override;
+    bool prepareForWrite();
+
+    /// `prepareForWrite` and the source's `writer` as one step, so that no reader and no save finds the part empty.
+    SharedPtr<IDataWriter> openWriter() override;
 
     /// Call before editing in place: afterwards the source is an `IReadWriteAccess` that holds the same bytes.
     /// False, with nothing changed, as for `prepareForWrite` and when the root's working set is not file-backed.
@@ -114,7 +117,11 @@ private:
     SharedPtr<Root> _keeper() const override;
     void _markUnchanged();
     void _markRemoved();
-    bool _switchToWorkingSource(const SharedPtr<datasource::IDataSource>& spCurrent, bool bInPlace);
+
+    /// Installs a new working source, unless the current one is in use or `prepare`, which gets the new one and the
+    /// current one's exclusive key, answers false.
+    template <class Prepare>
+    bool _switchToWorkingSource(datasource::IDataSource& current, Prepare prepare);
 
     // Called under `_protectionMutex`.
     bool _loadPasswordPart();

@@ -11,10 +11,11 @@ namespace {
 using memory::SharedPtr;
 
 constexpr const char* kzClass = "veltrix::platform::core::storage::datastore::IDataStore";
-constexpr Message kNoRecord{"The data store has no record at this offset.", kzClass, "IDataStore", 1};
-constexpr Message kOutsideRecord{"The range lies outside the record.", kzClass, "IDataStore", 2};
-constexpr Message kTooLarge{"A record holds less than 4 GiB.", kzClass, "IDataStore", 3};
-constexpr Message kNoOffsetLeft{"The data store has no offset left.", kzClass, "IDataStore", 4};
+constexpr const char* kzPath = "src/core/storage/datastore/IDataStore";
+constexpr Message kNoRecord{"The data store has no record at this offset.", kzClass, kzPath, 1};
+constexpr Message kOutsideRecord{"The range lies outside the record.", kzClass, kzPath, 2};
+constexpr Message kTooLarge{"A record holds less than 4 GiB.", kzClass, kzPath, 3};
+constexpr Message kNoOffsetLeft{"The data store has no offset left.", kzClass, kzPath, 4};
 
 /// Size hints may come from a file, so they are believed only this far.
 constexpr std::uint64_t kMaxHint = 64 * 1024;
