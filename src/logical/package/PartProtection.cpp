@@ -108,6 +108,14 @@ SharedPtr<IDataSource> Part::dataSourceForSave()
     return _spStored && !spOwn->isWriting() && !isModified() ? _spStored : _encrypt(spOwn);
 }
 
+std::int64_t Part::size()
+{
+    const Mutex::ScopedLock lock(_protectionMutex);
+    if (_spPartKey && _loadPasswordPart())
+        _prepareDataSourceforAccess();
+    return IDataSourceOwner::size();
+}
+
 unsigned Part::compressionMode()
 {
     const Mutex::ScopedLock lock(_protectionMutex);

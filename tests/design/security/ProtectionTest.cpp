@@ -1,7 +1,10 @@
 #include "SecurityFixture.h"
 
+#include <zel/design/metadata/IDataFrontEnd.h>
+#include <zel/design/metadata/IDesignPropertyTable.h>
 #include <zel/design/reference/IDesignReference.h>
 #include <zel/design/services/IDesignComponentService.h>
+#include <zel/design/services/IDesignMetadataService.h>
 
 namespace zel::test {
 namespace {
@@ -15,6 +18,7 @@ class ComponentProtection : public SecurityFixture {
 protected:
     void expectReadable()
     {
+        EXPECT_EQ(resource(kzTop)->length(), 10);
         EXPECT_EQ(readResource(*resource(kzTop)), "secret top");
         EXPECT_EQ(readResource(*resource(kzInFolder)), "secret nested");
         EXPECT_EQ(readResource(*resource(kzInSegment)), "secret deep");
@@ -148,6 +152,7 @@ TEST_F(ComponentProtection, LockedComponentIsSavedAfterReadsButNotWithNewContent
     for (const WideString zURI : {u"/K/c", kzTop}) {
         const auto pAsset = assetAt<IDesignAsset>(*pPackage, zURI);
         pAsset->guid();
+        own(pBroker->requestMetadataService()->standardMetadata(pAsset.get()))->Category();
         EXPECT_FALSE(own(pAsset->findProperty(u"absent")));
         own(pAsset->enumerateReferences()).reset();
     }
@@ -190,6 +195,21 @@ TEST_F(ComponentProtection, MovedComponentStaysProtectedAndALockedOneStaysPut)
     unlock();
     expectReadable();
     EXPECT_TRUE(own(component()->findProperty(u"secret")));
+}
+
+TEST_F(ComponentProtection, BinaryMetadataIsEncryptedLikeAnyOther)
+{
+    const auto table = [&] {
+        return own(data::IDataFrontEnd::toplevel(component().get(), data::IDataFrontEnd::eUserBinary));
+    };
+    protect();
+    for (const char16_t* zName : {u"first", u"second"}) {
+        own(table()->createTable(zName)).reset();
+        reload();
+        unlock();
+    }
+    EXPECT_TRUE(own(table()->table(u"first")) && own(table()->table(u"second")));
+    EXPECT_TRUE(resource(u"/K/c.assets/c.user.bin")->isProtected());
 }
 
 TEST_F(ComponentProtection, UnlockingDoesNotLoadReferencesAgain)

@@ -1,8 +1,11 @@
 #include "SecurityFixture.h"
 
+#include <zel/design/metadata/IDataFrontEnd.h>
+#include <zel/design/metadata/IDesignPropertyTable.h>
 #include <zel/design/services/IDesignComponentService.h>
 
 #include <cstring>
+#include <thread>
 
 namespace zel::test {
 namespace {
@@ -91,6 +94,10 @@ TEST_F(Signing, ComponentSignatureMindsOnlyItsComponent)
 
 TEST_F(Signing, SignatureOfAProtectedComponentHoldsLockedAndUnlocked)
 {
+    const auto binaryTable = [&] {
+        return own(data::IDataFrontEnd::toplevel(component().get(), data::IDataFrontEnd::eUserBinary));
+    };
+    own(binaryTable()->createTable(u"table")).reset();
     addProperty(*component());
     protect();
     signPackage();
@@ -99,7 +106,7 @@ TEST_F(Signing, SignatureOfAProtectedComponentHoldsLockedAndUnlocked)
 
     unlock();
     readResource(*resource(kzTop));
-    EXPECT_TRUE(own(component()->findProperty(u"secret")));
+    EXPECT_TRUE(own(component()->findProperty(u"secret")) && own(binaryTable()->table(u"table")));
     EXPECT_EQ(verdict(), kGood);
     reload();
     EXPECT_EQ(verdict(), kGood);
@@ -173,6 +180,20 @@ TEST_F(Signing, SignatureWhosePolicyDoesNotFitCoversNothing)
         for (const auto& pSignature : signatures())
             EXPECT_EQ(pSignature->validate(), pSignature->policy() ? kGood : kUnchecked);
         EXPECT_TRUE(reports.has(Reports::eError, zReport));
+    }
+}
+
+TEST_F(Signing, ThreadsEnumerateAndValidateAtOnce)
+{
+    signPackage();
+    signComponent();
+    reload();
+    std::vector<std::jthread> threads;
+    for (int nThread = 0; nThread < 4; ++nThread) {
+        threads.emplace_back([&] {
+            const auto all = signatures();
+            EXPECT_TRUE(all.size() == 2 && all[0]->validate() == kGood && all[1]->validate() == kGood);
+        });
     }
 }
 

@@ -41,6 +41,9 @@ public:
 
     void setModified() override;
 
+    /// Of the bytes to read; for a protected part that lacks its key, of the stored ones.
+    std::int64_t size() override;
+
     SharedPtr<Root> root() const override;
 
     /// Absolute, such as /a/b/part.xml.
