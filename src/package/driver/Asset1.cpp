@@ -24,7 +24,7 @@ Asset1::Asset1(data::IDriver& driver, SharedPtr<IContainer> spContainer, unsigne
 bool Asset1::commit()
 {
     _bump();
-    return DriverRegistry::instance().commitAsset(container()->dataStore().get(), _driver.schemaLocator());
+    return DriverRegistry::instance().commitAsset(container()->dataStore().get());
 }
 
 bool Asset1::createAsset(SharedPtr<IAsset>& spAsset, const WideString& zTag, const WideString& zDescription)

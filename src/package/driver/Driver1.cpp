@@ -77,10 +77,6 @@ bool Driver1::read(SharedPtr<IDataReader>& spReader, IDataStore* pStore, const W
 bool Driver1::readwrite(SharedPtr<IDataStream>& spStream, IDataStore* pStore, const WideString& zName, bool bCreate,
                         const WideString& zContentType)
 {
-    // A value linked to one of these would overwrite the asset's own data.
-    if (zName == names::kzCorePart || zName == names::kzConnectionsPart)
-        return false;
-
     const WideString zType = zContentType.isEmpty() ? names::kzDefaultType : zContentType;
     return streamOf(spStream, pStore, zName, bCreate ? zType : WideString(),
                     [](IDesignResource& resource) { return resource.createDataStream(); });

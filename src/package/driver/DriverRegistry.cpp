@@ -1,6 +1,7 @@
 #include "package/driver/DriverRegistry.h"
 
 #include "design/package/infrastructure/AbstractBoundary.h"
+#include "package/Failure.h"
 #include "package/Names.h"
 
 #include <veltrix/data/metadata/IXMLFrontEnd.h>
@@ -21,9 +22,21 @@ using zel::IDesignFolder;
 using zel::IDesignResource;
 using zel::infrastructure::AbstractBoundary;
 
+constexpr Message kUnwrittenChanges{"Cannot move a resource whose typed changes could not be written: ",
+                                    "veltrix::platform::package::driver::DriverRegistry::PackageWatch::beforeMove",
+                                    "src/package/driver/DriverRegistry", 1};
+
 AbstractBoundary& boundaryOf(IDesignAsset& asset)
 {
     return dynamic_cast<AbstractBoundary&>(asset);
+}
+
+/// Null when the map has no such key.
+template <class Map>
+typename Map::mapped_type* valueAt(Map& map, const typename Map::key_type& key)
+{
+    const auto found = map.find(key);
+    return found != map.end() ? &found->second : nullptr;
 }
 
 std::unique_ptr<IDesignResource> findOrCreateMetadata(IDesignAsset& asset, const WideString& zName)
@@ -49,18 +62,16 @@ SharedPtr<IDataStore> readStore(IDesignResource& resource, const ISchemaLocator*
     return pReader && data::IXMLFrontEnd::parse(spStore, *pReader, pLocator) ? spStore : nullptr;
 }
 
-bool writeStore(const SharedPtr<IDataStore>& spStore, IDesignResource& resource, const ISchemaLocator* pLocator)
+bool writeStore(const SharedPtr<IDataStore>& spStore, IDesignResource& resource)
 {
     const auto guard = spStore->guard();
     if (!spStore->hasChanges())
         return true;
-    try {
-        const auto pWriter = own(resource.createDataWriter());
-        if (!pWriter || !data::IXMLFrontEnd::serialize(spStore, *pWriter, pLocator))
-            return false;
-    } catch (const Exception&) {
+
+    const auto spPart = boundaryOf(resource).asset()->part();
+    const auto serialize = [&](IDataWriter& writer) { return data::IXMLFrontEnd::serialize(spStore, writer); };
+    if (!spPart || !attempt([&] { return spPart->replaceData(serialize); }))
         return false;
-    }
     spStore->markWritten();
     return true;
 }
@@ -73,6 +84,15 @@ public:
     PackageWatch(DriverRegistry* pRegistry, const zel::DesignPackage* pPackage)
         : _wpRegistry(SharedPtr<DriverRegistry>(pRegistry)), _pPackage(pPackage)
     {}
+
+    // A move copies parts, and announces every resource that it takes along.
+    void beforeMove(IDesignAsset& source) override
+    {
+        const auto spRegistry = _wpRegistry.lock();
+        IDesignResource* pResource = IDesignResource::Cast(&source);
+        if (spRegistry && pResource != nullptr && !spRegistry->_commitPart(*pResource))
+            raise<IOException>(kUnwrittenChanges, source.URI());
+    }
 
     void beforeDestroy(IDesignAsset& asset) override
     {
@@ -118,7 +138,7 @@ SharedPtr<IDesignFolder> DriverRegistry::designAssetOf(const IDataStore* pStore)
     return pGroup != nullptr ? dynamicCast<IDesignFolder>(pGroup->spAsset) : nullptr;
 }
 
-bool DriverRegistry::commitAsset(const IDataStore* pStore, const ISchemaLocator* pLocator)
+bool DriverRegistry::commitAsset(const IDataStore* pStore)
 {
     const Mutex::ScopedLock lock(_mutex);
     AssetGroup* pGroup = _groupOf(pStore);
@@ -128,7 +148,7 @@ bool DriverRegistry::commitAsset(const IDataStore* pStore, const ISchemaLocator*
     _dropDestroyedParts(*pGroup);
     bool bAllWritten = _stores.contains(pStore);
     for (const auto& [zName, entry] : pGroup->parts)
-        bAllWritten &= entry.spStore && writeStore(entry.spStore, *entry.pResource, pLocator);
+        bAllWritten &= entry.spStore && writeStore(entry.spStore, *entry.pResource);
     return bAllWritten;
 }
 
@@ -156,8 +176,11 @@ DriverRegistry::AssetGroup* DriverRegistry::_groupOf(IDesignAsset& asset)
 
     boundary.driver().attachment<PackageWatch>(this, &boundary.package());
     AssetGroup& group = _packages[&boundary.package()][asset.URI()];
-    if (!group.spAsset)
-        group.spAsset = dynamicCast<IDesignAsset>(SharedPtr<AbstractBoundary>(boundary.replicate()));
+    // A dead asset was mapped again by one thread while another was destroying it.
+    if (!group.spAsset || !boundaryOf(*group.spAsset).isAlive()) {
+        _unindex(group);
+        group = {dynamicCast<IDesignAsset>(SharedPtr<AbstractBoundary>(boundary.replicate())), {}};
+    }
     return &group;
 }
 
@@ -193,6 +216,21 @@ SharedPtr<IDataStore> DriverRegistry::_map(AssetGroup* pGroup, const WideString&
     }
 }
 
+bool DriverRegistry::_commitPart(IDesignResource& resource)
+{
+    const AbstractBoundary& boundary = boundaryOf(resource);
+    const auto spParent = zel::infrastructure::parentNode(*boundary.handle());
+    const auto spOwner = spParent ? spParent->as<zel::infrastructure::Asset>() : nullptr;
+
+    const Mutex::ScopedLock lock(_mutex);
+    PackageGroup* pAssets = valueAt(_packages, &boundary.package());
+    AssetGroup* pGroup = pAssets != nullptr && spOwner ? valueAt(*pAssets, spOwner->URI()) : nullptr;
+    const Entry* pEntry = pGroup != nullptr ? valueAt(pGroup->parts, resource.name()) : nullptr;
+    if (pEntry == nullptr || !pEntry->spStore || !boundaryOf(*pEntry->pResource).isAlive())
+        return true;
+    return writeStore(pEntry->spStore, resource);
+}
+
 void DriverRegistry::_dropDestroyedParts(AssetGroup& group)
 {
     std::erase_if(group.parts, [this](const auto& part) {
@@ -212,8 +250,8 @@ void DriverRegistry::_unindex(const AssetGroup& group)
 void DriverRegistry::_forgetAsset(const zel::DesignPackage* pPackage, const WideString& zURI)
 {
     const Mutex::ScopedLock lock(_mutex);
-    if (const auto package = _packages.find(pPackage); package != _packages.end()) {
-        if (const auto asset = package->second.extract(zURI))
+    if (PackageGroup* pAssets = valueAt(_packages, pPackage)) {
+        if (const auto asset = pAssets->extract(zURI))
             _unindex(asset.mapped());
     }
 }

@@ -34,8 +34,8 @@ public:
     SharedPtr<zel::IDesignFolder> designAssetOf(const data::IDataStore* pStore);
 
     /// Writes the changed stores of the asset that this one belongs to. False when it is not mapped, or when one of
-    /// the asset's resources could not be read or written; the others are written all the same.
-    bool commitAsset(const data::IDataStore* pStore, const data::ISchemaLocator* pLocator);
+    /// the asset's resources could not be read or written: that one keeps its bytes, and the others are written.
+    bool commitAsset(const data::IDataStore* pStore);
 
     /// Drops the assets none of whose stores has a user. True when some remain.
     bool cleanup();
@@ -60,6 +60,9 @@ private:
     AssetGroup* _groupOf(const data::IDataStore* pStore);
     SharedPtr<data::IDataStore> _map(AssetGroup* pGroup, const WideString& zPartName,
                                      const data::ISchemaLocator* pLocator);
+
+    /// False when the resource has a store with changes that cannot be written.
+    bool _commitPart(zel::IDesignResource& resource);
     void _dropDestroyedParts(AssetGroup& group);
     void _unindex(const AssetGroup& group);
     void _forgetAsset(const zel::DesignPackage* pPackage, const WideString& zURI);

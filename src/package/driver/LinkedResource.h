@@ -1,18 +1,25 @@
 #pragma once
 
+#include "package/Names.h"
 #include "package/driver/DriverRegistry.h"
 
 namespace veltrix::platform::package::driver {
 
+/// A stored document can name any resource, but a write to one of these would replace the asset's own data.
+inline bool isOwnPart(const WideString& zName)
+{
+    return zName == names::kzCorePart || zName == names::kzConnectionsPart;
+}
+
 /// Hands out the reader, writer or stream that `create` makes of a resource beside a mapped store. Given a content
 /// type, it first creates a resource that is missing. False, with the pointer as it was, when the resource cannot be
-/// had.
+/// had, or is one of the asset's own parts and would be open to writing.
 template <class Stream, class Create>
 bool streamOf(SharedPtr<Stream>& spStream, const data::IDataStore* pStore, const WideString& zName,
               const WideString& zTypeToCreate, Create create)
 {
     const SharedPtr<zel::IDesignFolder> spFolder = DriverRegistry::instance().designAssetOf(pStore);
-    if (!spFolder)
+    if (!spFolder || (std::is_base_of_v<IDataWriter, Stream> && isOwnPart(zName)))
         return false;
     try {
         auto pResource = own(spFolder->findResource(zName));

@@ -118,12 +118,12 @@ SharedPtr<IDataReadStream> ValueBinding::_resolveReader() const
 
 bool ValueBinding::_readLinked(const std::function<bool(IDataReadStream&)>& work) const
 {
-    // The stream comes first because it seeks at no cost, which a reader of compressed bytes does not. A reader still
-    // opens while somebody else is reading the resource.
-    if (const SharedPtr<IDataStream> spStream = _resolveStream(); spStream && spStream->open())
-        return finish<IDataReadStream>(*spStream, work);
-    const SharedPtr<IDataReadStream> spReader = _resolveReader();
-    return spReader && spReader->open() && finish(*spReader, work);
+    // Resolving the stream unpacks compressed bytes, after which seeks cost nothing. But an open stream shuts every
+    // other reader out, so it is opened only when there is no reader to be had.
+    const SharedPtr<IDataStream> spStream = _resolveStream();
+    if (const SharedPtr<IDataReadStream> spReader = _resolveReader(); spReader && spReader->open())
+        return finish(*spReader, work);
+    return spStream && spStream->open() && finish<IDataReadStream>(*spStream, work);
 }
 
 bool ValueBinding::_writeLinked(const std::function<bool(IDataStream&)>& work)

@@ -3,7 +3,7 @@
 namespace veltrix::platform::data::framework {
 
 Filter::Filter(IDriver& driver, const IContainer& container, std::uint32_t nTypeID)
-    : _driver(driver), _spChildren(container.children()), _nTypeID(nTypeID)
+    : _driver(driver), _spDriverShare(driver.share()), _spChildren(container.children()), _nTypeID(nTypeID)
 {
     _skipToMatch();
 }
@@ -16,8 +16,8 @@ bool Filter::next()
 bool Filter::current(SharedPtr<IType>& spObject)
 {
     spObject.reset();
-    const SharedPtr<IContainer> spChild = _spChildren->current();
-    return spChild && _driver.factory(_nTypeID)->create(spObject, &_driver, spChild.get(), {});
+    // The child that the walk stood on may have been removed since.
+    return _skipToMatch() && _driver.factory(_nTypeID)->create(spObject, &_driver, _spChildren->current().get(), {});
 }
 
 bool Filter::_skipToMatch()

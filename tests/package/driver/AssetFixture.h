@@ -77,7 +77,7 @@ protected:
         return spReader;
     }
 
-    const SharedPtr<IAsset> spAsset = _makeAsset();
+    SharedPtr<IAsset> spAsset = _makeAsset();
 
 private:
     SharedPtr<IAsset> _makeAsset()

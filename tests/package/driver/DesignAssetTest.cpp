@@ -178,6 +178,11 @@ TEST_F(DesignAsset, TheResolverCreatesResourcesButSparesTheAssetsOwnParts)
     ASSERT_TRUE(resolver.read(spReader, pStore, u"read") && resolver.readwrite(spStream, pStore, u"edited", true, {}));
     EXPECT_EQ(part(u"read")->type(), u"application/binary");
     EXPECT_EQ(part(u"edited")->type(), u"application/octet-stream");
+
+    SharedPtr<IDataWriter> spWriter;
+    const auto spResource = addResource(u"notes", u"notes.txt");
+    setString(fieldsOf(spResource), u"file", u"cnx.xml");
+    EXPECT_FALSE(spResource->writer(spWriter) || spResource->stream(spStream));
 }
 
 TEST_F(DesignAsset, ANamesakeStartsCleanAndOrphansFailQuietly)
@@ -212,6 +217,31 @@ TEST_F(DesignAsset, ANamesakeStartsCleanAndOrphansFailQuietly)
 
     const auto pMoved = assetAt<IDesignComponent>(*pOtherPackage, u"/K/c");
     EXPECT_TRUE(IDriverFrontEnd::GetAsset(pMoved.get())->find<ICamera>(u"camera"));
+}
+
+TEST_F(DesignAsset, AMoveTakesUncommittedChangesAlongOrIsRefused)
+{
+    SharedPtr<IAsset> spWheel;
+    ASSERT_TRUE(spAsset->createAsset(spWheel, u"wheel", {}));
+    spWheel->child<ILight>(u"lamp");
+    addResource(u"interop", u"interop.xml", true)->child<ICamera>(u"camera");
+
+    const auto pOtherPackage = client::createDesign(*pBroker);
+    const auto move = [&] {
+        pBroker->requestComponentService()->moveComponent(pOtherPackage.get(), component().get());
+    };
+    {
+        const auto pReader = own(part(u"interop.xml")->createDataReader());
+        ASSERT_TRUE(pReader->open());
+        EXPECT_TRUE(throws<IOException>(move, "typed changes could not be written"));
+    }
+    move();
+
+    SharedPtr<IResource> spInterop;
+    spAsset = IDriverFrontEnd::GetAsset(assetAt<IDesignComponent>(*pOtherPackage, u"/K/c").get());
+    ASSERT_TRUE(spAsset->asset(spWheel, u"wheel") && spAsset->resource(spInterop, u"interop"));
+    EXPECT_TRUE(spWheel->find<ILight>(u"lamp"));
+    EXPECT_TRUE(spInterop->find<ICamera>(u"camera"));
 }
 
 TEST_F(DesignAsset, ADestroyedPartTakesItsStoreAlong)
@@ -253,6 +283,10 @@ TEST_F(DesignAsset, ACommitThatCannotWriteSaysSoAndCanBeRepeated)
     {
         const auto pReader = own(part(u"core.xml")->createDataReader());
         ASSERT_TRUE(pReader->open());
+        EXPECT_FALSE(spAsset->commit());
+    }
+    {
+        const FileSizeLimit fullDisk(zCommitted.size() / 2);
         EXPECT_FALSE(spAsset->commit());
     }
     EXPECT_EQ(readResource(*part(u"core.xml")), zCommitted);

@@ -53,9 +53,35 @@ TEST_P(TypedObjects, EnumerateOneType)
         EXPECT_FALSE(spChildren->next());
     }
 
+    SharedPtr<ITypeEnum> spCameras;
+    spAsset->children(spCameras, ICamera::_kID);
+    spAsset->remove(ICamera::_kID, u"a");
+    EXPECT_EQ(namesOf(*spCameras), "c ");
+
     SharedPtr<IType> spUnknown;
     EXPECT_FALSE(spAsset->child(spUnknown, kUnknownID, u"f"));
     EXPECT_FALSE(fieldsOf(spAsset)->hasChild(u"f"));
+}
+
+TEST_P(TypedObjects, StaySafeToCallAfterTheirPackageHasGone)
+{
+    const Points points{{1, 2, 3}};
+    const WideString zPoint = declarePoint(*driver().schemaLocator());
+    auto spMesh = spAsset->child<IRenderingMesh>(u"mesh");
+    for (const char* zLink : {"", "points.bin"})
+        ASSERT_TRUE(spMesh->addChannel(zPoint, zLink)->write(points.data(), 0, 1));
+    SharedPtr<ITypeEnum> spMeshes;
+    spAsset->children(spMeshes, IRenderingMesh::_kID);
+
+    spAsset.reset();
+    pPackage.reset();
+    EXPECT_EQ(read(*spMesh->channel(0)), points);
+    EXPECT_EQ(spMesh->channel(1)->count(), 0u);
+    EXPECT_FALSE(spMesh->channel(1)->write(points.data(), 0, 1));
+    EXPECT_TRUE(spMesh->find<IVertexSet>(u"default"));
+
+    spMesh.reset();
+    EXPECT_EQ(namesOf(*spMeshes), "mesh ");
 }
 
 TEST_P(TypedObjects, StartWithTheirSchemasDefaults)

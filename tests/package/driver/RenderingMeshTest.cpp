@@ -1,6 +1,7 @@
 #include "package/driver/AssetFixture.h"
 
 #include <numeric>
+#include <thread>
 
 namespace zel::test {
 namespace {
@@ -45,6 +46,20 @@ TEST_P(RenderingMesh, ChannelsReadRangesOfRecords)
     }
     EXPECT_EQ(geometry()->channel(1)->name(), u"channel #1");
     EXPECT_EQ(geometry()->channel(1)->size(), 0u);
+}
+
+TEST_P(RenderingMesh, ObjectsOnSeveralThreadsReadOneLinkedChannel)
+{
+    const Points points(100, {1, 2, 3});
+    ASSERT_TRUE(spMesh->addChannel(zPoint, u"points.bin")->write(points.data(), 0, 100));
+
+    std::vector<std::jthread> threads;
+    for (int nThread = 0; nThread < 3; ++nThread) {
+        threads.emplace_back([&, spOwn = reopened()] {
+            for (int i = 0; i < 50; ++i)
+                ASSERT_EQ(read(*spOwn->channel(0)), points);
+        });
+    }
 }
 
 TEST_P(RenderingMesh, AChannelOfAnUnknownFormatIsEmptyAndKeepsItsBytes)

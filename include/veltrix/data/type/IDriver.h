@@ -35,6 +35,10 @@ public:
 
     /// Never null: an unknown id gives a factory whose every operation fails.
     virtual IFactory* factory(std::uint32_t nTypeID) = 0;
+
+    /// What an object holds to keep its driver alive. Empty for a driver that is not shared, which must outlive its
+    /// objects.
+    virtual SharedPtr<IDriver> share() { return {}; }
 };
 
 } // namespace veltrix::platform::data::type

@@ -34,8 +34,8 @@ public:
 
 /// A view of one container as a data type. Types are named by the `_kID` of their interface.
 ///
-/// An object keeps its data store alive but not its driver: let go of it before the package it came from. It serves
-/// one thread at a time.
+/// An object stays safe to call after the package it came from has gone: it keeps its data in memory, and whatever
+/// needs the package fails. It serves one thread at a time.
 class ZEL_DATA_API IType {
 public:
     virtual ~IType() = default;

@@ -12,9 +12,9 @@ namespace veltrix::platform::package::driver {
 /// Gives a component or segment of a design package a typed view, which it keeps in resources of its own: "core.xml"
 /// for the asset and its typed children, "cnx.xml" for its sub-assets, resources and cross-references.
 ///
-/// Changes reach those resources only through the asset's `commit`, so commit before saving or moving. Once the design
-/// asset is destroyed or moved, or its package is unloaded or deleted, the typed objects stay safe to call, but
-/// whatever needs the package fails. Safe on any thread.
+/// Changes reach those resources through the asset's `commit`, so commit before saving. A move writes them too, and
+/// is refused when it cannot. Once the design asset is destroyed or moved, or its package is unloaded or deleted, the
+/// typed objects stay safe to call, but whatever needs the package fails. Safe on any thread.
 class ZEL_API IDriverFrontEnd {
 public:
     IDriverFrontEnd() = delete;

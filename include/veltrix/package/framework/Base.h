@@ -27,12 +27,12 @@ SharedPtr<I> createObject(IDriver& driver, IContainer* pParent, const WideString
     return dynamicCast<I>(spObject);
 }
 
-/// The part of a typed object that is the same for every interface `I`. The driver must outlive the object.
+/// The part of a typed object that is the same for every interface `I`.
 template <class I>
 class Base : public ITypeInfo, public I, core::Noncopyable {
 public:
     Base(IDriver& driver, SharedPtr<IContainer> spContainer, std::uint32_t nVersion)
-        : _driver(driver), _spContainer(std::move(spContainer)), _nVersion(nVersion)
+        : _driver(driver), _spDriverShare(driver.share()), _spContainer(std::move(spContainer)), _nVersion(nVersion)
     {}
 
     std::uint32_t typeID() const override { return I::_kID; }
@@ -74,6 +74,7 @@ protected:
     virtual IContainer* _content() const { return container(); }
 
     IDriver& _driver;
+    SharedPtr<IDriver> _spDriverShare;
     SharedPtr<IContainer> _spContainer;
 
 private:

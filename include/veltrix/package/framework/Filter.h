@@ -5,7 +5,7 @@
 
 namespace veltrix::platform::data::framework {
 
-/// The children of a container that conform to one type. The driver must outlive the filter.
+/// The children of a container that conform to one type. Like a typed object, it holds a share of its driver.
 class ZEL_API Filter final : public ITypeEnum, core::Noncopyable {
 public:
     Filter(IDriver& driver, const IContainer& container, std::uint32_t nTypeID);
@@ -17,6 +17,7 @@ private:
     bool _skipToMatch();
 
     IDriver& _driver;
+    SharedPtr<IDriver> _spDriverShare;
     SharedPtr<structure::IContainerEnumeration> _spChildren;
     std::uint32_t _nTypeID;
 };

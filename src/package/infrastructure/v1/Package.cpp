@@ -15,6 +15,7 @@ Package::Package(IDriver& driver, SharedPtr<IContainer> spContainer, std::uint32
 Package::~Package()
 {
     _database = {};
+    _spDriverShare.reset();
     _spRoot.reset();
     if (_spDatabase && _spBroker)
         _spBroker->dataService().releaseDatabase(std::move(_spDatabase));

@@ -1,3 +1,5 @@
+#include "package/Failure.h"
+
 #include <veltrix/package/framework/Properties.h>
 #include <veltrix/package/infrastructure/v1/Reference.h>
 
@@ -14,10 +16,8 @@ bool Reference::targets(SharedPtr<data::ITypeEnum>& spTargets)
 
 bool Reference::target(SharedPtr<IXRefTarget>& spTarget, const WideString& zTag, bool bCreate)
 {
-    if (zTag.isEmpty()) {
-        report::warning("Invalid operation - cannot find untagged target");
-        return false;
-    }
+    if (zTag.isEmpty())
+        return decline("Invalid operation - cannot find untagged target");
     if (!bCreate && !container()->hasChild(zTag))
         return false;
     spTarget = createObject<IXRefTarget>(_driver, container(), zTag);
@@ -41,10 +41,8 @@ bool Reference::removeTarget(SharedPtr<IXRefTarget>& spTarget)
 bool Target::createResolution(SharedPtr<IXRefTargetResolution>& spResolution, const WideString& zTag,
                               const WideString& zPath)
 {
-    if (zTag.isEmpty()) {
-        report::warning("Invalid operation - cannot create untagged resolution");
-        return false;
-    }
+    if (zTag.isEmpty())
+        return decline("Invalid operation - cannot create untagged resolution");
     if (container()->hasChild(zTag))
         return false;
     const auto spCreated = createObject<IXRefTargetResolution>(_driver, container(), zTag);
@@ -52,18 +50,14 @@ bool Target::createResolution(SharedPtr<IXRefTargetResolution>& spResolution, co
         return false;
 
     spResolution = spCreated;
-    if (data::framework::setString(spCreated->typeInfo()->container(), u"path", zPath))
-        return true;
-    report::error("Internal metadata error - failed to set property");
-    return false;
+    return data::framework::setString(spCreated->typeInfo()->container(), u"path", zPath) ||
+           fail("Internal metadata error - failed to set property");
 }
 
 bool Target::resolution(SharedPtr<IXRefTargetResolution>& spResolution, const WideString& zTag)
 {
-    if (zTag.isEmpty()) {
-        report::warning("Invalid operation - cannot find untagged resolution");
-        return false;
-    }
+    if (zTag.isEmpty())
+        return decline("Invalid operation - cannot find untagged resolution");
     if (!container()->hasChild(zTag))
         return false;
     spResolution = find<IXRefTargetResolution>(zTag);

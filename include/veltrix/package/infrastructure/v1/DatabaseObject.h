@@ -13,7 +13,7 @@ public:
     /// The database; empty, after a report, when the link was never bound or the package is gone.
     SharedPtr<Database> lock() const;
 
-    /// Runs an operation that uses the database through a raw pointer, unless the package is gone.
+    /// Runs an operation, unless the package is gone.
     template <class Operation>
     bool guard(Operation&& operation) const
     {
@@ -26,7 +26,7 @@ private:
     bool _bBound = false;
 };
 
-/// A typed object whose driver is an asset database, and which is safe to call after that has gone.
+/// A typed object whose driver is an asset database, and which refuses to work on children once its package has gone.
 template <class I>
 class DatabaseObject : public data::framework::Base<I> {
     using Base = data::framework::Base<I>;

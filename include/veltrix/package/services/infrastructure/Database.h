@@ -41,6 +41,7 @@ public:
     data::ISchemaLocator* schemaLocator() override { return _pOwner->schemaLocator(); }
     data::IURIResolver* uriResolver() override { return this; }
     data::IFactory* factory(std::uint32_t nTypeID) override { return _pOwner->factory(nTypeID); }
+    SharedPtr<IDriver> share() override { return SharedPtr<Database>(this); }
 
     bool read(SharedPtr<IDataReader>& spReader, IDataStore* pStore, const WideString& zName) override;
     bool readwrite(SharedPtr<IDataStream>& spStream, IDataStore* pStore, const WideString& zName, bool bCreate,
@@ -111,7 +112,7 @@ public:
     WeakPtr<IPackage> owningPackage() const;
     void owningPackage(const SharedPtr<IPackage>& spPackage);
 
-    /// Takes a share of whatever owns the owner, for an operation that is still running when the package goes.
+    /// Takes a share of whatever owns the owner, for the objects that outlive the package.
     void keepAlive(SharedPtr<IDriver> spOwner) { _spOwnerShare = std::move(spOwner); }
 
     /// Held while an asset's connections gain or lose an entry.
