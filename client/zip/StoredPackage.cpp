@@ -1,7 +1,8 @@
 #include "zip/StoredPackage.h"
 
 #include "zip/EntryName.h"
-#include "zip/RelationshipsDocument.h"
+
+#include <veltrix/core/io/FixedBufferDataReadStream.h>
 
 namespace zel::client {
 namespace {
@@ -10,6 +11,8 @@ using namespace logical::package;
 
 /// Where producers that edit a file in place leave the entries they have no more use for.
 constexpr std::string_view kzTrashFolder = "[trash]/";
+
+constexpr std::uint64_t knSmallDocument = 1024;
 
 } // namespace
 
@@ -40,12 +43,8 @@ std::optional<std::size_t> StoredPackage::relationshipsEntry(std::string_view zS
 
 void StoredPackage::loadRelationships(std::size_t nEntry, RelationshipContainer& container) const
 {
-    std::vector<RelationshipRecord> records;
-    if (const std::string zFault = readRelationships(*_spArchive->reader(nEntry), records); !zFault.empty())
-        _spArchive->fail(nEntry, zFault);
-
     const std::string zSourceName = container.sourceName().utf8();
-    for (RelationshipRecord& record : records) {
+    for (RelationshipRecord& record : _readRelationships(nEntry)) {
         std::string zTarget = record.bExternal ? record.zTarget : entryName::resolve(zSourceName, record.zTarget);
         if (const Part* pTarget = record.bExternal ? nullptr : _findIgnoringCase(zTarget))
             zTarget = pTarget->zName;
@@ -56,6 +55,32 @@ void StoredPackage::loadRelationships(std::size_t nEntry, RelationshipContainer&
             std::make_unique<RelationshipSpelling>(std::move(record.zId), std::move(record.zTarget)));
         container.addStored(spRelationship);
     }
+}
+
+std::vector<RelationshipRecord> StoredPackage::_readRelationships(std::size_t nEntry) const
+{
+    const auto parse = [&](IDataReader& reader) {
+        std::vector<RelationshipRecord> records;
+        if (const std::string zFault = readRelationships(reader, records); !zFault.empty())
+            _spArchive->fail(nEntry, zFault);
+        return records;
+    };
+
+    const std::unique_ptr<IDataReadStream> pReader = _spArchive->reader(nEntry);
+    const std::uint64_t nSize = _spArchive->facts(nEntry).nSize;
+    if (nSize == 0 || nSize > knSmallDocument)
+        return parse(*pReader);
+
+    std::string zDocument(nSize, '\0');
+    core::io::readFully(*pReader, zDocument.data(), zDocument.size());
+    const Mutex::ScopedLock lock(_recentMutex);
+    if (zDocument != _zRecentDocument) {
+        core::io::FixedBufferDataReadStream document(zDocument);
+        document.open();
+        _recentRecords = parse(document);
+        _zRecentDocument = std::move(zDocument);
+    }
+    return _recentRecords;
 }
 
 void StoredPackage::_enter(std::size_t nEntry)

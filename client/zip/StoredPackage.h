@@ -1,6 +1,7 @@
 #pragma once
 
 #include "zip/ContentTypes.h"
+#include "zip/RelationshipsDocument.h"
 #include "zip/ZipArchive.h"
 
 #include <zel/logical/package/RelationshipContainer.h>
@@ -11,7 +12,7 @@
 namespace zel::client {
 
 /// What a package file holds: its parts with their content types and the entries of their relationships.
-/// It does not change once made, and so is safe on any thread.
+/// What it answers never changes. Safe on any thread.
 class StoredPackage {
 public:
     struct Part {
@@ -41,6 +42,7 @@ public:
 private:
     using Table = std::unordered_map<std::string, std::size_t>;
 
+    std::vector<RelationshipRecord> _readRelationships(std::size_t nEntry) const;
     void _enter(std::size_t nEntry);
     void _readContentTypes();
     const Part* _findIgnoringCase(std::string_view zName) const;
@@ -53,6 +55,11 @@ private:
     /// From the key of a part's name to its place in `_parts`, and to the entry of its relationships.
     Table _partsByKey;
     Table _relationshipsByKey;
+
+    /// The last small relationships document and what it said. Parts with one owner mostly have the very same.
+    mutable Mutex _recentMutex;
+    mutable std::string _zRecentDocument;
+    mutable std::vector<RelationshipRecord> _recentRecords;
 };
 
 } // namespace zel::client
