@@ -29,7 +29,7 @@ void race(const std::function<void(std::size_t)>& work)
 }
 
 /// A stored component c with resources in itself, in its folder f/g and in its segment s, to which both c and the
-/// package are related; and a component "other".
+/// package are related; more segments in f/g; and a component "other".
 class LazyLoadingTest : public DesignFixture {
 protected:
     void SetUp() override
@@ -45,6 +45,8 @@ protected:
             pComponent->addRelationship(pResource.get(), kzUses);
             pPackage->addRelationship(pResource.get(), kzUses);
         }
+        for (int i = 0; i < 8; ++i)
+            addResource(*own(pFolder->createSegment("t" + std::to_string(i))), u"r");
         addResource(*addComponent(u"other"), u"r");
         reload();
         reports.clear();
@@ -59,6 +61,7 @@ protected:
         EXPECT_EQ(namesOf(pComponent->enumerateResources()).size(), knResources);
         EXPECT_EQ(namesOf(pOuter->enumerateFolders()), Names{"g"});
         EXPECT_EQ(namesOf(own(pOuter->findFolder(u"g"))->enumerateResources()).size(), knResources);
+        EXPECT_EQ(namesOf(own(pOuter->findFolder(u"g"))->enumerateSegments()).size(), 8u);
         EXPECT_EQ(namesOf(own(pComponent->findSegment(u"s"))->enumerateResources()).size(), knResources);
         EXPECT_EQ(namesOf(pComponent->enumerateRelatedResources()).size(), knResources);
         EXPECT_EQ(namesOf(pPackage->enumerateRelatedResources()).size(), knResources);

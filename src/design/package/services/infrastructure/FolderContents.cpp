@@ -15,18 +15,15 @@ constexpr Message kNoFolder{"This folder no longer exists.", "zel::infrastructur
 constexpr Message kNoAssetsFolder{"spCompFolder != 0", "zel::DesignComponentService::loadComponent",
                                   "src/design/package/services/infrastructure/DesignComponentService", 6};
 
-bool leadsToChild(const Relationship& relationship)
+bool leadsTo(const Relationship& relationship, const WideString& zElement)
 {
-    static const WideString zResource = word::kzResource, zSegment = word::kzSegment, zDesign = word::kzDesign;
-    return RelationshipType::isSystemType(relationship.type(), zResource, zDesign) ||
-           RelationshipType::isSystemType(relationship.type(), zSegment, zDesign);
+    return RelationshipType::isSystemType(relationship.type(), zElement, word::kzDesign);
 }
 
 void loadChild(PackageDriver& driver, const WideString& zOwnerURI, const Relationship& relationship)
 {
     try {
-        if (leadsToChild(relationship))
-            driver.resolveNode(relationship.target(), zOwnerURI, relationship.type());
+        driver.resolveNode(relationship.target(), zOwnerURI, relationship.type());
     } catch (...) {
         report::currentException();
     }
@@ -71,9 +68,17 @@ void loadContents(PackageDriver& driver, FolderAsset& owner)
             raise<SideEffectException>(kNoAssetsFolder);
 
         const WideString zOwnerURI = owner.URI();
-        const auto relationships = spPart->relationshipList();
-        core::thread::parallelFor(relationships.size(),
-                                  [&](std::size_t nIndex) { loadChild(driver, zOwnerURI, *relationships[nIndex]); });
+        std::vector<SharedPtr<Relationship>> segments;
+        // A resource's node is made almost wholly under package-wide locks, so tasks for resources would only queue.
+        // A segment has relationships of its own to read.
+        for (const SharedPtr<Relationship>& spRelationship : spPart->relationshipList()) {
+            if (leadsTo(*spRelationship, word::kzResource))
+                loadChild(driver, zOwnerURI, *spRelationship);
+            else if (leadsTo(*spRelationship, word::kzSegment))
+                segments.push_back(spRelationship);
+        }
+        core::thread::parallelFor(segments.size(),
+                                  [&](std::size_t nIndex) { loadChild(driver, zOwnerURI, *segments[nIndex]); });
     });
 }
 

@@ -39,7 +39,7 @@ private:
     WideString _zPrefix;
 };
 
-/// Brings the stored resources and segments of a component or segment into the network, once and in parallel. One that
+/// Brings the stored resources and segments of a component or segment into the network, once. One that
 /// cannot be brought in is reported and left out.
 void loadContents(PackageDriver& driver, FolderAsset& owner);
 
