@@ -11,17 +11,11 @@ namespace veltrix::platform::package::driver {
 namespace {
 
 using data::IDataStore;
-using data::framework::factoryOf;
-using data::framework::FieldRow;
-using data::framework::TypeRow;
+using namespace data::framework;
 using zel::IDesignResource;
 using enum data::metadata::teValueType;
 
 constexpr std::u16string_view kzMesh = u"schemas.1.simplex";
-
-constexpr FieldRow kFullName{u"fullname", eString};
-constexpr FieldRow kBoundingBox{u"bbox", eDouble, 6};
-constexpr FieldRow kIsManifold{u"is manifold", eBool};
 
 // clang-format off
 constexpr TypeRow kTypes[] = {
@@ -65,7 +59,7 @@ Driver1& Driver1::instance()
 
 Driver1::Driver1() : SchemaDriver(IDataStore::make(nullptr, 64, 0, 0))
 {
-    data::framework::declareSchema(*this, kTypes);
+    declareSchema(*this, kTypes);
 }
 
 bool Driver1::read(SharedPtr<IDataReader>& spReader, IDataStore* pStore, const WideString& zName)

@@ -1,8 +1,8 @@
 #include "package/driver/Resource1.h"
 
+#include "package/InteropContent.h"
 #include "package/driver/LinkedResource.h"
 
-#include <veltrix/data/structure/IContainerFrontEnd.h>
 #include <veltrix/package/framework/Properties.h>
 
 namespace veltrix::platform::package::driver {
@@ -63,16 +63,7 @@ SharedPtr<IContainer> Resource1::_findContent() const
 
     const SharedPtr<data::IDataStore> spStore =
         DriverRegistry::instance().mapStoreBeside(container()->dataStore().get(), file(), _driver.schemaLocator());
-    if (!spStore)
-        return {};
-
-    // An empty top-level container is no reason for a commit to replace bytes that the client wrote meanwhile.
-    const auto guard = spStore->guard();
-    const bool bHadChanges = spStore->hasChanges();
-    SharedPtr<IContainer> spContent = data::IContainerFrontEnd::toplevel(spStore, {});
-    if (!bHadChanges)
-        spStore->markWritten();
-    return spContent;
+    return spStore ? interopContentOf(spStore) : nullptr;
 }
 
 } // namespace veltrix::platform::package::driver

@@ -22,6 +22,13 @@ struct FieldRow {
     std::u16string_view zTable{};
 };
 
+/// Fields that the graphics types of both drivers share.
+/// @{
+constexpr FieldRow kFullName{u"fullname", metadata::eString};
+constexpr FieldRow kBoundingBox{u"bbox", metadata::eDouble, 6};
+constexpr FieldRow kIsManifold{u"is manifold", metadata::eBool};
+/// @}
+
 /// The factory of a schema type, and the type id it is registered under.
 struct Registration {
     std::uint32_t nTypeID = 0;

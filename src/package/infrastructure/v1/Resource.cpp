@@ -1,8 +1,8 @@
 #include "package/Failure.h"
+#include "package/InteropContent.h"
 #include "package/Names.h"
 
 #include <veltrix/core/io/CachedDataReadStream.h>
-#include <veltrix/data/structure/IContainerFrontEnd.h>
 #include <veltrix/package/framework/Properties.h>
 #include <veltrix/package/infrastructure/DeflateCompressor.h>
 #include <veltrix/package/infrastructure/v1/Resource.h>
@@ -27,18 +27,6 @@ std::uint64_t expectedStoreSize(const SharedPtr<IContainer>& spEntry)
     std::uint64_t nSize = 0;
     const bool bKnown = getValue(spEntry, u"incore", nSize) || getValue(spEntry, u"size", nSize);
     return bKnown ? std::min(nSize, knLargest) : knUnknown;
-}
-
-/// Making the container in an empty store is no edit: writing it back would replace the bytes that a client has given
-/// the resource through its writer.
-SharedPtr<IContainer> contentOf(const SharedPtr<IDataStore>& spStore)
-{
-    const auto guard = spStore->guard();
-    const bool bHadChanges = spStore->hasChanges();
-    SharedPtr<IContainer> spContent = data::IContainerFrontEnd::toplevel(spStore, {});
-    if (!bHadChanges)
-        spStore->markWritten();
-    return spContent;
 }
 
 WideString folderOf(IDataAsset& asset)
@@ -202,7 +190,7 @@ bool Resource::_redirect(Database& database)
     SharedPtr<IDataStore> spStore;
     if (!database.acquireDatastore(spStore, folderOf(*spAsset), zName, expectedStoreSize(_spContainer), false, false))
         return fail("Logical package error - cannot recover datastore for interop content resource");
-    _spRedirected = contentOf(spStore);
+    _spRedirected = interopContentOf(spStore);
     return _spRedirected || fail("Cannot lock redirected core datastore");
 }
 

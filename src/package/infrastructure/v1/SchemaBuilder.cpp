@@ -13,18 +13,13 @@
 namespace veltrix::platform::package::infrastructure::v1 {
 namespace {
 
-using data::framework::factoryOf;
-using data::framework::FieldRow;
-using data::framework::TypeRow;
+using namespace data::framework;
 using enum data::metadata::teValueType;
 
 constexpr std::u16string_view kzDataAsset = u"schema.veltrix.data.1.asset";
 constexpr std::u16string_view kzPackageAsset = u"schema.veltrix.package.1.asset";
 constexpr std::u16string_view kzMesh = u"schema.veltrix.data.gfx.1.mesh";
 
-constexpr FieldRow kFullName{u"fullname", eString};
-constexpr FieldRow kBoundingBox{u"bbox", eDouble, 6};
-constexpr FieldRow kIsManifold{u"is manifold", eBool};
 constexpr FieldRow kReserved{u"reserved", eString};
 
 // clang-format off
@@ -74,7 +69,7 @@ constexpr TypeRow kTypes[] = {
 
 void SchemaBuilder::build(services::infrastructure::PlatformDataService& service)
 {
-    data::framework::declareSchema(service, kTypes);
+    declareSchema(service, kTypes);
 }
 
 } // namespace veltrix::platform::package::infrastructure::v1
