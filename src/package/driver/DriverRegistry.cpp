@@ -21,6 +21,8 @@ using zel::IDesignAsset;
 using zel::IDesignFolder;
 using zel::IDesignResource;
 using zel::infrastructure::AbstractBoundary;
+using zel::infrastructure::Asset;
+using zel::infrastructure::RelationshipDescriptor;
 
 constexpr Message kUnwrittenChanges{"Cannot move a resource whose typed changes could not be written: ",
                                     "veltrix::platform::package::driver::DriverRegistry::PackageWatch::beforeMove",
@@ -29,6 +31,17 @@ constexpr Message kUnwrittenChanges{"Cannot move a resource whose typed changes 
 AbstractBoundary& boundaryOf(IDesignAsset& asset)
 {
     return dynamic_cast<AbstractBoundary&>(asset);
+}
+
+/// Nothing can be read there, and a resource created there would make the next save fail.
+bool liesInLockedComponent(const AbstractBoundary& boundary)
+{
+    for (auto spNode = boundary.handle(); spNode; spNode = zel::infrastructure::parentNode(*spNode)) {
+        const auto spAsset = spNode->as<Asset>();
+        if (spAsset && spAsset->elementType() == RelationshipDescriptor::eComponent)
+            return spAsset->isProtected() && spAsset->passwordProxy() == nullptr;
+    }
+    return false;
 }
 
 /// Null when the map has no such key.
@@ -42,7 +55,8 @@ typename Map::mapped_type* valueAt(Map& map, const typename Map::key_type& key)
 std::unique_ptr<IDesignResource> findOrCreateMetadata(IDesignAsset& asset, const WideString& zName)
 {
     auto* pFolder = dynamic_cast<IDesignFolder*>(&asset);
-    if (!contract::invariant(pFolder != nullptr, "spIFolder.get() != 0", "0"))
+    if (!contract::invariant(pFolder != nullptr, "spIFolder.get() != 0", "0") ||
+        liesInLockedComponent(boundaryOf(asset)))
         return nullptr;
     if (auto pFound = own(pFolder->findResource(zName)))
         return pFound;
@@ -220,7 +234,7 @@ bool DriverRegistry::_commitPart(IDesignResource& resource)
 {
     const AbstractBoundary& boundary = boundaryOf(resource);
     const auto spParent = zel::infrastructure::parentNode(*boundary.handle());
-    const auto spOwner = spParent ? spParent->as<zel::infrastructure::Asset>() : nullptr;
+    const auto spOwner = spParent ? spParent->as<Asset>() : nullptr;
 
     const Mutex::ScopedLock lock(_mutex);
     PackageGroup* pAssets = valueAt(_packages, &boundary.package());

@@ -1,3 +1,4 @@
+#include "design/security/SecurityFixture.h"
 #include "package/driver/AssetFixture.h"
 
 #include <veltrix/data/type/IDriver.h>
@@ -319,6 +320,27 @@ TEST_F(DesignAsset, APartThatDoesNotParseKeepsItsBytes)
     reload();
     EXPECT_FALSE(reopened());
     EXPECT_EQ(readResource(*part(u"core.xml")), "<store");
+}
+
+using ProtectedDesignAsset = SecurityFixture;
+
+TEST_F(ProtectedDesignAsset, IsLeftAloneWhileLockedAndSavedEncryptedOnceUnlocked)
+{
+    const auto open = [&] {
+        return IDriverFrontEnd::GetAsset(assetAt<IDesignSegment>(*pPackage, u"/K/c.assets/f/s").get());
+    };
+    protect();
+    reload();
+    EXPECT_FALSE(open());
+    EXPECT_EQ(partsEndingIn("core.xml"), Names{});
+
+    unlock();
+    open()->child<ICamera>(u"camera");
+    ASSERT_TRUE(open()->commit());
+    reload();
+    EXPECT_EQ(partsEndingIn("core.xml.pwd").size(), 1u);
+    unlock();
+    EXPECT_TRUE(open()->find<ICamera>(u"camera"));
 }
 
 } // namespace

@@ -19,8 +19,8 @@ class ZEL_API IDriverFrontEnd {
 public:
     IDriverFrontEnd() = delete;
 
-    /// A new object on every call, over data that all objects of that design asset share. Empty for a resource, and
-    /// when "core.xml" cannot be read. The caller keeps the design asset.
+    /// A new object on every call, over data that all objects of that design asset share. Empty for a resource, within
+    /// a locked component, and when "core.xml" cannot be read. The caller keeps the design asset.
     static SharedPtr<data::type::asset::v1::IAsset> GetAsset(zel::IDesignAsset* pIAsset);
 
     /// The schema of all such objects, for the life of the process.
