@@ -24,7 +24,8 @@ private:
 } // namespace
 
 PlatformBroker::PlatformBroker(const PlatformOptions& options)
-    : ZipServiceFactory(!options.zCachePath.isEmpty()), ServiceBroker(static_cast<IServiceFactory&>(*this))
+    : ZipServiceFactory(!options.zCachePath.isEmpty(), options.spFileAccess),
+      ServiceBroker(static_cast<IServiceFactory&>(*this))
 {
     IServiceFactory& factory = *this;
     const auto creator = [this]<class Make>(Make make) {

@@ -135,10 +135,10 @@ TEST(JoinableTask, JoinSeesTheTasksWorkAndAnExceptionIsReported)
     EXPECT_TRUE(reports.has(Reports::eError, "lost"));
 }
 
-TEST(TaskDeathTest, BackgroundTasksRunOnOneCore)
+TEST(TaskDeathTest, BackgroundTasksRunOnOneCoreAndNothingIsPrinted)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(runBackgroundTasksOnOneCore(), testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(runBackgroundTasksOnOneCore(), testing::ExitedWithCode(0), "^$");
 }
 
 } // namespace zel::test

@@ -1,5 +1,8 @@
 #include "core/thread/Scheduler.h"
 
+#include <algorithm>
+
+#include <oneapi/tbb/global_control.h>
 #include <oneapi/tbb/info.h>
 #include <oneapi/tbb/task_arena.h>
 #include <oneapi/tbb/task_group.h>
@@ -19,8 +22,11 @@ int defaultThreadCount()
 
 void start(int nThreads)
 {
-    // An arena larger than the workers there are makes oneTBB print a warning.
-    const int nWorkers = std::min(nThreads, std::max(1, defaultThreadCount() - 1));
+    // oneTBB prints a warning when an arena asks for more workers than the machine or the host program allows.
+    // An arena without any borrows one for as long as it has jobs in its queue.
+    using oneapi::tbb::global_control;
+    const auto nAllowed = static_cast<int>(global_control::active_value(global_control::max_allowed_parallelism));
+    const int nWorkers = std::min({nThreads, defaultThreadCount() - 1, nAllowed - 1});
     pArena = new oneapi::tbb::task_arena(nWorkers + 1, 1);
     pArena->initialize();
 }

@@ -1,8 +1,8 @@
 #include "support/Bytes.h"
+#include "support/FailingAccess.h"
 #include "support/Reports.h"
 #include "support/ZipFixture.h"
 
-#include <cerrno>
 #include <csignal>
 #include <filesystem>
 #include <thread>
@@ -14,50 +14,7 @@ namespace zel::test {
 namespace {
 
 namespace fs = std::filesystem;
-using client::FileAccess;
 using client::ZipRoot;
-
-/// Fails one chosen call, and keeps the order of those that make a save durable.
-class FailingAccess final : public FileAccess {
-public:
-    /// How many calls still succeed before one fails.
-    long nUntilFailure = -1;
-    /// That call ends the process instead.
-    bool bKills = false;
-    std::string zCommitCalls;
-
-    std::int64_t read(int nDescriptor, void* pBuffer, std::size_t nBytes, std::int64_t nOffset) override
-    {
-        return _fails() ? -1 : FileAccess::read(nDescriptor, pBuffer, nBytes, nOffset);
-    }
-
-    /// Takes less than it is given, as a system may.
-    std::int64_t write(int nDescriptor, const void* pBuffer, std::size_t nBytes, std::int64_t nOffset) override
-    {
-        return _fails() ? -1 : FileAccess::write(nDescriptor, pBuffer, std::min<std::size_t>(nBytes, 100'000), nOffset);
-    }
-
-    int sync(int) override
-    {
-        zCommitCalls += "sync ";
-        return _fails() ? -1 : 0;
-    }
-
-    int rename(const char* zFrom, const char* zTo) override
-    {
-        zCommitCalls += "rename ";
-        return _fails() ? -1 : FileAccess::rename(zFrom, zTo);
-    }
-
-private:
-    bool _fails()
-    {
-        if (bKills && nUntilFailure == 0)
-            std::raise(SIGKILL);
-        errno = EIO;
-        return nUntilFailure-- == 0;
-    }
-};
 
 class ZipSaveTest : public ZipFixture {
 protected:

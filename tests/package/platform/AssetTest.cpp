@@ -1,9 +1,8 @@
 #include "PlatformFixture.h"
+#include "package/services/infrastructure/Database.h"
 
 #include <veltrix/data/structure/IContainerFrontEnd.h>
 #include <veltrix/data/type/gfx/v1/SceneObjects.h>
-
-#include <thread>
 
 namespace zel::test {
 namespace {
@@ -146,6 +145,30 @@ TEST_F(PlatformAsset, NamesThatEscapeOrOverwriteAreRefused)
     addResource(*spAsset, u"second", u"first.txt", "free again");
 }
 
+TEST_F(PlatformAsset, NameThatIsAcceptedComesBackFromTheFile)
+{
+    const WideString kNames[] = {u"%41",     u"%",      u"a\\..",  u" x. ",       u"_rels",  u"[Content_Types].xml",
+                                 u"[trash]", u"\x01\n", u"<&\"?#", u"\U0001F527", u"\uFFFE", u"a\xD800",
+                                 u"\xDC00z"};
+    const SharedPtr<IAsset> spFiles = addAsset(*spPackage, u"files");
+    std::vector<WideString> accepted;
+    for (const WideString& zName : kNames) {
+        if (SharedPtr<IDataAsset> spAsset; spPackage->createAsset(spAsset, zName, {})) {
+            addResource(*spAsset, u"r", u".rels", "nested");
+            addResource(*spFiles, zName, zName, "beside");
+            accepted.push_back(zName);
+        }
+    }
+    EXPECT_EQ(accepted.size(), std::size(kNames) - 2);
+
+    ASSERT_TRUE(reload()) << reports.isEmpty().message();
+    for (const WideString& zName : accepted) {
+        const SharedPtr<IAsset> spAsset = subAsset(*spPackage, zName);
+        EXPECT_TRUE(spAsset && bytesOf(*spAsset, u"r") == "nested") << zName;
+        EXPECT_EQ(bytesOf(*subAsset(*spPackage, u"files"), zName), "beside") << zName;
+    }
+}
+
 TEST_F(PlatformAsset, StoredEntriesThatEscapeOrOverwriteAreRefused)
 {
     addAsset(*addAsset(*spPackage, u"a"), u"b");
@@ -282,25 +305,6 @@ TEST_F(PlatformAsset, CommitCountsOnlyRealUpdates)
     EXPECT_EQ(updatesAfterCommit(), 1U);
     setString(containerOf(*subAsset(*spPackage, u"a")), u"author", u"me");
     EXPECT_EQ(updatesAfterCommit(), 2U);
-}
-
-TEST_F(PlatformAsset, ThreadsAddAndRemoveSideBySide)
-{
-    {
-        std::vector<std::jthread> threads;
-        for (const std::string zTag : {"a", "b", "c", "d"})
-            threads.emplace_back([this, zTag] {
-                for (int i = 0; i < 20; ++i) {
-                    addResource(*addAsset(*spPackage, zTag), u"r", u"r.txt", zTag);
-                    EXPECT_TRUE(i == 19 || spPackage->removeAsset(zTag));
-                    database().flush();
-                }
-            });
-    }
-    ASSERT_TRUE(reload());
-    for (const std::string zTag : {"a", "b", "c", "d"})
-        EXPECT_EQ(bytesOf(*subAsset(*spPackage, zTag), u"r"), zTag);
-    EXPECT_TRUE(reports.isEmpty());
 }
 
 class FindAsset : public PlatformFixture, public testing::WithParamInterface<unsigned> {

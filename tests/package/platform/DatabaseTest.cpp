@@ -1,4 +1,7 @@
+#include "package/services/infrastructure/Database.h"
+
 #include "PlatformFixture.h"
+#include "support/Bytes.h"
 #include "support/ZipFixture.h"
 
 #include <veltrix/data/structure/IContainerFrontEnd.h>
@@ -98,6 +101,30 @@ TEST_F(AssetDatabase, ReadFailureDuringALoadLeavesNobodyWaiting)
     for (const SharedPtr<IDataStore>& spStore : race(u"/", u"cnx.xml", false))
         EXPECT_FALSE(spStore);
     EXPECT_TRUE(reports.has(eError, "Failed to load the datastore of /cnx.xml"));
+}
+
+TEST_F(AssetDatabase, StoreOfAnAssetThatGoesDuringItsLoadIsNotKept)
+{
+    struct Interrupting final : client::FileAccess {
+        std::int64_t read(int nDescriptor, void* pBuffer, std::size_t nBytes, std::int64_t nOffset) override
+        {
+            if (platform::Database* const pTarget = std::exchange(pDatabase, nullptr))
+                pTarget->removeAsset(u"/a");
+            return FileAccess::read(nDescriptor, pBuffer, nBytes, nOffset);
+        }
+        platform::Database* pDatabase = nullptr;
+    };
+    const auto spAccess = makeShared<Interrupting>();
+
+    // Far enough from either end of the file not to have been read along with something else.
+    addResource(*addAsset(*spPackage, u"before"), u"r", u"r.bin", noise(200'000));
+    addResource(*addAsset(*spPackage, u"a"), u"r", u"r.bin", noise(200'000));
+    ASSERT_TRUE(spPackage->save(spLocator) && load({}, {.spFileAccess = spAccess}));
+
+    spAccess->pDatabase = &database();
+    EXPECT_FALSE(acquire(u"/a", u"core.xml"));
+    EXPECT_TRUE(reports.has(eError, "Internal inconsistency detected"));
+    EXPECT_FALSE(acquire(u"/a", u"core.xml"));
 }
 
 TEST_F(AssetDatabase, SaveDropsTheStoresThatNobodyUses)

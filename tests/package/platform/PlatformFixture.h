@@ -5,7 +5,6 @@
 
 #include <veltrix/package/framework/Properties.h>
 #include <veltrix/package/infrastructure/v1/Package.h>
-#include <veltrix/package/services/infrastructure/Database.h>
 #include <zel/client/PlatformBroker.h>
 #include <zel/logical/package/Root.h>
 

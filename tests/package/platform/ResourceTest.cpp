@@ -98,6 +98,20 @@ TEST_F(PlatformResource, WithoutATypeIsAnOctetStream)
     EXPECT_TRUE(reports.has(eWarning, "No part exists for this resource - cannot provide writer"));
 }
 
+TEST_F(PlatformResource, PartWithoutADataSourceGivesNoStreams)
+{
+    root().createPart(u"bare", u"text/plain");
+    SharedPtr<IDataResource> spResource;
+    SharedPtr<IDataReader> spReader;
+    SharedPtr<IDataWriter> spWriter;
+    SharedPtr<IDataStream> spStream;
+    ASSERT_TRUE(spPackage->createResource(spResource, u"r", u"bare", u"text/plain", {}));
+    EXPECT_FALSE(spResource->reader(spReader) || spResource->writer(spWriter) || spResource->stream(spStream));
+    for (const char* zText : {"Failed to create resource reader", "Failed to create resource writer",
+                              "Failed to acquire read-write access for stream"})
+        EXPECT_TRUE(reports.has(eError, zText));
+}
+
 TEST_F(PlatformResource, EncoderStartsFromThePartsModeAndKeepsIt)
 {
     SharedPtr<IResource> spResource = addResource(*spPackage, u"r", u"r.txt", "bytes");

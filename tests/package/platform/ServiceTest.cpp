@@ -1,9 +1,6 @@
 #include "PlatformFixture.h"
 #include "support/Bytes.h"
 
-#include <filesystem>
-#include <thread>
-
 namespace zel::test {
 namespace {
 
@@ -191,69 +188,6 @@ TEST_F(PlatformServices, FullDiskFailsTheUpdateAndTheNextOneSucceeds)
 
     ASSERT_TRUE(spPackage->update() && load());
     EXPECT_EQ(assetPaths(*spPackage), Names{"/a"});
-}
-
-TEST_F(PlatformServices, SavesFromSeveralThreadsTakeTurns)
-{
-    addResource(*spPackage, u"r", u"r.txt", "bytes");
-    {
-        std::vector<std::jthread> threads;
-        for (int i = 0; i < 4; ++i)
-            threads.emplace_back([this] { EXPECT_TRUE(spPackage->save(spLocator) && spPackage->update()); });
-    }
-    ASSERT_TRUE(load());
-    EXPECT_EQ(bytesOf(*spPackage, u"r"), "bytes");
-}
-
-struct TextLocator final : ILocator {
-    explicit TextLocator(WideString zLocation) : zLocation(std::move(zLocation)) {}
-    WideString location() const override { return zLocation; }
-    WideString fingerprint() const override { return zLocation; }
-
-    WideString zLocation;
-};
-
-TEST(Caching, TellsRemoteLocationsFromLocalOnes)
-{
-    for (const char* zLocation : {"http://h/p", "https://h/p", "ftp://h/p", "ftps://h/p", R"(\\h\p)", "//h/p"})
-        EXPECT_TRUE(ICachingService::IsPackageRemote(makeShared<TextLocator>(zLocation))) << zLocation;
-    for (const char* zLocation : {"", "/p", R"(C:\p)", "file:///p", "p/http://h"})
-        EXPECT_FALSE(ICachingService::IsPackageRemote(makeShared<TextLocator>(zLocation))) << zLocation;
-}
-
-TEST_F(PlatformServices, NoLocationLeadsOutOfTheCacheDirectory)
-{
-    SharedPtr<ICachingService> spCaching;
-    ASSERT_TRUE(spBroker->requestCachingService(spCaching));
-    EXPECT_FALSE(own(spCaching->createCacheContainer(spLocator)));
-
-    const std::filesystem::path cache = directory / "cache";
-    spCaching->setCachePath(cache.string());
-    const std::string kLocations[] = {"", "..", "../../out", directory / "out", "a\nb", std::string(5000, 'x')};
-    for (const std::string& zLocation : kLocations) {
-        const auto pContainer = own(spCaching->createCacheContainer(makeShared<TextLocator>(zLocation)));
-        ASSERT_TRUE(pContainer);
-        const auto entry = std::filesystem::canonical(pContainer->directory().utf8()).parent_path();
-        EXPECT_TRUE(std::filesystem::equivalent(entry.parent_path(), cache));
-    }
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(cache), {}), std::ssize(kLocations));
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(directory.path()), {}), 1);
-}
-
-TEST_F(PlatformServices, CachedFilesLastUntilThePackageChanges)
-{
-    const client::PlatformOptions options{.zCachePath = directory / "cache"};
-    ASSERT_TRUE(spPackage->save(spLocator) && load({}, options));
-    const std::string zCached = concrete().cacheContainer()->directory().utf8() + "/preview";
-    writeFile(zCached, "pixels");
-
-    ASSERT_TRUE(load({Semantics::eReadWrite, 0}, options));
-    EXPECT_EQ(readFile(zCached), "pixels");
-    ASSERT_TRUE(spPackage->update() && load({}, options));
-    EXPECT_FALSE(std::filesystem::exists(zCached));
-
-    concrete().cacheContainer()->stopSerialization();
-    EXPECT_FALSE(concrete().cacheContainer()->updateFingerprint(u"other"));
 }
 
 } // namespace

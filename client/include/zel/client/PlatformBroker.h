@@ -1,6 +1,7 @@
 #pragma once
 
 #include <veltrix/package/services/infrastructure/ServiceBroker.h>
+#include <zel/client/FileAccess.h>
 #include <zel/client/FileLocator.h>
 
 namespace zel::client {
@@ -9,23 +10,27 @@ namespace platform = veltrix::platform::package;
 
 /// What a client may choose about its platform services.
 struct PlatformOptions {
-    /// Where loaded packages get their cache containers. Without it they get none.
+    /// Where packages get their cache containers, anew with every load, save and update. Without it they get none.
     WideString zCachePath = {};
     SharedPtr<platform::services::ILoadingServiceHooks> spLoadingHooks = {};
     SharedPtr<platform::services::IStorageServiceHooks> spStorageHooks = {};
+    SharedPtr<FileAccess> spFileAccess = makeShared<FileAccess>();
 };
 
 /// Makes logical package services that keep platform packages in ZIP files. A package is loaded for writing when its
 /// capabilities include `Semantics::eReadWrite`, and `update` writes to the file that it is bound to.
 class ZEL_CLIENT_API ZipServiceFactory : public platform::services::IServiceFactory {
 public:
-    /// With `bCaching`, a load asks the broker's caching service for the package's cache container.
-    explicit ZipServiceFactory(bool bCaching = false) : _bCaching(bCaching) {}
+    /// With `bCaching`, a package gets the cache container of its file from the broker's caching service.
+    explicit ZipServiceFactory(bool bCaching = false, SharedPtr<FileAccess> spFileAccess = makeShared<FileAccess>())
+        : _bCaching(bCaching), _spFileAccess(std::move(spFileAccess))
+    {}
 
     SharedPtr<platform::services::ServiceBase> create(const platform::services::IServiceBroker& broker) override;
 
 private:
     bool _bCaching;
+    SharedPtr<FileAccess> _spFileAccess;
 };
 
 /// A broker for packages in ZIP files, with all four services registered. It owns its factory and creators, so a

@@ -12,12 +12,6 @@ namespace {
 using core::ZELUUID;
 using namespace data::framework;
 
-bool holdsStoreOf(Database& database, const IContainer& container)
-{
-    SharedPtr<IDataStore> spStore;
-    return database.findDatastore(spStore, container.dataStore().get());
-}
-
 /// Whether every segment of the path is the tag of a possible sub-asset.
 bool acceptRelativePath(const WideString& zPath)
 {
@@ -54,7 +48,7 @@ AssetBase<I>::~AssetBase()
     try {
         const SharedPtr<IPackage> spPackage = _wpPackage.lock();
         const SharedPtr<Database> spDatabase = spPackage ? _database.lock() : nullptr;
-        if (!spDatabase || !holdsStoreOf(*spDatabase, *_spContainer))
+        if (!spDatabase || !spDatabase->holds(*_spContainer))
             return;
 
         // A client that committed the asset itself is done with it; otherwise the store waits for the next flush.
@@ -77,7 +71,7 @@ bool AssetBase<I>::init(SharedPtr<Database> spDatabase, const WideString& zPath,
     if (!_database.lock())
         return false;
     _wpPackage = spDatabase->owningPackage();
-    return holdsStoreOf(*spDatabase, *_spContainer);
+    return spDatabase->holds(*_spContainer);
 }
 
 template <class I>
@@ -97,7 +91,7 @@ bool AssetBase<I>::createAsset(SharedPtr<IDataAsset>& spAsset, const WideString&
     if (zTag.isEmpty())
         return fail("Asset tag must be specified -- cannot create new asset");
 
-    const Connections connections(spDatabase, _zPath, Connections::eEdit);
+    const Connections connections(spDatabase, _zPath, *_spContainer);
     if (!connections.require(report::error, "Failed to obtain datastore -- cannot continue"))
         return false;
 
@@ -120,7 +114,7 @@ template <class I>
 bool AssetBase<I>::assets(SharedPtr<IEnumeration<SharedPtr<IDataAsset>>>& spAssets)
 {
     const SharedPtr<Database> spDatabase = _lockDatabase();
-    const Connections connections(spDatabase, _zPath, Connections::eRead);
+    const Connections connections(spDatabase, _zPath);
     spAssets = connections ? makeShared<AssetFilter>(spDatabase, _zPath) : nullptr;
     return spAssets != nullptr;
 }
@@ -133,7 +127,7 @@ bool AssetBase<I>::openAsset(SharedPtr<IDataAsset>& spAsset, const WideString& z
     if (!spDatabase || !acceptRelativePath(zRelativePath))
         return false;
 
-    const Connections connections(spDatabase, childPath(_zPath, zRelativePath), Connections::eRead);
+    const Connections connections(spDatabase, childPath(_zPath, zRelativePath));
     spAsset = connections.assetOf(connections.entry(zTag));
     return spAsset != nullptr;
 }
@@ -142,7 +136,7 @@ template <class I>
 bool AssetBase<I>::asset(SharedPtr<IDataAsset>& spAsset, const WideString& zTag)
 {
     const SharedPtr<IDataAsset> spSelf = _clear(spAsset);
-    const Connections connections(_lockDatabase(), _zPath, Connections::eRead);
+    const Connections connections(_lockDatabase(), _zPath);
     spAsset = connections.assetOf(connections.entry(zTag));
     return spAsset != nullptr;
 }
@@ -150,7 +144,7 @@ bool AssetBase<I>::asset(SharedPtr<IDataAsset>& spAsset, const WideString& zTag)
 template <class I>
 bool AssetBase<I>::removeAsset(const WideString& zTag)
 {
-    const Connections connections(_lockDatabase(), _zPath, Connections::eEdit);
+    const Connections connections(_database.lock(), _zPath, *_spContainer);
     if (!connections.require(report::warning, "This asset has no sub-assets"))
         return false;
 
@@ -195,7 +189,7 @@ bool AssetBase<I>::createResource(SharedPtr<IDataResource>& spResource, const Wi
                                             .bCreate = true,
                                             .bInterop = bInterop,
                                             .bInMemory = bInMemory};
-    const Connections connections(spDatabase, _zPath, Connections::eEdit);
+    const Connections connections(spDatabase, _zPath, *_spContainer);
     if (!connections || !spDatabase->acquireResource(spResource, request))
         return fail("Failed to create new resource");
 
@@ -210,7 +204,7 @@ template <class I>
 bool AssetBase<I>::resources(SharedPtr<IEnumeration<SharedPtr<IDataResource>>>& spResources)
 {
     const SharedPtr<Database> spDatabase = _lockDatabase();
-    const Connections connections(spDatabase, _zPath, Connections::eRead);
+    const Connections connections(spDatabase, _zPath);
     spResources = connections ? makeShared<ResourceFilter>(_self(), spDatabase, _zPath) : nullptr;
     return spResources != nullptr;
 }
@@ -218,7 +212,7 @@ bool AssetBase<I>::resources(SharedPtr<IEnumeration<SharedPtr<IDataResource>>>& 
 template <class I>
 bool AssetBase<I>::resource(SharedPtr<IDataResource>& spResource, const WideString& zTag)
 {
-    const Connections connections(_lockDatabase(), _zPath, Connections::eRead);
+    const Connections connections(_lockDatabase(), _zPath);
     spResource = connections.resourceOf(connections.entry(zTag), _self());
     return spResource != nullptr;
 }
@@ -226,7 +220,7 @@ bool AssetBase<I>::resource(SharedPtr<IDataResource>& spResource, const WideStri
 template <class I>
 bool AssetBase<I>::removeResource(const WideString& zTag)
 {
-    const Connections connections(_lockDatabase(), _zPath, Connections::eEdit);
+    const Connections connections(_database.lock(), _zPath, *_spContainer);
     if (!connections.require(report::warning, "This asset has no resources"))
         return false;
 
@@ -250,7 +244,7 @@ template <class I>
 bool AssetBase<I>::references(SharedPtr<data::ITypeEnum>& spReferences)
 {
     spReferences.reset();
-    const Connections connections(_lockDatabase(), _zPath, Connections::eRead);
+    const Connections connections(_lockDatabase(), _zPath);
     return connections &&
            enumerateChildren(spReferences, connections.database(), &connections.container(), IXRef::_kID);
 }
@@ -259,7 +253,7 @@ template <class I>
 bool AssetBase<I>::reference(SharedPtr<IXRef>& spReference, const WideString& zTag)
 {
     spReference.reset();
-    const Connections connections(_lockDatabase(), _zPath, Connections::eRead);
+    const Connections connections(_lockDatabase(), _zPath);
     if (!connections.require(report::information, "There are no connections"))
         return false;
     if (const SharedPtr<IContainer> spEntry = connections.entry(zTag))
@@ -272,7 +266,7 @@ bool AssetBase<I>::createReference(SharedPtr<IXRef>& spReference, const WideStri
                                    const WideString& zDescription)
 {
     spReference.reset();
-    const Connections connections(_lockDatabase(), _zPath, Connections::eEdit);
+    const Connections connections(_database.lock(), _zPath, *_spContainer);
     if (!connections.require(report::information, "There are no connections"))
         return false;
     if (connections.entry(zTag))
@@ -288,7 +282,7 @@ bool AssetBase<I>::createReference(SharedPtr<IXRef>& spReference, const WideStri
 template <class I>
 bool AssetBase<I>::removeReference(const WideString& zTag)
 {
-    const Connections connections(_lockDatabase(), _zPath, Connections::eEdit);
+    const Connections connections(_database.lock(), _zPath, *_spContainer);
     if (!connections.require(report::warning, "This asset has no references"))
         return false;
 
@@ -380,12 +374,7 @@ template <class I>
 SharedPtr<Database> AssetBase<I>::_lockDatabase()
 {
     SharedPtr<Database> spDatabase = _database.lock();
-    if (!spDatabase || holdsStoreOf(*spDatabase, *_spContainer))
-        return spDatabase;
-
-    // The asset was removed, and its path may be a namesake's by now.
-    report::error("Unknown asset -- cannot complete operation");
-    return {};
+    return spDatabase && spDatabase->knowsAsset(*_spContainer) ? spDatabase : nullptr;
 }
 
 template <class I>

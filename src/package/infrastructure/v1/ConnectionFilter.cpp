@@ -7,7 +7,7 @@ namespace veltrix::platform::package::infrastructure::v1 {
 template <class T>
 SharedPtr<T> ConnectionFilter<T>::first()
 {
-    const Connections connections(_wpDatabase.lock(), _zPath, Connections::eRead);
+    const Connections connections(_wpDatabase.lock(), _zPath);
     _spEntries = connections ? connections.container().children() : nullptr;
     _moveToMatch(connections);
     return _spCurrent;
@@ -18,7 +18,7 @@ bool ConnectionFilter<T>::next()
 {
     if (_spEntries)
         _spEntries->next();
-    return _moveToMatch(Connections(_wpDatabase.lock(), _zPath, Connections::eRead));
+    return _moveToMatch(Connections(_wpDatabase.lock(), _zPath));
 }
 
 template <class T>

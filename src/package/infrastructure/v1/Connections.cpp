@@ -9,20 +9,26 @@
 
 namespace veltrix::platform::package::infrastructure::v1 {
 
-Connections::Connections(SharedPtr<Database> spDatabase, WideString zPath, teAccess eAccess)
+Connections::Connections(SharedPtr<Database> spDatabase, WideString zPath)
     : _spDatabase(std::move(spDatabase)), _zPath(std::move(zPath))
 {
-    if (!_spDatabase)
-        return;
-    if (eAccess == eEdit)
-        _editLock = std::unique_lock(_spDatabase->connectionsMutex());
-    if (!_spDatabase->acquireDatastore(_spStore, _zPath, names::kzConnectionsPart, knConnectionsStoreSize, false,
-                                       eAccess == eEdit))
+    if (_spDatabase)
+        _acquire(false);
+}
+
+Connections::Connections(SharedPtr<Database> spDatabase, WideString zPath, const IContainer& asset)
+    : _zPath(std::move(zPath))
+{
+    if (!spDatabase)
         return;
 
-    _spContainer = data::IContainerFrontEnd::toplevel(_spStore, {});
-    if (!_spContainer)
-        report::error("Internal metadata error -- cannot obtain top level container");
+    // Checked under the lock, or the edit could bring back the folder that another thread has just removed.
+    std::unique_lock lock(spDatabase->editMutex());
+    if (spDatabase->knowsAsset(asset)) {
+        _spDatabase = std::move(spDatabase);
+        _editLock = std::move(lock);
+        _acquire(true);
+    }
 }
 
 Connections::~Connections()
@@ -78,6 +84,17 @@ bool Connections::remove(const WideString& zTag, const char* zKind) const
 {
     return _spContainer->removeChild(zTag) ||
            fail(WideString("Failed to remove ") + zKind + " content -- reconciling logical package...");
+}
+
+void Connections::_acquire(bool bMakeMissing)
+{
+    if (!_spDatabase->acquireDatastore(_spStore, _zPath, names::kzConnectionsPart, knConnectionsStoreSize, false,
+                                       bMakeMissing))
+        return;
+
+    _spContainer = data::IContainerFrontEnd::toplevel(_spStore, {});
+    if (!_spContainer)
+        report::error("Internal metadata error -- cannot obtain top level container");
 }
 
 } // namespace veltrix::platform::package::infrastructure::v1

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <veltrix/package/services/infrastructure/Database.h>
+#include "package/services/infrastructure/Database.h"
 
 #include <mutex>
 
@@ -9,14 +9,13 @@ namespace veltrix::platform::package::infrastructure::v1 {
 /// The entries of one asset's "cnx.xml", each named by its tag, for the length of one operation.
 class Connections {
 public:
-    enum teAccess {
-        eRead,
-        /// Keeps other edits out, makes the part when it is missing, and removes it in the end if it lists nothing.
-        eEdit
-    };
+    /// For reading. Without a database, or without a store for the part, the object tests false.
+    Connections(SharedPtr<Database> spDatabase, WideString zPath);
 
-    /// Without a database, or without a store for the part, the object tests false.
-    Connections(SharedPtr<Database> spDatabase, WideString zPath, teAccess eAccess);
+    /// For editing, unless the asset was removed. Keeps other edits out, makes the part when it is missing, and removes
+    /// it in the end if it lists nothing.
+    Connections(SharedPtr<Database> spDatabase, WideString zPath, const IContainer& asset);
+
     Connections(const Connections&) = delete;
     Connections& operator=(const Connections&) = delete;
     ~Connections();
@@ -46,6 +45,8 @@ public:
     bool remove(const WideString& zTag, const char* zKind) const;
 
 private:
+    void _acquire(bool bMakeMissing);
+
     SharedPtr<Database> _spDatabase;
     WideString _zPath;
     std::unique_lock<Mutex> _editLock;

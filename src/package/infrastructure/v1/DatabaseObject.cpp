@@ -1,5 +1,6 @@
+#include "package/services/infrastructure/Database.h"
+
 #include <veltrix/package/infrastructure/v1/DatabaseObject.h>
-#include <veltrix/package/services/infrastructure/Database.h>
 
 namespace veltrix::platform::package::infrastructure::v1 {
 

@@ -1,8 +1,8 @@
 #include "package/Failure.h"
 #include "package/Names.h"
+#include "package/services/infrastructure/Database.h"
 
 #include <veltrix/package/infrastructure/v1/Package.h>
-#include <veltrix/package/services/infrastructure/Database.h>
 #include <veltrix/package/services/infrastructure/ServiceBroker.h>
 #include <zel/logical/package/Root.h>
 

@@ -1,12 +1,12 @@
 #include "package/Failure.h"
 #include "package/InteropContent.h"
 #include "package/Names.h"
+#include "package/services/infrastructure/Database.h"
 
 #include <veltrix/core/io/CachedDataReadStream.h>
 #include <veltrix/package/framework/Properties.h>
 #include <veltrix/package/infrastructure/DeflateCompressor.h>
 #include <veltrix/package/infrastructure/v1/Resource.h>
-#include <veltrix/package/services/infrastructure/Database.h>
 #include <zel/logical/datasource/PartStreams.h>
 #include <zel/logical/package/Part.h>
 
@@ -73,7 +73,7 @@ bool Resource::init(SharedPtr<Database> spDatabase, SharedPtr<IDataAsset> spAsse
     _spPart = std::move(spPart);
     if (!_database.lock())
         return false;
-    if (SharedPtr<IDataStore> spStore; !spDatabase->findDatastore(spStore, _spContainer->dataStore().get()))
+    if (!spDatabase->holds(*_spContainer))
         return fail("Cannot lock core datastore");
 
     if (!bInterop)
@@ -111,7 +111,7 @@ bool Resource::reader(SharedPtr<IDataReader>& spReader, std::uint64_t nCacheLeng
 bool Resource::readStream(SharedPtr<IDataReadStream>& spStream, std::uint64_t nCacheLength)
 {
     spStream.reset();
-    if (!_canProvide("reader"))
+    if (!_canProvide("reader") || !_hasSource("reader"))
         return false;
 
     auto pReader = std::make_unique<PartReader>(_spPart);
@@ -127,7 +127,7 @@ bool Resource::readStream(SharedPtr<IDataReadStream>& spStream, std::uint64_t nC
 bool Resource::writer(SharedPtr<IDataWriter>& spWriter)
 {
     // The part becomes writable when the writer is opened, so one that never is costs no bytes.
-    spWriter = _canProvide("writer") ? makeShared<PartWriter>(_spPart) : nullptr;
+    spWriter = _canProvide("writer") && _hasSource("writer") ? makeShared<PartWriter>(_spPart) : nullptr;
     return spWriter != nullptr;
 }
 
@@ -138,14 +138,15 @@ bool Resource::stream(SharedPtr<IDataStream>& spStream)
         return false;
     if (!attempt([&] { return _spPart->prepareForReadWrite(); }))
         return fail("Failed to acquire read-write access for stream");
-    spStream = makeShared<PartStream>(_spPart);
-    return true;
+    if (_hasSource("stream"))
+        spStream = makeShared<PartStream>(_spPart);
+    return spStream != nullptr;
 }
 
 bool Resource::dataSource(SharedPtr<zel::logical::datasource::IDataSource>& spSource)
 {
-    spSource = _spPart ? _spPart->dataSource() : nullptr;
-    return spSource != nullptr;
+    spSource.reset();
+    return _spPart && attempt([&] { return (spSource = _spPart->dataSource()) != nullptr; });
 }
 
 WideString Resource::partName()
@@ -207,6 +208,12 @@ bool Resource::_canProvide(const char* zWhat) const
     if (!_spPart || _spPart->isRemoved())
         return decline(WideString("No part exists for this resource - cannot provide ") + zWhat);
     return _database.lock() != nullptr;
+}
+
+bool Resource::_hasSource(const char* zWhat)
+{
+    SharedPtr<zel::logical::datasource::IDataSource> spSource;
+    return dataSource(spSource) || fail(WideString("Failed to create resource ") + zWhat);
 }
 
 void Resource::_commitMode()

@@ -19,9 +19,10 @@ bool isContentName(const WideString& zName)
     const WideString zKey = StringAlgorithm::ToUpperASCII(zName.view());
     const auto collidesWith = [&](std::u16string_view zOther) { return zKey == StringAlgorithm::ToUpperASCII(zOther); };
 
-    // A stored name ends at its first NUL, and would then be another name.
+    // A NUL, or half of a surrogate pair, would make it another name once it is stored.
     return zel::logical::package::Folder::isValidName(zName) && !zName.contains(u'\0') &&
-           !collidesWith(names::kzCorePart) && !collidesWith(names::kzConnectionsPart);
+           WideString(zName.utf8()) == zName && !collidesWith(names::kzCorePart) &&
+           !collidesWith(names::kzConnectionsPart);
 }
 
 bool acceptContentName(const WideString& zName)

@@ -1,3 +1,5 @@
+#include "package/services/infrastructure/Database.h"
+
 #include "package/Failure.h"
 #include "package/Names.h"
 #include "package/services/infrastructure/AssetFolder.h"
@@ -8,7 +10,6 @@
 #include <veltrix/data/structure/IContainerFrontEnd.h>
 #include <veltrix/package/framework/Properties.h>
 #include <veltrix/package/infrastructure/v1/IAssetInit.h>
-#include <veltrix/package/services/infrastructure/Database.h>
 #include <zel/logical/datasource/DataSourceSet.h>
 #include <zel/logical/datasource/PartStreams.h>
 #include <zel/logical/package/Root.h>
@@ -26,6 +27,7 @@ using zel::logical::datasource::PartStream;
 using zel::logical::datasource::PartWriter;
 using zel::logical::package::Folder;
 
+constexpr const char* kzUnknownAsset = "Unknown asset -- cannot complete operation";
 constexpr const char* kzNoWriteAccess = "Failed to acquire write access on part -- cannot continue";
 
 SharedPtr<IDataStore> makeStore(std::uint64_t nSize)
@@ -52,22 +54,33 @@ bool load(const MappedStore& mapped, const data::ISchemaLocator* pLocator)
     return attempt(transfer) || fail("Failed to load the datastore of " + mapped.spPart->name());
 }
 
+/// Making the part writable empties it, so that is left to `open`, which keeps a save from storing it in that state.
+class StoreWriter final : public PartWriter {
+public:
+    using PartWriter::PartWriter;
+
+    bool open() override { return _bOpened = PartWriter::open(); }
+    bool wasOpened() const { return _bOpened; }
+
+private:
+    bool _bOpened = false;
+};
+
 bool writeBackIfChanged(const MappedStore& mapped, const data::ISchemaLocator* pLocator)
 {
     IDataStore& store = *mapped.spStore;
     const auto guard = store.guard();
     if (!store.hasChanges())
         return true;
-    if (!attempt([&] { return mapped.spPart->prepareForWrite(); }))
-        return fail(kzNoWriteAccess, ePhysicalFailure);
 
-    PartWriter writer(mapped.spPart);
+    StoreWriter writer(mapped.spPart);
     const auto transfer = [&] {
         store.prepare();
         return isXML(*mapped.spPart) ? IXMLFrontEnd::serialize(mapped.spStore, writer, pLocator) : store.save(writer);
     };
     if (!attempt(transfer))
-        return fail("Failed to write the datastore of " + mapped.spPart->name(), ePhysicalFailure);
+        return fail(writer.wasOpened() ? "Failed to write the datastore of " + mapped.spPart->name() : kzNoWriteAccess,
+                    ePhysicalFailure);
     store.markWritten();
     return true;
 }
@@ -153,26 +166,22 @@ bool Database::acquireDatastore(SharedPtr<IDataStore>& spStore, const WideString
     if (!Folder::isValidName(zPartName))
         return acceptContentName(zPartName);
 
-    const WideString zFullName = childPath(zURI, zPartName);
-    std::optional<MappedStore> mapped = _pStores->find(zFullName);
-    if (!mapped) {
-        const Mutex::ScopedLock lock(_pStores->loadMutex(zFullName));
-        mapped = _pStores->find(zFullName);
-        if (!mapped)
-            spStore = _mapStore(zURI, zPartName, nSize, bLoad);
-    }
-    if (mapped)
+    if (const std::optional<MappedStore> mapped = _pStores->find(childPath(zURI, zPartName)))
         spStore = mapped->spStore;
+    else if (const SharedPtr<Part> spPart = bLoad ? _findOrCreatePart(zURI, zPartName) : _findPart(zURI, zPartName))
+        spStore = _mapStore(zURI, spPart, nSize);
     return spStore != nullptr;
 }
 
 bool Database::releaseDatastore(const WideString& zURI, const WideString& zPartName, bool bDrop)
 {
-    if (const std::optional<MappedStore> mapped = _pStores->find(childPath(zURI, zPartName)); !mapped)
-        return fail("Unknown asset -- cannot complete operation");
-    else if (!writeBackIfChanged(*mapped, schemaLocator()))
+    std::optional<MappedStore> mapped = _pStores->find(childPath(zURI, zPartName));
+    if (!mapped)
+        return fail(kzUnknownAsset);
+    if (!writeBackIfChanged(*mapped, schemaLocator()))
         return false;
 
+    mapped.reset();
     if (bDrop)
         dropDatastore(zURI, zPartName);
     return true;
@@ -188,6 +197,16 @@ bool Database::findDatastore(SharedPtr<IDataStore>& spStore, IDataStore* pStore)
     const std::optional<MappedStore> mapped = _pStores->find(pStore);
     spStore = mapped ? mapped->spStore : nullptr;
     return mapped.has_value();
+}
+
+bool Database::holds(const IContainer& container) const
+{
+    return _pStores->find(container.dataStore().get()).has_value();
+}
+
+bool Database::knowsAsset(const IContainer& asset) const
+{
+    return holds(asset) || fail(kzUnknownAsset);
 }
 
 bool Database::hasChanges(const WideString& zURI, const WideString& zPartName)
@@ -237,7 +256,7 @@ bool Database::removePart(const WideString& zURI, const WideString& zName)
 {
     const SharedPtr<Root> spRoot = root();
     const WideString zFullName = childPath(zURI, zName);
-    const Mutex::ScopedLock lock(_pStores->loadMutex(zFullName));
+    const Mutex::ScopedLock lock(_editMutex);
     return attempt([&] {
         if (!spRoot || !spRoot->part(zFullName))
             return false;
@@ -249,15 +268,21 @@ bool Database::removePart(const WideString& zURI, const WideString& zName)
 
 bool Database::removeAsset(const WideString& zURI)
 {
-    if (const SharedPtr<Root> spRoot = root(); spRoot && !zURI.isEmpty() && zURI != names::kzRootPath) {
-        spRoot->removeFolder(zURI);
-        _pStores->eraseFolder(zURI);
-    }
-    return true;
+    const SharedPtr<Root> spRoot = root();
+    const Mutex::ScopedLock lock(_editMutex);
+    return attempt([&] {
+        if (spRoot && !zURI.isEmpty() && zURI != names::kzRootPath) {
+            spRoot->removeFolder(zURI);
+            _pStores->eraseFolder(zURI);
+        }
+        return true;
+    });
 }
 
 bool Database::commit()
 {
+    // An entry that another thread has only begun would end the enumeration in the saved package.
+    const Mutex::ScopedLock lock(_editMutex);
     return std::ranges::all_of(_pStores->all(),
                                [&](const MappedStore& mapped) { return writeBackIfChanged(mapped, schemaLocator()); });
 }
@@ -304,36 +329,50 @@ void Database::owningPackage(const SharedPtr<IPackage>& spPackage)
     _wpPackage = spPackage;
 }
 
-SharedPtr<IDataStore> Database::_mapStore(const WideString& zURI, const WideString& zPartName, std::uint64_t nSize,
-                                          bool bMakeMissing)
+SharedPtr<IDataStore> Database::_mapStore(const WideString& zURI, const SharedPtr<Part>& spPart, std::uint64_t nSize)
 {
-    const SharedPtr<Folder> spFolder = _findFolder(zURI);
-    SharedPtr<Part> spPart = spFolder ? spFolder->part(zPartName) : nullptr;
-    if (!spPart && bMakeMissing)
-        spPart = _createStorePart(zURI, zPartName);
-    if (!spPart)
-        return {};
-
-    const MappedStore mapped{zURI, makeStore(nSize), spPart};
-    if (!mapped.spStore) {
-        report::error("Fatal error - cannot build datastore");
-        return {};
-    }
-    if (!load(mapped, schemaLocator()))
-        return {};
-
-    const WideString zIdentifier = identifierOf(mapped);
-    if (!_pStores->insert(mapped)) {
-        report::error("Integrity check failed - cannot add datastore to lookup table");
-        return {};
-    }
-    if (!zIdentifier.isEmpty())
-        _pStores->index(zIdentifier, mapped.spStore);
-    return mapped.spStore;
+    bool bWaited = true;
+    SharedPtr<IDataStore> spStore = _pStores->findOrLoad(*spPart, [&] {
+        bWaited = false;
+        const MappedStore mapped{zURI, makeStore(nSize), spPart};
+        return _loadStore(mapped) ? mapped.spStore : nullptr;
+    });
+    if (!spStore && bWaited)
+        report::error(spPart->isRemoved() ? "Inconsistent state detected - entry table now missing"
+                                          : "Inconsistent state detected - entry not ready");
+    return spStore;
 }
 
-SharedPtr<Part> Database::_createStorePart(const WideString& zURI, const WideString& zPartName)
+bool Database::_loadStore(const MappedStore& mapped)
 {
+    if (mapped.spPart->isRemoved())
+        return fail("Inconsistent state detected - uri table now missing");
+    if (!mapped.spStore)
+        return fail("Fatal error - cannot build datastore");
+    if (!load(mapped, schemaLocator()))
+        return false;
+
+    const WideString zIdentifier = identifierOf(mapped);
+    if (!_pStores->insert(mapped))
+        return fail(mapped.spPart->isRemoved() ? "Internal inconsistency detected"
+                                               : "Integrity check failed - cannot add datastore to lookup table");
+    if (!zIdentifier.isEmpty())
+        _pStores->index(zIdentifier, mapped.spStore);
+    return true;
+}
+
+SharedPtr<Part> Database::_findPart(const WideString& zURI, const WideString& zPartName) const
+{
+    const SharedPtr<Folder> spFolder = _findFolder(zURI);
+    return spFolder ? spFolder->part(zPartName) : nullptr;
+}
+
+SharedPtr<Part> Database::_findOrCreatePart(const WideString& zURI, const WideString& zPartName)
+{
+    const Mutex::ScopedLock lock(_editMutex);
+    if (SharedPtr<Part> spPart = _findPart(zURI, zPartName))
+        return spPart;
+
     const SharedPtr<Root> spRoot = root();
     const SharedPtr<Folder> spFolder = spRoot ? findOrCreateFolder(*spRoot, zURI) : nullptr;
     if (!spFolder) {

@@ -1,12 +1,12 @@
 #include "package/Failure.h"
 #include "package/Names.h"
 #include "package/services/infrastructure/AssetFolder.h"
+#include "package/services/infrastructure/Database.h"
 #include "package/services/infrastructure/StoreTable.h"
 
 #include <veltrix/data/structure/IContainerFrontEnd.h>
 #include <veltrix/package/framework/Properties.h>
 #include <veltrix/package/infrastructure/v1/Resource.h>
-#include <veltrix/package/services/infrastructure/Database.h>
 #include <zel/logical/package/Folder.h>
 #include <zel/logical/package/Part.h>
 
@@ -80,7 +80,7 @@ bool Database::acquireResource(SharedPtr<IDataResource>& spResource, const Resou
     if (request.bCreate && !acceptContentName(request.zName))
         return false;
 
-    const Mutex::ScopedLock lock(_connectionsMutex);
+    const Mutex::ScopedLock lock(_editMutex);
     SharedPtr<IDataStore> spStore;
     if (!acquireDatastore(spStore, request.zURI, names::kzConnectionsPart, knConnectionsStoreSize, false,
                           request.bCreate))
@@ -105,11 +105,11 @@ bool Database::claimPart(IContainer& connections, const WideString& zTag, const 
     if (!acceptContentName(zName))
         return false;
 
-    const Mutex::ScopedLock lock(_connectionsMutex);
+    const Mutex::ScopedLock lock(_editMutex);
     const IDataStore* const pStore = connections.dataStore().get();
-    std::shared_ptr<StoreTable::PartOwners> spOwners = _pStores->partOwners(pStore);
+    SharedPtr<StoreTable::PartOwners> spOwners = _pStores->partOwners(pStore);
     if (!spOwners) {
-        spOwners = std::make_shared<StoreTable::PartOwners>(readPartOwners(connections, *factory(IResource::_kID)));
+        spOwners = makeShared<StoreTable::PartOwners>(readPartOwners(connections, *factory(IResource::_kID)));
         _pStores->partOwners(pStore, spOwners);
     }
 

@@ -1,6 +1,6 @@
 #include "package/Failure.h"
+#include "package/services/infrastructure/Database.h"
 
-#include <veltrix/package/services/infrastructure/Database.h>
 #include <veltrix/package/services/infrastructure/PlatformDataService.h>
 #include <zel/logical/package/Root.h>
 

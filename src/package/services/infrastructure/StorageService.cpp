@@ -1,7 +1,7 @@
 #include "package/Failure.h"
+#include "package/services/infrastructure/Database.h"
 
 #include <veltrix/package/infrastructure/v1/Package.h>
-#include <veltrix/package/services/infrastructure/Database.h>
 #include <veltrix/package/services/infrastructure/ServiceBroker.h>
 #include <veltrix/package/services/infrastructure/StorageService.h>
 #include <zel/logical/package/Root.h>

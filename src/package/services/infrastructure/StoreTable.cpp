@@ -2,14 +2,29 @@
 
 #include "package/services/infrastructure/AssetFolder.h"
 
-#include <veltrix/core/Murmur2Kernel.h>
 #include <zel/logical/package/Part.h>
+
+#include <mutex>
 
 namespace veltrix::platform::package::services::infrastructure {
 
-Mutex& StoreTable::loadMutex(const WideString& zPartName)
+SharedPtr<IDataStore> StoreTable::findOrLoad(const Part& part, const std::function<SharedPtr<IDataStore>()>& load)
 {
-    return _loadMutexes[core::tMurmur2Kernel::hash(zPartName.view()) % _loadMutexes.size()];
+    std::packaged_task<SharedPtr<IDataStore>()> task(std::cref(load));
+    std::unique_lock lock(_mutex);
+    if (const std::optional<MappedStore> mapped = find(part.name()))
+        return mapped->spStore;
+
+    const auto [running, bFirst] = _loads.try_emplace(&part, task.get_future());
+    const std::shared_future<SharedPtr<IDataStore>> answer = running->second;
+    lock.unlock();
+
+    if (bFirst) {
+        task();
+        lock.lock();
+        _loads.erase(&part);
+    }
+    return answer.get();
 }
 
 bool StoreTable::insert(const MappedStore& mapped)
@@ -86,14 +101,14 @@ void StoreTable::clear()
     _bIndexComplete = false;
 }
 
-std::shared_ptr<StoreTable::PartOwners> StoreTable::partOwners(const IDataStore* pStore) const
+SharedPtr<StoreTable::PartOwners> StoreTable::partOwners(const IDataStore* pStore) const
 {
     const Mutex::ScopedLock lock(_mutex);
     const auto found = _byAddress.find(pStore);
     return found != _byAddress.end() ? found->second->second.spPartOwners : nullptr;
 }
 
-void StoreTable::partOwners(const IDataStore* pStore, std::shared_ptr<PartOwners> spOwners)
+void StoreTable::partOwners(const IDataStore* pStore, SharedPtr<PartOwners> spOwners)
 {
     const Mutex::ScopedLock lock(_mutex);
     if (const auto found = _byAddress.find(pStore); found != _byAddress.end())

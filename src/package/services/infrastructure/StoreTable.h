@@ -2,9 +2,9 @@
 
 #include <veltrix/package/Types.h>
 
-#include <array>
+#include <functional>
+#include <future>
 #include <map>
-#include <memory>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -27,8 +27,9 @@ public:
 
     enum teLookup { eFound, eUnknown, eDestroyed };
 
-    /// Held by whoever makes the store of that part, so that a second caller waits and then finds it.
-    Mutex& loadMutex(const WideString& zPartName);
+    /// The part's store. Of the threads that find none, the first runs `load`, which is to `insert` it, and the others
+    /// wait for that answer, be it empty or an exception.
+    SharedPtr<IDataStore> findOrLoad(const Part& part, const std::function<SharedPtr<IDataStore>()>& load);
 
     /// False when the part was removed meanwhile, or has a store already.
     bool insert(const MappedStore& mapped);
@@ -48,8 +49,8 @@ public:
     void clear();
 
     /// What was noted for a store of connections, which lasts as long as the store is in the table.
-    std::shared_ptr<PartOwners> partOwners(const IDataStore* pStore) const;
-    void partOwners(const IDataStore* pStore, std::shared_ptr<PartOwners> spOwners);
+    SharedPtr<PartOwners> partOwners(const IDataStore* pStore) const;
+    void partOwners(const IDataStore* pStore, SharedPtr<PartOwners> spOwners);
 
     /// False, keeping the first, when another store in the table has the identifier.
     bool index(const WideString& zIdentifier, const SharedPtr<IDataStore>& spStore);
@@ -64,7 +65,7 @@ public:
 private:
     struct Entry {
         MappedStore mapped;
-        std::shared_ptr<PartOwners> spPartOwners;
+        SharedPtr<PartOwners> spPartOwners;
     };
 
     /// Ordered, so that all that lies below a folder is one range.
@@ -74,10 +75,9 @@ private:
     Entries::iterator _erase(Entries::iterator entry);
     SharedPtr<IDataStore> _lockIfMapped(const WeakPtr<IDataStore>& wpStore) const;
 
-    std::array<Mutex, 32> _loadMutexes;
-
     mutable Mutex _mutex;
     Entries _entries;
+    std::unordered_map<const Part*, std::shared_future<SharedPtr<IDataStore>>> _loads;
     std::unordered_map<const IDataStore*, Entries::iterator> _byAddress;
     std::unordered_map<WideString, WeakPtr<IDataStore>> _byIdentifier;
     bool _bIndexComplete = false;

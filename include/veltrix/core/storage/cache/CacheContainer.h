@@ -9,7 +9,8 @@ namespace veltrix::platform::core::storage::cache {
 
 /// One package's entry in a cache directory: a directory for the client's cached files, and the fingerprint of the
 /// package they were taken from. The entry is named after a hash of the location, so no location leads out of the cache
-/// directory. `stopSerialization` is safe on any thread; the rest serves one thread at a time.
+/// directory. Any number of containers may stand for one entry. `stopSerialization` is safe on any thread; the rest
+/// serves one thread at a time.
 class ZEL_CORE_API CacheContainer : public memory::PooledObject {
 public:
     enum teEntry { eUsable = 0, eExists = 1, eFailed = 2 };
@@ -24,8 +25,9 @@ public:
     /// Records the fingerprint in the existing entry. If it differs from the one before, the cached files are deleted.
     bool updateFingerprint(const WideString& zFingerprint);
 
-    /// Where the cached files belong.
-    WideString directory() const;
+    /// Where the cached files belong, once either of the two has recorded a fingerprint. It is deleted as soon as
+    /// anybody records another.
+    const WideString& directory() const { return _zDirectory; }
 
     /// Says that nothing more may be written to the entry, because its package is about to change.
     void stopSerialization() { _bSerializing = false; }
@@ -34,6 +36,7 @@ public:
 private:
     WideString _zLocation;
     UTF8String _zEntryPath;
+    WideString _zDirectory;
     std::atomic<bool> _bSerializing = true;
 };
 

@@ -39,6 +39,7 @@ private:
     bool _redirect(Database& database);
     SharedPtr<IDataAsset> _lockAsset() const;
     bool _canProvide(const char* zWhat) const;
+    bool _hasSource(const char* zWhat);
     void _commitMode();
     void _commitSize();
 

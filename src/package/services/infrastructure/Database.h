@@ -8,6 +8,7 @@
 namespace veltrix::platform::package::services::infrastructure {
 
 class StoreTable;
+struct MappedStore;
 
 /// The data stores of one package, each parsed once from a part in an asset's folder (its URI) and shared from then on.
 /// It is the driver of the package's typed objects, and resolves their linked values to parts.
@@ -60,6 +61,12 @@ public:
 
     /// Whether the store is one of this database's.
     bool findDatastore(SharedPtr<IDataStore>& spStore, IDataStore* pStore);
+
+    /// Whether the container's store is.
+    bool holds(const IContainer& container) const;
+
+    /// The same for an asset's container, and with a report: that asset was removed, and its path may be a namesake's.
+    bool knowsAsset(const IContainer& asset) const;
 
     /// Whether the part has a store with unwritten changes. It loads nothing.
     bool hasChanges(const WideString& zURI, const WideString& zPartName);
@@ -115,15 +122,16 @@ public:
     /// Takes a share of whatever owns the owner, for the objects that outlive the package.
     void keepAlive(SharedPtr<IDriver> spOwner) { _spOwnerShare = std::move(spOwner); }
 
-    /// Held while an asset's connections gain or lose an entry.
-    Mutex& connectionsMutex() { return _connectionsMutex; }
+    /// Held while an asset gains or loses an entry, a store or a folder. Taken before any store's guard.
+    Mutex& editMutex() { return _editMutex; }
 
 private:
     struct _SourceSets;
 
-    SharedPtr<IDataStore> _mapStore(const WideString& zURI, const WideString& zPartName, std::uint64_t nSize,
-                                    bool bMakeMissing);
-    SharedPtr<Part> _createStorePart(const WideString& zURI, const WideString& zPartName);
+    SharedPtr<IDataStore> _mapStore(const WideString& zURI, const SharedPtr<Part>& spPart, std::uint64_t nSize);
+    bool _loadStore(const MappedStore& mapped);
+    SharedPtr<Part> _findPart(const WideString& zURI, const WideString& zPartName) const;
+    SharedPtr<Part> _findOrCreatePart(const WideString& zURI, const WideString& zPartName);
     SharedPtr<Part> _createPart(zel::logical::package::Folder& folder, const WideString& zName,
                                 const WideString& zContentType, bool bInMemory);
     SharedPtr<zel::logical::package::Folder> _findFolder(const WideString& zURI) const;
@@ -138,7 +146,7 @@ private:
     SharedPtr<IDriver> _spOwnerShare;
     std::unique_ptr<_SourceSets> _pSourceSets;
     const std::unique_ptr<StoreTable> _pStores;
-    Mutex _connectionsMutex;
+    Mutex _editMutex;
 
     mutable Mutex _linksMutex;
     SharedPtr<Root> _spRoot;
