@@ -53,6 +53,15 @@ TEST_F(ContainerHandle, DesignHandlesEditTheUserMetadata)
     EXPECT_EQ(WideString(own(own(component()->findProperty(u"t.label"))->value())->data().asString()), u"text");
 }
 
+TEST_F(ContainerHandle, TheMembersOfARecordedBaseArriveWithTheNextLoad)
+{
+    startWith(IDataFrontEnd::eUserXML, R"(<Table id="top"><Table id="a"><Bool id="p"/></Table></Table>)");
+    for (const auto& [zName, zBase] : {std::pair{u"b", u"top.a"}, {u"c", u"top.b"}})
+        EXPECT_TRUE(own(own(IDesignFrontEnd::toplevel(component().get()))->createTable(zName, zBase)));
+    reload();
+    EXPECT_TRUE(own(component()->findProperty(u"c.p")));
+}
+
 TEST_F(ContainerHandle, OnlyGroupsAndNodesHaveHandles)
 {
     addComponent();

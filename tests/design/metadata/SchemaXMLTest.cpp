@@ -150,6 +150,45 @@ TEST(SchemaXML, OnlyWhatChangedOfAnInheritedMemberIsWritten)
     EXPECT_EQ(terse.at(u"B.in.s").unit(), unitCode("Meter"));
 }
 
+TEST(SchemaXML, ADerivedTableKeepsItsBaseWhileRestatingCanCarryIt)
+{
+    using Edit = void (*)(const Document&);
+    const std::pair<Edit, std::string_view> kCases[] = {
+        {[](const Document& document) { document.at(u"A.n").setValue(0, bytesOf('\2')); },
+         R"(<Table id="B" base="A"><Int8 id="n">1</Int8><Bool id="own">true</Bool></Table>)"},
+        {[](const Document& document) { document.at(u"A.n").setLocale(u"de"); },
+         R"(<Table id="B" base="A"><Int8 id="n" locale="">1</Int8><Bool id="own">true</Bool></Table>)"},
+        {[](const Document& document) { document.root().rename(u"A", u"C"); },
+         R"(<Table id="B" base="A"><Int8 id="n">1</Int8><Bool id="own">true</Bool></Table>)"},
+        {[](const Document& document) { document.at<Design::Table>(u"B").remove(u"n"); },
+         R"(<Table id="B" base="A"><Bool id="own">true</Bool></Table>)"},
+        {[](const Document& document) {
+             document.at<Design::Table>(u"A").add(Design::Primitive(document.store(), eTime, u"own").offset());
+         },
+         R"(<Table id="B" base=""><Int8 id="n">1</Int8><Bool id="own">true</Bool></Table>)"},
+    };
+    for (const auto& [edit, zWritten] : kCases) {
+        const Document document(R"(<Table id="A"><Int8 id="n">1</Int8></Table>)"
+                                R"(<Table id="B" base="A"><Bool id="own">true</Bool></Table>)");
+        edit(document);
+        for (const std::string& zBody : {document.body(), document.reread().body()})
+            EXPECT_EQ(zBody.substr(zBody.rfind("<Table")), zWritten);
+    }
+}
+
+TEST(SchemaXML, MoreIsNeverDerivedThanAReaderWouldTake)
+{
+    // Looking at a member costs its name each time, so this outgrows the limit with little to write.
+    const Document document(R"(<Table id="A"><Bool id=")" + std::string(1 << 20, 'x') + R"("/></Table>)");
+    WideString zBases;
+    for (int i = 0; i < 130; ++i)
+        zBases += u"A;";
+    Design::Table table(document.store(), u"B", zBases);
+    document.root().add(table.offset());
+    table.inherit(zBases);
+    EXPECT_EQ(document.reread().at<Design::Table>(u"B").count(), 1u);
+}
+
 struct SchemaInclude : testing::Test {
     std::string file(const std::string& zName, std::string_view zBody) const
     {
@@ -189,6 +228,16 @@ TEST_F(SchemaInclude, ChangesToIncludedItemsSurviveAndTheRestIsNotWritten)
     EXPECT_EQ(again.at(u"outer.m").count(), 1u);
     EXPECT_EQ(again.at(u"outer.u.own").nameCount(), 1u);
     EXPECT_EQ(valueOf<char>(Property(again.store(), again.at(u"outer.u.p").nested()).value()), 9);
+}
+
+TEST_F(SchemaInclude, AnOwnMemberOutlivesANamesakeThatTheIncludedBaseGained)
+{
+    const Document document(file("library", R"(<Table id="t"><Bool id="gained"/><Bool id="old"/></Table>)") +
+                            R"(<Table id="mine" base="library.t"><URI id="gained">own</URI></Table>)");
+    EXPECT_EQ(document.zMessages, "- error : <URI> (the element is conflicting with its base definition)\n");
+    const Document again = document.reread();
+    EXPECT_EQ(textOf(again.at(u"mine.gained").value()), u"own");
+    EXPECT_NE(again.find(u"mine.old"), BADOFF);
 }
 
 TEST_F(SchemaInclude, OnlyARegularFileIsOpened)

@@ -43,8 +43,8 @@ public:
     virtual IDesignProperty* createMap(const WideString& zName, teValueType eKeyType, teValueType eValueType) = 0;
 
     /// Starts with copies of the primitives and tables of its bases. `zBase` lists their paths from the top of the
-    /// document, separated by ";", as in "default table.fastener"; the first base to have a name wins. A copy that
-    /// was never changed is not saved: it is taken from its base again, as that is then, when the package is loaded.
+    /// document, separated by ";", as in "default table.fastener"; the first base to have a name wins. Later
+    /// changes to a base do not reach the copies. One that is removed or renamed may be back after the next load.
     virtual IDesignPropertyTable* createTable(const WideString& zName, const WideString& zBase) = 0;
     virtual IDesignPropertyTable* createTable(const WideString& zName) = 0;
 

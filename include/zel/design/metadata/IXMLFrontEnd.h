@@ -23,8 +23,8 @@ public:
     /// As `parse`, making the document's items the members of an include.
     static void include(Metadata::Include* pInclude, IDataReader* pReader);
 
-    /// Writes an item and all below it, but for what is defined in other documents. Text that XML cannot hold, nesting
-    /// deeper than `parse` takes and a writer that fails are exceptions.
+    /// Writes an item and all below it, but for what a reader gets from bases and includes. Text that XML cannot hold,
+    /// nesting deeper than `parse` takes and a writer that fails are exceptions.
     static void serialize(IDataStore* pStore, IDataWriter* pWriter, IDataStore::Offset nOffset);
 };
 

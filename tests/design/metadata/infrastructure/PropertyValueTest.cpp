@@ -80,6 +80,16 @@ TEST_F(PropertyValue, IntegersPassThroughWiderVariables)
     EXPECT_EQ(pSmall->data().get<std::int64_t>(), -5);
     EXPECT_TRUE(pSmall->data().get<bool>());
 
+    EXPECT_FALSE(pSmall->data().set(128));
+    int nVariable = 1000;
+    pSmall->data().get(nVariable);
+    EXPECT_EQ(nVariable, -5);
+
+    const auto pMap = map(eUInt8, eBool);
+    nVariable = 256;
+    own(pMap->createKey())->data().get(nVariable);
+    EXPECT_EQ(pMap->size(), 0u);
+
     const auto pFlag = primitive(eBool);
     ASSERT_TRUE(pFlag->data().set(256));
     EXPECT_EQ(pFlag->data().get<int>(), 1);

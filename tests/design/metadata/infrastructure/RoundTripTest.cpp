@@ -117,6 +117,28 @@ public:
             own(table.createArray(u"added", eString)).reset();
     }
 
+    /// Adds, replaces, removes and renames members at any depth, from so few names that tables come to share them.
+    void reshape(IDesignPropertyTable& table, bool bMayTakeAway)
+    {
+        const auto anyName = [&] { return WideString(std::to_string(_below(4))); };
+        for (const auto pMember : eachOwned(table.properties())) {
+            if (auto* pTable = IDesignPropertyTable::Cast(pMember.get()); pTable != nullptr && _below(2) == 0)
+                reshape(*pTable, bMayTakeAway);
+        }
+        if (bMayTakeAway && _below(3) == 0)
+            table.remove(anyName());
+        if (bMayTakeAway && _below(6) == 0)
+            table.rename(anyName(), anyName());
+        if (_below(6) == 0)
+            table.registerUnit(data::unitCode(_below(2) == 0 ? "Meter" : "Inch"), eDouble);
+
+        const WideString zName = anyName();
+        if (const auto pTable = own(_below(4) == 0 ? table.createTable(zName) : nullptr))
+            reshape(*pTable, false);
+        else if (const auto pNew = own(table.createPrimitive(zName, _below(4) == 0 ? eProperty : eString)))
+            _fill(*pNew, zName, {pNew->type(), pNew->type(), eNone}, 1);
+    }
+
 private:
     struct Shape {
         ValueType eKind;
@@ -294,6 +316,39 @@ TEST_P(RoundTrip, EditsOfInheritedAndIncludedMembersReadBack)
         reload();
         ASSERT_TRUE(same(describe(*table()), zBefore)) << "saves " << nSaves;
         author.edit(*own(table()->table(u"further")));
+    }
+}
+
+TEST_P(RoundTrip, DerivedTablesReadBackWhateverBecomesOfTheirBases)
+{
+    Author author(GetParam());
+    std::mt19937 random(GetParam());
+    const auto anyOf = [&](std::vector<const char16_t*> names) { return WideString(names[random() % names.size()]); };
+    for (int nRound = 0; nRound < 12; ++nRound) {
+        for (const char16_t* zName : {u"a", u"b"}) {
+            own(table()->createTable(zName)).reset();
+            author.reshape(*own(table()->table(zName)), true);
+        }
+
+        // Bases may be derived themselves, come later in the document, enclose their user or not exist.
+        const WideString zBases = u"default table." + anyOf({u"a", u"b", u"a.0", u"c", u"c.1", u"d", u"e"}) +
+                                  anyOf({u"", u"", u";default table.b"});
+        const WideString zName = anyOf({u"c", u"d", u"e"});
+        if (random() % 3 == 0)
+            table()->remove(zName);
+        own(table()->createTable(zName, zBases)).reset();
+        if (const auto pEarlier = own(table()->table(u"c")))
+            own(pEarlier->createTable(anyOf({u"x", u"y"}), zBases)).reset();
+
+        author.reshape(*own(table()->table(zName)), false);
+        if (random() % 2 == 0)
+            author.edit(*own(table()->table(anyOf({u"a", u"b", zName.c_str()}))));
+
+        if (random() % 2 == 0) {
+            const std::string zBefore = describe(*table());
+            reload();
+            ASSERT_TRUE(same(describe(*table()), zBefore)) << "round " << nRound;
+        }
     }
 }
 

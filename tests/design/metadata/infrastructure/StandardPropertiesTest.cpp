@@ -113,6 +113,15 @@ TEST_F(StandardProperties, MembersOfOtherTypesReadAsUnset)
     EXPECT_TRUE(throws<PostconditionException>([&] { ofAsset()->Subject(u"s"); }, "spProp"));
 }
 
+TEST_F(StandardProperties, AMemberThatCouldNotGiveTheValueBackIsReplaced)
+{
+    loadDocument(eStandard, "<Bool id='Revision'/><Binary id='Title'/>");
+    ofAsset()->Revision(70'000);
+    ofAsset()->Title(u"title");
+    EXPECT_EQ(ofAsset()->Revision(), 70'000u);
+    EXPECT_EQ(ofAsset()->Title(), u"title");
+}
+
 TEST_F(StandardProperties, PackageRevisionIsReadAsASignedNumber)
 {
     const std::pair<WideString, unsigned> cases[] = {

@@ -93,7 +93,11 @@ public:
 
     IDesignTable* createTable(const WideString& zName, const WideString& zBase) override
     {
-        return _create<DesignTable>(zName, zName, zBase).release();
+        const auto guard = _store().guard();
+        auto pTable = _create<DesignTable>(zName, zName, zBase);
+        if (pTable && !zBase.isEmpty())
+            pTable->_item.inheritLater();
+        return pTable.release();
     }
 
     bool remove(const WideString& zName) override

@@ -49,6 +49,7 @@ SharedPtr<IDataStore> cloneStore(IDataStore& source, IDataStream* pStream)
     const auto spClone = IDataStore::clone(source, pStream);
     Record::adoptRecords(*spClone);
     Record::Cache::of(*spClone).inherited = Record::Cache::of(source).inherited;
+    Record::Cache::of(*spClone).incomplete = Record::Cache::of(source).incomplete;
     return spClone;
 }
 

@@ -70,11 +70,7 @@ public:
     }
 
 private:
-    bool _isProperty(std::uint32_t i) const
-    {
-        const Kind eKind = kindAt(_item.store(), _item.offsetAt(i));
-        return holdsValues(eKind) || eKind == Kind::eTable;
-    }
+    bool _isProperty(std::uint32_t i) const { return isProperty(kindAt(_item.store(), _item.offsetAt(i))); }
 
     /// The member count when there is none.
     std::uint32_t _propertyFrom(std::uint32_t i) const

@@ -10,6 +10,7 @@ namespace {
 
 using enum IDesignProperty::teValueType;
 using data::elementSize;
+using data::isSigned;
 using data::isText;
 using data::isTextLike;
 using data::ValueType;
@@ -19,11 +20,6 @@ constexpr const char16_t* kzDefaultLocale = u"en-US";
 constexpr bool isInteger(ValueType eType)
 {
     return (eType >= eBool && eType <= eUInt64) || eType == eProperty;
-}
-
-constexpr bool isSigned(ValueType eType)
-{
-    return eType == eInt8 || eType == eInt16 || eType == eInt32 || eType == eInt64;
 }
 
 constexpr bool holdsDoubles(ValueType eType)
@@ -48,6 +44,21 @@ data::Bytes storedNumber(data::Bytes variable, ValueType eStored)
 {
     static constexpr bool kTruth[] = {false, true};
     return eStored == eBool ? data::bytesOf(kTruth[isNonZero(variable)]) : variable.first(elementSize(eStored));
+}
+
+/// The byte that a stored number is padded with in a wider variable.
+std::byte paddingOf(data::Bytes stored, ValueType eStored)
+{
+    return isSigned(eStored) && !stored.empty() && static_cast<signed char>(stored.back()) < 0 ? ~std::byte{}
+                                                                                               : std::byte{};
+}
+
+/// Whether the number in a variable that suits the type would read back as it is.
+bool isInRange(data::Bytes variable, ValueType eStored)
+{
+    const data::Bytes stored = storedNumber(variable, eStored);
+    return eStored == eBool || std::ranges::all_of(variable.subspan(stored.size()),
+                                                   [&](std::byte n) { return n == paddingOf(stored, eStored); });
 }
 
 data::Bytes storedText(const WideString& zText)
@@ -114,21 +125,20 @@ WideString DesignPropertyValueData::locale()
 void DesignPropertyValueData::_getNumber(teValueType eNative, std::span<std::byte> variable)
 {
     const bool bSuits = suits(eNative, _eType);
-    const data::Bytes wanted = bSuits ? storedNumber(variable, _eType) : data::Bytes();
+    const data::Bytes wanted = bSuits && isInRange(variable, _eType) ? storedNumber(variable, _eType) : data::Bytes();
     _buffer.assign(wanted.begin(), wanted.end());
     if (!_fetch())
         return;
 
-    const data::Bytes stored = bSuits && _nSize == wanted.size() ? data::Bytes(_buffer) : data::Bytes();
-    const bool bNegative = isSigned(_eType) && !stored.empty() && static_cast<signed char>(stored.back()) < 0;
-    std::ranges::fill(variable, bNegative ? ~std::byte{} : std::byte{});
+    const data::Bytes stored = bSuits && _nSize == elementSize(_eType) ? data::Bytes(_buffer) : data::Bytes();
+    std::ranges::fill(variable, paddingOf(stored, _eType));
     std::ranges::copy(eNative == eBool ? storedNumber(stored, eBool) : stored, variable.begin());
 }
 
 bool DesignPropertyValueData::_setNumber(teValueType eNative, std::span<const std::byte> variable,
                                          const char16_t* zLocale)
 {
-    return suits(eNative, _eType) && _write(storedNumber(variable, _eType), zLocale);
+    return suits(eNative, _eType) && isInRange(variable, _eType) && _write(storedNumber(variable, _eType), zLocale);
 }
 
 bool DesignPropertyValueData::_fetch()

@@ -22,12 +22,6 @@ bool isTable(Kind eKind)
     return eKind == Kind::eTable;
 }
 
-// A document can also put includes and containers in a table.
-bool isProperty(Kind eKind)
-{
-    return isTable(eKind) || data::Record::holdsValues(eKind);
-}
-
 /// Walks the members of the wanted kinds as they are at each step. A step off either end succeeds, and leaves it
 /// invalid.
 class Enumeration final : public IDesignPropertyEnumeration, public PooledObject {
@@ -221,7 +215,8 @@ std::unique_ptr<PropertyTable> PropertyTable::findOrCreateTable(const WideString
 IDesignPropertyEnumeration* PropertyTable::properties()
 {
     const auto lock = guard();
-    return std::make_unique<Enumeration>(_item, isProperty).release();
+    // A document can also put includes and containers in a table.
+    return std::make_unique<Enumeration>(_item, data::Record::isProperty).release();
 }
 
 IDesignPropertyEnumeration* PropertyTable::tables()
@@ -271,6 +266,16 @@ std::unique_ptr<IDesignPropertyValue> PropertyTable::_primitiveValue(const WideS
 {
     const auto pProperty = own(property(zName));
     return own(pProperty && data::isStorable(pProperty->type()) ? pProperty->value() : nullptr);
+}
+
+std::unique_ptr<IDesignProperty> PropertyTable::_primitiveOfType(const WideString& zName, teValueType eType)
+{
+    auto pProperty = own(property(zName));
+    if (pProperty && (pProperty->type() == eType || (data::isText(pProperty->type()) && data::isText(eType))))
+        return pProperty;
+    if (pProperty && data::isStorable(pProperty->type()))
+        detach(zName);
+    return own(createPrimitive(zName, eType));
 }
 
 } // namespace zel::metadata

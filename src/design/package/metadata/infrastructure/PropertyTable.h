@@ -68,18 +68,13 @@ public:
         return result;
     }
 
-    /// Stores a value in a primitive member, which is made anew if it is absent or cannot take it. False when the name
+    /// Stores a value in a primitive member, which is made anew if it is absent or of another type. False when the name
     /// is that of an array, a map or a table.
     template <class T>
     bool write(const WideString& zName, teValueType eType, const T& newValue)
     {
         const auto lock = guard();
-        if (const auto pValue = _primitiveValue(zName)) {
-            if (pValue->data().set(newValue))
-                return true;
-            detach(zName);
-        }
-        const auto pProperty = own(createPrimitive(zName, eType));
+        const auto pProperty = _primitiveOfType(zName, eType);
         return pProperty && own(pProperty->value())->data().set(newValue);
     }
 
@@ -89,6 +84,7 @@ private:
 
     bool _isFree(const WideString& zName) const;
     std::unique_ptr<IDesignPropertyValue> _primitiveValue(const WideString& zName);
+    std::unique_ptr<IDesignProperty> _primitiveOfType(const WideString& zName, teValueType eType);
 };
 
 } // namespace zel::metadata

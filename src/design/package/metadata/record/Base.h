@@ -85,6 +85,24 @@ constexpr bool holdsValues(Kind eKind)
     return eKind == Kind::ePrimitive || eKind == Kind::eArray || eKind == Kind::eMap;
 }
 
+/// What can have a base, and be one.
+constexpr bool isDerivable(Kind eKind)
+{
+    return eKind == Kind::eTable || eKind == Kind::eContainer;
+}
+
+/// What a set takes over from its base.
+constexpr bool isCopyable(Kind eKind)
+{
+    return eKind == Kind::ePrimitive || isDerivable(eKind);
+}
+
+/// What clients know as a property.
+constexpr bool isProperty(Kind eKind)
+{
+    return eKind == Kind::eTable || holdsValues(eKind);
+}
+
 /// What a set accepts as a member, and a value as a nested property.
 constexpr bool isNestable(Kind eKind)
 {

@@ -1,9 +1,19 @@
 #include "design/package/metadata/record/Cache.h"
 
 #include "design/package/metadata/record/Members.h"
+#include "design/package/metadata/record/Property.h"
 #include "design/package/metadata/record/Strings.h"
 
 namespace zel::data::Record {
+
+Cache::Inherited Cache::Inherited::of(const Entity& item)
+{
+    if (!holdsValues(item.kind()))
+        return {item.has(kMandatory)};
+
+    const Property property(item.store(), item.offset());
+    return {item.has(kMandatory), property.unit() != 0, !property.locale().empty()};
+}
 
 void Cache::keyAdded(Offset nOwner, Bytes key, std::uint32_t nValue)
 {
@@ -26,6 +36,7 @@ void Cache::free(Offset nOffset)
     holders.erase(nOffset);
     orphans.erase(nOffset);
     inherited.erase(nOffset);
+    incomplete.erase(nOffset);
 }
 
 void Cache::settle()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "design/package/metadata/record/Entity.h"
 #include "design/package/metadata/record/HashIndex.h"
 
 #include <unordered_map>
@@ -21,11 +22,19 @@ public:
         std::unordered_map<std::uint32_t, std::vector<std::byte>> replaced;
     };
 
-    /// What an item had when it stopped following its definition elsewhere. Reading gives it these again, so a document
-    /// must say so when they were taken away.
+    /// Removed members that a set's list still names, since taking each out would move all that follows it.
+    struct Departed {
+        std::uint32_t nLeading = 0; ///< The first so many of the list.
+        std::vector<Offset> others;
+    };
+
+    /// Which attributes an item gets from its definition elsewhere. A document must say so when they were taken away.
     struct Inherited {
+        static Inherited of(const Entity& item);
+
         bool bMandatory = false;
         bool bUnit = false;
+        bool bLocale = false;
     };
 
     explicit Cache(IDataStore& store) : _store(store) {}
@@ -71,14 +80,17 @@ public:
 
     /// By strings record.
     std::unordered_map<Offset, Texts> texts;
-    /// By set: removed members that its list still names.
-    std::unordered_map<Offset, std::vector<Offset>> departed;
+    /// By set.
+    std::unordered_map<Offset, Departed> departed;
     /// By nested property: the record whose value it is.
     std::unordered_map<Offset, Offset> holders;
     /// Records that were destroyed while an item was open on them. They go with their last item.
     std::unordered_set<Offset> orphans;
     /// By item that was defined elsewhere and has since changed.
     std::unordered_map<Offset, Inherited> inherited;
+    /// Sets that lack members of their bases, and get them when they are next read: one was removed or renamed, or the
+    /// base was only recorded.
+    std::unordered_set<Offset> incomplete;
 
 private:
     IDataStore& _store;

@@ -17,7 +17,7 @@ Definition Definition::of(const Entity& item)
         definition.eValueType = property.valueType();
         definition.eKeyType = property.keyType();
     }
-    if (definition.eKind == Kind::eTable || definition.eKind == Kind::eContainer)
+    if (isDerivable(definition.eKind))
         definition.zBase = Derivable(item.store(), item.offset()).base();
     if (definition.eKind == Kind::eContainer)
         definition.eContainerKind = Container(item.store(), item.offset()).containerKind();
@@ -58,7 +58,7 @@ bool sameDefinition(const Entity& left, const Entity& right)
 
 std::vector<Offset> membersToMatch(const Entity& item)
 {
-    if (item.kind() != Kind::eTable && item.kind() != Kind::eContainer)
+    if (!isDerivable(item.kind()))
         return {};
     return Record::Members(item.store(), item.offset()).all();
 }

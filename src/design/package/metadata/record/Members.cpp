@@ -14,23 +14,28 @@ std::uint32_t Members::count() const
 
     const auto& departed = Cache::of(_store()).departed;
     const auto found = departed.find(_set.offset());
-    const std::size_t nDeparted = found != departed.end() ? found->second.size() : 0;
+    const std::size_t nDeparted = found != departed.end() ? found->second.nLeading + found->second.others.size() : 0;
     return Offsets(_store(), _set.members()).count() - static_cast<std::uint32_t>(nDeparted);
 }
 
 Offset Members::at(std::uint32_t i) const
 {
-    settle();
-    return i < count() ? Offsets(_store(), _set.members()).at(i) : BADOFF;
+    if (i >= count())
+        return BADOFF;
+
+    const auto& departed = Cache::of(_store()).departed;
+    const auto found = departed.find(_set.offset());
+    if (found != departed.end() && found->second.others.empty())
+        i += found->second.nLeading;
+    else
+        settle();
+    return Offsets(_store(), _set.members()).at(i);
 }
 
 std::vector<Offset> Members::all() const
 {
     settle();
-    std::vector<Offset> members(count());
-    if (!members.empty())
-        _store().readAt(_set.members(), Offsets::kHeaderSize, members.data(), members.size() * kWordSize);
-    return members;
+    return _set.members() != BADOFF ? Offsets(_store(), _set.members()).all() : std::vector<Offset>();
 }
 
 bool Members::add(Offset nItem)
@@ -53,7 +58,13 @@ void Members::append(Offset nItem)
 void Members::erase(Offset nMember)
 {
     Cache& cache = Cache::of(_store());
-    cache.departed[_set.offset()].push_back(nMember);
+    Cache::Departed& departed = cache.departed[_set.offset()];
+    if (Offsets list(_store(), _set.members()); list.at(list.count() - 1) == nMember)
+        list.resize(list.count() - 1);
+    else if (list.at(departed.nLeading) == nMember)
+        ++departed.nLeading;
+    else
+        departed.others.push_back(nMember);
     cache.keyRemoved(_set.offset(), _keyOf(nMember), nMember);
     Entity(_store(), nMember).setParent(BADOFF);
 }
@@ -85,22 +96,15 @@ void Members::settle() const
         return;
 
     Offsets list(_store(), _set.members());
-    std::vector<Offset>& departed = node.mapped();
-    if (departed.size() == 1) {
-        if (list.at(list.count() - 1) == departed.front())
-            list.resize(list.count() - 1);
-        else
-            list.erase(departed.front());
+    auto& [nLeading, others] = node.mapped();
+    if (nLeading == 0 && others.empty())
         return;
-    }
 
-    std::ranges::sort(departed);
-    std::uint32_t nKept = 0;
-    for (std::uint32_t i = 0; i < list.count(); ++i) {
-        if (!std::ranges::binary_search(departed, list.at(i)))
-            list.set(nKept++, list.at(i));
-    }
-    list.resize(nKept);
+    std::vector<Offset> members = list.all();
+    members.erase(members.begin(), members.begin() + nLeading);
+    std::ranges::sort(others);
+    std::erase_if(members, [&](Offset nMember) { return std::ranges::binary_search(others, nMember); });
+    list.assign(members);
 }
 
 Offset Members::_find(Bytes name) const

@@ -2,6 +2,8 @@
 
 #include "design/package/metadata/record/Base.h"
 
+#include <vector>
+
 namespace zel::data::Record {
 
 /// A list of 32-bit numbers.
@@ -22,16 +24,16 @@ public:
     void append(std::uint32_t nValue) { set(count(), nValue); }
     void resize(std::uint32_t nCount) { store().resize(offset(), _position(nCount)); }
 
-    /// Takes out the first entry with that value; false when there is none.
-    bool erase(std::uint32_t nValue)
+    std::vector<std::uint32_t> all() const
     {
-        for (std::uint32_t i = 0, nCount = count(); i < nCount; ++i) {
-            if (at(i) == nValue) {
-                _replace(_position(i), kWordSize, {});
-                return true;
-            }
-        }
-        return false;
+        std::vector<std::uint32_t> values(count());
+        store().readAt(offset(), kHeaderSize, values.data(), values.size() * kWordSize);
+        return values;
+    }
+
+    void assign(std::span<const std::uint32_t> values)
+    {
+        _replace(kHeaderSize, bytes().size() - kHeaderSize, std::as_bytes(values));
     }
 
 private:

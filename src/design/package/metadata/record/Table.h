@@ -13,6 +13,8 @@ public:
     struct UnitDefault {
         std::uint32_t nUnit = 0;
         ValueType eType = kNoValueType;
+
+        bool operator==(const UnitDefault&) const = default;
     };
 
     Table(IDataStore& store, Offset nOffset) : Derivable(store, nOffset) {}

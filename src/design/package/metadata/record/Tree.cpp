@@ -89,9 +89,24 @@ void destroyAll(IDataStore& store, std::vector<Offset> doomed)
     }
 }
 
-constexpr bool isCopyable(Kind eKind)
+/// The bytes of an item's record and of the lists that it owns, but for its members.
+std::uint64_t sizeWithLists(const Entity& item)
 {
-    return eKind == Kind::ePrimitive || eKind == Kind::eTable || eKind == Kind::eContainer;
+    IDataStore& store = item.store();
+    const auto sizeOfTexts = [&](Offset nTexts) {
+        const Strings texts(store, nTexts);
+        std::uint64_t nSize = 0;
+        for (std::uint32_t i = 0; nTexts != BADOFF && i < texts.count(); ++i)
+            nSize += texts.at(i).size() + kWordSize;
+        return nSize;
+    };
+
+    std::uint64_t nSize = item.bytes().size() + sizeOfTexts(item.names());
+    if (const Property property(store, item.offset()); holdsValues(item.kind()))
+        nSize += sizeOfTexts(property.keyTexts()) + sizeOfTexts(property.valueTexts());
+    if (const Table table(store, item.offset()); item.kind() == Kind::eTable && table.defaults() != BADOFF)
+        nSize += store.size(table.defaults());
+    return nSize;
 }
 
 Offset duplicate(IDataStore& store, Offset nRecord)
@@ -220,18 +235,49 @@ Offset copyTree(IDataStore& store, Offset nItem, Allowance& allowance)
     return nTop;
 }
 
+std::uint64_t copyCost(IDataStore& store, Offset nSet)
+{
+    std::uint64_t nCost = 0;
+    for (std::vector<std::pair<Offset, bool>> pending{{nSet, false}}; !pending.empty();) {
+        const auto [nAt, bInValue] = pending.back();
+        pending.pop_back();
+
+        const Entity item(store, nAt);
+        nCost += 2 * kRecordCost + item.storedName().size();
+        if (!bInValue && !isCopyable(item.kind()))
+            continue;
+
+        nCost += sizeWithLists(item);
+        if (holdsMembers(item.kind())) {
+            for (const Offset nMember : Members(store, nAt).all())
+                pending.emplace_back(nMember, bInValue);
+        } else if (const Property property(store, nAt); property.valueType() == ValueType::eProperty) {
+            nCost += property.count() * kRecordCost;
+            for (std::uint32_t i = 0; i < property.count(); ++i) {
+                if (property.nested(i) != BADOFF)
+                    pending.emplace_back(property.nested(i), true);
+            }
+        }
+    }
+    return nCost;
+}
+
+std::vector<std::u16string_view> basePaths(std::u16string_view zBases)
+{
+    std::vector<std::u16string_view> paths;
+    while (!zBases.empty()) {
+        paths.push_back(zBases.substr(0, zBases.find(u';')));
+        zBases.remove_prefix(std::min(paths.back().size() + 1, zBases.size()));
+    }
+    return paths;
+}
+
 bool inherit(IDataStore& store, Offset nSet, std::u16string_view zBases, Allowance& allowance)
 {
     const Offset nDocument = documentOf(store, nSet);
-    while (!zBases.empty()) {
-        const std::u16string_view zPath = zBases.substr(0, zBases.find(u';'));
-        zBases.remove_prefix(std::min(zPath.size() + 1, zBases.size()));
-
+    for (const std::u16string_view zPath : basePaths(zBases)) {
         const Offset nDefinition = resolveSchemaPath(store, nDocument, zPath);
-        if (nDefinition == BADOFF)
-            continue;
-        const Kind eKind = kindAt(store, nDefinition);
-        if (eKind != Kind::eTable && eKind != Kind::eContainer)
+        if (nDefinition == BADOFF || !isDerivable(kindAt(store, nDefinition)))
             continue;
         if (allowance.left() == 0 || !importMembers(store, nSet, nDefinition, allowance))
             return false;
@@ -245,13 +291,17 @@ void markDefinedElsewhere(IDataStore& store, Offset nItem, bool bElsewhere)
         Entity(store, nAt).setFlag(kDefinedElsewhere, bElsewhere);
 }
 
+bool cameFromElsewhere(const Entity& item)
+{
+    return item.has(kDefinedElsewhere) || Cache::of(item.store()).inherited.contains(item.offset());
+}
+
 void takeOver(Entity item)
 {
     if (!item.has(kDefinedElsewhere))
         return;
 
-    const bool bUnit = holdsValues(item.kind()) && Property(item.store(), item.offset()).unit() != 0;
-    Cache::of(item.store()).inherited[item.offset()] = {item.has(kMandatory), bUnit};
+    Cache::of(item.store()).inherited[item.offset()] = Cache::Inherited::of(item);
     item.setFlag(kDefinedElsewhere, false);
 }
 

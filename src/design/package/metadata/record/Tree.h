@@ -3,6 +3,7 @@
 #include "design/package/metadata/record/Entity.h"
 
 #include <limits>
+#include <vector>
 
 /// Operations on an item together with all that lies below it: its members, and the properties nested in its values.
 /// None recurses, since clients and stored images decide how deep a tree is.
@@ -47,12 +48,21 @@ void replaceNested(IDataStore& store, Offset nHolder, std::uint32_t i, Offset nN
 /// A nested property is a value, and is copied whole.
 Offset copyTree(IDataStore& store, Offset nItem, Allowance& allowance);
 
+/// No less than what deriving from a set spends of an allowance.
+std::uint64_t copyCost(IDataStore& store, Offset nSet);
+
+/// The paths in a list of bases.
+std::vector<std::u16string_view> basePaths(std::u16string_view zBases);
+
 /// Gives a set copies of the members of the definitions that a list of paths names, separated by ';'. A name that is
 /// taken stays, and a path that names no table or container is passed over. False when the allowance ran out.
 bool inherit(IDataStore& store, Offset nSet, std::u16string_view zBases, Allowance& allowance);
 
 /// Sets or clears kDefinedElsewhere on the item and all members below it.
 void markDefinedElsewhere(IDataStore& store, Offset nItem, bool bElsewhere);
+
+/// Whether a base or an include defines the item, though it may have changed since.
+bool cameFromElsewhere(const Entity& item);
 
 /// Clears kDefinedElsewhere on one item. Comes before any change to it.
 void takeOver(Entity item);

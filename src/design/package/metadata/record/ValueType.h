@@ -29,6 +29,12 @@ constexpr bool isTextLike(ValueType eType)
     return eType == ValueType::eBinary || isText(eType);
 }
 
+constexpr bool isSigned(ValueType eType)
+{
+    return eType == ValueType::eInt8 || eType == ValueType::eInt16 || eType == ValueType::eInt32 ||
+           eType == ValueType::eInt64;
+}
+
 /// The bytes of one value; of an empty one for the text-like types.
 constexpr std::uint32_t elementSize(ValueType eType)
 {

@@ -53,9 +53,11 @@ bool Set::rename(const WideString& zOldName, const WideString& zNewName)
         return false;
 
     // Nothing defines the member under its new name, so what it had from elsewhere must be written with it.
-    if (const auto& cache = Record::Cache::of(store());
-        cache.inherited.contains(nMember) || Record::Entity(store(), nMember).has(kDefinedElsewhere))
+    if (Record::cameFromElsewhere({store(), nMember})) {
         Record::markDefinedElsewhere(store(), nMember, false);
+        Record::Cache::of(store()).inherited.erase(nMember);
+        inheritLater();
+    }
     _edit<Members>().rename(nMember, zNewName);
     return true;
 }
@@ -72,6 +74,8 @@ bool Set::detach(const WideString& zName)
     if (nMember == BADOFF)
         return false;
 
+    if (Record::cameFromElsewhere({store(), nMember}))
+        inheritLater();
     _view<Members>().erase(nMember);
     Record::destroyTree(store(), nMember);
     return true;
@@ -81,6 +85,11 @@ void Set::inherit(const WideString& zBases)
 {
     Record::Allowance unlimited;
     Record::inherit(store(), offset(), zBases, unlimited);
+}
+
+void Set::inheritLater()
+{
+    Record::Cache::of(store()).incomplete.insert(offset());
 }
 
 Root::Root(IDataStore& store, const WideString& zName) : Set(store, Record::Root(store, zName).offset()) {}

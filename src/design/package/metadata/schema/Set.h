@@ -43,6 +43,9 @@ public:
     /// Copies in the members of the tables and containers that a list of paths names, separated by ';'. The paths start
     /// at the enclosing document. Of two members with one name the first stays; includes, arrays and maps are left out.
     void inherit(const WideString& zBases);
+
+    /// Lets the members that the set lacks of its bases arrive when the document is next read.
+    void inheritLater();
 };
 
 /// The top of a document.

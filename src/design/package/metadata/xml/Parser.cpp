@@ -213,8 +213,15 @@ Parser::Refusal Parser::_startItem(const ElementRow& row, const Attributes& attr
     const Definition definition = definitionOf(row, attributes);
     frame.nIndex = 0;
     frame.bTyped = row.eType != kNoValueType;
-    if (const Offset nMember = _findMember(zName); nMember != BADOFF)
-        return _restate(definition, Entity(_store, nMember), attributes, frame);
+    if (const Entity member(_store, _findMember(zName)); member.offset() != BADOFF) {
+        const Refusal zClash = _restate(definition, member, attributes, frame);
+        if (zClash == nullptr || _nInclude != BADOFF || !member.has(kDefinedElsewhere))
+            return zClash;
+
+        // A base or an include may have gained the name since this was written, and only this has no other copy.
+        reportError(row.zName, zClash);
+        _withdraw(member.offset());
+    }
     return _declare(definition, zName, attributes, frame);
 }
 

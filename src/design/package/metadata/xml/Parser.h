@@ -37,8 +37,8 @@ private:
         bool bHadChild = false;
         bool bTyped = false;   ///< It is named after a type, so its text counts even after a child.
         bool bInValue = false; ///< It lies inside a nested property.
-        bool bReplaces =
-            false; ///< It restates an array or map from elsewhere, whose content goes if it brings its own.
+        /// It restates an array or map from elsewhere, whose content goes if it brings its own.
+        bool bReplaces = false;
     };
 
     Refusal _start(const ElementRow& row, const Attributes& attributes, Frame& frame);

@@ -1,10 +1,10 @@
 #include "design/package/metadata/xml/SchemaWriter.h"
 
-#include "design/package/metadata/record/Cache.h"
 #include "design/package/metadata/record/DisplayNames.h"
 #include "design/package/metadata/record/Map.h"
 #include "design/package/metadata/record/Members.h"
 #include "design/package/metadata/record/Table.h"
+#include "design/package/metadata/xml/Rereading.h"
 #include "design/package/metadata/xml/ValueText.h"
 #include "design/package/metadata/xml/Vocabulary.h"
 
@@ -20,7 +20,8 @@ using namespace Record;
 /// Recurses no deeper than the serializer lets elements nest.
 class SchemaWriter {
 public:
-    SchemaWriter(IDataStore& store, XMLSerializer& xml) : _store(store), _xml(xml) {}
+    SchemaWriter(IDataStore& store, Offset nTop, XMLSerializer& xml) : _store(store), _xml(xml), _rereading(store, nTop)
+    {}
 
     void write(Offset nItem)
     {
@@ -28,9 +29,11 @@ public:
             return;
 
         const Kind eKind = kindAt(_store, nItem);
-        if (eKind != Kind::eRoot && (!isNestable(eKind) || Entity(_store, nItem).has(kDefinedElsewhere)))
+        auto statement = holdsMembers(eKind) || holdsValues(eKind) ? _rereading.enter(nItem) : std::nullopt;
+        if (!statement)
             return;
 
+        _statement = std::move(*statement);
         if (holdsMembers(eKind))
             _set(Entity(_store, nItem));
         else if (eKind == Kind::ePrimitive)
@@ -40,6 +43,7 @@ public:
         else
             _map(Map(_store, nItem));
         _xml.endElement();
+        _rereading.leave();
     }
 
 private:
@@ -66,8 +70,8 @@ private:
             _xml.addAttribute("uri", Include(_store, set.offset()).location());
         if (eKind == Kind::eTable)
             _mandatory(set);
-        if (eKind == Kind::eTable || eKind == Kind::eContainer)
-            _xml.addAttribute("base", Derivable(_store, set.offset()).base());
+        if (isDerivable(eKind))
+            _xml.addAttribute("base", _statement.zBase);
 
         _names(set);
         if (eKind == Kind::eTable)
@@ -138,25 +142,18 @@ private:
     void _head(const Property& property)
     {
         _xml.addAttribute("id", property.name());
-        if (property.unit() != kNoUnit || _inherited(property).bUnit)
+        if (property.unit() != kNoUnit || _statement.inherited.bUnit)
             _xml.addAttribute("unit", formatUnit(property.unit()));
         _mandatory(property);
-        if (const std::u16string zLocale = property.locale(); !zLocale.empty())
+        if (const std::u16string zLocale = property.locale(); !zLocale.empty() || _statement.inherited.bLocale)
             _xml.addAttribute("locale", zLocale);
         _names(property);
     }
 
     void _mandatory(const Entity& item)
     {
-        if (item.has(kMandatory) || _inherited(item).bMandatory)
+        if (item.has(kMandatory) || _statement.inherited.bMandatory)
             _xml.addAttribute("mandatory", item.has(kMandatory) ? "true" : "false");
-    }
-
-    Cache::Inherited _inherited(const Entity& item) const
-    {
-        const auto& inherited = Cache::of(_store).inherited;
-        const auto found = inherited.find(item.offset());
-        return found != inherited.end() ? found->second : Cache::Inherited();
     }
 
     void _names(const Entity& item)
@@ -187,6 +184,8 @@ private:
 
     IDataStore& _store;
     XMLSerializer& _xml;
+    Rereading _rereading;
+    Rereading::Statement _statement; ///< For the element that was started last.
 };
 
 } // namespace
@@ -195,7 +194,7 @@ void writeSchemaXml(IDataStore& store, Offset nItem, IDataWriter& writer)
 {
     XMLSerializer xml;
     xml.attach(writer);
-    SchemaWriter(store, xml).write(nItem);
+    SchemaWriter(store, nItem, xml).write(nItem);
     xml.detach();
 }
 

@@ -15,11 +15,6 @@ using enum IDesignProperty::teValueType;
 constexpr std::size_t kMaxRealLength = 320;
 constexpr int kDecimals = 6;
 
-constexpr bool isSigned(ValueType eType)
-{
-    return eType == eInt8 || eType == eInt16 || eType == eInt32 || eType == eInt64;
-}
-
 std::string formatInteger(ValueType eType, Bytes value)
 {
     std::uint64_t nBits = 0;
