@@ -1,8 +1,10 @@
 #include "zip/Descriptor.h"
 
+#include <veltrix/core/ZELUUID.h>
 #include <veltrix/core/crypto/IProvider.h>
 #include <zel/client/KeyProxy.h>
 
+#include <cstdio>
 #include <utility>
 
 #include <fcntl.h>
@@ -36,12 +38,14 @@ KeyProxy makeKeyProxy(std::span<const std::uint8_t, Password::knKeyBytes> key)
 
 void saveKey(const Key& key, const std::string& zPath)
 {
-    // An old file would keep its permissions, and its readers.
-    ::unlink(zPath.c_str());
-    const Descriptor file(::open(zPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR));
+    // A new file, because an old one would keep its permissions and its readers. The old key stays until it is whole.
+    const std::string zNewPath = zPath + '.' + core::ZELUUID().uuid();
+    const Descriptor file(::open(zNewPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR));
     if (!file.isOpen() || std::cmp_not_equal(::write(file.get(), key.data(), key.size()), key.size()) ||
-        ::fsync(file.get()) != 0)
+        ::fsync(file.get()) != 0 || std::rename(zNewPath.c_str(), zPath.c_str()) != 0) {
+        ::unlink(zNewPath.c_str());
         raise<IOException>(kNotSaved, zPath);
+    }
 }
 
 } // namespace zel::client

@@ -1,16 +1,20 @@
 #include "SecurityFixture.h"
 
+#include <veltrix/package/driver/IDriverFrontEnd.h>
 #include <zel/design/metadata/IDataFrontEnd.h>
 #include <zel/design/metadata/IDesignPropertyTable.h>
 #include <zel/design/reference/IDesignReference.h>
 #include <zel/design/services/IDesignComponentService.h>
 #include <zel/design/services/IDesignMetadataService.h>
+#include <zel/design/services/IDesignSegmentService.h>
+#include <zel/logical/RelationshipTypes.h>
 
 namespace zel::test {
 namespace {
 
 using namespace core::crypto;
 using infrastructure::Password;
+using veltrix::platform::package::driver::IDriverFrontEnd;
 
 constexpr auto keRemove = IDesignSecurityService::eRemoveProtection;
 
@@ -76,7 +80,7 @@ TEST_F(ComponentProtection, SaveEncryptsEveryPartBelowAndItsMetadata)
         partsEndingIn(".pwd"),
         (Names{"/K/c.assets/c.user.xml.pwd", "/K/c.assets/f/nested.pwd", "/K/c.assets/f/s.assets/deep.pwd",
                "/K/c.assets/f/s.assets/deep.user.xml.pwd", "/K/c.assets/f/s.pwd", "/K/c.assets/top.pwd", "/K/c.pwd"}));
-    EXPECT_EQ(readFile(zPath).find("secret"), std::string::npos);
+    EXPECT_EQ(leaks(), Names{});
     EXPECT_TRUE(security().isProtectedAsset(component().get()));
     EXPECT_THROW(readResource(*resource(kzTop)), Exception);
     EXPECT_THROW(own(component()->findProperty(u"secret")).reset(), Exception);
@@ -99,7 +103,7 @@ TEST_F(ComponentProtection, UnlockedComponentKeepsChangesEncryptedUntilProtectio
     component()->destroyResource(u"top");
     addResource(*component(), u"top", "secret top");
     reload();
-    EXPECT_EQ(readFile(zPath).find("secret"), std::string::npos);
+    EXPECT_EQ(leaks(), Names{});
 
     unlock();
     unlock(knRightKey, keRemove);
@@ -156,13 +160,22 @@ TEST_F(ComponentProtection, LockedComponentIsSavedAfterReadsButNotWithNewContent
         EXPECT_FALSE(own(pAsset->findProperty(u"absent")));
         own(pAsset->enumerateReferences()).reset();
     }
+    SharedPtr<veltrix::platform::data::ITypeEnum> spReferences;
+    IDriverFrontEnd::GetAsset(component().get())->references(spReferences);
+    spReferences.reset();
+    const auto pBinary = own(data::IDataFrontEnd::toplevel(component().get(), data::IDataFrontEnd::eUserBinary));
+    own(pBinary->createTable(u"secret")).reset();
+    EXPECT_THROW(save(), IllegalStateException);
+    pBinary->remove(u"secret");
     save();
+    EXPECT_EQ(leaks(), Names{});
     save();
 
     const std::function<void()> additions[] = {
         [&] { addResource(*assetAt<IDesignSegment>(*pPackage, u"/K/c.assets/f/s"), u"new", "secret"); },
         [&] { own(component()->createSegment(u"new")).reset(); },
         [&] { addProperty(*component()); },
+        [&] { IDriverFrontEnd::GetAsset(component().get())->commit(); },
         [&] { addProperty(*resource(kzTop)); },
         [&] { addProperty(*resource(kzInSegment)); },
     };
@@ -191,10 +204,65 @@ TEST_F(ComponentProtection, MovedComponentStaysProtectedAndALockedOneStaysPut)
     EXPECT_EQ(partsEndingIn(".pwd"), Names{});
     pPackage = std::move(pOther);
     reload();
-    EXPECT_EQ(readFile(zPath).find("secret"), std::string::npos);
+    EXPECT_EQ(leaks(), Names{});
     unlock();
     expectReadable();
     EXPECT_TRUE(own(component()->findProperty(u"secret")));
+}
+
+TEST_F(ComponentProtection, MoveToAnotherPackageLeavesAProtectedThumbnailBehind)
+{
+    const auto pSegment = own(component()->createSegment(u"moving"));
+    pSegment->thumbnail(resource(kzTop).get());
+    protect();
+    const auto pOther = client::createDesign(*pBroker);
+    pBroker->requestSegmentService()->moveSegment(own(pOther->createComponent(u"d", u"K")).get(), pSegment.get());
+
+    client::saveDesign(*pOther, zPath);
+    EXPECT_EQ(leaks(), Names{});
+    EXPECT_TRUE(reports.has(Reports::eWarning, "is protected and is left behind"));
+}
+
+TEST_F(ComponentProtection, PartThatNoRelationshipLeadsToIsProtectedAndReleasedWithTheRest)
+{
+    save();
+    tamper([](Root& stored) { addPart(stored, u"/K/c.assets/f/stray", "secret stray"); });
+    protect();
+    reload();
+    EXPECT_EQ(leaks(), Names{});
+
+    unlock(knRightKey, keRemove);
+    EXPECT_EQ(readPart(root()->part(u"/K/c.assets/f/stray")), "secret stray");
+}
+
+TEST_F(ComponentProtection, ForgedMetadataRelationshipsPutNothingElseUnderTheKey)
+{
+    addResource(*addComponent(u"open"), u"r", "public");
+    protect();
+    save();
+    tamper([](Root& stored) {
+        for (const char16_t* zTarget : {u"/K/open.assets/r", u"/K/c.assets/top.pwd", u"/K/c.pwd"})
+            stored.part(kzTop)->addRelationship(stored.part(zTarget), uri::kzMetadata);
+    });
+    unlock();
+    reload();
+    EXPECT_EQ(readResource(*resource(u"/K/open.assets/r")), "public");
+    unlock();
+    expectReadable();
+}
+
+TEST_F(ComponentProtection, ComponentThatLostItsPasswordPartTakesOnlyTheKeyOfItsContents)
+{
+    protect();
+    save();
+    tamper([](Root& stored) { stored.removePart(WideString(u"/K/c.pwd")); });
+    EXPECT_TRUE(throws<Exception>(
+        [&] { security().protectAsset(component().get(), proxyOf(knWrongKey).data(), eAES256, eCBC); },
+        "The key is wrong"));
+    EXPECT_FALSE(component()->isProtected());
+
+    protect();
+    expectReadable();
 }
 
 TEST_F(ComponentProtection, BinaryMetadataIsEncryptedLikeAnyOther)

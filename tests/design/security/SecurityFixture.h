@@ -57,6 +57,29 @@ protected:
         security().sign(security().createPackagePolicy(pPackage.get()), signer.spKey, signer.spCertificate, {});
     }
 
+    /// The parts of the file that show the word "secret" to someone without the key, however the file deflates them.
+    Names leaks()
+    {
+        Names names;
+        const auto spStored = openRoot(zPath);
+        for (const SharedPtr<Part>& spPart : spStored->partList(true)) {
+            std::string zBytes = core::io::readToEnd(*spPart->dataSourceForSave()->reader());
+            std::erase(zBytes, '\0');
+            if (zBytes.find("secret") != std::string::npos)
+                names.push_back(spPart->name().utf8());
+        }
+        return names;
+    }
+
+    /// Changes the file as someone would who goes by none of the design layer's rules, and loads it.
+    void tamper(const std::function<void(Root&)>& change)
+    {
+        const auto spStored = openRoot(zPath);
+        change(*spStored);
+        spStored->save(zPath);
+        load();
+    }
+
     /// The parts whose names end so.
     Names partsEndingIn(std::string_view zEnding)
     {

@@ -1,5 +1,6 @@
 #include "SecurityFixture.h"
 
+#include <zel/design/RelationshipType.h>
 #include <zel/design/metadata/IDataFrontEnd.h>
 #include <zel/design/metadata/IDesignPropertyTable.h>
 #include <zel/design/services/IDesignComponentService.h>
@@ -48,14 +49,17 @@ TEST_F(Signing, PackageSignatureNoticesEveryChangeEvenToWhatWasNotLoaded)
     const auto pThumbnail = own(pPackage->createThumbnail(u"image/png"));
     pPackage->packageThumbnail(pThumbnail.get());
     const WideString zThumbnail = pThumbnail->URI();
+    const auto pPicture = own(pPackage->createThumbnail(u"image/png"));
+    component()->thumbnail(pPicture.get());
+    const WideString zPicture = pPicture->URI();
     reload();
     signPackage();
     reload();
     EXPECT_EQ(verdict(), kGood);
     EXPECT_EQ(verdict(), kGood) << "a second enumeration";
 
-    for (const WideString& zName : std::initializer_list<WideString>{kzTop, kzInFolder, kzInSegment, u"/K/c",
-                                                                     u"/K/c.assets/f/nested.user.xml", zThumbnail}) {
+    for (const WideString& zName : std::initializer_list<WideString>{
+             kzTop, kzInFolder, kzInSegment, u"/K/c", u"/K/c.assets/f/nested.user.xml", zThumbnail, zPicture}) {
         load();
         writePart(root()->part(zName), "swapped");
         EXPECT_EQ(verdict(), kAltered) << zName;
@@ -69,6 +73,39 @@ TEST_F(Signing, PackageSignatureNoticesEveryChangeEvenToWhatWasNotLoaded)
     addResource(*assetAt<IDesignSegment>(*pPackage, u"/K/c.assets/f/s"), u"smuggled");
     reload();
     EXPECT_EQ(verdict(), kUncovered);
+}
+
+TEST_F(Signing, NothingThatCanBeReachedIsSmuggledInUnderFullCoverage)
+{
+    resource(kzTop)->guid();
+    signPackage();
+    save();
+    const std::string zSigned = readFile(zPath);
+
+    const auto adoptingItself = [](Root& stored, const WideString& zName) {
+        const WideString zType =
+            RelationshipType::make(word::kzAssociation, word::kzVersion, word::kzParent, u"design-resource-1.0");
+        addPart(stored, zName)->addRelationship(stored.part(u"/K/c"), zType);
+    };
+    const std::function<void(Root&)> forgeries[] = {
+        [](Root& stored) { addPart(stored, u"/K/c.assets/top.user.xml"); },
+        [&](Root& stored) { adoptingItself(stored, u"/K/c.assets/f/new"); },
+        [&](Root& stored) { adoptingItself(stored, u"/K/c.assets/new.guid"); },
+        [](Root& stored) {
+            stored.part(u"/K/c")->addRelationship(stored.part(u"/K/c.assets/top.guid"), uri::kzResource);
+        },
+        [](Root& stored) { addPart(stored, u"/thumbnails/new"); },
+        [](Root& stored) { stored.part(kzTop)->addRelationship(addPart(stored, u"/new"), u"urn:thumbnail"); },
+    };
+    for (const auto& forge : forgeries) {
+        writeFile(zPath, zSigned);
+        tamper(forge);
+        EXPECT_EQ(verdict(), kUncovered) << "forgery " << &forge - forgeries;
+    }
+
+    writeFile(zPath, zSigned);
+    tamper([&](Root& stored) { adoptingItself(stored, u"/K/c.beside/new"); });
+    EXPECT_THROW(resource(u"/K/c.beside/new"), SideEffectException);
 }
 
 TEST_F(Signing, ComponentSignatureMindsOnlyItsComponent)

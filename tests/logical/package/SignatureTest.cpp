@@ -181,6 +181,18 @@ TEST_F(Signatures, TamperedDocumentsAreInvalid)
     EXPECT_NE(zTraced.find("Attempt to reset key not allowed"), std::string::npos);
 }
 
+TEST_F(Signatures, PolicyThatWasAddedAfterSigningIsNotBelieved)
+{
+    request(Signer());
+    const SharedPtr<Part> spPart = signAndReload().at(0)->part();
+    writePart(spPart, replaced(readPart(spPart), "</Signature>",
+                               "<Object><a><b><Policy><Type>forged</Type><Targets><Target>/a/b.xml</Target></Targets>"
+                               "</Policy></b></a></Object></Signature>"));
+    const SharedPtr<ISignature> spRead = stored().at(0);
+    EXPECT_TRUE(spRead->policyType().isEmpty());
+    EXPECT_FALSE(own(spRead->policyTargets())->valid());
+}
+
 TEST_F(Signatures, MatchesToleratesOnlyRelationships)
 {
     request(Signer());

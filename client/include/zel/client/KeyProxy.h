@@ -14,7 +14,7 @@ using KeyProxy = core::crypto::Secret<infrastructure::Password::knProxyBytes>;
 ZEL_CLIENT_API KeyProxy makeKeyProxy(std::span<const std::uint8_t, infrastructure::Password::knKeyBytes> key);
 
 /// Writes the raw key to a new file that only its owner can read, in the place of whatever had that path.
-/// Throws `IOException`.
+/// Throws `IOException`, and then leaves that as it was.
 ZEL_CLIENT_API void saveKey(const Key& key, const std::string& zPath);
 
 } // namespace zel::client

@@ -16,7 +16,7 @@ public:
     virtual WideString type() const = 0;
 };
 
-/// Covers the core properties, the package thumbnail, and every component, segment and resource with its metadata.
+/// Covers the core properties, all thumbnails, and every component, segment and resource with its metadata.
 class ZEL_API IDesignPackageSigningPolicy : public IDesignSigningPolicy {
 public:
     static constexpr std::uint32_t knCurrentYear = 2008;

@@ -66,10 +66,12 @@ std::size_t startInOwner(const WideString& zChildURI, const WideString& zOwnerUR
     return nSlash == WideString::npos ? zChildURI.length() : nSlash + 1;
 }
 
-/// An owner's name is thus always shorter than its child's, so no chain of stored owners can be a cycle.
+/// An owner's name is thus always shorter than its child's, so no chain of stored owners can be a cycle, and nothing
+/// joins a component from outside the folder that its signatures and its protection cover.
 void requireBelow(const WideString& zChildURI, const WideString& zOwnerURI, const Message& failure)
 {
-    if (!zChildURI.startsWith(zOwnerURI) || startInOwner(zChildURI, zOwnerURI) == zChildURI.length())
+    if (!zChildURI.startsWith(zOwnerURI + FolderAsset::kzAssetsSuffix + u'/') ||
+        startInOwner(zChildURI, zOwnerURI) == zChildURI.length())
         raise<SideEffectException>(failure);
     if (std::cmp_greater(std::ranges::count(zChildURI, u'/'), PackageDriver::knMaxDepth))
         raise<SideEffectException>(kTooDeep, zChildURI);

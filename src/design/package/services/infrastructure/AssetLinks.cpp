@@ -59,6 +59,11 @@ bool isClientType(const WideString& zRelType)
     return zRelType != uri::kzPassword && ServiceHelper::IsUserDefinedRelationship(zRelType);
 }
 
+bool isThumbnailType(const WideString& zRelType)
+{
+    return zRelType.contains(u"thumbnail");
+}
+
 bool isClientLink(const Relationship& relationship)
 {
     return relationship.targetMode() == logical::package::eInternal && isClientType(relationship.type());
@@ -85,7 +90,7 @@ void loadThumbnail(PackageDriver& driver, Node::Handle& asset)
         if (!spPart)
             return;
         for (const SharedPtr<Relationship>& spRelationship : spPart->relationshipList()) {
-            if (!spRelationship->type().contains(u"thumbnail"))
+            if (!isThumbnailType(spRelationship->type()))
                 continue;
             if (const SharedPtr<Part> spThumbnail = driver.logicalRoot()->part(spRelationship->target()))
                 connectThumbnail(driver, asset, spThumbnail);

@@ -11,6 +11,9 @@ namespace zel::infrastructure {
 /// Whether clients may link assets by this type. The link to a password part is no system type, but not theirs either.
 bool isClientType(const WideString& zRelType);
 
+/// Whether the target of a stored relationship of this type is taken for its source's thumbnail.
+bool isThumbnailType(const WideString& zRelType);
+
 /// Whether a relationship is a client's link to a part of the package.
 bool isClientLink(const logical::package::Relationship& relationship);
 

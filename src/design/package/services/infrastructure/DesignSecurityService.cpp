@@ -1,6 +1,5 @@
 #include "design/package/infrastructure/BoundaryComponent.h"
 #include "design/package/metadata/schema/Set.h"
-#include "design/package/services/infrastructure/ElementTree.h"
 #include "design/package/signatures/infrastructure/ComponentParts.h"
 
 #include <zel/design/IDesignResource.h>
@@ -9,6 +8,8 @@
 #include <zel/design/metadata/IDataFrontEnd.h>
 #include <zel/design/services/DesignSecurityService.h>
 #include <zel/logical/package/Root.h>
+
+#include <unordered_set>
 
 namespace zel {
 
@@ -133,6 +134,13 @@ SharedPtr<ICipherKey> provenKey(Part& part, const Password& password, IProvider&
     return spKey;
 }
 
+PartList protectedParts(BoundaryComponent& component)
+{
+    PartList parts = protectableParts(component);
+    std::erase_if(parts, [](const SharedPtr<Part>& spPart) { return !spPart->isProtected(); });
+    return parts;
+}
+
 /// Gives every part its key, or none.
 void unlockParts(const PartList& parts, const Password& password, IProvider& provider)
 {
@@ -160,18 +168,20 @@ bool isBlank(data::IDataStore& store)
     for (std::uint32_t n = 0; n < document.count(); ++n) {
         const data::Offset nMember = document.offsetAt(n);
         const data::Record::Kind eKind = data::Record::kindAt(store, nMember);
-        if ((eKind != data::Record::Kind::eTable && eKind != data::Record::Kind::eContainer) ||
-            data::Metadata::Set(store, nMember).count() != 0)
+        if (eKind != data::Record::Kind::eTable && eKind != data::Record::Kind::eContainer)
+            return false;
+        if (const data::Metadata::Set member(store, nMember); member.count() != 0 || member.nameCount() != 0)
             return false;
     }
     return true;
 }
 
-bool holdsNewContent(IDesignAsset& asset, const Part& part)
+/// The same for a metadata part. The typed layer keeps its own documents, and writes nothing until it is told to.
+bool isBlank(Part& metadata, PackageDriver& driver)
 {
-    if (data::IDataStore* pMetadata = data::IDataFrontEnd::get(dynamic_cast<IDesignResource*>(&asset)))
-        return (pMetadata->hasChanges() || part.isModified()) && !isBlank(*pMetadata);
-    return part.isChanged() || part.isModified();
+    const auto pAsset = own(driver.URIToAsset(metadata.name()));
+    data::IDataStore* pDocument = data::IDataFrontEnd::get(IDesignResource::Cast(pAsset.get()));
+    return pDocument ? isBlank(*pDocument) : metadata.size() == 0;
 }
 
 } // namespace
@@ -217,8 +227,7 @@ void DesignSecurityService::unprotectAsset(IDesignAsset* pIAsset, const void* pP
     if (pHeld && !pHeld->hasSameKey(password))
         raise<Exception>(kWrongKey, component.URI());
 
-    PartList parts = componentParts(component);
-    std::erase_if(parts, [](const SharedPtr<Part>& spPart) { return !spPart->isProtected(); });
+    const PartList parts = protectedParts(component);
     if (!pHeld) {
         unlockParts(parts, password, *spProvider);
         component.element().setPassword(password);
@@ -249,6 +258,10 @@ void DesignSecurityService::_protectComponent(BoundaryComponent& component, cons
 {
     const SharedPtr<IProvider> spProvider = required(provider(), kNoProviderToProtect);
     component.driver().logicalRoot()->cryptoProvider(spProvider);
+
+    // A component that has lost its own password part still holds encrypted ones. Under two keys, neither would
+    // unlock it.
+    unlockParts(protectedParts(component), password, *spProvider);
     protectPart(*component.element().part(), password, *spProvider);
     component.element().setPassword(password);
 }
@@ -259,17 +272,27 @@ void DesignSecurityService::_prepareProtectedComponent(BoundaryComponent& compon
     if (!pPassword || !component.isProtected())
         return;
     const SharedPtr<IProvider> spProvider = required(provider(), kNoProviderToPrepare);
-    for (const SharedPtr<Part>& spPart : componentParts(component))
+    for (const SharedPtr<Part>& spPart : protectableParts(component))
         protectPart(*spPart, *pPassword, *spProvider);
 }
 
 void DesignSecurityService::_prepareLockedComponent(BoundaryComponent& component)
 {
-    ElementTree(component).forEachAsset([](IDesignAsset& asset) {
-        const SharedPtr<Part> spPart = dynamic_cast<AbstractBoundary&>(asset).asset()->part();
-        if (!spPart->isProtected() && holdsNewContent(asset, *spPart))
+    // The contents are committed already. With this, every change shows in a part.
+    data::IDataFrontEnd::commit(&component);
+
+    const PartList parts = protectableParts(component);
+    std::unordered_set<const Part*> metadata;
+    for (const SharedPtr<Part>& spPart : parts) {
+        for (const SharedPtr<Part>& spMetadata : metadataParts(*spPart))
+            metadata.insert(spMetadata.get());
+    }
+
+    for (const SharedPtr<Part>& spPart : parts) {
+        const bool bExposed = (spPart->isChanged() || spPart->isModified()) && !spPart->isProtected();
+        if (bExposed && !(metadata.contains(spPart.get()) && isBlank(*spPart, component.driver())))
             raise<IllegalStateException>(kAddedWhileLocked, spPart->name());
-    });
+    }
 }
 
 } // namespace zel

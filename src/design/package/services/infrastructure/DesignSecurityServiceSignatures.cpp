@@ -32,8 +32,14 @@ bool coversItsPolicy(const Signature& signature, PackageDriver& driver)
     const Policy* pPolicy = signature.coverage();
     if (!pPolicy || !pPolicy->hasSubject())
         return false;
-    const auto pRequest = own(driver.broker().requestLogicalPackageService().createSignatureRequest(*pPolicy, driver));
-    return signature.logicalSignature()->matches(*pRequest, true);
+    try {
+        const LogicalPackageService& logicalService = driver.broker().requestLogicalPackageService();
+        return signature.logicalSignature()->matches(*own(logicalService.createSignatureRequest(*pPolicy, driver)),
+                                                     true);
+    } catch (const Exception&) {
+        // What cannot be listed may hold anything. The exception has been reported.
+        return false;
+    }
 }
 
 } // namespace

@@ -57,6 +57,13 @@ ElementTree settledTree(AbstractBoundary& top)
     return ElementTree(top);
 }
 
+bool liesInProtectedComponent(SharedPtr<Node::Handle> spNode)
+{
+    while (spNode && !spNode->as<Component>())
+        spNode = parentNode(*spNode);
+    return spNode && spNode->as<Component>()->isProtected();
+}
+
 /// One move, from the walk over the sources to their end.
 class Move {
 public:
@@ -181,6 +188,8 @@ private:
             return;
 
         if (!pMoved && !_staysInPackage()) {
+            if (liesInProtectedComponent(_from.resolveNode(zThumbnail)))
+                return report::warning(u"The thumbnail [" + zThumbnail + u"] is protected and is left behind.");
             ResourceNode image(spThumbnail);
             spThumbnail = importThumbnail(_to, image);
         }

@@ -57,7 +57,15 @@ bool Signature::initialize(const SharedPtr<Part>& spPart, IProvider* pProvider, 
     const SharedPtr<datasource::IDataSource> spSource = spPart->dataSource();
     const SharedPtr<IDataReadStream> spReader = spSource ? spSource->reader() : nullptr;
     SignatureReader reader(_content, *spPart, *pProvider, pSink);
-    return spReader && core::xml::XMLParser(reader, pSink).parseDocument(*spReader);
+    if (!spReader || !core::xml::XMLParser(reader, pSink).parseDocument(*spReader))
+        return false;
+
+    // A policy without a year is under no digest, so anyone may have put it there.
+    if (!_content.hasPolicy()) {
+        _content.zPolicyType = _content.zPolicyVersion = {};
+        _content.policyTargets.clear();
+    }
+    return true;
 }
 
 IEnumeration<IEntitySigningRequest*>* Signature::entities() const

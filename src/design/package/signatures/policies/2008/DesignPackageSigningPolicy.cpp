@@ -1,14 +1,8 @@
 #include "design/package/signatures/policies/2008/DesignPackageSigningPolicy.h"
 
-#include "design/package/infrastructure/AbstractBoundary.h"
 #include "design/package/signatures/infrastructure/ComponentParts.h"
 
 #include <veltrix/core/TContainerEnumeration.h>
-#include <zel/design/IDesignComponent.h>
-#include <zel/design/IDesignPackage.h>
-
-#include <algorithm>
-#include <iterator>
 
 namespace zel::infrastructure {
 namespace {
@@ -27,10 +21,7 @@ IDesignPackage* DesignPackageSigningPolicy::designpackage() const
 
 logical::package::PartEnumeration* DesignPackageSigningPolicy::parts() const
 {
-    PartList parts;
-    for (const auto& pComponent : eachOwned(designpackage()->enumerateComponents()))
-        std::ranges::move(componentParts(dynamic_cast<AbstractBoundary&>(*pComponent)), std::back_inserter(parts));
-    return veltrix::platform::enumerate(std::move(parts));
+    return veltrix::platform::enumerate(packageParts(driver()));
 }
 
 } // namespace zel::infrastructure
