@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <string>
 
 namespace zel::test {
@@ -14,6 +15,8 @@ class FailingAccess final : public client::FileAccess {
 public:
     /// How many calls still succeed before one fails.
     std::atomic<long> nUntilFailure = -1;
+    /// That call ends the process instead.
+    bool bKills = false;
     std::string zCommitCalls;
 
     std::int64_t read(int nDescriptor, void* pBuffer, std::size_t nBytes, std::int64_t nOffset) override
@@ -42,8 +45,11 @@ public:
 private:
     bool _fails()
     {
+        const bool bFails = nUntilFailure-- == 0;
+        if (bFails && bKills)
+            std::raise(SIGKILL);
         errno = EIO;
-        return nUntilFailure-- == 0;
+        return bFails;
     }
 };
 

@@ -109,7 +109,7 @@ TEST_F(AssetDatabase, StoreOfAnAssetThatGoesDuringItsLoadIsNotKept)
         std::int64_t read(int nDescriptor, void* pBuffer, std::size_t nBytes, std::int64_t nOffset) override
         {
             if (platform::Database* const pTarget = std::exchange(pDatabase, nullptr))
-                pTarget->removeAsset(u"/a");
+                std::thread([&] { pTarget->removeAsset(u"/a"); }).join();
             return FileAccess::read(nDescriptor, pBuffer, nBytes, nOffset);
         }
         platform::Database* pDatabase = nullptr;
@@ -121,6 +121,8 @@ TEST_F(AssetDatabase, StoreOfAnAssetThatGoesDuringItsLoadIsNotKept)
     addResource(*addAsset(*spPackage, u"a"), u"r", u"r.bin", noise(200'000));
     ASSERT_TRUE(spPackage->save(spLocator) && load({}, {.spFileAccess = spAccess}));
 
+    // With every part known, the removal does not need the file, which the load has to itself.
+    root().partList(true);
     spAccess->pDatabase = &database();
     EXPECT_FALSE(acquire(u"/a", u"core.xml"));
     EXPECT_TRUE(reports.has(eError, "Internal inconsistency detected"));
