@@ -4,19 +4,22 @@
 #   make demo             build and run the two tours, which leave their files in build/demo
 #   make test             build and run the tests; PRESET=asan or PRESET=tsan runs them under a sanitizer
 #   make bench            measure every speed goal, or with ONLY=NAME just one
+#   make fuzz             run every fuzz target for SECONDS each, or with ONLY=NAME just one
 #   make install          install the libraries, headers and CMake package under PREFIX
 #   make format           format the sources; check-format only checks them
 
-PRESET ?= release
-PREFIX ?= /usr/local
-WERROR ?= OFF
-JOBS   ?= $(shell nproc)
+PRESET  ?= release
+PREFIX  ?= /usr/local
+WERROR  ?= OFF
+JOBS    ?= $(shell nproc)
+SECONDS ?= 60
 
 BUILD   := build/$(PRESET)
 COMPILE := cmake --build --preset $(PRESET) --parallel $(JOBS)
+FUZZERS := design_package platform_package metadata_xml data_xml store_image encryption_descriptor signature
 SOURCES  = $(shell find bench client examples include src tests -name '*.h' -o -name '*.cpp')
 
-.PHONY: all configure demo test bench build-bench install format check-format clean
+.PHONY: all configure demo test bench build-bench fuzz install format check-format clean
 
 all: configure
 	$(COMPILE)
@@ -40,6 +43,12 @@ build-bench: configure
 
 bench: build-bench
 	@$(BUILD)/bench/zel_bench $(if $(ONLY),'--benchmark_filter=^$(ONLY)/')
+
+fuzz:
+	@scripts/install-packages fuzz
+	@$(MAKE) --no-print-directory configure PRESET=fuzz
+	cmake --build --preset fuzz --parallel $(JOBS)
+	@printf '%s\n' $(or $(ONLY),$(FUZZERS)) | xargs -P $(JOBS) -I NAME scripts/fuzz NAME $(SECONDS)
 
 install: configure
 	$(COMPILE) --target zel_client

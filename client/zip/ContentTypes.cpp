@@ -48,7 +48,8 @@ private:
 
     void _declare(std::map<std::string, Declaration>& table, std::string_view zSubject, std::string_view zContentType)
     {
-        const auto entry = table.try_emplace(keyOf(zSubject), std::string(zSubject), std::string(zContentType)).first;
+        const auto entry =
+            table.try_emplace(keyOf(zSubject), Declaration{std::string(zSubject), std::string(zContentType)}).first;
         if (entry->second.zContentType != zContentType)
             _refuse("two content types for " + std::string(zSubject));
     }
@@ -86,7 +87,8 @@ ContentTypes ContentTypes::defaultsOnly() const
 void ContentTypes::declare(std::string_view zEntryName, std::string zContentType)
 {
     if (const std::string_view zExtension = extensionOf(zEntryName); isPlain(zExtension)) {
-        const auto entry = _defaults.try_emplace(keyOf(zExtension), std::string(zExtension), zContentType).first;
+        const auto entry =
+            _defaults.try_emplace(keyOf(zExtension), Declaration{std::string(zExtension), zContentType}).first;
         if (entry->second.zContentType == zContentType)
             return;
     }

@@ -17,6 +17,8 @@ constexpr std::int64_t knWorthDeflating = 64;
 ZipWriter::Content contentOf(std::string zBytes)
 {
     struct Document {
+        explicit Document(std::string zOwned) : zBytes(std::move(zOwned)) {}
+
         std::string zBytes;
         core::io::FixedBufferDataReadStream reader{zBytes};
     };

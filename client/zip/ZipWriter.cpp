@@ -108,7 +108,8 @@ private:
     {
         Content content = _supplier();
         _nSize = content.nSize;
-        _pPipeline = std::make_unique<Pipeline>(makeShared<MeteredReader>(std::move(content.spReader)));
+        _pPipeline = std::make_unique<Pipeline>();
+        _pPipeline->spPlain = makeShared<MeteredReader>(std::move(content.spReader));
         if (_bDeflated)
             _pPipeline->deflating.emplace(_pPipeline->spPlain, _nMode);
     }

@@ -29,7 +29,7 @@ public:
     class ZEL_API ICompressor : public IEncoder {
     public:
         using teMode = zel::logical::datasource::teCompressionMode;
-        using enum teMode;
+        using enum zel::logical::datasource::teCompressionMode;
 
         virtual void mode(teMode eMode) = 0;
 

@@ -9,9 +9,11 @@ void writeZip(const std::string& zPath, const Entries& entries)
 {
     zip_t* pZip = zip_open(zPath.c_str(), ZIP_CREATE | ZIP_TRUNCATE, nullptr);
     for (const auto& [zName, zBytes] : entries) {
-        const auto nEntry =
-            zip_file_add(pZip, zName.c_str(), zip_source_buffer(pZip, zBytes.data(), zBytes.size(), 0), 0);
-        zip_set_file_compression(pZip, static_cast<zip_uint64_t>(nEntry), ZIP_CM_STORE, 0);
+        zip_source_t* pSource = zip_source_buffer(pZip, zBytes.data(), zBytes.size(), 0);
+        if (const auto nEntry = zip_file_add(pZip, zName.c_str(), pSource, 0); nEntry >= 0)
+            zip_set_file_compression(pZip, static_cast<zip_uint64_t>(nEntry), ZIP_CM_STORE, 0);
+        else
+            zip_source_free(pSource);
     }
     ASSERT_EQ(zip_close(pZip), 0);
 }

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "support/ScratchDirectory.h"
+
+#include <string>
+
+namespace zel::test {
+
+/// An input of a package target as a file.
+///
+/// A mutated ZIP file hardly ever gets past its checksums, so an input may also be a listing: each entry as a line
+/// end, "@@ NAME", a line end and its bytes. That is packed into a sound ZIP file.
+class PackageFile {
+public:
+    explicit PackageFile(std::string_view zInput);
+
+    /// The listing of a ZIP file.
+    static std::string listingOf(const std::string& zPath);
+
+    std::string path() const { return _directory / "input.zel"; }
+
+    /// A free place to save to.
+    std::string copyPath() const { return _directory / "copy.zel"; }
+
+private:
+    const ScratchDirectory _directory;
+};
+
+} // namespace zel::test
