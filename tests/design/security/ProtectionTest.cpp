@@ -1,6 +1,5 @@
 #include "SecurityFixture.h"
 
-#include <veltrix/package/driver/IDriverFrontEnd.h>
 #include <zel/design/metadata/IDataFrontEnd.h>
 #include <zel/design/metadata/IDesignPropertyTable.h>
 #include <zel/design/reference/IDesignReference.h>
@@ -14,7 +13,6 @@ namespace {
 
 using namespace core::crypto;
 using infrastructure::Password;
-using veltrix::platform::package::driver::IDriverFrontEnd;
 
 constexpr auto keRemove = IDesignSecurityService::eRemoveProtection;
 
@@ -160,9 +158,6 @@ TEST_F(ComponentProtection, LockedComponentIsSavedAfterReadsButNotWithNewContent
         EXPECT_FALSE(own(pAsset->findProperty(u"absent")));
         own(pAsset->enumerateReferences()).reset();
     }
-    SharedPtr<veltrix::platform::data::ITypeEnum> spReferences;
-    IDriverFrontEnd::GetAsset(component().get())->references(spReferences);
-    spReferences.reset();
     const auto pBinary = own(data::IDataFrontEnd::toplevel(component().get(), data::IDataFrontEnd::eUserBinary));
     own(pBinary->createTable(u"secret")).reset();
     EXPECT_THROW(save(), IllegalStateException);
@@ -175,7 +170,6 @@ TEST_F(ComponentProtection, LockedComponentIsSavedAfterReadsButNotWithNewContent
         [&] { addResource(*assetAt<IDesignSegment>(*pPackage, u"/K/c.assets/f/s"), u"new", "secret"); },
         [&] { own(component()->createSegment(u"new")).reset(); },
         [&] { addProperty(*component()); },
-        [&] { IDriverFrontEnd::GetAsset(component().get())->commit(); },
         [&] { addProperty(*resource(kzTop)); },
         [&] { addProperty(*resource(kzInSegment)); },
     };

@@ -176,7 +176,7 @@ bool isBlank(data::IDataStore& store)
     return true;
 }
 
-/// The same for a metadata part. The typed layer keeps its own documents, and writes nothing until it is told to.
+/// The same for a metadata part. One whose document is not mapped can only be judged by its size.
 bool isBlank(Part& metadata, PackageDriver& driver)
 {
     const auto pAsset = own(driver.URIToAsset(metadata.name()));
