@@ -14,6 +14,7 @@ class ChildList {
 public:
     auto begin() const { return _children.begin(); }
     auto end() const { return _children.end(); }
+    bool isEmpty() const { return _children.empty(); }
 
     /// Does nothing when a child has exactly that name.
     void add(const SharedPtr<Child>& spChild)

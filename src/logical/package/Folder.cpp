@@ -191,6 +191,15 @@ std::vector<SharedPtr<Folder>> Folder::folderList(bool bRecursive)
     return folders;
 }
 
+void Folder::removeIfEmpty()
+{
+    const Mutex::ScopedLock lock(*_spTreeMutex);
+    _loadParts();
+    _loadFolders();
+    if (_pChildren->parts.isEmpty() && _pChildren->folders.isEmpty())
+        removeFolder(self());
+}
+
 SharedPtr<Folder> Folder::parent(bool bCreate)
 {
     const Mutex::ScopedLock lock(*_spTreeMutex);

@@ -42,6 +42,29 @@ public:
     /// Connects the asset's node to the targets of its stored user-defined relationships, once.
     void loadRefRelationship(infrastructure::AbstractBoundary* pAsset);
 
+    /// The same for its stored thumbnail.
+    void _loadThumbnailRelationship(infrastructure::AbstractBoundary* pAsset);
+
+    /// @name The steps of a move or destroy, for one asset
+    /// @{
+
+    /// Gives the target the source's bytes, thumbnail and, within one package, user-defined relationships.
+    void cloneAssetRelationships(IDesignAsset* pIAssetSource, IDesignAsset* pIAssetTarget);
+
+    /// The last of these alone: those from the source, and those to it from assets and from the package.
+    bool _cloneUserDefinedRelationship(IDesignAsset* pIAssetSource, IDesignAsset* pIAssetTarget);
+
+    /// `copyThumbnail` without its argument checks.
+    void _cloneThumbnail(infrastructure::AbstractBoundary* pTarget, infrastructure::BoundaryResource* pThumbnail);
+
+    /// Those that start at the asset. False, after a report, at the first whose target is no asset.
+    bool _removeUserDefinedRelationships(IDesignAsset* pIAssetSource);
+
+    /// Takes a resource or segment out of its folder and of the package, with every relationship to it.
+    /// Throws `PreconditionException` for a component.
+    void detachAsset(IDesignFolder* pIFolder, IDesignAsset* pIAsset);
+    /// @}
+
     /// Readies one asset for a save by committing its metadata. Throws `PreconditionException` while a stream is open
     /// on its part.
     void prepare(infrastructure::AbstractBoundary* pAsset);

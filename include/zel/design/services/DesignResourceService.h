@@ -49,6 +49,13 @@ public:
     void innerMoveFolder(infrastructure::AbstractBoundary* pDestination, infrastructure::AbstractBoundary* pFolder);
     /// @}
 
+    /// @name As destroying and moving the folder, except that the folder itself stays, empty
+    /// @{
+    void innerDestroyFolderContents(infrastructure::AbstractBoundary* pFolder);
+    void innerMoveFolderContents(infrastructure::AbstractBoundary* pFolder,
+                                 infrastructure::AbstractBoundary* pDestination);
+    /// @}
+
     /// The sub-folder, put into the network when it is not there yet. It never waits for the parent's load, so that
     /// load may call it.
     infrastructure::BoundaryFolder* innerLoadFolder(infrastructure::AbstractBoundary* pParent, const WideString& zName);

@@ -64,6 +64,9 @@ public:
     std::vector<SharedPtr<Part>> partList(bool bRecursive);
     std::vector<SharedPtr<Folder>> folderList(bool bRecursive);
 
+    /// Takes this folder out of the package unless it holds a part or a folder.
+    void removeIfEmpty();
+
     const WideString& shortName() const { return _zShortName; }
 
     /// With `bCreate`, the root finds or makes the parent when none is linked.

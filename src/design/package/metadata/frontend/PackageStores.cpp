@@ -69,6 +69,14 @@ bool PackageStores::clear()
     return registry.erase(this) > 0;
 }
 
+void PackageStores::beforeMove(IDesignAsset& source)
+{
+    // A document that moves without its owner takes only its bytes along.
+    const auto locked = lock();
+    if (const auto found = _stores.find(source.URI()); found != _stores.end() && !found->second->isDamaged())
+        found->second->commit();
+}
+
 void PackageStores::afterMove(IDesignAsset& source, IDesignAsset& copy)
 {
     // The move has copied the parts and their relationships, so only what is mapped is left to pass on.

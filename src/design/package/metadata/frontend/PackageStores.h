@@ -41,6 +41,7 @@ public:
     /// Drops all stores. False when there was none since the last time.
     bool clear();
 
+    void beforeMove(IDesignAsset& source) override;
     void afterMove(IDesignAsset& source, IDesignAsset& copy) override;
     void beforeDestroy(IDesignAsset& asset) override;
     void beforeClose() override;

@@ -54,6 +54,14 @@ bool haveSameBytes(Part& left, Part& right)
 
 } // namespace
 
+SharedPtr<Part> partOf(const AbstractBoundary& asset)
+{
+    // A destroy clears the part only after it has erased the node.
+    SharedPtr<Part> spPart = asset.asset()->part();
+    asset.requireAlive();
+    return spPart;
+}
+
 bool isClientType(const WideString& zRelType)
 {
     return zRelType != uri::kzPassword && ServiceHelper::IsUserDefinedRelationship(zRelType);
@@ -120,14 +128,19 @@ void replaceThumbnail(PackageDriver& driver, Node::Handle& asset, const SharedPt
         driver.releaseThumbnail(*spPrevious);
 }
 
+SharedPtr<Part> findEqualThumbnail(PackageDriver& driver, Resource& image)
+{
+    const SharedPtr<Part> spImage = image.part();
+    const SharedPtr<Part> spNamesake = driver.logicalRoot()->part(WideString(kThumbnailsPrefix) + image.name());
+    const bool bEqual =
+        spImage && spNamesake && spNamesake->contentType() == image.type() && haveSameBytes(*spNamesake, *spImage);
+    return bEqual ? spNamesake : nullptr;
+}
+
 SharedPtr<Part> importThumbnail(PackageDriver& driver, Resource& image)
 {
     const auto spRoot = driver.logicalRoot();
     const WideString zName = image.name();
-    const SharedPtr<Part> spNamesake = spRoot->part(WideString(kThumbnailsPrefix) + zName);
-    if (spNamesake && spNamesake->contentType() == image.type() && haveSameBytes(*spNamesake, *image.part()))
-        return spNamesake;
-
     LogicalPackageService& service = driver.broker().requestLogicalPackageService();
     SharedPtr<Part> spCopy = service.createThumbnailPart(zName, image.type(), spRoot);
     if (!spCopy)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "design/package/infrastructure/AbstractBoundary.h"
+
 #include <zel/design/infrastructure/PackageDriver.h>
 #include <zel/design/infrastructure/Resource.h>
 #include <zel/logical/package/Relationship.h>
@@ -7,6 +9,9 @@
 // How the relationships of an asset's part are read. A user-defined one from S to D lives in three places: on S's part,
 // as a back link to S on D's part, and as a connection between the two nodes.
 namespace zel::infrastructure {
+
+/// Throws for an asset that is gone.
+SharedPtr<logical::package::Part> partOf(const AbstractBoundary& asset);
 
 /// Whether clients may link assets by this type. The link to a password part is no system type, but not theirs either.
 bool isClientType(const WideString& zRelType);
@@ -29,8 +34,10 @@ void loadThumbnail(PackageDriver& driver, Node::Handle& asset);
 /// Makes a part of the same package the asset's thumbnail; an empty pointer leaves it without one.
 void replaceThumbnail(PackageDriver& driver, Node::Handle& asset, const SharedPtr<logical::package::Part>& spThumbnail);
 
-/// The part in the driver's "thumbnails" folder that holds the same image as a resource of another package. It is made
-/// unless the part of that name already does.
+/// The part in the driver's "thumbnails" folder with the name, type and bytes of a resource of another package, if any.
+SharedPtr<logical::package::Part> findEqualThumbnail(PackageDriver& driver, Resource& image);
+
+/// Copies such a resource to that folder, under its own name when that is free.
 SharedPtr<logical::package::Part> importThumbnail(PackageDriver& driver, Resource& image);
 
 /// The assets whose thumbnail the resource is. The first call for a package reads all of its stored relationships,

@@ -1,6 +1,7 @@
 #include "design/package/services/infrastructure/AsynchronousServiceBroker.h"
 
 #include <veltrix/core/thread/Task.h>
+#include <zel/design/IDesignPackage.h>
 #include <zel/design/services/DesignPackageServiceBroker.h>
 #include <zel/design/services/ServiceHelper.h>
 
@@ -90,6 +91,8 @@ public:
 protected:
     using Request = RequestTask<Service, Completion>;
 
+    bool _hasCompletion() const { return _pCompletion != nullptr; }
+
     void _spawn(const Operation& operation, typename Request::Call call)
     {
         core::thread::spawn(
@@ -117,7 +120,11 @@ public:
 
     IDesignPackage* loadPackage(const package::Locator* pLocator, const package::Semantics* pSemantics) override
     {
-        _spawn(kLoad, [=](IDesignPackageLoadingService& service) { return service.loadPackage(pLocator, pSemantics); });
+        // Without a completion nobody could ever delete the package.
+        _spawn(kLoad, [=, bWanted = _hasCompletion()](IDesignPackageLoadingService& service) {
+            auto pPackage = own(service.loadPackage(pLocator, pSemantics));
+            return bWanted ? pPackage.release() : nullptr;
+        });
         return nullptr;
     }
 

@@ -1,8 +1,11 @@
 #include "design/package/infrastructure/BoundaryResource.h"
 #include "design/package/infrastructure/BoundarySegment.h"
 #include "design/package/infrastructure/RelatedElements.h"
+#include "design/package/services/infrastructure/AssetCloner.h"
 #include "design/package/services/infrastructure/AssetLinks.h"
+#include "design/package/services/infrastructure/ElementTree.h"
 
+#include <zel/design/IDesignComponent.h>
 #include <zel/design/RelationshipType.h>
 #include <zel/design/metadata/IDataFrontEnd.h>
 #include <zel/design/services/DesignAssetService.h>
@@ -28,6 +31,8 @@ constexpr Message kBeingDestroyed{"This asset is already in a state that does no
                                   "zel::DesignAssetService::loadRefRelationship", kzSource, 3};
 constexpr Message kForeignThumbnail{"The thumbnail is no resource of the asset's package.",
                                     "zel::DesignAssetService::innerSetThumbnail", kzSource, 5};
+constexpr Message kNotDetachable{"((pIFolder != 0) && (pBoundaryComponent == 0) && (pAbstractBoundaryAsset != 0))",
+                                 "zel::DesignAssetService::detachAsset", kzSource, 7};
 constexpr Message kOpenStream{"\nAttempting to store asset with open file stream.\nAsset path: ",
                               "zel::DesignAssetService::prepare", kzSource, 1496};
 
@@ -37,15 +42,6 @@ constexpr const char* kzTypeToRemove = "!spzRelType.isEmpty()";
 AbstractBoundary* boundaryOf(IDesignAsset* pIAsset)
 {
     return dynamic_cast<AbstractBoundary*>(pIAsset);
-}
-
-/// Throws for an asset that is gone.
-SharedPtr<Part> partOf(const AbstractBoundary& asset)
-{
-    // A destroy clears the part only after it has erased the node.
-    SharedPtr<Part> spPart = asset.asset()->part();
-    asset.requireAlive();
-    return spPart;
 }
 
 /// Asks the part, because a thumbnail that nobody uses has no node but can still be given to an asset.
@@ -61,6 +57,19 @@ bool areLinkEnds(const AbstractBoundary* pSource, const AbstractBoundary* pTarge
     return contract::precondition(pSource != nullptr, "pIAssetSource != 0", "false") &&
            contract::precondition(pTarget != nullptr, "pIAssetTarget != 0", "false") &&
            contract::precondition(!zRelType.isEmpty(), zTypeExpression, "false");
+}
+
+/// A cloner of the one pair; none after a report. `zResult` is what the operation then returns, null for nothing.
+std::optional<AssetCloner> clonerOf(IDesignAsset* pISource, IDesignAsset* pICopy, const char* zResult)
+{
+    AbstractBoundary *pSource = boundaryOf(pISource), *pCopy = boundaryOf(pICopy);
+    if (!contract::precondition(pSource != nullptr, "pIAssetSource != 0", zResult) ||
+        !contract::precondition(pCopy != nullptr, "pIAssetTarget != 0", zResult))
+        return std::nullopt;
+
+    AssetCloner cloner(pSource->driver(), pCopy->driver());
+    cloner.add(*pSource, *pCopy);
+    return cloner;
 }
 
 bool areDistinct(const IDesignAsset* pISource, const IDesignAsset* pITarget)
@@ -167,14 +176,8 @@ void DesignAssetService::copyThumbnail(IDesignAsset* pIAsset, IDesignResource* p
 {
     AbstractBoundary* pAsset = boundaryOf(pIAsset);
     auto* pResource = dynamic_cast<BoundaryResource*>(pIResource);
-    if (!pAsset || !pResource)
-        return;
-
-    PackageDriver& driver = pAsset->driver();
-    if (belongsTo(*pResource, driver))
-        innerSetThumbnail(pAsset, pResource);
-    else
-        replaceThumbnail(driver, *pAsset->handle(), importThumbnail(driver, pResource->element()));
+    if (pAsset && pResource)
+        _cloneThumbnail(pAsset, pResource);
 }
 
 bool DesignAssetService::addRelationship(IDesignAsset* pIAssetSource, IDesignAsset* pIAssetTarget,
@@ -241,7 +244,7 @@ WideString DesignAssetService::assetToURI(IDesignAsset* pIAsset)
 
 BoundaryResource* DesignAssetService::innerThumbnail(AbstractBoundary* pAsset)
 {
-    loadThumbnail(pAsset->driver(), *pAsset->handle());
+    _loadThumbnailRelationship(pAsset);
 
     const BitLock lock(pAsset->asset()->flags(), PackagePart::kThumbnailLock);
     const NodeList nodes = outNodes(*pAsset->handle(), descriptor::kAssetToThumbnail);
@@ -327,6 +330,59 @@ void DesignAssetService::loadRefRelationship(AbstractBoundary* pAsset)
             }
         }
     });
+}
+
+void DesignAssetService::_loadThumbnailRelationship(AbstractBoundary* pAsset)
+{
+    loadThumbnail(pAsset->driver(), *pAsset->handle());
+}
+
+void DesignAssetService::_cloneThumbnail(AbstractBoundary* pTarget, BoundaryResource* pThumbnail)
+{
+    PackageDriver& driver = pTarget->driver();
+    if (belongsTo(*pThumbnail, driver))
+        return innerSetThumbnail(pTarget, pThumbnail);
+
+    const SharedPtr<Part> spEqual = findEqualThumbnail(driver, pThumbnail->element());
+    replaceThumbnail(driver, *pTarget->handle(), spEqual ? spEqual : importThumbnail(driver, pThumbnail->element()));
+}
+
+void DesignAssetService::cloneAssetRelationships(IDesignAsset* pIAssetSource, IDesignAsset* pIAssetTarget)
+{
+    if (auto cloner = clonerOf(pIAssetSource, pIAssetTarget, nullptr))
+        cloner->cloneAll();
+}
+
+bool DesignAssetService::_cloneUserDefinedRelationship(IDesignAsset* pIAssetSource, IDesignAsset* pIAssetTarget)
+{
+    auto cloner = clonerOf(pIAssetSource, pIAssetTarget, "false");
+    if (cloner)
+        cloner->cloneLinks();
+    return cloner.has_value();
+}
+
+bool DesignAssetService::_removeUserDefinedRelationships(IDesignAsset* pIAssetSource)
+{
+    AbstractBoundary* pSource = boundaryOf(pIAssetSource);
+    if (!contract::precondition(pSource != nullptr, "pIAssetSource != 0", "false"))
+        return false;
+
+    PackageDriver& driver = pSource->driver();
+    return std::ranges::all_of(partOf(*pSource)->relationshipList(), [&](const SharedPtr<Relationship>& spLink) {
+        if (!isClientLink(*spLink))
+            return true;
+        const SharedPtr<Node::Handle> spTarget = linkTarget(driver, spLink->target());
+        return contract::invariant(spTarget != nullptr, "spITargetAsset != 0", "false") &&
+               innerRemoveRelationship(pSource, makeBoundary(driver, spTarget).get(), spLink->type());
+    });
+}
+
+void DesignAssetService::detachAsset(IDesignFolder* pIFolder, IDesignAsset* pIAsset)
+{
+    AbstractBoundary* pAsset = boundaryOf(pIAsset);
+    if (!pIFolder || !pAsset || IDesignComponent::Cast(pIAsset))
+        raise<PreconditionException>(kNotDetachable);
+    destroyElement(*pAsset);
 }
 
 void DesignAssetService::prepare(AbstractBoundary* pAsset)

@@ -1,12 +1,11 @@
 #include "design/package/infrastructure/BoundaryComponent.h"
+#include "design/package/services/infrastructure/ClassFolder.h"
 #include "design/package/services/infrastructure/ElementCreation.h"
 #include "design/package/services/infrastructure/ElementMove.h"
 #include "design/package/services/infrastructure/ElementTree.h"
 
 #include <zel/design/RelationshipType.h>
 #include <zel/design/services/DesignComponentService.h>
-#include <zel/design/services/DesignPackageServiceBroker.h>
-#include <zel/design/services/LogicalPackageService.h>
 #include <zel/logical/package/Root.h>
 
 namespace zel {
@@ -24,19 +23,18 @@ constexpr Message kDuplicatePart{"Duplicate part [", kzCreate, kzSource, 3};
 constexpr Message kBeingDestroyed{"This component is already in a state that does not permit this operation.",
                                   "zel::DesignComponentService::loadComponent", kzSource, 5};
 
-/// The top-level folder in which the component's part can be made.
-SharedPtr<logical::package::Folder> classFolder(logical::package::Root& root, const WideString& zName,
-                                                const WideString& zClass)
+SharedPtr<logical::package::Part> createPart(ElementCreation& creation, PackageDriver& driver, const WideString& zName,
+                                             const WideString& zClass)
 {
-    if (root.nameInUse(zClass) && !root.folder(zClass))
+    ClassFolder classFolder(driver, zClass);
+    const auto spFolder = classFolder.findOrCreate();
+    if (!spFolder)
         raise<IllegalStateException>(kComponentRefusals.exists);
-
-    const auto spFolder = root.findOrCreateFolder(zClass);
     if (spFolder->part(zName)) {
         raise<IllegalStateException>(kDuplicatePart, zName + u"] unexpectedly found in folder [" + spFolder->name() +
                                                          u"] - cannot create component.");
     }
-    return spFolder;
+    return creation.createFolderAssetPart(spFolder, zName);
 }
 
 bool isGiven(const IDesignPackage* pIPackage)
@@ -68,10 +66,9 @@ BoundaryComponent* DesignComponentService::innerCreateComponent(DesignPackage* p
     if (const auto spNode = driver.findNode(key); spNode && spNode->as<Component>())
         raise<IllegalStateException>(kComponentRefusals.exists);
 
-    const auto spRoot = pPackage->broker().requestLogicalPackageService().root(driver);
-    const auto& spPart = creation.createFolderAssetPart(classFolder(*spRoot, zName, zClass), zName);
+    const auto spPart = createPart(creation, driver, zName, zClass);
     const WideString zRelType = RelationshipType::make(word::kzComponent, word::kzVersion, word::kzDesign, zClass);
-    spRoot->addRelationship(spPart, zRelType);
+    driver.logicalRoot()->addRelationship(spPart, zRelType);
 
     const auto spComponent = makeShared<ComponentNode>(spPart, zClass);
     ElementCreation::markCreated(*spComponent, zRelType);

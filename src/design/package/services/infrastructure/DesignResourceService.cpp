@@ -252,6 +252,16 @@ void DesignResourceService::innerMoveFolder(AbstractBoundary* pDestination, Abst
         moveToFolder(*pFolder, *pDestination);
 }
 
+void DesignResourceService::innerDestroyFolderContents(AbstractBoundary* pFolder)
+{
+    destroyElement(*pFolder, ElementTree::eContents);
+}
+
+void DesignResourceService::innerMoveFolderContents(AbstractBoundary* pFolder, AbstractBoundary* pDestination)
+{
+    moveToFolder(*pFolder, *pDestination, ElementTree::eContents);
+}
+
 BoundaryFolder* DesignResourceService::innerLoadFolder(AbstractBoundary* pParent, const WideString& zName)
 {
     return newBoundary<BoundaryFolder>(pParent->package(),

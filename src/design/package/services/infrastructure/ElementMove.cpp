@@ -4,11 +4,10 @@
 #include "design/package/infrastructure/BoundaryFolder.h"
 #include "design/package/infrastructure/BoundaryResource.h"
 #include "design/package/infrastructure/BoundarySegment.h"
+#include "design/package/services/infrastructure/AssetCloner.h"
 #include "design/package/services/infrastructure/AssetLinks.h"
-#include "design/package/services/infrastructure/ElementTree.h"
 
 #include <zel/design/DesignPackage.h>
-#include <zel/design/services/DesignAssetService.h>
 #include <zel/design/services/DesignComponentService.h>
 #include <zel/design/services/DesignResourceService.h>
 #include <zel/design/services/DesignSecurityService.h>
@@ -23,7 +22,6 @@ namespace zel::infrastructure {
 namespace {
 
 using logical::package::Part;
-using logical::package::Relationship;
 
 constexpr const char* kzSource = "src/design/package/services/infrastructure/ElementMove";
 constexpr const char* kzMoveToFolder = "zel::infrastructure::moveToFolder";
@@ -33,8 +31,6 @@ constexpr Message kLocked{"Cannot move a locked component; unlock it first.", "z
                           kzSource, 5};
 constexpr Message kStrayPart{"Cannot move a folder with a part that could not be loaded as an asset: ",
                              "zel::infrastructure::Move::run", kzSource, 3};
-constexpr Message kUnresolvedTarget{"spIAsset != 0", "zel::DesignAssetService::_cloneUserDefinedRelationship",
-                                    "src/design/package/services/infrastructure/DesignAssetService", 4};
 
 /// Creates an empty element of the source's kind and name.
 AbstractBoundary* createNamesake(AbstractBoundary& source, AbstractBoundary& folder)
@@ -50,18 +46,11 @@ AbstractBoundary* createNamesake(AbstractBoundary& source, AbstractBoundary& fol
 }
 
 /// Lets the other layers write their unsaved state into parts, which may add to what has to move.
-ElementTree settledTree(AbstractBoundary& top)
+ElementTree settledTree(AbstractBoundary& top, ElementTree::teExtent eExtent)
 {
     PackageDriver& driver = top.driver();
-    ElementTree(top).forEachAsset([&](IDesignAsset& asset) { driver.announceBeforeMove(asset); });
-    return ElementTree(top);
-}
-
-bool liesInProtectedComponent(SharedPtr<Node::Handle> spNode)
-{
-    while (spNode && !spNode->as<Component>())
-        spNode = parentNode(*spNode);
-    return spNode && spNode->as<Component>()->isProtected();
+    ElementTree(top, eExtent).forEachAsset([&](IDesignAsset& asset) { driver.announceBeforeMove(asset); });
+    return ElementTree(top, eExtent);
 }
 
 /// One move, from the walk over the sources to their end.
@@ -70,8 +59,8 @@ public:
     /// Creates, in the destination, the namesake of an element whose folder does not move.
     using CreateTop = std::function<AbstractBoundary*(AbstractBoundary& source)>;
 
-    Move(AbstractBoundary& top, PackageDriver& destination)
-        : _from(top.driver()), _to(destination), _sources(settledTree(top))
+    Move(AbstractBoundary& top, ElementTree::teExtent eExtent, PackageDriver& destination)
+        : _from(top.driver()), _to(destination), _sources(settledTree(top, eExtent)), _cloner(_from, _to)
     {}
 
     ~Move()
@@ -83,12 +72,11 @@ public:
     void run(const CreateTop& createTop)
     {
         _refuseStrayParts();
-        _copyElements(createTop);
-        for (const auto& [pSource, pCopy] : _assets)
-            _copyRelationships(*pSource, *pCopy);
+        _createCopies(createTop);
+        _cloner.cloneAll();
         const std::vector<ThumbnailUse> thumbnailUses = _thumbnailUsesLeftBehind();
         _sources.claim();
-        for (const auto& [pSource, pCopy] : _assets)
+        for (const auto& [pSource, pCopy] : _cloner.pairs())
             _from.announceAfterMove(dynamic_cast<IDesignAsset&>(*pSource), dynamic_cast<IDesignAsset&>(*pCopy));
 
         _bCommitted = true;
@@ -98,41 +86,29 @@ public:
     }
 
 private:
-    struct MovedAsset {
-        AbstractBoundary* pSource;
-        AbstractBoundary* pCopy;
-    };
-
     struct ThumbnailUse {
         SharedPtr<Node::Handle> spUser;
         SharedPtr<Part> spThumbnail;
     };
 
-    bool _staysInPackage() const { return &_from == &_to; }
-
-    AbstractBoundary* _copyOf(const WideString& zSourceURI) const
-    {
-        const auto found = _copiesByURI.find(zSourceURI);
-        return found == _copiesByURI.end() ? nullptr : found->second;
-    }
-
-    /// Only assets are copied, but the source folder goes with whatever is in it.
+    /// Only assets are copied, but a source folder goes with whatever is in it.
     void _refuseStrayParts() const
     {
-        const Folder* pTop = _sources.elements().front().pBoundary->folder();
-        const auto spFolder = pTop ? pTop->logicalFolder() : nullptr;
-        if (!spFolder)
-            return;
-
         const std::vector<WideString> names = _sources.partNames();
         const std::unordered_set<WideString> known(names.begin(), names.end());
-        for (const SharedPtr<Part>& spPart : spFolder->partList(true)) {
-            if (!known.contains(spPart->name()))
-                raise<IllegalStateException>(kStrayPart, spPart->name());
+        for (const auto& [pSource, nParent] : _sources.elements()) {
+            const Folder* pTop = nParent == ElementTree::knNoParent ? pSource->folder() : nullptr;
+            const auto spFolder = pTop ? pTop->logicalFolder() : nullptr;
+            if (!spFolder)
+                continue;
+            for (const SharedPtr<Part>& spPart : spFolder->partList(true)) {
+                if (!known.contains(spPart->name()))
+                    raise<IllegalStateException>(kStrayPart, spPart->name());
+            }
         }
     }
 
-    void _copyElements(const CreateTop& createTop)
+    void _createCopies(const CreateTop& createTop)
     {
         _copies.reserve(_sources.elements().size());
         for (const auto& [pSource, nParent] : _sources.elements()) {
@@ -145,97 +121,19 @@ private:
             if (const Password* pPassword = pSource->asset()->passwordProxy())
                 ServiceHelper::securityService(_to.broker())
                     ._protectComponent(dynamic_cast<BoundaryComponent&>(copy), *pPassword);
-            pSource->asset()->_copyPartData(*copy.asset());
-            dynamic_cast<IDesignAsset&>(copy).compression(dynamic_cast<IDesignAsset&>(*pSource).compression());
-            _assets.push_back({pSource.get(), &copy});
-            _copiesByURI.emplace(pSource->asset()->URI(), &copy);
+            _cloner.add(*pSource, copy);
         }
-    }
-
-    void _copyRelationships(AbstractBoundary& source, AbstractBoundary& copy)
-    {
-        const SharedPtr<Part> spPart = source.asset()->part();
-        source.requireAlive();
-
-        for (const SharedPtr<Relationship>& spRelationship : spPart->relationshipList()) {
-            const WideString& zType = spRelationship->type();
-            const WideString zTarget = spRelationship->target();
-            if (spRelationship->targetMode() == logical::package::eExternal)
-                copy.asset()->part()->addExternalRelationship(zTarget, zType);
-            else if (zType == uri::kzThumbnail)
-                _copyThumbnail(zTarget, copy);
-            else if (isClientLink(*spRelationship))
-                _copyOutgoingLink(copy, zTarget, zType);
-            else if (isBackLink(*spRelationship))
-                _copyIncomingLinks(zTarget, spPart->name(), copy);
-            else if (isMetadataRelationship(zType) && _copyOf(zTarget))
-                copy.asset()->part()->addRelationship(_copyOf(zTarget)->asset()->part(), zType);
-        }
-
-        if (!_staysInPackage())
-            return;
-        for (const SharedPtr<Relationship>& spRelationship : _from.logicalRoot()->relationshipsTo(spPart->name())) {
-            if (isClientLink(*spRelationship))
-                _to.addRelationship(&dynamic_cast<IDesignAsset&>(copy), spRelationship->type());
-        }
-    }
-
-    void _copyThumbnail(const WideString& zThumbnail, AbstractBoundary& copy)
-    {
-        const AbstractBoundary* pMoved = _copyOf(zThumbnail);
-        SharedPtr<Part> spThumbnail = pMoved ? pMoved->asset()->part() : _from.logicalRoot()->part(zThumbnail);
-        if (!spThumbnail)
-            return;
-
-        if (!pMoved && !_staysInPackage()) {
-            if (liesInProtectedComponent(_from.resolveNode(zThumbnail)))
-                return report::warning(u"The thumbnail [" + zThumbnail + u"] is protected and is left behind.");
-            ResourceNode image(spThumbnail);
-            spThumbnail = importThumbnail(_to, image);
-        }
-        replaceThumbnail(_to, *copy.handle(), spThumbnail);
-    }
-
-    void _copyOutgoingLink(AbstractBoundary& copy, const WideString& zTarget, const WideString& zType)
-    {
-        if (AbstractBoundary* pMoved = _copyOf(zTarget)) {
-            _link(copy, *pMoved, zType);
-        } else if (_staysInPackage()) {
-            const SharedPtr<Node::Handle> spTarget = linkTarget(_from, zTarget);
-            if (!spTarget)
-                raise<InvariantException>(kUnresolvedTarget);
-            _link(copy, *makeBoundary(_from, spTarget), zType);
-        }
-    }
-
-    /// The links of a linker that moves too are copied as its outgoing ones.
-    void _copyIncomingLinks(const WideString& zLinker, const WideString& zSourceURI, AbstractBoundary& copy)
-    {
-        const auto spLinker = _staysInPackage() && !_copyOf(zLinker) ? linkTarget(_from, zLinker) : nullptr;
-        const auto spPart = spLinker ? spLinker->as<Asset>()->part() : nullptr;
-        if (!spPart)
-            return;
-
-        for (const SharedPtr<Relationship>& spRelationship : spPart->relationshipsTo(zSourceURI)) {
-            if (isClientLink(*spRelationship))
-                _link(*makeBoundary(_from, spLinker), copy, spRelationship->type());
-        }
-    }
-
-    void _link(AbstractBoundary& from, AbstractBoundary& to, const WideString& zType)
-    {
-        ServiceHelper::assetService(_to.broker()).innerAddRelationship(&from, &to, zType);
     }
 
     /// The assets that stay where they are while their thumbnail moves, each with that thumbnail's copy.
     std::vector<ThumbnailUse> _thumbnailUsesLeftBehind() const
     {
         std::vector<ThumbnailUse> uses;
-        for (const auto& [pSource, pCopy] : _assets) {
-            if (!_staysInPackage() || pSource->folder())
+        for (const auto& [pSource, pCopy] : _cloner.pairs()) {
+            if (&_from != &_to || pSource->folder())
                 continue;
             for (const SharedPtr<Node::Handle>& spUser : thumbnailUsers(_from, *pSource->handle())) {
-                if (!_copyOf(spUser->as<Asset>()->URI()))
+                if (!_cloner.copyOf(spUser->as<Asset>()->URI()))
                     uses.push_back({spUser, pCopy->asset()->part()});
             }
         }
@@ -249,6 +147,7 @@ private:
                 if (_sources.elements()[nIndex].nParent == ElementTree::knNoParent && _copies[nIndex]->isAlive())
                     destroyElement(*_copies[nIndex]);
             }
+            _cloner.discardImports();
         } catch (...) {
             report::currentException();
         }
@@ -260,8 +159,7 @@ private:
 
     /// In the order of the sources.
     std::vector<std::unique_ptr<AbstractBoundary>> _copies;
-    std::vector<MovedAsset> _assets;
-    std::unordered_map<WideString, AbstractBoundary*> _copiesByURI;
+    AssetCloner _cloner;
     bool _bCommitted = false;
 };
 
@@ -276,7 +174,7 @@ bool liesWithin(const AbstractBoundary& element, const AbstractBoundary& folder)
 
 } // namespace
 
-void moveToFolder(AbstractBoundary& source, AbstractBoundary& destination)
+void moveToFolder(AbstractBoundary& source, AbstractBoundary& destination, ElementTree::teExtent eExtent)
 {
     source.requireAlive();
     PackageDriver& driver = destination.driver();
@@ -285,7 +183,7 @@ void moveToFolder(AbstractBoundary& source, AbstractBoundary& destination)
     if (dynamic_cast<BoundaryComponent*>(&source) && source.asset()->isProtected())
         raise<IllegalStateException>(kLosesProtection);
 
-    Move(source, driver).run([&](AbstractBoundary& top) { return createNamesake(top, destination); });
+    Move(source, eExtent, driver).run([&](AbstractBoundary& top) { return createNamesake(top, destination); });
 }
 
 void moveToPackage(BoundaryComponent& source, DesignPackage& destination)
@@ -293,7 +191,7 @@ void moveToPackage(BoundaryComponent& source, DesignPackage& destination)
     if (source.isProtected() && !source.element().passwordProxy())
         raise<IllegalStateException>(kLocked);
 
-    Move(source, destination.requireDriver()).run([&](AbstractBoundary&) {
+    Move(source, ElementTree::eWhole, destination.requireDriver()).run([&](AbstractBoundary&) {
         return ServiceHelper::componentService(destination.broker())
             .innerCreateComponent(&destination, source.name(), source.className());
     });

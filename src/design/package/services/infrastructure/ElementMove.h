@@ -1,5 +1,7 @@
 #pragma once
 
+#include "design/package/services/infrastructure/ElementTree.h"
+
 #include <zel/design/services/ServiceTypes.h>
 
 // A move copies the element and all that shares its fate, gives the copies the relationships of their sources, and only
@@ -7,7 +9,8 @@
 namespace zel::infrastructure {
 
 /// Moves a resource, folder or segment into a folder of any package. A component becomes a plain folder there.
-void moveToFolder(AbstractBoundary& source, AbstractBoundary& destination);
+void moveToFolder(AbstractBoundary& source, AbstractBoundary& destination,
+                  ElementTree::teExtent eExtent = ElementTree::eWhole);
 
 /// Moves a component into another package.
 void moveToPackage(BoundaryComponent& source, DesignPackage& destination);

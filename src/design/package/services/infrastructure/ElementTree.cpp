@@ -4,12 +4,14 @@
 #include "design/package/infrastructure/BoundaryFolder.h"
 #include "design/package/infrastructure/BoundaryResource.h"
 #include "design/package/infrastructure/BoundarySegment.h"
+#include "design/package/services/infrastructure/ClassFolder.h"
 
 #include <zel/design/RelationshipType.h>
 #include <zel/design/services/ServiceHelper.h>
 #include <zel/logical/package/Root.h>
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace zel::infrastructure {
 namespace {
@@ -69,16 +71,22 @@ ElementTree::ElementTree(AbstractBoundary& top, teExtent eExtent) : _driver(top.
     if (eExtent == eWhole)
         loadHolder(top);
 
-    _add(top.handle(), knNoParent);
+    if (eExtent == eContents) {
+        ServiceHelper::EnsureLoaded(_driver.broker(), &top);
+        _addChildren(*top.handle(), knNoParent);
+    } else {
+        _add(top.handle(), knNoParent);
+    }
+    if (!top.folder())
+        _addMetadataBesideTop();
+
     for (std::size_t nIndex = 0; nIndex < _elements.size(); ++nIndex) {
         AbstractBoundary& element = *_elements[nIndex].pBoundary;
-        if (element.folder()) {
-            if (eExtent == eWhole && element.asset())
-                ServiceHelper::EnsureLoaded(_driver.broker(), &element);
-            _addChildren(nIndex);
-        } else if (_elements[nIndex].nParent == knNoParent) {
-            _addMetadataBeside(element);
-        }
+        if (!element.folder())
+            continue;
+        if (eExtent != eInNetwork && element.asset())
+            ServiceHelper::EnsureLoaded(_driver.broker(), &element);
+        _addChildren(*element.handle(), nIndex);
     }
 }
 
@@ -87,30 +95,31 @@ void ElementTree::_add(const SharedPtr<Node::Handle>& spNode, std::size_t nParen
     _elements.push_back({makeBoundary(_driver, spNode), nParent});
 }
 
-void ElementTree::_addChildren(std::size_t nFolder)
+void ElementTree::_addChildren(Node::Handle& folder, std::size_t nParent)
 {
     using namespace descriptor;
-    Node::Handle& folder = *_elements[nFolder].pBoundary->handle();
     for (const RelationshipDescriptor* pFilter : {&kFolderToResource, &kFolderToFolder, &kFolderToSegment}) {
         for (const SharedPtr<Node::Handle>& spChild : outNodes(folder, *pFilter))
-            _add(spChild, nFolder);
+            _add(spChild, nParent);
     }
 }
 
-void ElementTree::_addMetadataBeside(AbstractBoundary& resource)
+void ElementTree::_addMetadataBesideTop()
 {
-    const SharedPtr<Part> spPart = resource.asset()->part();
-    if (!spPart)
-        return;
-
-    for (const SharedPtr<Relationship>& spRelationship : spPart->relationshipList()) {
-        const WideString zTarget = spRelationship->target();
-        if (!isMetadataRelationship(spRelationship->type()) || !isNamedAfter(zTarget, spPart->name()))
+    // A document is a resource, and can have documents of its own.
+    std::unordered_set<WideString> seen;
+    for (std::size_t nIndex = 0; nIndex < _elements.size(); ++nIndex) {
+        const SharedPtr<Part> spPart = _elements[nIndex].pBoundary->asset()->part();
+        if (!spPart)
             continue;
-        const SharedPtr<Node::Handle> spNode = _driver.resolveNode(zTarget);
-        const auto isListed = [&](const Element& element) { return element.pBoundary->asset()->URI() == zTarget; };
-        if (spNode && spNode->as<Resource>() && std::ranges::none_of(_elements, isListed))
-            _add(spNode, knNoParent);
+        for (const SharedPtr<Relationship>& spRelationship : spPart->relationshipList()) {
+            const WideString zTarget = spRelationship->target();
+            if (!isMetadataRelationship(spRelationship->type()) || !isNamedAfter(zTarget, spPart->name()) ||
+                !seen.insert(zTarget).second)
+                continue;
+            if (const SharedPtr<Node::Handle> spNode = _driver.resolveNode(zTarget); spNode && spNode->as<Resource>())
+                _add(spNode, knNoParent);
+        }
     }
 }
 
@@ -169,6 +178,10 @@ void ElementTree::destroy()
     // A part takes with it the relationships that lead to it, whoever has them.
     for (const WideString& zName : parts)
         spRoot->removePart(zName);
+
+    if (const auto* pComponent =
+            _elements.empty() ? nullptr : dynamic_cast<Component*>(_elements[0].pBoundary->asset()))
+        ClassFolder(_driver, pComponent->className()).removeIfEmpty();
 }
 
 void ElementTree::_eraseAsset(AbstractBoundary& boundary)
@@ -196,9 +209,9 @@ std::unique_ptr<AbstractBoundary> makeBoundary(PackageDriver& driver, const Shar
     return std::make_unique<BoundaryFolder>(driver.package(), spNode, driver.broker());
 }
 
-void destroyElement(AbstractBoundary& element)
+void destroyElement(AbstractBoundary& element, ElementTree::teExtent eExtent)
 {
-    ElementTree tree(element);
+    ElementTree tree(element, eExtent);
     tree.claim();
     tree.destroy();
 }

@@ -25,12 +25,13 @@ public:
 
     enum teExtent {
         eWhole,    ///< loads what is still only stored
+        eContents, ///< the same without the folder itself, so that each of its children is a top
         eInNetwork ///< loads nothing
     };
 
     explicit ElementTree(AbstractBoundary& top, teExtent eExtent = eWhole);
 
-    /// The top comes first, and a folder before what it holds.
+    /// The top comes first, and a folder before what it holds. A top has no parent, nor has a part beside it.
     const std::vector<Element>& elements() const { return _elements; }
 
     /// Calls `visit` with each component, segment and resource as an `IDesignAsset`.
@@ -55,8 +56,8 @@ public:
 
 private:
     void _add(const SharedPtr<Node::Handle>& spNode, std::size_t nParent);
-    void _addChildren(std::size_t nFolder);
-    void _addMetadataBeside(AbstractBoundary& resource);
+    void _addChildren(Node::Handle& folder, std::size_t nParent);
+    void _addMetadataBesideTop();
     void _eraseAsset(AbstractBoundary& boundary);
 
     PackageDriver& _driver;
@@ -68,7 +69,7 @@ private:
 std::unique_ptr<AbstractBoundary> makeBoundary(PackageDriver& driver, const SharedPtr<Node::Handle>& spNode);
 
 /// Destroys a component, segment, folder or resource. When it is refused nothing has changed.
-void destroyElement(AbstractBoundary& element);
+void destroyElement(AbstractBoundary& element, ElementTree::teExtent eExtent = ElementTree::eWhole);
 
 /// Whether a relationship of this type ties an asset to a part that keeps its metadata or its references.
 bool isMetadataRelationship(const WideString& zRelType);
