@@ -62,12 +62,19 @@ void entries(IDesignAsset& asset, unsigned nCount)
         require(nameOf(nCount - i) == valueAt(nameOf(i))->data().asString(), "an entry reads back");
 }
 
+/// The mean of as many runs as make kMany items. Both sizes are then timed for equally long, so the best round of
+/// neither can slip between the disturbances of a busy machine.
 double timeOnNewAsset(void (*work)(IDesignAsset&, unsigned), unsigned nCount)
 {
     const auto pBroker = client::createDesignBroker();
-    const auto pPackage = client::createDesign(*pBroker);
-    const auto pComponent = own(pPackage->createComponent(u"component", u"class"));
-    return seconds([&] { work(*pComponent, nCount); });
+    const unsigned nRuns = kMany / nCount;
+    double nSeconds = 0;
+    for (unsigned i = 0; i < nRuns; ++i) {
+        const auto pPackage = client::createDesign(*pBroker);
+        const auto pComponent = own(pPackage->createComponent(u"component", u"class"));
+        nSeconds += seconds([&] { work(*pComponent, nCount); });
+    }
+    return nSeconds / nRuns;
 }
 
 Comparison metadataGrowth()

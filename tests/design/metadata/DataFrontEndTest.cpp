@@ -155,6 +155,19 @@ TEST_F(DataFrontEnd, AHalfReadDocumentIsNeverWrittenOver)
     EXPECT_EQ(get(*component(), u"p"), u"fresh");
 }
 
+TEST_F(DataFrontEnd, ADocumentThatOutgrewItsLimitMayBeLookedAtAndSaved)
+{
+    std::string zBases;
+    for (int i = 0; i < 1300; ++i)
+        zBases += "t.a;";
+    const std::string zDocument = inRoot(R"(<Table id="t"><Table id="a"><Bool id=")" + std::string(1 << 17, 'x') +
+                                         R"("/></Table><Table id="b" base=")" + zBases + R"("/></Table>)");
+    storeMetadata(zDocument);
+    EXPECT_EQ(namesOf(component()->enumerateProperties()), Names{"a"});
+    reload();
+    EXPECT_TRUE(bytesAt(kzUserPart) == zDocument);
+}
+
 TEST_F(DataFrontEnd, ADamagedImageMayBeLookedAtAndReset)
 {
     storeMetadata("ZELSTORE and then nonsense", eUserBinary);

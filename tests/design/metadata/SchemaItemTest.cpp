@@ -118,6 +118,9 @@ TEST(SchemaItem, MembersAgreeWithAVectorThroughAddsRenamesAndRemovals)
             ASSERT_TRUE(table.add(Primitive(document.store(), eBool, zName).offset()));
             model.push_back(zName);
         } else if (random() % 2 == 0) {
+            if (nStep % 5 != 0) {
+                ASSERT_EQ(table.offsetAt(static_cast<std::uint32_t>(found - model.begin())), table.find(zName));
+            }
             ASSERT_TRUE(table.remove(zName));
             model.erase(found);
         } else if (table.rename(zName, zOther)) {

@@ -91,6 +91,7 @@ bool MappedStore::read(bool bOwn)
 
     const bool bHasRoot = spStore->size() > 0;
     ensureRoot(*spStore);
+    spStore->prepare(); // Or what the reading held back would later count as a change.
     spStore->markWritten();
     _bind(spStore);
     return bOwn || bHasRoot;

@@ -24,8 +24,13 @@ public:
 
     /// Removed members that a set's list still names, since taking each out would move all that follows it.
     struct Departed {
-        std::uint32_t nLeading = 0; ///< The first so many of the list.
+        /// One run of unused entries. It follows a walk that removes as it goes, which then needs no settling.
+        std::uint32_t nGapAt = 0;
+        std::uint32_t nGapSize = 0;
+        std::uint32_t nLastAsked = kNoIndex;
         std::vector<Offset> others;
+
+        std::uint32_t entryOf(std::uint32_t i) const { return i < nGapAt ? i : i + nGapSize; }
     };
 
     /// Which attributes an item gets from its definition elsewhere. A document must say so when they were taken away.

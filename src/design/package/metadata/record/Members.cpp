@@ -14,22 +14,28 @@ std::uint32_t Members::count() const
 
     const auto& departed = Cache::of(_store()).departed;
     const auto found = departed.find(_set.offset());
-    const std::size_t nDeparted = found != departed.end() ? found->second.nLeading + found->second.others.size() : 0;
+    const std::size_t nDeparted = found != departed.end() ? found->second.nGapSize + found->second.others.size() : 0;
     return Offsets(_store(), _set.members()).count() - static_cast<std::uint32_t>(nDeparted);
 }
 
 Offset Members::at(std::uint32_t i) const
 {
-    if (i >= count())
+    const std::uint32_t nCount = count();
+    if (i >= nCount)
         return BADOFF;
 
-    const auto& departed = Cache::of(_store()).departed;
-    const auto found = departed.find(_set.offset());
-    if (found != departed.end() && found->second.others.empty())
-        i += found->second.nLeading;
-    else
+    const Offsets list(_store(), _set.members());
+    auto& departed = Cache::of(_store()).departed;
+    if (nCount <= Cache::kShortList) {
         settle();
-    return Offsets(_store(), _set.members()).at(i);
+        return list.at(i);
+    }
+    if (!departed[_set.offset()].others.empty())
+        settle();
+
+    Cache::Departed& gap = departed[_set.offset()];
+    gap.nLastAsked = i;
+    return list.at(gap.entryOf(i));
 }
 
 std::vector<Offset> Members::all() const
@@ -59,12 +65,17 @@ void Members::erase(Offset nMember)
 {
     Cache& cache = Cache::of(_store());
     Cache::Departed& departed = cache.departed[_set.offset()];
-    if (Offsets list(_store(), _set.members()); list.at(list.count() - 1) == nMember)
-        list.resize(list.count() - 1);
-    else if (list.at(departed.nLeading) == nMember)
-        ++departed.nLeading;
-    else
+    Offsets list(_store(), _set.members());
+    if (const std::uint32_t i = departed.nLastAsked; i < count() && list.at(departed.entryOf(i)) == nMember) {
+        if (i < departed.nGapAt)
+            list.move(i + 1, i + 1 + departed.nGapSize, departed.nGapAt - i - 1);
+        else
+            list.move(departed.nGapAt + departed.nGapSize, departed.nGapAt, i - departed.nGapAt);
+        departed.nGapAt = i;
+        ++departed.nGapSize;
+    } else {
         departed.others.push_back(nMember);
+    }
     cache.keyRemoved(_set.offset(), _keyOf(nMember), nMember);
     Entity(_store(), nMember).setParent(BADOFF);
 }
@@ -96,12 +107,12 @@ void Members::settle() const
         return;
 
     Offsets list(_store(), _set.members());
-    auto& [nLeading, others] = node.mapped();
-    if (nLeading == 0 && others.empty())
+    auto& [nGapAt, nGapSize, nLastAsked, others] = node.mapped();
+    if (nGapSize == 0 && others.empty())
         return;
 
     std::vector<Offset> members = list.all();
-    members.erase(members.begin(), members.begin() + nLeading);
+    members.erase(members.begin() + nGapAt, members.begin() + nGapAt + nGapSize);
     std::ranges::sort(others);
     std::erase_if(members, [&](Offset nMember) { return std::ranges::binary_search(others, nMember); });
     list.assign(members);

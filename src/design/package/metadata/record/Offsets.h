@@ -31,6 +31,13 @@ public:
         return values;
     }
 
+    /// Copies a run of entries to another place, which it may overlap.
+    void move(std::uint32_t nFrom, std::uint32_t nTo, std::uint32_t nCount)
+    {
+        if (nFrom != nTo)
+            _write(_position(nTo), bytes().subspan(_position(nFrom), std::size_t{nCount} * kWordSize));
+    }
+
     void assign(std::span<const std::uint32_t> values)
     {
         _replace(kHeaderSize, bytes().size() - kHeaderSize, std::as_bytes(values));
