@@ -1,6 +1,7 @@
 #include "package/driver/DriverRegistry.h"
 
 #include "design/package/infrastructure/AbstractBoundary.h"
+#include "design/package/services/infrastructure/ElementTree.h"
 #include "package/Failure.h"
 #include "package/Names.h"
 
@@ -22,7 +23,6 @@ using zel::IDesignFolder;
 using zel::IDesignResource;
 using zel::infrastructure::AbstractBoundary;
 using zel::infrastructure::Asset;
-using zel::infrastructure::RelationshipDescriptor;
 
 constexpr Message kUnwrittenChanges{"Cannot move a resource whose typed changes could not be written: ",
                                     "veltrix::platform::package::driver::DriverRegistry::PackageWatch::beforeMove",
@@ -36,12 +36,8 @@ AbstractBoundary& boundaryOf(IDesignAsset& asset)
 /// Nothing can be read there, and a resource created there would make the next save fail.
 bool liesInLockedComponent(const AbstractBoundary& boundary)
 {
-    for (auto spNode = boundary.handle(); spNode; spNode = zel::infrastructure::parentNode(*spNode)) {
-        const auto spAsset = spNode->as<Asset>();
-        if (spAsset && spAsset->elementType() == RelationshipDescriptor::eComponent)
-            return spAsset->isProtected() && spAsset->passwordProxy() == nullptr;
-    }
-    return false;
+    const auto spComponent = zel::infrastructure::enclosingComponent(boundary.handle());
+    return spComponent && spComponent->isProtected() && spComponent->passwordProxy() == nullptr;
 }
 
 /// Null when the map has no such key.

@@ -244,7 +244,10 @@ TEST_F(Signatures, OriginIsMadeOnceAndUnreadableSignaturesAreSkipped)
 {
     EXPECT_TRUE(stored().empty());
     EXPECT_THROW(spRoot->addSignatureRequest(nullptr), PreconditionException);
+    const auto spPackageFolder = spRoot->createFolder(u"package");
+    spRoot->createFolder(u"later");
     const SharedPtr<Part> spOrigin = spRoot->findDSOriginPart(true);
+    EXPECT_EQ(spRoot->folderList(false).back(), spPackageFolder);
     EXPECT_EQ(spOrigin->name(), u"/package/services/digital-signature/origin.psdsor");
     EXPECT_EQ(spRoot->findDSOriginPart(true), spOrigin);
 

@@ -18,7 +18,8 @@ public:
 
     /// From now on every save encrypts the component, its segments and resources, and their metadata. It stays
     /// unlocked until the package is loaded anew. Throws, with nothing changed, for any other kind of asset, for a
-    /// protected component and for a cipher that is not offered in that mode.
+    /// protected component, for a cipher that is not offered in that mode, and when parts below the component are
+    /// already encrypted under another key.
     virtual void protectAsset(IDesignAsset* pIAsset, const void* pPasswordProxy, core::crypto::teCipher ePasswordCipher,
                               core::crypto::teCipherMode eMode) = 0;
 

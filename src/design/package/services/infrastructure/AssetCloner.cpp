@@ -17,11 +17,10 @@ using logical::package::Relationship;
 constexpr Message kUnresolvedTarget{"spIAsset != 0", "zel::DesignAssetService::_cloneUserDefinedRelationship",
                                     "src/design/package/services/infrastructure/DesignAssetService", 4};
 
-bool liesInProtectedComponent(SharedPtr<Node::Handle> spNode)
+bool liesInProtectedComponent(const SharedPtr<Node::Handle>& spNode)
 {
-    while (spNode && !spNode->as<Component>())
-        spNode = parentNode(*spNode);
-    return spNode && spNode->as<Component>()->isProtected();
+    const SharedPtr<Component> spComponent = enclosingComponent(spNode);
+    return spComponent && spComponent->isProtected();
 }
 
 } // namespace

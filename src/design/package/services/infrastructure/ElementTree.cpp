@@ -209,6 +209,13 @@ std::unique_ptr<AbstractBoundary> makeBoundary(PackageDriver& driver, const Shar
     return std::make_unique<BoundaryFolder>(driver.package(), spNode, driver.broker());
 }
 
+SharedPtr<Component> enclosingComponent(SharedPtr<Node::Handle> spNode)
+{
+    while (spNode && !spNode->as<Component>())
+        spNode = parentNode(*spNode);
+    return spNode ? spNode->as<Component>() : nullptr;
+}
+
 void destroyElement(AbstractBoundary& element, ElementTree::teExtent eExtent)
 {
     ElementTree tree(element, eExtent);

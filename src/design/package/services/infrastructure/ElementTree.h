@@ -4,6 +4,7 @@
 #include "design/package/infrastructure/StateClaim.h"
 
 #include <zel/design/IDesignAsset.h>
+#include <zel/design/infrastructure/Component.h>
 
 #include <deque>
 #include <memory>
@@ -67,6 +68,9 @@ private:
 
 /// A boundary of the class that suits the bound node of a component, segment, folder or resource.
 std::unique_ptr<AbstractBoundary> makeBoundary(PackageDriver& driver, const SharedPtr<Node::Handle>& spNode);
+
+/// The component that a bound node is, or lies below; empty when there is none.
+SharedPtr<Component> enclosingComponent(SharedPtr<Node::Handle> spNode);
 
 /// Destroys a component, segment, folder or resource. When it is refused nothing has changed.
 void destroyElement(AbstractBoundary& element, ElementTree::teExtent eExtent = ElementTree::eWhole);
