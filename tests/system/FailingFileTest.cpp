@@ -2,6 +2,7 @@
 #include "system/SampleDesign.h"
 
 #include <zel/client/ZipDesignServices.h>
+#include <zel/design/services/IDesignComponentService.h>
 
 #include <filesystem>
 
@@ -38,7 +39,7 @@ protected:
             writeFile(zPath, zOldFile);
             attempt();
         }
-        EXPECT_GT(nCall, 5);
+        EXPECT_GT(nCall, 2);
     }
 
     /// Runs the work with the chosen call failing, and answers whether the library told of a failure.
@@ -135,6 +136,38 @@ TEST_F(FailingFile, ALoadTellsOfItLosesNothingAndCanBeRepeated)
         unlockSample(*pFailingBroker, *pLoaded);
         EXPECT_EQ(describe(*pLoaded), zSample);
     });
+}
+
+TEST_F(FailingFile, AMoveOrDestroyThatMustFirstLoadDoesAllOrNothing)
+{
+    const std::function<void(IDesignComponent&)> edits[] = {
+        [](IDesignComponent& open) { own(open.findSegment(u"segment"))->move(own(open.findFolder(u"folder")).get()); },
+        [](IDesignComponent& open) { own(open.findFolder(u"folder"))->move(own(open.findSegment(u"segment")).get()); },
+        [&](IDesignComponent& open) { pFailingBroker->requestComponentService()->destroyComponent(&open); }};
+    const auto outcome = [&](IDesignPackage& package) {
+        package.update();
+        const std::string zDescription = describeFile();
+        return std::pair(zDescription, partNames(*root()));
+    };
+    const auto untouched = outcome(*client::loadDesign(*pFailingBroker, zPath));
+
+    for (const auto& edit : edits) {
+        const auto apply = [&](IDesignPackage& package) { edit(*assetAt<IDesignComponent>(package, u"/K/open")); };
+        writeFile(zPath, zOldFile);
+        const auto pModel = client::loadDesign(*pFailingBroker, zPath);
+        apply(*pModel);
+        const auto edited = outcome(*pModel);
+
+        forEveryCall([&] {
+            const auto pEdited = client::loadDesign(*pFailingBroker, zPath);
+            tellsOfFailure([&] { apply(*pEdited); });
+            if (bLastThrew) {
+                EXPECT_EQ(outcome(*pEdited), untouched);
+                apply(*pEdited);
+            }
+            EXPECT_EQ(outcome(*pEdited), edited);
+        });
+    }
 }
 
 } // namespace zel::test

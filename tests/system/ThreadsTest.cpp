@@ -1,9 +1,8 @@
+#include "support/Threads.h"
+
 #include "system/SampleDesign.h"
 
 #include <zel/design/services/IDesignResourceService.h>
-
-#include <barrier>
-#include <thread>
 
 namespace zel::test {
 namespace {
@@ -11,16 +10,9 @@ namespace {
 constexpr int knThreads = 4;
 
 /// Starts the calls together, each with the name of its thread.
-void onThreads(const std::function<void(const WideString& zThread)>& work)
+void onNamedThreads(const std::function<void(const WideString& zThread)>& work)
 {
-    std::barrier start(knThreads);
-    std::vector<std::jthread> threads;
-    for (int i = 0; i < knThreads; ++i) {
-        threads.emplace_back([&, i] {
-            start.arrive_and_wait();
-            EXPECT_NO_THROW(work("thread" + std::to_string(i)));
-        });
-    }
+    onThreads(knThreads, [&](int nThread) { EXPECT_NO_THROW(work("thread" + std::to_string(nThread))); });
 }
 
 /// Edits under names of its own in a folder that others edit too, and leaves one resource with a link and a property.
@@ -61,7 +53,7 @@ TEST_F(Threads, LoadReadAndEditOnePackage)
         const auto pShared = client::loadDesign(*pBroker, zPath);
         unlockSample(*pBroker, *pShared);
         const Reports reports;
-        onThreads([&](const WideString& zThread) {
+        onNamedThreads([&](const WideString& zThread) {
             const bool bEditsFirst = zThread < u"thread2";
             if (bEditsFirst)
                 editBesideOthers(*pBroker, *pShared, zThread);
@@ -90,7 +82,7 @@ TEST_F(Threads, LoadReadAndEditOnePackage)
 TEST_F(Threads, WorkOnSeveralPackagesOfOneBroker)
 {
     const Signer signer;
-    onThreads([&](const WideString& zThread) {
+    onNamedThreads([&](const WideString& zThread) {
         const std::string zCopy = directory / zThread.utf8();
         for (int nRound = 0; nRound < 3; ++nRound) {
             const auto pOwn = client::loadDesign(*pBroker, zPath);

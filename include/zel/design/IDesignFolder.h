@@ -11,7 +11,8 @@ namespace zel {
 /// saved. Ownership, lifetime and threads are those of `IDesignAsset`.
 ///
 /// Creating throws `IllegalStateException` when the name is taken, and `ThreadException` while another thread creates
-/// or destroys something of that name. Finding answers null, and destroying does nothing, when there is no such name.
+/// or destroys something of that name, or destroys or moves the folder. Finding answers null, and destroying does
+/// nothing, when there is no such name.
 class ZEL_API IDesignFolder {
 public:
     static constexpr std::int64_t knUnknownSize = -1;
@@ -33,7 +34,8 @@ public:
     virtual IDesignFolder* createFolder(const WideString& zName) = 0;
     /// Destroys a plain folder with all that it holds.
     virtual void destroyFolder(const WideString& zName) = 0;
-    /// Moves this folder and all that it holds into a folder of any package; find it there afterwards.
+    /// Moves this folder and all that it holds into a folder of any package; find it there afterwards. Other threads
+    /// can see the copies before they are complete.
     virtual void move(IDesignFolder* pIDestination) = 0;
     /// Plain folders only, not segments.
     virtual IDesignFolderEnumeration* enumerateFolders() = 0;

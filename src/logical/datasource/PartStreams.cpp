@@ -39,6 +39,9 @@ bool PartWriter::open()
 {
     _spBorrowed.reset();
     _spBorrowed = _spPart->openWriter();
+    // Asked afterwards, because a move keeps writers out until it has removed the part.
+    if (_spPart->isRemoved())
+        _spBorrowed.reset();
     return _spBorrowed != nullptr;
 }
 
@@ -63,6 +66,8 @@ bool PartStream::openStream()
     if (!_spBorrowed && _spPart->prepareForReadWrite()) {
         _spAccess = dynamicCast<IReadWriteAccess>(_spPart->dataSource());
         _spBorrowed = _spAccess ? _spAccess->openFileStream() : nullptr;
+        if (_spPart->isRemoved())
+            closeStream();
     }
     return _spBorrowed != nullptr;
 }

@@ -190,6 +190,8 @@ TEST_P(HeldObjectsTest, StaySafeToCallAndToDelete)
                                                 [&] { pComponent->enumerateProperties(); },
                                                 [&] { pFolder->destroyResource(u"new"); },
                                                 [&] { pResource->guid(); },
+                                                [&] { pResource->createDataWriter(); },
+                                                [&] { pResource->compression(2); },
                                                 [&] { pResource->enumerateRelatedSegments(); },
                                                 [&] { own(pSegments->current())->findResource(u"r"); }};
     for (const auto& operation : operations)

@@ -1,10 +1,8 @@
 #include "support/DesignFixture.h"
+#include "support/Threads.h"
 
 #include <veltrix/core/thread/Task.h>
 #include <zel/design/infrastructure/Resource.h>
-
-#include <latch>
-#include <thread>
 
 namespace zel::test {
 namespace {
@@ -12,21 +10,8 @@ namespace {
 using namespace infrastructure;
 
 constexpr std::size_t knResources = 60;
-constexpr std::size_t knThreads = 6;
+constexpr int knThreads = 6;
 constexpr const char16_t* kzUses = u"urn:test:uses";
-
-/// Starts `work(0)` to `work(knThreads - 1)` at the same moment, each on a thread of its own.
-void race(const std::function<void(std::size_t)>& work)
-{
-    std::latch start(knThreads);
-    std::vector<std::jthread> threads;
-    for (std::size_t i = 0; i < knThreads; ++i) {
-        threads.emplace_back([&, i] {
-            start.arrive_and_wait();
-            work(i);
-        });
-    }
-}
 
 /// A stored component c with resources in itself, in its folder f/g and in its segment s, to which both c and the
 /// package are related; more segments in f/g; and a component "other".
@@ -91,9 +76,10 @@ TEST_F(LazyLoadingTest, ATouchCostsOnlyWhatIsTouched)
 TEST_F(LazyLoadingTest, ThreadsThatComeAtOnceEachSeeTheWhole)
 {
     for (int nRound = 0; nRound < 3; ++nRound, load()) {
-        race([&](std::size_t) { EXPECT_EQ(namesOf(pPackage->enumerateRelatedResources()).size(), knResources); });
+        onThreads(knThreads,
+                  [&](int) { EXPECT_EQ(namesOf(pPackage->enumerateRelatedResources()).size(), knResources); });
         load();
-        race([&](std::size_t) { expectWholeContents(); });
+        onThreads(knThreads, [&](int) { expectWholeContents(); });
     }
     EXPECT_TRUE(reports.isEmpty());
 }
@@ -105,7 +91,7 @@ TEST_F(LazyLoadingTest, PoolTasksThatAllWaitForOneLoadDoNotStarveIt)
 
 TEST_F(LazyLoadingTest, LookupsThatRaceALoadMakeNoSecondNode)
 {
-    race([&](std::size_t nThread) {
+    onThreads(knThreads, [&](int nThread) {
         for (std::size_t i = 0; i < knResources; ++i) {
             if (nThread % 3 == 0)
                 EXPECT_TRUE(own(pPackage->findResourceByGUID(guids[i])));
@@ -121,7 +107,7 @@ TEST_F(LazyLoadingTest, LookupsThatRaceALoadMakeNoSecondNode)
 TEST_F(LazyLoadingTest, LookupsThatRaceCreatingAndDestroyingLeaveNoStrayNode)
 {
     std::atomic<bool> bDone = false;
-    race([&](std::size_t nThread) {
+    onThreads(knThreads, [&](int nThread) {
         while (nThread > 0 && !bDone)
             own(pPackage->URIToAsset(u"/K/other.assets/fleeting")).reset();
         for (int i = 0; nThread == 0 && i < 100; ++i) {
@@ -136,7 +122,7 @@ TEST_F(LazyLoadingTest, LookupsThatRaceCreatingAndDestroyingLeaveNoStrayNode)
 TEST_F(LazyLoadingTest, ThreadsThatAskForANewGuidGetTheSameOne)
 {
     std::vector<ZELUUID> answers(knThreads);
-    race([&](std::size_t nThread) { answers[nThread] = assetAt(*pPackage, u"/K/other.assets/r")->guid(); });
+    onThreads(knThreads, [&](int nThread) { answers[nThread] = assetAt(*pPackage, u"/K/other.assets/r")->guid(); });
     EXPECT_EQ(answers, std::vector(knThreads, answers[0]));
 }
 

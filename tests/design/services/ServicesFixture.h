@@ -1,13 +1,12 @@
 #pragma once
 
 #include "support/DesignFixture.h"
+#include "support/Threads.h"
 
 #include <zel/design/services/IDesignAssetService.h>
 #include <zel/design/services/IDesignComponentService.h>
 #include <zel/design/services/IDesignResourceService.h>
 #include <zel/design/services/IDesignSegmentService.h>
-
-#include <thread>
 
 namespace zel::test {
 
@@ -40,15 +39,6 @@ inline Names outlineOf(Root& root)
     }
     std::ranges::sort(lines);
     return lines;
-}
-
-/// Calls `work` with each index below the count, each on a thread of its own.
-template <class Work>
-void onThreads(int nCount, Work work)
-{
-    std::vector<std::jthread> threads;
-    for (int nIndex = 0; nIndex < nCount; ++nIndex)
-        threads.emplace_back(work, nIndex);
 }
 
 /// A design fixture with the broker's services at hand.

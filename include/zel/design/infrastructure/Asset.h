@@ -1,6 +1,7 @@
 #pragma once
 
 #include <veltrix/core/crypto/Algorithms.h>
+#include <veltrix/core/thread/Gate.h>
 #include <zel/design/Interfaces.h>
 #include <zel/design/infrastructure/PackagePart.h>
 #include <zel/design/infrastructure/RelationshipDescriptor.h>
@@ -51,7 +52,8 @@ public:
     void setPassword(const Password& password);
 
     /// Gives the destination a copy of this asset's bytes. Throws `IOException` unless all of them arrive.
-    void _copyPartData(Asset& destination);
+    /// The copy stays true while the key is held, since that keeps writers off this asset.
+    SharedPtr<core::thread::Key> _copyPartData(Asset& destination);
 
     /// Bring the asset's user-defined relationships, its thumbnail and its references into the network.
     LoadOnce& relationshipsLoad() { return _relationshipsLoad; }

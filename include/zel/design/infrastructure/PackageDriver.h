@@ -11,6 +11,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <typeindex>
 #include <unordered_map>
 #include <vector>
@@ -138,13 +139,17 @@ public:
     void forgetGuid(Asset& asset);
     /// @}
 
-    /// @name Claims on elements that are being created or destroyed
+    /// @name Claims on elements that are being created, edited or destroyed
     /// @{
-    /// False when the key is claimed already, for whatever purpose.
+    /// False when the key is in either state already. With `eDestroying` it waits for the edits under way.
     bool _enterState(const tHash& key, teElementState eState);
     /// False when the key was not claimed.
     bool _leaveState(const tHash& key);
     bool _isInState(const tHash& key, teElementState eState = eDestroying) const;
+
+    /// False while the key is claimed with `eDestroying`. Edits do not exclude each other.
+    bool _beginEdit(const tHash& key);
+    void _endEdit(const tHash& key);
     /// @}
 
     /// @name Attachments
@@ -195,6 +200,7 @@ private:
     SharedPtr<Root> _requireRoot() const;
     SharedPtr<Node::Handle> _bind(const SharedPtr<Node::Token>& spToken) const;
     bool _isClaimed(const tHash& key) const;
+    void _awaitEdits(const tHash& key) const;
 
     template <class Keep>
     IDesignComponentEnumeration* _enumerateComponents(Keep keep);
@@ -239,6 +245,7 @@ private:
 
     mutable ReadWriteSpinLock _claimsLock;
     std::map<tHash, teElementState> _claims;
+    std::multiset<tHash> _edits;
 
     mutable ReadWriteSpinLock _attachmentsLock;
     std::vector<Attached> _attachments;

@@ -24,6 +24,8 @@ public:
     virtual SharedPtr<IDataWriter> openWriter();
     /// Answers whether `dataSource` can now be edited in place.
     virtual bool prepareForReadWrite();
+    /// Whether nothing that is written from now on could ever be stored.
+    virtual bool isRemoved() const { return false; }
 
     /// Installs a source, or none. False, changing nothing, while the current one is busy.
     bool _setDataSource(const SharedPtr<IDataSource>& spSource, bool bMarkModified);

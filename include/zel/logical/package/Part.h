@@ -69,7 +69,7 @@ public:
     bool isModified() const { return _bModified; }
 
     /// Whether it was taken out of its package. The object stays safe to use.
-    bool isRemoved() const { return _bRemoved; }
+    bool isRemoved() const override { return _bRemoved; }
 
     /// Call before replacing the content: a read-only source gives way to a writable one, which starts empty.
     /// False, with nothing changed, when the part has no source or its source is in use.

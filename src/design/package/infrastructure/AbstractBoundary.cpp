@@ -5,6 +5,7 @@
 #include <zel/design/DesignPackage.h>
 #include <zel/design/infrastructure/Asset.h>
 #include <zel/design/infrastructure/Folder.h>
+#include <zel/logical/package/Folder.h>
 
 namespace zel::infrastructure {
 namespace {
@@ -40,6 +41,24 @@ PackageDriver& AbstractBoundary::driver() const
 {
     requireAlive();
     return *_package.driver();
+}
+
+PackageDriver& AbstractBoundary::requireOpenDriver() const
+{
+    if (!_spHandle->hasNetwork())
+        raise<IllegalStateException>(kElementGone);
+    return *_package.driver();
+}
+
+ElementKey AbstractBoundary::key() const
+{
+    if (const Asset* pAsset = asset())
+        return ElementKey::asset(pAsset->URI());
+
+    const auto spFolder = folder()->logicalFolder();
+    if (!spFolder)
+        raise<IllegalStateException>(kElementGone);
+    return ElementKey::folder(spFolder->name());
 }
 
 Asset* AbstractBoundary::asset() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <zel/design/infrastructure/ElementKey.h>
 #include <zel/design/infrastructure/Nodes.h>
 
 namespace zel {
@@ -37,6 +38,12 @@ public:
     void requireAlive() const;
     /// The package's driver, after `requireAlive`.
     PackageDriver& driver() const;
+    /// For what needs only the element's part, which a thumbnail keeps when it loses its node. Throws
+    /// `IllegalStateException` once the package was unloaded or deleted.
+    PackageDriver& requireOpenDriver() const;
+
+    /// Where an asset or a plain folder is filed and claimed. Throws `IllegalStateException` for a folder that is gone.
+    ElementKey key() const;
 
     /// The element, which lives as long as this object, as an asset or as a folder; null when it is none.
     Asset* asset() const;

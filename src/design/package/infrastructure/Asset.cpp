@@ -86,12 +86,18 @@ void Asset::setPassword(const Password& password)
     *_pPassword = password;
 }
 
-void Asset::_copyPartData(Asset& destination)
+SharedPtr<core::thread::Key> Asset::_copyPartData(Asset& destination)
 {
     const SharedPtr<Part> spTarget = destination.requirePart(kCopyFailed.zFunction, 270);
-    const auto spSource = requirePart(kCopyFailed.zFunction, 270)->dataSource();
-    if (!spSource || !spTarget->prepareForWrite() || !spSource->copyTo(*spTarget->dataSource()))
+    const SharedPtr<Part> spPart = requirePart(kCopyFailed.zFunction, 270);
+    const auto spSource = spPart->dataSource();
+    SharedPtr<core::thread::Key> spKey = spSource ? spSource->key(core::thread::eRead) : nullptr;
+
+    // A writer that came just before the key has given the part another source.
+    if (!spKey || spPart->dataSource() != spSource || !spTarget->prepareForWrite() ||
+        !spSource->copyTo(*spTarget->dataSource(), spKey))
         raise<IOException>(kCopyFailed, _zURI);
+    return spKey;
 }
 
 void Asset::markCreated()

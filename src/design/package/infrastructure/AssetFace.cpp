@@ -1,6 +1,7 @@
 #include "design/package/infrastructure/BoundaryComponent.h"
 #include "design/package/infrastructure/BoundaryResource.h"
 #include "design/package/infrastructure/BoundarySegment.h"
+#include "design/package/infrastructure/EditClaim.h"
 #include "design/package/infrastructure/RelatedElements.h"
 
 #include <zel/design/services/DesignAssetService.h>
@@ -9,6 +10,8 @@
 #include <zel/design/services/DesignReferenceService.h>
 #include <zel/design/services/ServiceHelper.h>
 #include <zel/logical/package/Part.h>
+
+#include <optional>
 
 namespace zel::infrastructure {
 namespace {
@@ -82,6 +85,10 @@ template <class Base>
 ZELUUID AssetFace<Base>::guid()
 {
     PackageDriver& driver = this->driver();
+    std::optional<EditClaim> claim;
+    if (!this->element().hasGuid())
+        claim.emplace(*this);
+
     const ZELUUID& guid = this->element().guid();
     const ElementKey key(this->element().elementType(), guid);
     if (!driver.findNode(key))
@@ -92,18 +99,21 @@ ZELUUID AssetFace<Base>::guid()
 template <class Base>
 bool AssetFace<Base>::isProtected()
 {
+    this->requireOpenDriver();
     return this->element().isProtected();
 }
 
 template <class Base>
 unsigned AssetFace<Base>::compression()
 {
+    this->requireOpenDriver();
     return knownMode(partOf(this->element())->compressionMode());
 }
 
 template <class Base>
 void AssetFace<Base>::compression(unsigned eMode)
 {
+    const EditClaim claim(this->requireOpenDriver(), this->key());
     partOf(this->element())->compressionMode(knownMode(eMode));
 }
 

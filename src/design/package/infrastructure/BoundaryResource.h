@@ -25,15 +25,23 @@ public:
     WideString type() const override { return element().type(); }
     IDataReader* createDataReader(std::size_t nCacheSize = knDefaultCacheSize) override
     {
-        return element().createDataReader(nCacheSize);
+        return _openElement().createDataReader(nCacheSize);
     }
     IDataReadStream* createDataReadStream(std::size_t nCacheSize = knDefaultCacheSize) override
     {
-        return element().createDataReadStream(nCacheSize);
+        return _openElement().createDataReadStream(nCacheSize);
     }
-    IDataWriter* createDataWriter() override { return element().createDataWriter(); }
-    IDataStream* createDataStream() override { return element().createDataStream(); }
-    std::int64_t length() override { return element().length(); }
+    IDataWriter* createDataWriter() override { return _openElement().createDataWriter(); }
+    IDataStream* createDataStream() override { return _openElement().createDataStream(); }
+    std::int64_t length() override { return _openElement().length(); }
+
+private:
+    /// A part can outlast its package, but what was written to it then would go nowhere.
+    Resource& _openElement() const
+    {
+        requireOpenDriver();
+        return element();
+    }
 };
 
 } // namespace zel::infrastructure

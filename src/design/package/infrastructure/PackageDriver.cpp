@@ -144,8 +144,14 @@ SharedPtr<Node::Handle> PackageDriver::_bind(const SharedPtr<Node::Token>& spTok
 
 bool PackageDriver::_enterState(const tHash& key, teElementState eState)
 {
-    const ReadWriteSpinLock::Writer lock(_claimsLock);
-    return _claims.try_emplace(key, eState).second;
+    {
+        const ReadWriteSpinLock::Writer lock(_claimsLock);
+        if (!_claims.try_emplace(key, eState).second)
+            return false;
+    }
+    if (eState == eDestroying)
+        _awaitEdits(key);
+    return true;
 }
 
 bool PackageDriver::_leaveState(const tHash& key)
@@ -165,6 +171,30 @@ bool PackageDriver::_isClaimed(const tHash& key) const
 {
     const ReadWriteSpinLock::Reader lock(_claimsLock);
     return _claims.contains(key);
+}
+
+bool PackageDriver::_beginEdit(const tHash& key)
+{
+    const ReadWriteSpinLock::Writer lock(_claimsLock);
+    if (const auto claim = _claims.find(key); claim != _claims.end() && claim->second == eDestroying)
+        return false;
+    _edits.insert(key);
+    return true;
+}
+
+void PackageDriver::_endEdit(const tHash& key)
+{
+    const ReadWriteSpinLock::Writer lock(_claimsLock);
+    _edits.extract(key);
+}
+
+void PackageDriver::_awaitEdits(const tHash& key) const
+{
+    for (core::thread::Backoff backoff;; backoff.pause()) {
+        const ReadWriteSpinLock::Reader lock(_claimsLock);
+        if (!_edits.contains(key))
+            return;
+    }
 }
 
 SharedPtr<DriverAttachment> PackageDriver::_findAttachment(std::type_index type) const

@@ -3,6 +3,7 @@
 #include "design/package/infrastructure/BoundaryComponent.h"
 #include "design/package/infrastructure/BoundaryResource.h"
 #include "design/package/infrastructure/BoundarySegment.h"
+#include "design/package/infrastructure/EditClaim.h"
 #include "design/package/infrastructure/RelatedElements.h"
 
 #include <zel/design/services/ServiceHelper.h>
@@ -69,6 +70,7 @@ bool PackageDriver::addRelationship(IDesignAsset* pIAsset, const WideString& zRe
     if (!pTarget)
         return false;
 
+    const EditClaim claim(*pTarget);
     const Asset& asset = *pTarget->asset();
     const Mutex::ScopedLock lock(_relationshipMutex);
     const bool bExists = std::ranges::any_of(_spRoot->relationshipsTo(asset.URI()),
@@ -83,6 +85,7 @@ bool PackageDriver::removeRelationship(IDesignAsset* pIAsset, const WideString& 
     if (!pTarget)
         return false;
 
+    const EditClaim claim(*pTarget);
     const Asset& asset = *pTarget->asset();
     const Mutex::ScopedLock lock(_relationshipMutex);
     bool bStillRelated = false;
@@ -93,7 +96,7 @@ bool PackageDriver::removeRelationship(IDesignAsset* pIAsset, const WideString& 
             bStillRelated = bStillRelated || IsUserDefinedRelationship(spRelationship->type());
     }
 
-    // Without a token, which a destroy on another thread takes away, `disconnect` would cut every link of that kind.
+    // Without a token, which a thumbnail loses when it is released, `disconnect` would cut every link of that kind.
     const SharedPtr<Node::Token> spToken = pTarget->handle()->token();
     if (spToken && !bStillRelated)
         _spRootNode->disconnect(spToken, linkTo(asset), kNoBind);

@@ -59,19 +59,18 @@ std::optional<RelationshipDescriptor::teElement> childKindIn(const WideString& z
     return std::nullopt;
 }
 
-/// Where the part of a child's name begins that lies inside its owner's folder.
-std::size_t startInOwner(const WideString& zChildURI, const WideString& zOwnerURI)
+/// How the names of all that an owner holds begin.
+WideString contentsPrefix(const WideString& zOwnerURI)
 {
-    const std::size_t nSlash = zChildURI.find(u'/', zOwnerURI.length() + 1);
-    return nSlash == WideString::npos ? zChildURI.length() : nSlash + 1;
+    return zOwnerURI + FolderAsset::kzAssetsSuffix + u'/';
 }
 
 /// An owner's name is thus always shorter than its child's, so no chain of stored owners can be a cycle, and nothing
 /// joins a component from outside the folder that its signatures and its protection cover.
 void requireBelow(const WideString& zChildURI, const WideString& zOwnerURI, const Message& failure)
 {
-    if (!zChildURI.startsWith(zOwnerURI + FolderAsset::kzAssetsSuffix + u'/') ||
-        startInOwner(zChildURI, zOwnerURI) == zChildURI.length())
+    const WideString zPrefix = contentsPrefix(zOwnerURI);
+    if (!zChildURI.startsWith(zPrefix) || zChildURI.length() == zPrefix.length())
         raise<SideEffectException>(failure);
     if (std::cmp_greater(std::ranges::count(zChildURI, u'/'), PackageDriver::knMaxDepth))
         raise<SideEffectException>(kTooDeep, zChildURI);
@@ -202,7 +201,7 @@ SharedPtr<Node::Handle> PackageDriver::_folderOf(const WideString& zChildURI, co
     spOwnerAsset->bindAssetsFolder();
 
     SharedPtr<Node::Handle> spFolder = spOwner;
-    std::size_t nStart = startInOwner(zChildURI, spOwnerAsset->URI());
+    std::size_t nStart = contentsPrefix(spOwnerAsset->URI()).length();
     for (std::size_t nEnd; (nEnd = zChildURI.find(u'/', nStart)) != WideString::npos; nStart = nEnd + 1)
         spFolder = findOrAddFolder(*spFolder, zChildURI.substr(nStart, nEnd - nStart));
     return spFolder;

@@ -1,6 +1,7 @@
 #include "design/package/metadata/frontend/PackageStores.h"
 
 #include "design/package/infrastructure/AbstractBoundary.h"
+#include "design/package/infrastructure/EditClaim.h"
 
 #include <zel/design/DesignPackage.h>
 #include <zel/design/IDesignAsset.h>
@@ -51,6 +52,8 @@ MappedStore* PackageStores::map(const MetadataPart& place)
     if (MappedStore* pMapped = find(place))
         return pMapped;
 
+    // Neither the part nor its store may be left for a namesake by an asset that is just going.
+    const infrastructure::EditClaim edit(place.asset());
     const Standing eStanding = place.standing();
     if (eStanding == Standing::eAbsent && !place.create())
         return nullptr;

@@ -40,7 +40,7 @@ AbstractBoundary* AssetCloner::copyOf(const WideString& zSourceURI) const
 void AssetCloner::cloneAll()
 {
     for (const auto& [pSource, pCopy] : _pairs) {
-        pSource->asset()->_copyPartData(*pCopy->asset());
+        _sourceKeys.push_back(pSource->asset()->_copyPartData(*pCopy->asset()));
         dynamic_cast<IDesignAsset&>(*pCopy).compression(dynamic_cast<IDesignAsset&>(*pSource).compression());
 
         for (const SharedPtr<Relationship>& spRelationship : partOf(*pSource)->relationshipList()) {

@@ -2,6 +2,7 @@
 
 #include "design/package/infrastructure/AbstractBoundary.h"
 
+#include <veltrix/core/thread/Gate.h>
 #include <zel/design/infrastructure/PackageDriver.h>
 
 #include <unordered_map>
@@ -50,6 +51,8 @@ private:
     PackageDriver& _from;
     PackageDriver& _to;
     std::vector<Pair> _pairs;
+    /// Keep writers off the sources whose bytes were copied.
+    std::vector<SharedPtr<core::thread::Key>> _sourceKeys;
     std::unordered_map<WideString, AbstractBoundary*> _copiesByURI;
 
     /// By the URI of the original, so that assets which shared a thumbnail still do.

@@ -1,5 +1,6 @@
 #include "design/package/infrastructure/BoundaryResource.h"
 #include "design/package/infrastructure/BoundarySegment.h"
+#include "design/package/infrastructure/EditClaim.h"
 #include "design/package/infrastructure/RelatedElements.h"
 #include "design/package/services/infrastructure/AssetCloner.h"
 #include "design/package/services/infrastructure/AssetLinks.h"
@@ -87,7 +88,12 @@ bool areOfOnePackage(const AbstractBoundary& source, const AbstractBoundary& tar
 class LinkEdit {
 public:
     LinkEdit(AbstractBoundary& source, AbstractBoundary& target)
-        : _source(source), _target(target), _spSourcePart(partOf(source)), _spTargetPart(partOf(target))
+        : _source(source),
+          _target(target),
+          _sourceClaim(source),
+          _targetClaim(target),
+          _spSourcePart(partOf(source)),
+          _spTargetPart(partOf(target))
     {
         // Always in the order of the addresses, so that two edits never wait for each other.
         const auto [pFirst, pSecond] = std::minmax({source.asset(), target.asset()}, std::less<>());
@@ -150,6 +156,8 @@ private:
 
     AbstractBoundary& _source;
     AbstractBoundary& _target;
+    const EditClaim _sourceClaim;
+    const EditClaim _targetClaim;
     const SharedPtr<Part> _spSourcePart;
     const SharedPtr<Part> _spTargetPart;
     std::optional<BitLock> _firstLock;
@@ -254,8 +262,13 @@ BoundaryResource* DesignAssetService::innerThumbnail(AbstractBoundary* pAsset)
 void DesignAssetService::innerSetThumbnail(AbstractBoundary* pAsset, BoundaryResource* pResource)
 {
     PackageDriver& driver = pAsset->driver();
-    if (pResource && !belongsTo(*pResource, driver))
-        raise<InvalidParameterException>(kForeignThumbnail);
+    const EditClaim assetClaim(*pAsset);
+    std::optional<EditClaim> thumbnailClaim;
+    if (pResource) {
+        thumbnailClaim.emplace(driver, pResource->key());
+        if (!belongsTo(*pResource, driver))
+            raise<InvalidParameterException>(kForeignThumbnail);
+    }
     replaceThumbnail(driver, *pAsset->handle(), pResource ? pResource->element().part() : nullptr);
 }
 
@@ -343,6 +356,7 @@ void DesignAssetService::_cloneThumbnail(AbstractBoundary* pTarget, BoundaryReso
     if (belongsTo(*pThumbnail, driver))
         return innerSetThumbnail(pTarget, pThumbnail);
 
+    const EditClaim claim(*pTarget);
     const SharedPtr<Part> spEqual = findEqualThumbnail(driver, pThumbnail->element());
     replaceThumbnail(driver, *pTarget->handle(), spEqual ? spEqual : importThumbnail(driver, pThumbnail->element()));
 }

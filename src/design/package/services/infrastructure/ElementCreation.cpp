@@ -56,6 +56,7 @@ ElementCreation::ElementCreation(const FolderContents& parent, teTable eTable, c
                                  const CreationRefusals& refusals)
     : ElementCreation(parent.folder().driver(), childKey(parent, eTable, zName, refusals.exists), refusals)
 {
+    _folderClaim.emplace(parent.folder());
     if (parent.logicalFolder()->nameInUse(zName))
         raise<IllegalStateException>(refusals.exists);
 }
@@ -121,11 +122,6 @@ SharedPtr<Node::Handle> ElementCreation::finish(const SharedPtr<Node::Data>& spD
         pFolder->setLogicalFolder(_spFolder);
 
     SharedPtr<Node::Handle> spNode = _driver.addNode(spData, parent, label);
-    if (!parent.isAlive()) {
-        if (spNode && spNode->isAlive())
-            spNode->erase();
-        raise<IllegalStateException>(kParentGone);
-    }
     _driver.fileNode(_key, *spNode);
     _bFinished = true;
     return spNode;

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "design/package/infrastructure/EditClaim.h"
 #include "design/package/infrastructure/StateClaim.h"
 #include "design/package/services/infrastructure/FolderContents.h"
+
+#include <optional>
 
 namespace zel::infrastructure {
 
@@ -24,7 +27,8 @@ public:
     /// Throws the refusal `busy` when another operation has claimed the key.
     ElementCreation(PackageDriver& driver, ElementKey key, const CreationRefusals& refusals);
 
-    /// For a child of a folder. Also throws for a name that is not valid, and the refusal `exists` for one in use.
+    /// For a child of a folder. Also throws for a name that is not valid, the refusal `exists` for one in use, and
+    /// `ThreadException` while the folder is being destroyed or moved.
     ElementCreation(const FolderContents& parent, teTable eTable, const WideString& zName,
                     const CreationRefusals& refusals);
 
@@ -53,6 +57,8 @@ private:
     PackageDriver& _driver;
     const ElementKey _key;
     const CreationRefusals& _refusals;
+    /// Given up last, so that a destroy or move of the folder finds the new element finished.
+    std::optional<EditClaim> _folderClaim;
     const StateClaim _claim;
     SharedPtr<Part> _spPart;
     SharedPtr<LogicalFolder> _spFolder;

@@ -4,6 +4,7 @@
 #include "design/package/infrastructure/BoundaryFolder.h"
 #include "design/package/infrastructure/BoundaryResource.h"
 #include "design/package/infrastructure/BoundarySegment.h"
+#include "design/package/infrastructure/EditClaim.h"
 #include "design/package/services/infrastructure/AssetCloner.h"
 #include "design/package/services/infrastructure/AssetLinks.h"
 
@@ -16,6 +17,7 @@
 #include <zel/logical/package/Root.h>
 
 #include <functional>
+#include <mutex>
 #include <unordered_set>
 
 namespace zel::infrastructure {
@@ -50,8 +52,25 @@ ElementTree settledTree(AbstractBoundary& top, ElementTree::teExtent eExtent)
 {
     PackageDriver& driver = top.driver();
     ElementTree(top, eExtent).forEachAsset([&](IDesignAsset& asset) { driver.announceBeforeMove(asset); });
-    return ElementTree(top, eExtent);
+    return ElementTree(top, eExtent, ElementTree::eClaim);
 }
+
+/// Outlasts other threads that are at the element or below it, since nobody else would take it away.
+void destroyOnceFree(AbstractBoundary& element)
+{
+    for (core::thread::Backoff backoff; element.isAlive(); backoff.pause()) {
+        try {
+            destroyElement(element);
+        } catch (const ThreadException&) {
+            continue;
+        }
+    }
+}
+
+/// The moves out of and into one package take turns: one could otherwise carry off the unfinished copies of another.
+struct MoveTurn : DriverAttachment {
+    Mutex mutex;
+};
 
 /// One move, from the walk over the sources to their end.
 class Move {
@@ -60,7 +79,11 @@ public:
     using CreateTop = std::function<AbstractBoundary*(AbstractBoundary& source)>;
 
     Move(AbstractBoundary& top, ElementTree::teExtent eExtent, PackageDriver& destination)
-        : _from(top.driver()), _to(destination), _sources(settledTree(top, eExtent)), _cloner(_from, _to)
+        : _from(top.driver()),
+          _to(destination),
+          _turn(_from.attachment<MoveTurn>()->mutex, _to.attachment<MoveTurn>()->mutex),
+          _sources(settledTree(top, eExtent)),
+          _cloner(_from, _to)
     {}
 
     ~Move()
@@ -75,7 +98,6 @@ public:
         _createCopies(createTop);
         _cloner.cloneAll();
         const std::vector<ThumbnailUse> thumbnailUses = _thumbnailUsesLeftBehind();
-        _sources.claim();
         for (const auto& [pSource, pCopy] : _cloner.pairs())
             _from.announceAfterMove(dynamic_cast<IDesignAsset&>(*pSource), dynamic_cast<IDesignAsset&>(*pCopy));
 
@@ -144,8 +166,8 @@ private:
     {
         try {
             for (std::size_t nIndex = 0; nIndex < _copies.size(); ++nIndex) {
-                if (_sources.elements()[nIndex].nParent == ElementTree::knNoParent && _copies[nIndex]->isAlive())
-                    destroyElement(*_copies[nIndex]);
+                if (_sources.elements()[nIndex].nParent == ElementTree::knNoParent)
+                    destroyOnceFree(*_copies[nIndex]);
             }
             _cloner.discardImports();
         } catch (...) {
@@ -155,6 +177,7 @@ private:
 
     PackageDriver& _from;
     PackageDriver& _to;
+    const std::scoped_lock<Mutex, Mutex> _turn;
     ElementTree _sources;
 
     /// In the order of the sources.
@@ -172,6 +195,13 @@ bool liesWithin(const AbstractBoundary& element, const AbstractBoundary& folder)
     return false;
 }
 
+/// For an element whose own name is in its way. Once a move had claimed it, that name would be refused as busy.
+void refuseAsExisting(AbstractBoundary& source, const Move::CreateTop& createTop)
+{
+    const EditClaim claim(source);
+    own(createTop(source)).reset();
+}
+
 } // namespace
 
 void moveToFolder(AbstractBoundary& source, AbstractBoundary& destination, ElementTree::teExtent eExtent)
@@ -183,7 +213,11 @@ void moveToFolder(AbstractBoundary& source, AbstractBoundary& destination, Eleme
     if (dynamic_cast<BoundaryComponent*>(&source) && source.asset()->isProtected())
         raise<IllegalStateException>(kLosesProtection);
 
-    Move(source, eExtent, driver).run([&](AbstractBoundary& top) { return createNamesake(top, destination); });
+    const auto createTop = [&](AbstractBoundary& top) { return createNamesake(top, destination); };
+    const SharedPtr<Node::Handle> spHolder = parentNode(*source.handle());
+    if (eExtent == ElementTree::eWhole && spHolder && spHolder->data() == destination.handle()->data())
+        return refuseAsExisting(source, createTop);
+    Move(source, eExtent, driver).run(createTop);
 }
 
 void moveToPackage(BoundaryComponent& source, DesignPackage& destination)
@@ -191,10 +225,13 @@ void moveToPackage(BoundaryComponent& source, DesignPackage& destination)
     if (source.isProtected() && !source.element().passwordProxy())
         raise<IllegalStateException>(kLocked);
 
-    Move(source, ElementTree::eWhole, destination.requireDriver()).run([&](AbstractBoundary&) {
+    const auto createTop = [&](AbstractBoundary&) {
         return ServiceHelper::componentService(destination.broker())
             .innerCreateComponent(&destination, source.name(), source.className());
-    });
+    };
+    if (&source.driver() == destination.driver())
+        return refuseAsExisting(source, createTop);
+    Move(source, ElementTree::eWhole, destination.requireDriver()).run(createTop);
 }
 
 } // namespace zel::infrastructure

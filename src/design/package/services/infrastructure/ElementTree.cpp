@@ -31,9 +31,11 @@ constexpr Message kResourceBusy{"This Resource is already in a state that does n
 constexpr Message kFolderBusy{"This Folder is already in a state that does not permit this operation.",
                               "zel::DesignResourceService::innerDestroyFolder", kzResourceService, 1161};
 
-const Message& busyMessage(const Asset& asset)
+const Message& busyMessage(const AbstractBoundary& element)
 {
-    switch (asset.elementType()) {
+    switch (element.asset() ? element.asset()->elementType() : RelationshipDescriptor::eFolder) {
+    case RelationshipDescriptor::eFolder:
+        return kFolderBusy;
     case RelationshipDescriptor::eComponent:
         return kComponentBusy;
     case RelationshipDescriptor::eSegment:
@@ -66,7 +68,8 @@ bool leadsToCompanion(const SharedPtr<Relationship>& spRelationship)
 
 } // namespace
 
-ElementTree::ElementTree(AbstractBoundary& top, teExtent eExtent) : _driver(top.driver())
+ElementTree::ElementTree(AbstractBoundary& top, teExtent eExtent, teAccess eAccess)
+    : _driver(top.driver()), _eExtent(eExtent), _eAccess(eAccess)
 {
     if (eExtent == eWhole)
         loadHolder(top);
@@ -77,22 +80,28 @@ ElementTree::ElementTree(AbstractBoundary& top, teExtent eExtent) : _driver(top.
     } else {
         _add(top.handle(), knNoParent);
     }
+    top.requireAlive();
     if (!top.folder())
         _addMetadataBesideTop();
 
     for (std::size_t nIndex = 0; nIndex < _elements.size(); ++nIndex) {
         AbstractBoundary& element = *_elements[nIndex].pBoundary;
-        if (!element.folder())
-            continue;
-        if (eExtent != eInNetwork && element.asset())
-            ServiceHelper::EnsureLoaded(_driver.broker(), &element);
-        _addChildren(*element.handle(), nIndex);
+        if (element.folder())
+            _addChildren(*element.handle(), nIndex);
     }
 }
 
 void ElementTree::_add(const SharedPtr<Node::Handle>& spNode, std::size_t nParent)
 {
-    _elements.push_back({makeBoundary(_driver, spNode), nParent});
+    std::unique_ptr<AbstractBoundary> pElement = makeBoundary(_driver, spNode);
+    if (_eExtent != eInNetwork && pElement->asset())
+        ServiceHelper::EnsureLoaded(_driver.broker(), pElement.get());
+
+    // Claimed before its children are listed, so that none can come after them.
+    if (_eAccess == eClaim && pElement->isAlive())
+        _claims.emplace_back(_driver, pElement->key(), eDestroying, busyMessage(*pElement));
+    if (pElement->isAlive())
+        _elements.push_back({std::move(pElement), nParent});
 }
 
 void ElementTree::_addChildren(Node::Handle& folder, std::size_t nParent)
@@ -138,20 +147,6 @@ std::vector<WideString> ElementTree::partNames() const
         }
     }
     return names;
-}
-
-void ElementTree::claim()
-{
-    for (const Element& element : _elements) {
-        const AbstractBoundary& boundary = *element.pBoundary;
-        if (const Asset* pAsset = boundary.asset())
-            _claims.emplace_back(_driver, ElementKey::asset(pAsset->URI()), eDestroying, busyMessage(*pAsset));
-        else if (const auto spFolder = boundary.folder()->logicalFolder())
-            _claims.emplace_back(_driver, ElementKey::folder(spFolder->name()), eDestroying, kFolderBusy);
-
-        // Another thread may have destroyed it between the walk and the claim.
-        boundary.requireAlive();
-    }
 }
 
 void ElementTree::destroy()
@@ -218,9 +213,7 @@ SharedPtr<Component> enclosingComponent(SharedPtr<Node::Handle> spNode)
 
 void destroyElement(AbstractBoundary& element, ElementTree::teExtent eExtent)
 {
-    ElementTree tree(element, eExtent);
-    tree.claim();
-    tree.destroy();
+    ElementTree(element, eExtent, ElementTree::eClaim).destroy();
 }
 
 bool isMetadataRelationship(const WideString& zRelType)

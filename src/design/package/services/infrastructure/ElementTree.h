@@ -30,7 +30,14 @@ public:
         eInNetwork ///< loads nothing
     };
 
-    explicit ElementTree(AbstractBoundary& top, teExtent eExtent = eWhole);
+    enum teAccess {
+        eLook,
+        /// Keeps others from editing, destroying or adding to any of the elements for the tree's lifetime. Throws
+        /// `ThreadException` when another operation is destroying or moving one of them.
+        eClaim
+    };
+
+    explicit ElementTree(AbstractBoundary& top, teExtent eExtent = eWhole, teAccess eAccess = eLook);
 
     /// The top comes first, and a folder before what it holds. A top has no parent, nor has a part beside it.
     const std::vector<Element>& elements() const { return _elements; }
@@ -48,10 +55,6 @@ public:
     /// The parts of the assets, with those that exist only for one of them: its GUID part and its password part.
     std::vector<WideString> partNames() const;
 
-    /// Keeps others from creating or destroying any of the elements from now on. Throws `ThreadException` when another
-    /// operation is at one of them.
-    void claim();
-
     /// Takes the claimed elements out of the package, with their parts and every relationship to these.
     void destroy();
 
@@ -62,6 +65,8 @@ private:
     void _eraseAsset(AbstractBoundary& boundary);
 
     PackageDriver& _driver;
+    const teExtent _eExtent;
+    const teAccess _eAccess;
     std::vector<Element> _elements;
     std::deque<StateClaim> _claims;
 };

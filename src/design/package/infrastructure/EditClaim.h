@@ -1,0 +1,26 @@
+#pragma once
+
+#include <zel/design/infrastructure/PackageDriver.h>
+
+namespace zel::infrastructure {
+
+/// Keeps an element from being destroyed or moved during one edit of it, so that the edit is neither lost nor left
+/// behind. Any number can be held on one element. A destroy or move waits for them, so their holder must not start one,
+/// nor begin to wait for a lock under which one may run.
+class [[nodiscard]] EditClaim {
+public:
+    /// Throws `ThreadException` while the element of that key is being destroyed or moved.
+    EditClaim(PackageDriver& driver, const ElementKey& key);
+    /// Also throws `IllegalStateException` when the element is gone.
+    explicit EditClaim(const AbstractBoundary& element);
+
+    EditClaim(const EditClaim&) = delete;
+    EditClaim& operator=(const EditClaim&) = delete;
+    ~EditClaim() { _driver._endEdit(_key); }
+
+private:
+    PackageDriver& _driver;
+    const ElementKey::tHash _key;
+};
+
+} // namespace zel::infrastructure
