@@ -13,6 +13,7 @@ namespace {
 struct Range {
     std::size_t nStart;
     std::size_t nSize;
+    std::string_view zAttribute = {}; ///< Whose value it is.
 };
 
 /// Whole elements, and the values of attributes and of text, found without caring whether they make a document.
@@ -43,8 +44,9 @@ private:
     void _addAttributes(std::string_view zTag, std::size_t nTag)
     {
         for (std::size_t nAt = 0; (nAt = zTag.find("=\"", nAt)) != zTag.npos;) {
+            const std::string_view zName = zTag.substr(0, nAt).substr(zTag.rfind(' ', nAt) + 1);
             nAt += 2;
-            values.push_back({nTag + nAt, std::min(zTag.find('"', nAt), zTag.size()) - nAt});
+            values.push_back({nTag + nAt, std::min(zTag.find('"', nAt), zTag.size()) - nAt, zName});
         }
     }
 };
@@ -68,8 +70,11 @@ bool mutatePiece(std::string& zText, std::minstd_rand random)
     if (eMutation == eBytes || pieces.elements.empty() || pieces.values.empty())
         return false;
 
-    const std::vector<Range>& ranges = eMutation <= eCopyValue ? pieces.values : pieces.elements;
+    std::vector<Range> ranges = eMutation <= eCopyValue ? pieces.values : pieces.elements;
     const Range from = ranges[random() % ranges.size()];
+    // One target in the place of another, or one type, makes more sense to a reader than a type for a target.
+    if (random() % 4 != 0)
+        std::erase_if(ranges, [&](const Range& range) { return range.zAttribute != from.zAttribute; });
     const Range to = eMutation == eMutateValue ? from : ranges[random() % ranges.size()];
     const std::string zPiece = zText.substr(from.nStart, eMutation == eRemoveElement ? 0 : from.nSize);
     zText.replace(to.nStart, eMutation == eInsertElement ? 0 : to.nSize,

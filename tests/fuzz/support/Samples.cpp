@@ -25,8 +25,8 @@ void fill(IDesignPropertyValue& value)
     constexpr double kMatrix[16] = {1, 0.1, -2.5e300};
     DesignPropertyValueData& data = value.data();
     data.set(true) || data.set(7) || data.set(7u) || data.set(std::int64_t{-7}) || data.set(std::uint64_t{7}) ||
-        data.set(1.5f) || data.set(0.1) || data.set(kMatrix) || data.set("\x01\xFF", 2) ||
-        data.set(WideString(u"a<\u00E9"), u"fr-FR") || data.array(u"nested", eInt8);
+        data.set(1.5f) || data.set(0.1) || data.set(kMatrix) || data.set(WideString(u"a<\u00E9"), u"fr-FR") ||
+        data.set("\x01\xFF", 2) || data.array(u"nested", eInt8);
 }
 
 void addGeometry(IRenderingMesh& mesh)

@@ -114,7 +114,7 @@ void Members::settle() const
     std::vector<Offset> members = list.all();
     members.erase(members.begin() + nGapAt, members.begin() + nGapAt + nGapSize);
     std::ranges::sort(others);
-    std::erase_if(members, [&](Offset nMember) { return std::ranges::binary_search(others, nMember); });
+    std::erase_if(members, [&gone = others](Offset nMember) { return std::ranges::binary_search(gone, nMember); });
     list.assign(members);
 }
 
