@@ -136,9 +136,8 @@ bool isAccountedFor(const Path& zPart, const DesignModel& model)
     const auto owner = model.elements.find(zPart.substr(0, zPart.rfind('.')));
     if (owner == model.elements.end())
         return false;
-    return zPart.ends_with(".pwd")
-               ? model.protectionOf(owner->first) != DesignModel::ePlain
-               : zPart.ends_with(".guid") && !owner->second.zGuid.empty();
+    return zPart.ends_with(".pwd") ? model.protectionOf(owner->first) != DesignModel::ePlain
+                                   : zPart.ends_with(".guid") && !owner->second.zGuid.empty();
 }
 
 /// What no walk over the assets would show: parts left behind, and relationships to nothing.
