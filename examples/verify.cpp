@@ -43,7 +43,7 @@ int main(int argc, char** argv)
 {
     if (argc != 2) {
         std::cerr << "usage: verify FILE\n";
-        return 2;
+        return 1;
     }
 
     try {

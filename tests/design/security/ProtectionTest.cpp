@@ -3,6 +3,7 @@
 #include <zel/design/metadata/IDataFrontEnd.h>
 #include <zel/design/metadata/IDesignPropertyTable.h>
 #include <zel/design/reference/IDesignReference.h>
+#include <zel/design/services/DesignSecurityService.h>
 #include <zel/design/services/IDesignComponentService.h>
 #include <zel/design/services/IDesignMetadataService.h>
 #include <zel/design/services/IDesignSegmentService.h>
@@ -15,6 +16,44 @@ using namespace core::crypto;
 using infrastructure::Password;
 
 constexpr auto keRemove = IDesignSecurityService::eRemoveProtection;
+
+/// Makes the usual providers, except that no digest of theirs can start, so that no part key can be derived.
+class FailingDigests final : public IProvider::IFactory {
+public:
+    std::unique_ptr<IProvider> create() override { return std::make_unique<Provider>(); }
+
+private:
+    class Kernel final : public IKernel {
+    public:
+        teStatus initialize(std::size_t, const IKey*, teDirection) override { return eFail; }
+        teStatus update(core::io::IDataReader&, core::io::IDataWriter*) override { return eFail; }
+        teStatus finalize(core::io::IDataWriter*) override { return eFail; }
+    };
+
+    class Provider final : public IProvider {
+    public:
+        std::unique_ptr<IKernel> createDigestKernel(teDigest) override { return std::make_unique<Kernel>(); }
+        std::unique_ptr<IKernel> createCipherKernel(teCipher eCipher, teCipherMode eMode) override
+        {
+            return _pUsual->createCipherKernel(eCipher, eMode);
+        }
+        std::unique_ptr<ISigningKernel> createSigningKernel(teSignature eSignature, teDigest eDigest) override
+        {
+            return _pUsual->createSigningKernel(eSignature, eDigest);
+        }
+        SharedPtr<ICipherKey> createCipherKey(teCipher eCipher, teCipherMode eMode) override
+        {
+            return _pUsual->createCipherKey(eCipher, eMode);
+        }
+        SharedPtr<IPublicKey> createPublicKey(teSignature eKind) override { return _pUsual->createPublicKey(eKind); }
+        SharedPtr<IPrivateKey> createPrivateKey(teSignature eKind) override { return _pUsual->createPrivateKey(eKind); }
+        SharedPtr<IX509Certificate> createCertificate() override { return _pUsual->createCertificate(); }
+        bool random(std::span<std::uint8_t> bytes) override { return _pUsual->random(bytes); }
+
+    private:
+        const std::unique_ptr<IProvider> _pUsual = DefaultProviderFactory().create();
+    };
+};
 
 class ComponentProtection : public SecurityFixture {
 protected:
@@ -128,6 +167,29 @@ TEST_F(ComponentProtection, WrongKeyChangesNothingUnderAnyKindOfCipher)
         reload();
         unlock(knRightKey, keRemove);
         expectReadable();
+    }
+}
+
+TEST_F(ComponentProtection, KeyThatCannotBeDerivedChangesNothing)
+{
+    DesignSecurityService failing(pBroker.get(), new FailingDigests);
+    const client::KeyProxy proxy = proxyOf(knRightKey);
+    for (const auto& [eCipher, eMode] : {std::pair{eAES128, eECB}, {eRC4_128, eECB}, {eAES256, eCBC}}) {
+        const auto protectFailing = [&] { failing.protectAsset(component().get(), proxy.data(), eCipher, eMode); };
+        EXPECT_TRUE(throws<SideEffectException>(protectFailing, "pKernel->initialize(32) == IKernel::eOK"));
+        EXPECT_FALSE(component()->isProtected());
+        reload();
+        EXPECT_EQ(partsEndingIn(".pwd"), Names{});
+
+        protect(eCipher, eMode);
+        reload();
+        const Names before = partNames(*root());
+        const auto unlockFailing = [&] { failing.unprotectAsset(component().get(), proxy.data(), keRemove); };
+        EXPECT_TRUE(throws<SideEffectException>(unlockFailing, "pKernel->initialize(32) == IKernel::eOK"));
+        EXPECT_EQ(partNames(*root()), before);
+        unlock(knRightKey, keRemove);
+        expectReadable();
+        reload();
     }
 }
 

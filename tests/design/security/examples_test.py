@@ -55,6 +55,7 @@ class Examples(unittest.TestCase):
         self.assertIn("not signed", unsigned.stdout)
 
         self.assertEqual(run(VERIFY, self.directory / "missing.zel").returncode, 1)
+        self.assertEqual(run(VERIFY).returncode, 1)
 
 
 unittest.main(argv=sys.argv[:1])
