@@ -49,7 +49,8 @@ public:
     virtual IDesignResource* createRelatedResource(const WideString& zName, const WideString& zType,
                                                    const WideString& zRelType) = 0;
 
-    /// The targets of this asset's links: all of a kind, each once, or those of one type in the order of the links.
+    /// The targets of this asset's links: all of a kind, each once in the order of their URIs, or those of one type in
+    /// the order of the links.
     virtual IDesignResourceEnumeration* enumerateRelatedResources() = 0;
     virtual IDesignResourceEnumeration* findRelatedResourceByType(const WideString& zRelType) = 0;
     virtual IDesignSegmentEnumeration* enumerateRelatedSegments() = 0;

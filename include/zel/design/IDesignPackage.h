@@ -68,7 +68,8 @@ public:
     virtual bool addRelationship(IDesignAsset* pIAsset, const WideString& zRelType) = 0;
     virtual bool removeRelationship(IDesignAsset* pIAsset, const WideString& zRelType) = 0;
 
-    /// The targets of the package's links: all of a kind, each once, or those of one type in the order of the links.
+    /// The targets of the package's links: all of a kind, each once in the order of their URIs, or those of one type
+    /// in the order of the links.
     virtual IDesignResourceEnumeration* enumerateRelatedResources() = 0;
     virtual IDesignResourceEnumeration* findRelatedResourceByType(const WideString& zRelType) = 0;
     virtual IDesignSegmentEnumeration* enumerateRelatedSegments() = 0;

@@ -33,6 +33,22 @@ TEST_F(Relationships, BackLinkAndConnectionLastAsLongAsAnyLinkDoes)
     EXPECT_EQ(outlineOf(*root()), before);
 }
 
+TEST_F(Relationships, AllTargetsComeInTheOrderOfTheirURIsWhicheverWasLoadedFirst)
+{
+    const auto pComponent = addComponent();
+    const auto pB = addResource(*pComponent, u"b"), pA = addResource(*pComponent, u"a");
+    for (IDesignResource* pTarget : {pA.get(), pB.get()}) {
+        pComponent->addRelationship(pTarget, kzUses);
+        pPackage->addRelationship(pTarget, kzUses);
+    }
+    reload();
+
+    const auto pLoaded = component();
+    EXPECT_EQ(namesOf(pLoaded->enumerateResources()), (Names{"a", "b"}));
+    EXPECT_EQ(namesOf(pLoaded->enumerateRelatedResources()), (Names{"a", "b"}));
+    EXPECT_EQ(namesOf(pPackage->enumerateRelatedResources()), (Names{"a", "b"}));
+}
+
 TEST_F(Relationships, RefusesTheLibrarysTypesAndLinksThatLeadNowhere)
 {
     const auto pComponent = addComponent();

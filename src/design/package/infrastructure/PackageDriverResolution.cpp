@@ -176,11 +176,13 @@ SharedPtr<Node::Handle> PackageDriver::_addChild(const StoredChild& child, const
     const Mutex::ScopedLock lock(_structureMutex);
 
     // A create files its node, and a destroy removes its part, before it gives up its claim. So the claim is tested
-    // first, and a part that is only passing through is never given a node.
-    const bool bChanging = child.spAssociation && _isClaimed(key.hash());
+    // before the node is looked for, and again after it, since a destroy that began in between may have taken the
+    // node away already: a part that is only passing through is never given a node.
+    const auto isChanging = [&] { return child.spAssociation && _isClaimed(key.hash()); };
+    const bool bChanging = isChanging();
     if (SharedPtr<Node::Handle> spKnown = findNode(key))
         return spKnown;
-    if (bChanging || child.spPart->isRemoved())
+    if (bChanging || isChanging() || child.spPart->isRemoved())
         return nullptr;
 
     // An empty segment has no folder in the file, but nothing else may take that folder's name.

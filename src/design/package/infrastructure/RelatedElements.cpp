@@ -34,13 +34,16 @@ NodeList targetsOfType(PackageDriver& driver, logical::package::RelationshipSour
 NodeList relatedNodes(PackageDriver& start, teElement eKind)
 {
     start._connectRelationships();
-    return outNodes(*start.networkRoot(), RelationshipDescriptor::userDefined(descriptor::ePackage, eKind));
+    return sortedBy<Asset>(
+        outNodes(*start.networkRoot(), RelationshipDescriptor::userDefined(descriptor::ePackage, eKind)), &Asset::URI);
 }
 
 NodeList relatedNodes(AbstractBoundary& start, teElement eKind)
 {
     ServiceHelper::assetService(start.driver().broker()).loadRefRelationship(&start);
-    return outNodes(*start.handle(), RelationshipDescriptor::userDefined(start.asset()->elementType(), eKind));
+    return sortedBy<Asset>(
+        outNodes(*start.handle(), RelationshipDescriptor::userDefined(start.asset()->elementType(), eKind)),
+        &Asset::URI);
 }
 
 // These two need no connections, so they resolve only the targets of their type.

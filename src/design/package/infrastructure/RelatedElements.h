@@ -10,7 +10,7 @@ namespace zel::infrastructure {
 
 class AbstractBoundary;
 
-/// Each target once, in the order of the nodes.
+/// Each target once, in the order of their URIs, so that it never depends on how a load ran.
 ZEL_API NodeList relatedNodes(PackageDriver& start, RelationshipDescriptor::teElement eKind);
 ZEL_API NodeList relatedNodes(AbstractBoundary& start, RelationshipDescriptor::teElement eKind);
 

@@ -6,6 +6,7 @@
 #include <zel/design/services/ServiceHelper.h>
 
 #include <functional>
+#include <new>
 
 namespace zel::infrastructure {
 namespace {
@@ -19,6 +20,12 @@ struct Operation {
 constexpr Operation kLoad{"loading", "IDesignPackageLoadingService::loadPackage()"};
 constexpr Operation kUnload{"loading", "IDesignPackageLoadingService::unloadPackage()"};
 constexpr Operation kSave{"storage", "IDesignPackageStorageService::savePackage()"};
+
+constexpr const char* kzSource = "src/design/package/services/infrastructure/AsynchronousServiceBroker";
+constexpr Message kNoLoadingService{
+    "Memory allocation failed", "zel::infrastructure::AsynchronousServiceBroker::requestLoadingService", kzSource, 1};
+constexpr Message kNoStorageService{
+    "Memory allocation failed", "zel::infrastructure::AsynchronousServiceBroker::requestStorageService", kzSource, 2};
 
 /// One request: calls the synchronous service and tells the completion how that went. Nothing is thrown on.
 template <class Service, class Completion>
@@ -82,7 +89,7 @@ private:
 
 /// What the two asynchronous services share: `kRequest` is how the broker hands out the synchronous one.
 template <class Service, class Completion, Service* (DesignPackageServiceBroker::*kRequest)()>
-class AsynchronousService : public Service, public PooledObject {
+class AsynchronousService : public Service {
 public:
     AsynchronousService(DesignPackageServiceBroker& broker, Completion* pCompletion)
         : _broker(broker), _pCompletion(pCompletion)
@@ -160,18 +167,27 @@ public:
     }
 };
 
+template <class Service, class Completion>
+Service* make(DesignPackageServiceBroker& broker, Completion* pCompletion, const Message& exhausted)
+{
+    auto* pService = new (std::nothrow) Service(broker, pCompletion);
+    if (!pService)
+        raise<MemoryException>(exhausted);
+    return pService;
+}
+
 } // namespace
 
 IDesignPackageLoadingService*
 AsynchronousServiceBroker::requestLoadingService(IAsynchronousLoadingServiceCompletion* pCompletion)
 {
-    return std::make_unique<AsynchronousLoadingService>(_broker, pCompletion).release();
+    return make<AsynchronousLoadingService>(_broker, pCompletion, kNoLoadingService);
 }
 
 IDesignPackageStorageService*
 AsynchronousServiceBroker::requestStorageService(IAsynchronousStorageServiceCompletion* pCompletion)
 {
-    return std::make_unique<AsynchronousStorageService>(_broker, pCompletion).release();
+    return make<AsynchronousStorageService>(_broker, pCompletion, kNoStorageService);
 }
 
 } // namespace zel::infrastructure
