@@ -4,6 +4,7 @@
 #include <veltrix/data/type/IDriver.h>
 #include <zel/design/services/IDesignComponentService.h>
 
+#include <atomic>
 #include <thread>
 
 namespace zel::test {
@@ -218,6 +219,34 @@ TEST_F(DesignAsset, ANamesakeStartsCleanAndOrphansFailQuietly)
 
     const auto pMoved = assetAt<IDesignComponent>(*pOtherPackage, u"/K/c");
     EXPECT_TRUE(IDriverFrontEnd::GetAsset(pMoved.get())->find<ICamera>(u"camera"));
+}
+
+TEST_F(DesignAsset, ThreadsMayUseAnAssetWhileItIsDestroyedAndMadeAgain)
+{
+    std::atomic<bool> bDone = false;
+    std::vector<std::jthread> threads;
+    for (int i = 0; i < 3; ++i) {
+        threads.emplace_back([&] {
+            while (!bDone) {
+                const auto pComponent = own(pPackage->URIToAsset(u"/K/c"));
+                if (const auto spTyped = pComponent ? IDriverFrontEnd::GetAsset(pComponent.get()) : nullptr) {
+                    spTyped->child<ICamera>(u"camera");
+                    spTyped->commit();
+                }
+                IDriverFrontEnd::Cleanup();
+            }
+        });
+    }
+    for (int i = 0; i < 20; ++i) {
+        pBroker->requestComponentService()->destroyComponent(component().get());
+        addComponent();
+    }
+    bDone = true;
+    threads.clear();
+
+    ASSERT_TRUE(reopened()->commit());
+    reload();
+    EXPECT_TRUE(reopened());
 }
 
 TEST_F(DesignAsset, AMoveTakesUncommittedChangesAlongOrIsRefused)

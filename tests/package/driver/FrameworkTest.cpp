@@ -131,6 +131,8 @@ TEST_P(TypedObjects, LinkedValuesLiveInTheirResourceAndAreSharedByBindings)
     spText->link(u"notes.bin");
     ValueBinding first(*spText, driver().uriResolver());
     const ValueBinding second(*spText, driver().uriResolver());
+    SharedPtr<IDataStream> spCreated;
+    EXPECT_TRUE(driver().uriResolver()->readwrite(spCreated, spText->dataStore().get(), u"notes.bin", false, {}));
 
     ASSERT_TRUE(first.write(u"linked", 0, 6));
     EXPECT_EQ(second.text(), u"linked");
