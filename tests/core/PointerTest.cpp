@@ -24,7 +24,7 @@ TEST(SharedPtr, PointersToASelfCountingObjectShareOneCount)
 {
     std::atomic<int> nDeaths = 0;
     auto spFirst = makeShared<SelfCounting>(nDeaths);
-    SharedPtr<Mortal> spSecond(spFirst.get());
+    SharedPtr<Mortal> spSecond(static_cast<Mortal*>(spFirst.get()));
     EXPECT_EQ(spFirst.count(), 2u);
 
     spFirst.reset();

@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <random>
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -90,6 +91,40 @@ TEST(DynamicBufferDataWriteStream, BytesNeverWrittenReadAsZero)
         stream.write("z", 1);
         EXPECT_EQ(stream.content(), "ab" + std::string(nLength - 2, '\0') + "z");
     }
+}
+
+TEST(CachedDataReadStream, ReadsItsSourceInBlocksAndSeeksInsideOneWithoutIt)
+{
+    struct CountingSource : FixedBufferDataReadStream {
+        using FixedBufferDataReadStream::FixedBufferDataReadStream;
+        std::size_t read(void* pBuffer, std::size_t nBytes) override
+        {
+            reads.push_back(nBytes);
+            return FixedBufferDataReadStream::read(pBuffer, nBytes);
+        }
+        std::int64_t seek(std::int64_t nOffset, teOrigin eOrigin) override
+        {
+            ++nSeeks;
+            return FixedBufferDataReadStream::seek(nOffset, eOrigin);
+        }
+        std::vector<std::size_t> reads;
+        int nSeeks = 0;
+    };
+    const std::string zBytes = noise(100);
+    auto pSource = std::make_unique<CountingSource>(zBytes);
+    const CountingSource& source = *pSource;
+    CachedDataReadStream cached(std::move(pSource), 16);
+    ASSERT_TRUE(cached.open());
+
+    EXPECT_EQ(take(cached, 3), zBytes.substr(0, 3));
+    EXPECT_EQ(take(cached, 3), zBytes.substr(3, 3));
+    EXPECT_EQ(cached.seek(1, eFromStart), 1);
+    EXPECT_EQ(take(cached, 2), zBytes.substr(1, 2));
+    EXPECT_EQ(source.nSeeks, 0);
+
+    // What is left in the cache comes first, then the rest straight from the source.
+    EXPECT_EQ(take(cached, 40), zBytes.substr(3, 40));
+    EXPECT_EQ(source.reads, (std::vector<std::size_t>{16, 27}));
 }
 
 TEST(ReadStreams, CachedAndFileStreamsReadLikeMemory)

@@ -20,6 +20,7 @@ constexpr Message kRepeatedAttribute{"An XML attribute is given twice", kzFuncti
 constexpr Message kTooDeep{"XML elements are nested too deeply", kzFunction, kzSource, 4};
 constexpr Message kMisplaced{"XML content is written where none can stand", kzFunction, kzSource, 5};
 constexpr Message kWriteFailed{"The XML document could not be written", kzFunction, kzSource, 6};
+constexpr Message kNoTopElement{"The XML document has no top element", kzFunction, kzSource, 7};
 
 constexpr std::size_t kFlushSize = 64 * 1024;
 constexpr std::string_view kzURIPunctuation = ":/?#@!$&'()*+,;=";
@@ -132,6 +133,8 @@ void XMLSerializer::attach(io::IDataWriter& writer)
 
 void XMLSerializer::detach()
 {
+    if (!_bHasTopElement)
+        raise<IllegalStateException>(kNoTopElement);
     while (!_openElements.empty())
         endElement();
     _flush();

@@ -105,6 +105,12 @@ TEST(XMLSerializer, RefusesAStructureThatWouldNotParse)
                                 [](XMLSerializer& xml) { xml.emitHeader(); }};
     for (const Content& mistake : mistakes)
         EXPECT_THROW(write(mistake), Exception) << &mistake - mistakes;
+
+    core::io::DynamicBufferDataWriteStream stream;
+    XMLSerializer xml;
+    xml.attach(stream);
+    xml.emitHeader();
+    EXPECT_THROW(xml.detach(), IllegalStateException);
 }
 
 TEST(XMLSerializer, PassesOnAFailedWrite)

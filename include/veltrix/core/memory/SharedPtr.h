@@ -17,18 +17,22 @@ public:
     SharedPtr() = default;
     SharedPtr(std::nullptr_t) {}
 
-    /// Takes the object over, or joins its owners when it counts itself. Such an object gives an empty pointer while it
-    /// is being destroyed.
+    /// Takes the object over, or joins its owners when it counts itself, whatever the type it is given as. Such an
+    /// object gives an empty pointer while it is being destroyed.
     template <class U>
     requires std::convertible_to<U*, T*>
     explicit SharedPtr(U* pObject)
     {
-        if constexpr (std::is_base_of_v<ICounter, U>) {
-            if (pObject)
-                _attach(pObject, pObject->counter());
-        } else {
+        const ICounter* pCounting = nullptr;
+        if constexpr (std::is_base_of_v<ICounter, U>)
+            pCounting = pObject;
+        else if constexpr (std::is_polymorphic_v<U>)
+            pCounting = dynamic_cast<const ICounter*>(pObject);
+
+        if (pCounting)
+            _attach(pObject, pCounting->counter());
+        else
             SharedPtr(pObject, std::default_delete<U>()).swap(*this);
-        }
     }
 
     /// The last holder calls `releasor(pObject)` instead of deleting the object.
@@ -181,7 +185,11 @@ private:
 template <class T, class... Arguments>
 SharedPtr<T> makeShared(Arguments&&... arguments)
 {
-    return SharedPtr<T>(new T(std::forward<Arguments>(arguments)...));
+    // A new `T` is all that it seems, so only its own type says whether it counts itself.
+    if constexpr (std::is_base_of_v<ICounter, T>)
+        return SharedPtr<T>(new T(std::forward<Arguments>(arguments)...));
+    else
+        return SharedPtr<T>(new T(std::forward<Arguments>(arguments)...), std::default_delete<T>());
 }
 
 template <class T, class U>

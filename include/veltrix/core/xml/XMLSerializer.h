@@ -11,8 +11,8 @@
 namespace veltrix::platform::core::xml {
 
 /// Writes UTF-8 XML, without indentation, that XMLParser reads back to the same text. Whatever would spoil that is an
-/// exception: a character that XML cannot carry, a name that is not an ASCII XML name, a repeated or late attribute, a
-/// second top element, nesting deeper than XMLParser::kMaxDepth. Text is given as UTF-8 or UTF-16. One thread at a
+/// exception: a character that XML cannot carry, a name that is not an ASCII XML name, a repeated or late attribute, no
+/// or a second top element, nesting deeper than XMLParser::kMaxDepth. Text is given as UTF-8 or UTF-16. One thread at a
 /// time.
 class ZEL_CORE_API XMLSerializer {
 public:
