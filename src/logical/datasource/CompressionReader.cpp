@@ -1,4 +1,5 @@
 #include "logical/datasource/Deflater.h"
+#include "logical/datasource/MemBufDS.h"
 
 #include <zel/logical/datasource/CompressionReader.h>
 
@@ -27,7 +28,11 @@ SharedPtr<IDataReader> borrowReader(const SharedPtr<IDataSource>& spSource)
 
 CompressionReader::CompressionReader(const SharedPtr<IDataSource>& spSource, unsigned nMode)
     : CompressionReader(borrowReader(spSource), nMode)
-{}
+{
+    // The reader that it lent keeps writers away until this object is gone.
+    if (const auto* pMemory = dynamic_cast<const MemBufDS*>(spSource.get()))
+        _zInPlace = pMemory->bytes();
+}
 
 CompressionReader::CompressionReader(SharedPtr<IDataReader> spReader, unsigned nMode)
     : _spReader(std::move(spReader)), _bFinished(!_spReader)
@@ -37,7 +42,7 @@ CompressionReader::CompressionReader(SharedPtr<IDataReader> spReader, unsigned n
     _pDeflater = Deflater::make(nMode);
     if (!_pDeflater)
         raise<Exception>(kNoEngine);
-    _pChunk = std::make_unique_for_overwrite<std::uint8_t[]>(knChunk);
+    _pChunk = std::make_unique_for_overwrite<char[]>(knChunk);
 }
 
 CompressionReader::~CompressionReader() = default;
@@ -54,7 +59,7 @@ bool CompressionReader::close()
 
 bool CompressionReader::hasMore()
 {
-    return _nTaken < _zWaiting.size() || (!_bFinished && _spReader->hasMore());
+    return _nTaken < _zWaiting.size() || (!_bFinished && (_zInPlace ? !_zInPlace->empty() : _spReader->hasMore()));
 }
 
 std::size_t CompressionReader::read(void* pBuffer, std::size_t nBytes)
@@ -73,12 +78,21 @@ std::size_t CompressionReader::_readAhead(std::size_t nBytes)
 {
     while (!_bFinished && _zWaiting.size() - _nTaken < nBytes) {
         _zWaiting.erase(0, std::exchange(_nTaken, 0));
-        const std::size_t nRead = core::io::readFully(*_spReader, _pChunk.get(), knChunk);
-        _bFinished = nRead < knChunk;
-        if (nRead > 0 && !_pDeflater->deflate({_pChunk.get(), nRead}, _zWaiting))
+        const std::string_view zChunk = _nextChunk();
+        _bFinished = zChunk.size() < knChunk;
+        if (!zChunk.empty() && !_pDeflater->deflate(zChunk, _zWaiting))
             raise<Exception>(kEngineFailed);
     }
     return _zWaiting.size() - _nTaken;
+}
+
+std::string_view CompressionReader::_nextChunk()
+{
+    if (!_zInPlace)
+        return {_pChunk.get(), core::io::readFully(*_spReader, _pChunk.get(), knChunk)};
+    const std::string_view zChunk = _zInPlace->substr(0, knChunk);
+    _zInPlace->remove_prefix(zChunk.size());
+    return zChunk;
 }
 
 } // namespace zel::logical::datasource

@@ -12,11 +12,12 @@ namespace {
 
 /// The two engines name the fields of their streams alike. `step` runs the engine once and answers false on failure.
 template <class Stream, class Step>
-bool deflateChunk(Stream& stream, std::span<std::uint8_t> chunk, std::string& zOutput, Step step)
+bool deflateChunk(Stream& stream, std::string_view zChunk, std::string& zOutput, Step step)
 {
+    // Neither engine writes to its input.
     std::array<std::uint8_t, 65536> block;
-    stream.next_in = chunk.data();
-    stream.avail_in = static_cast<unsigned>(chunk.size());
+    stream.next_in = reinterpret_cast<std::uint8_t*>(const_cast<char*>(zChunk.data()));
+    stream.avail_in = static_cast<unsigned>(zChunk.size());
     do {
         stream.next_out = block.data();
         stream.avail_out = block.size();
@@ -38,9 +39,9 @@ public:
         return deflateInit2(&_stream, nLevel, Z_DEFLATED, -MAX_WBITS, MAX_MEM_LEVEL, Z_DEFAULT_STRATEGY) == Z_OK;
     }
 
-    bool deflate(std::span<std::uint8_t> chunk, std::string& zOutput) override
+    bool deflate(std::string_view zChunk, std::string& zOutput) override
     {
-        return deflateChunk(_stream, chunk, zOutput, [this] {
+        return deflateChunk(_stream, zChunk, zOutput, [this] {
             // A buffer error only says that the round before had already written everything.
             const int nResult = ::deflate(&_stream, Z_SYNC_FLUSH);
             return nResult == Z_OK || nResult == Z_BUF_ERROR;
@@ -62,9 +63,9 @@ public:
         _stream.flush = SYNC_FLUSH;
     }
 
-    bool deflate(std::span<std::uint8_t> chunk, std::string& zOutput) override
+    bool deflate(std::string_view zChunk, std::string& zOutput) override
     {
-        return deflateChunk(_stream, chunk, zOutput, [this] { return ::isal_deflate(&_stream) == COMP_OK; });
+        return deflateChunk(_stream, zChunk, zOutput, [this] { return ::isal_deflate(&_stream) == COMP_OK; });
     }
 
 private:

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 #include <memory>
-#include <span>
 #include <string>
+#include <string_view>
 
 namespace zel::logical::datasource {
 
@@ -16,7 +16,7 @@ public:
     virtual ~Deflater() = default;
 
     /// Appends the compressed chunk, flushed to a byte boundary. False when the engine fails.
-    virtual bool deflate(std::span<std::uint8_t> chunk, std::string& zOutput) = 0;
+    virtual bool deflate(std::string_view zChunk, std::string& zOutput) = 0;
 };
 
 } // namespace zel::logical::datasource

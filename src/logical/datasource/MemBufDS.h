@@ -12,6 +12,9 @@ public:
 
     std::int64_t size() const override { return _nLength; }
 
+    /// The bytes in place, which stay as they are while a reader is out.
+    std::string_view bytes() const { return {_pBuffer.get(), _nLength}; }
+
 private:
     std::unique_ptr<IDataReadStream> _createReader() override;
     std::unique_ptr<IDataWriter> _createWriter() override;

@@ -151,6 +151,7 @@ void Part::_markUnchanged()
 {
     _bModified = false;
     _bChanged = false;
+    _clearModified();
 }
 
 void Part::_markRemoved()

@@ -124,6 +124,12 @@ bool RelationshipContainer::isModified() const
     return _bModified;
 }
 
+void RelationshipContainer::_clearModified()
+{
+    const Mutex::ScopedLock lock(_mutex);
+    _bModified = false;
+}
+
 void RelationshipContainer::_append(const SharedPtr<Relationship>& spRelationship)
 {
     const Position nPosition = _nNextPosition++;

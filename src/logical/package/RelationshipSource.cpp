@@ -65,6 +65,12 @@ SharedPtr<Relationship> RelationshipSource::_thumbnailRelationship()
     return firstRelationship(uri::kzThumbnail);
 }
 
+void RelationshipSource::_clearModified()
+{
+    if (const auto spContainer = _touchedContainer())
+        spContainer->_clearModified();
+}
+
 SharedPtr<RelationshipContainer> RelationshipSource::_container(bool bCreate) const
 {
     const SharedPtr<Root> spRoot = _keeper();

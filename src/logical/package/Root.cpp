@@ -153,7 +153,7 @@ SharedPtr<Part> Root::thumbnail()
     const Mutex::ScopedLock lock(_thumbnailMutex);
     const SharedPtr<Relationship> spRelationship = _thumbnailRelationship();
     const SharedPtr<Part> spThumbnail = spRelationship ? part(spRelationship->target()) : nullptr;
-    _countThumbnailUse(*this, spThumbnail);
+    _recountThumbnailUse(*this, spThumbnail);
     return spThumbnail;
 }
 
@@ -268,17 +268,29 @@ void Root::_replaceThumbnail(RelationshipSource& source, const SharedPtr<Part>& 
         source.removeRelationship(spPrevious);
     if (spThumbnail)
         source.addRelationship(spThumbnail, uri::kzThumbnail, eInternal);
-    _countThumbnailUse(source, spThumbnail);
+    _recountThumbnailUse(source, spThumbnail);
 }
 
-void Root::_countThumbnailUse(RelationshipSource& source, const SharedPtr<Part>& spThumbnail)
+void Root::_countThumbnailUse(const WideString& zShortName, std::int64_t nUses)
+{
+    const Mutex::ScopedLock lock(_thumbnailMutex);
+    _thumbnailUses[zShortName] += nUses;
+}
+
+void Root::_uncountThumbnailUse(const WideString& zShortName)
+{
+    _countThumbnailUse(zShortName, -1);
+}
+
+// Each source counts the thumbnail it has once, however often it is asked for it.
+void Root::_recountThumbnailUse(RelationshipSource& source, const SharedPtr<Part>& spThumbnail)
 {
     WideString& zCounted = source._zCountedThumbnail;
     if (!zCounted.isEmpty())
-        --_thumbnailUses[zCounted];
+        _uncountThumbnailUse(zCounted);
     zCounted = spThumbnail ? spThumbnail->shortName() : WideString();
     if (!zCounted.isEmpty())
-        ++_thumbnailUses[zCounted];
+        _countThumbnailUse(zCounted);
 }
 
 SharedPtr<Part> createThumbnailPart(const SharedPtr<Folder>& spFolder, const WideString& zName,

@@ -10,16 +10,18 @@ namespace zel::test {
 namespace {
 
 struct Compression : testing::Test {
-    SharedPtr<IDataSource> sourceOf(std::string_view zBytes)
+    /// A memory source is compressed where it lies, any other through its reader.
+    SharedPtr<IDataSource> sourceOf(std::string_view zBytes, DataSourceSet* pSet = nullptr)
     {
-        auto spSource = memory.createDataSource();
+        auto spSource = (pSet ? *pSet : memory).createDataSource();
         fill(*spSource, zBytes);
         return spSource;
     }
 
-    std::string compress(std::string_view zBytes, unsigned nMode, std::size_t nReadSize = 4096)
+    std::string compress(std::string_view zBytes, unsigned nMode, std::size_t nReadSize = 4096,
+                         DataSourceSet* pSet = nullptr)
     {
-        CompressionReader reader(sourceOf(zBytes), nMode);
+        CompressionReader reader(sourceOf(zBytes, pSet), nMode);
         std::string zCompressed;
         for (std::string zBlock(nReadSize, '\0'); reader.hasMore();)
             zCompressed.append(zBlock, 0, reader.read(zBlock.data(), nReadSize));
@@ -39,6 +41,7 @@ struct Compression : testing::Test {
     }
 
     MemBufDataSourceSet memory;
+    TempFileDataSourceSet files;
 };
 
 } // namespace
@@ -46,11 +49,12 @@ struct Compression : testing::Test {
 TEST_F(Compression, EveryModeAndBlockSizeRoundTrips)
 {
     const std::string samples[] = {"x", noise(65536), noise(140000), std::string(16384 * 20, 'z')};
-    for (const unsigned nMode : {0, 1, 2, 3, 4, 99})
-        for (const std::string& zBytes : samples)
-            for (const std::size_t nBlock : {3, 1000, 1 << 20})
-                ASSERT_TRUE(inflate(compress(zBytes, nMode, nBlock), nBlock) == zBytes)
-                    << "mode " << nMode << ", " << zBytes.size() << " bytes in blocks of " << nBlock;
+    for (DataSourceSet* pSet : std::initializer_list<DataSourceSet*>{&memory, &files})
+        for (const unsigned nMode : {0, 1, 2, 3, 4, 99})
+            for (const std::string& zBytes : samples)
+                for (const std::size_t nBlock : {3, 1000, 1 << 20})
+                    ASSERT_TRUE(inflate(compress(zBytes, nMode, nBlock, pSet), nBlock) == zBytes)
+                        << "mode " << nMode << ", " << zBytes.size() << " bytes in blocks of " << nBlock;
 }
 
 TEST_F(Compression, TheStreamEndsWithASyncMarkerAndIsEmptyForAnEmptyPart)
@@ -82,7 +86,6 @@ TEST_F(Compression, FailuresAreExceptions)
     EXPECT_THROW(CompressionReader(spBusy, eFast), Exception);
 
     const std::string zCompressed = compress(noise(100000), eFast);
-    TempFileDataSourceSet files;
     DecompressionWriter writer(files.createDataSource());
     const FileSizeLimit limit(1000);
     EXPECT_TRUE(throws<Exception>([&] { writer.writeAll(zCompressed.data(), zCompressed.size()); },

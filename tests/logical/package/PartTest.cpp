@@ -3,6 +3,7 @@
 
 #include <zel/logical/RelationshipTypes.h>
 #include <zel/logical/datasource/PartStreams.h>
+#include <zel/logical/package/RelationshipContainer.h>
 
 #include <thread>
 
@@ -59,6 +60,10 @@ TEST_F(PartTest, RelationshipsKeepTheirOrderAndEnumerateAsSnapshots)
     EXPECT_EQ(targetsOf(pBefore), (Names{"/c", "/b", "/b"}));
     EXPECT_EQ(spA->relationshipList(), (std::vector{spSecond, spThird}));
     EXPECT_EQ(spA->firstRelationship(kzUses), spThird);
+    const auto spContainer = spRoot->relationshipContainer(u"/a", false);
+    EXPECT_TRUE(spContainer->isModified());
+    spA->_clearModified();
+    EXPECT_FALSE(spContainer->isModified());
 
     reopen();
     EXPECT_EQ(own(spRoot->partsByRelationshipType(kzOwns))->last(), spRoot->part(u"/b"));

@@ -57,7 +57,7 @@ protected:
 
     std::vector<SharedPtr<ISignature>> stored()
     {
-        spRoot->traceSink(this);
+        spRoot->_setHostWord(this);
         std::vector<SharedPtr<ISignature>> signatures;
         for (const SharedPtr<ISignature>& spSignature : each(spRoot->signatures()))
             signatures.push_back(spSignature);

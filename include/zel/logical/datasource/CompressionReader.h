@@ -3,6 +3,9 @@
 #include <zel/logical/datasource/CompressionMode.h>
 #include <zel/logical/datasource/IDataSource.h>
 
+#include <optional>
+#include <string_view>
+
 namespace zel::logical::datasource {
 
 class Deflater;
@@ -28,9 +31,14 @@ private:
     /// Compresses until that many bytes wait or the source ends, and answers how many wait.
     std::size_t _readAhead(std::size_t nBytes);
 
+    /// The next bytes to compress; empty at the end.
+    std::string_view _nextChunk();
+
     SharedPtr<IDataReader> _spReader;
     std::unique_ptr<Deflater> _pDeflater;
-    std::unique_ptr<std::uint8_t[]> _pChunk;
+    std::unique_ptr<char[]> _pChunk;
+    /// The rest of a memory source, which is compressed where it lies rather than read.
+    std::optional<std::string_view> _zInPlace;
     std::string _zWaiting;
     std::size_t _nTaken = 0;
     bool _bFinished = false;

@@ -41,8 +41,9 @@ public:
     List listTo(const WideString& zTarget);
     SharedPtr<Relationship> first(const WideString& zType);
 
-    /// Whether a relationship was added, removed, or found to have lost its target.
+    /// Whether a relationship was added, removed, or found to have lost its target since the last `_clearModified`.
     bool isModified() const;
+    void _clearModified();
 
 private:
     using Position = std::uint64_t;

@@ -48,6 +48,9 @@ public:
 
     SharedPtr<Relationship> _thumbnailRelationship();
 
+    /// For a back end that has stored the relationships as they stand. Makes no container.
+    void _clearModified();
+
 protected:
     /// The root that keeps the relationships; empty when the source no longer belongs to one.
     virtual SharedPtr<Root> _keeper() const { return root(); }

@@ -108,6 +108,8 @@ public:
 
     /// How many sources are known to use a part of that short name as their thumbnail.
     std::int64_t thumbnailUseCount(const WideString& zShortName) const;
+    void _countThumbnailUse(const WideString& zShortName, std::int64_t nUses = 1);
+    void _uncountThumbnailUse(const WideString& zShortName);
 
     /// The core properties, which the root keeps; null when there are none, unless `bCreate` is set.
     RootProperties* properties(bool bCreate);
@@ -125,7 +127,7 @@ public:
     /// @name Signatures
     /// @{
     /// Hears what is wrong with signature documents. It stays the caller's and must outlive them; null for none.
-    void traceSink(core::tracer::ISink* pSink) { _pTraceSink = pSink; }
+    void _setHostWord(core::tracer::ISink* pSink) { _pTraceSink = pSink; }
 
     /// The part that relates the signature parts; empty when there is none, unless `bCreate` is set. Only one thread
     /// at a time may create it.
@@ -161,7 +163,7 @@ private:
     bool _wasRemoved(const WideString& zStoredName) const;
 
     void _replaceThumbnail(RelationshipSource& source, const SharedPtr<Part>& spThumbnail);
-    void _countThumbnailUse(RelationshipSource& source, const SharedPtr<Part>& spThumbnail);
+    void _recountThumbnailUse(RelationshipSource& source, const SharedPtr<Part>& spThumbnail);
 
     SharedPtr<Folder> _digitalSignatureFolder();
 
