@@ -33,7 +33,10 @@ SharedPtr<Root> LogicalPackageService::root(PackageDriver& driver) const
 {
     if (!driver.logicalRoot())
         driver.logicalRoot(createRoot());
-    return driver.logicalRoot();
+    const SharedPtr<Root> spRoot = driver.logicalRoot();
+    // Signature documents are parsed without a trace unless a caller sets one after this.
+    spRoot->_setHostWord(nullptr);
+    return spRoot;
 }
 
 SharedPtr<Part> LogicalPackageService::createMemoryPart(const WideString& zName, const WideString& zContentType,
