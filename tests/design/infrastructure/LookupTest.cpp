@@ -131,6 +131,24 @@ TEST_F(LookupTest, ThePackageIsRelatedToAnAssetWhileAnyLinkRemains)
     EXPECT_EQ(namesOf(pPackage->enumerateRelatedResources()), Names{"second"});
 }
 
+TEST_F(LookupTest, AThumbnailThatIsLinkedIsFoundByEveryWalk)
+{
+    const auto pThumbnail = own(pPackage->createThumbnail(u"image/png"));
+    writeResource(*pThumbnail, "png");
+    pPackage->addRelationship(pThumbnail.get(), kzShows);
+    addResource(*addComponent(), u"r")->addRelationship(pThumbnail.get(), kzShows);
+    const Names thumbnail{pThumbnail->name().utf8()};
+
+    for (int nRound = 0; nRound < 2; ++nRound) {
+        const auto pResource = assetAt(*pPackage, u"/K/c.assets/r");
+        EXPECT_EQ(namesOf(pPackage->enumerateRelatedResources()), thumbnail);
+        EXPECT_EQ(namesOf(pPackage->findRelatedResourceByType(kzShows)), thumbnail);
+        EXPECT_EQ(namesOf(pResource->enumerateRelatedResources()), thumbnail);
+        EXPECT_EQ(namesOf(pResource->findRelatedResourceByType(kzShows)), thumbnail);
+        reload();
+    }
+}
+
 TEST_F(LookupTest, ThePackageRefusesLinksThatAreNotTheClientsToMake)
 {
     const auto pComponent = addComponent();

@@ -110,6 +110,10 @@ public:
     SharedPtr<Node::Handle> resolveNode(const WideString& zURI, const WideString& zOwnerURI = {},
                                         const WideString& zRelType = {});
 
+    /// The node of the asset that a user-defined relationship to that part leads to, a thumbnail outside every folder
+    /// included; empty when there is none.
+    SharedPtr<Node::Handle> linkTarget(const WideString& zURI);
+
     /// The resource over a part that serves as a thumbnail: the one that a folder holds, if there is one, and otherwise
     /// one that hangs off the package root, made on first use. Null for the part of a component or segment.
     IDesignResource* thumbnailResource(const SharedPtr<Part>& spPart);
