@@ -67,6 +67,16 @@ SharedPtr<Node::Handle> PackageDriver::linkTarget(const WideString& zURI)
     return spPart ? thumbnailNode(spPart) : nullptr;
 }
 
+SharedPtr<Node::Handle> PackageDriver::storedLinkTarget(const WideString& zURI)
+{
+    try {
+        return linkTarget(zURI);
+    } catch (...) {
+        report::currentException();
+        return nullptr;
+    }
+}
+
 SharedPtr<Node::Handle> PackageDriver::thumbnailNode(const SharedPtr<Part>& spPart)
 {
     if (!spPart || spPart->isRemoved())
