@@ -110,11 +110,10 @@ public:
     SharedPtr<Node::Handle> resolveNode(const WideString& zURI, const WideString& zOwnerURI = {},
                                         const WideString& zRelType = {});
 
-    /// The node of the asset that a user-defined relationship to that part leads to, a thumbnail outside every folder
-    /// included; empty when there is none.
-    SharedPtr<Node::Handle> linkTarget(const WideString& zURI);
-    /// The same for a relationship that was read from the package: a target that cannot be resolved is reported and
-    /// left out, so that one damaged relationship hides no other.
+    /// `resolveNode`, and for a part of the "thumbnails" folder the node of that thumbnail; empty when there is none.
+    SharedPtr<Node::Handle> assetNode(const WideString& zURI);
+    /// The same for the target of a relationship that was read from the package: a target that cannot be resolved is
+    /// reported and left out, so that one damaged relationship hides no other.
     SharedPtr<Node::Handle> storedLinkTarget(const WideString& zURI);
 
     /// The resource over a part that serves as a thumbnail: the one that a folder holds, if there is one, and otherwise

@@ -59,7 +59,7 @@ IDesignResource* PackageDriver::thumbnailResource(const SharedPtr<Part>& spPart)
     return newBoundary<BoundaryResource>(_package, thumbnailNode(spPart));
 }
 
-SharedPtr<Node::Handle> PackageDriver::linkTarget(const WideString& zURI)
+SharedPtr<Node::Handle> PackageDriver::assetNode(const WideString& zURI)
 {
     if (SharedPtr<Node::Handle> spNode = resolveNode(zURI))
         return spNode;
@@ -70,7 +70,7 @@ SharedPtr<Node::Handle> PackageDriver::linkTarget(const WideString& zURI)
 SharedPtr<Node::Handle> PackageDriver::storedLinkTarget(const WideString& zURI)
 {
     try {
-        return linkTarget(zURI);
+        return assetNode(zURI);
     } catch (...) {
         report::currentException();
         return nullptr;

@@ -84,7 +84,7 @@ bool isBackLink(const Relationship& relationship)
 
 SharedPtr<Node::Handle> linkTarget(PackageDriver& driver, const WideString& zPartName)
 {
-    return driver.linkTarget(zPartName);
+    return driver.assetNode(zPartName);
 }
 
 void loadThumbnail(PackageDriver& driver, Node::Handle& asset)
