@@ -176,6 +176,20 @@ TEST_F(HostilePackageTest, OneBadGuidPartDoesNotHideTheOthers)
     EXPECT_EQ(component()->guid(), fresh);
 }
 
+TEST_F(HostilePackageTest, APackageGuidPartThatLostItsRelationshipIsTakenBack)
+{
+    const ZELUUID guid = driverOf(*pPackage).guid();
+    root()->removeRelationship(root()->firstRelationship(uri::kzGuid));
+    store();
+    load();
+
+    reload();
+    EXPECT_EQ(driverOf(*pPackage).guid(), guid);
+    const auto guidLinks = std::ranges::count_if(root()->relationshipList(),
+                                                 [](const auto& spLink) { return spLink->type() == uri::kzGuid; });
+    EXPECT_EQ(guidLinks, 1);
+}
+
 TEST_F(HostilePackageTest, RandomRelationshipsNeverCrashOrHang)
 {
     const WideString types[] = {uri::kzResource, uri::kzSegment,   uri::kzGuid,     uri::kzThumbnail, uri::kzMetadata,
