@@ -124,6 +124,31 @@ TEST_F(HostilePackageTest, PartsThatNameAnImpossibleOwnerDoNotResolve)
     EXPECT_TRUE(reports.has(Reports::eWarning, "The owner of [/gone.assets/y] is no component or segment"));
 }
 
+TEST_F(HostilePackageTest, ALinkToAPartThatCannotResolveHidesNoOther)
+{
+    for (const char* zName : {"/a", "/a.assets/b"})
+        addPart(*root(), zName);
+    link(u"/a", kzSegmentParent, u"/a.assets/b");
+    link(u"/a.assets/b", kzSegmentParent, u"/a");
+    for (const char16_t* zSource : {u"/", u"/K/c"}) {
+        link(zSource, kzUses, u"/a.assets/b");
+        link(zSource, kzUses, u"/K/c.assets/r");
+    }
+    store();
+    load();
+
+    const auto pComponent = component();
+    EXPECT_EQ(namesOf(pPackage->enumerateRelatedResources()), Names{"r"});
+    EXPECT_EQ(namesOf(pPackage->findRelatedResourceByType(kzUses)), Names{"r"});
+    EXPECT_EQ(namesOf(pComponent->enumerateRelatedResources()), Names{"r"});
+    EXPECT_EQ(namesOf(pComponent->findRelatedResourceByType(kzUses)), Names{"r"});
+    EXPECT_TRUE(reports.has(Reports::eError, "slashPos != childURI.npos"));
+
+    const auto pResource = assetAt(*pPackage, u"/K/c.assets/r");
+    EXPECT_TRUE(pPackage->removeRelationship(pResource.get(), kzUses));
+    EXPECT_EQ(namesOf(pPackage->enumerateRelatedResources()), Names{});
+}
+
 TEST_F(HostilePackageTest, APartBuriedTooDeepIsRefused)
 {
     WideString zURI = u"/K/c.assets";
@@ -149,6 +174,20 @@ TEST_F(HostilePackageTest, OneBadGuidPartDoesNotHideTheOthers)
     const ZELUUID fresh = component()->guid();
     reload();
     EXPECT_EQ(component()->guid(), fresh);
+}
+
+TEST_F(HostilePackageTest, APackageGuidPartThatLostItsRelationshipIsTakenBack)
+{
+    const ZELUUID guid = driverOf(*pPackage).guid();
+    root()->removeRelationship(root()->firstRelationship(uri::kzGuid));
+    store();
+    load();
+
+    reload();
+    EXPECT_EQ(driverOf(*pPackage).guid(), guid);
+    const auto guidLinks = std::ranges::count_if(root()->relationshipList(),
+                                                 [](const auto& spLink) { return spLink->type() == uri::kzGuid; });
+    EXPECT_EQ(guidLinks, 1);
 }
 
 TEST_F(HostilePackageTest, RandomRelationshipsNeverCrashOrHang)

@@ -76,9 +76,14 @@ TEST_F(LookupTest, GuidsFindTheirOwnKindBeforeAndAfterASave)
     const ZELUUID segmentGuid = pSegment->guid();
     const ZELUUID resourceGuid = addResource(*pSegment, u"r")->guid();
     const ZELUUID packageGuid = driverOf(*pPackage).guid();
+    const auto pThumbnail = own(pPackage->createThumbnail(u"image/png"));
+    const ZELUUID thumbnailGuid = pThumbnail->guid();
 
     for (int nRound = 0; nRound < 2; ++nRound, reload()) {
         EXPECT_EQ(own(pPackage->findResourceByGUID(resourceGuid))->URI(), u"/K/c.assets/s.assets/r");
+        const auto pFoundThumbnail = own(pPackage->findResourceByGUID(thumbnailGuid));
+        ASSERT_TRUE(pFoundThumbnail);
+        EXPECT_EQ(pFoundThumbnail->URI(), pThumbnail->URI());
         EXPECT_EQ(own(pPackage->findSegmentByGUID(segmentGuid))->guid(), segmentGuid);
         EXPECT_EQ(own(pPackage->findComponentByGUID(componentGuid))->name(), u"c");
         EXPECT_FALSE(pPackage->findResourceByGUID(segmentGuid));
@@ -129,6 +134,24 @@ TEST_F(LookupTest, ThePackageIsRelatedToAnAssetWhileAnyLinkRemains)
     EXPECT_EQ(namesOf(pPackage->enumerateRelatedResources()), Names{"second"});
     reload();
     EXPECT_EQ(namesOf(pPackage->enumerateRelatedResources()), Names{"second"});
+}
+
+TEST_F(LookupTest, AThumbnailThatIsLinkedIsFoundByEveryWalk)
+{
+    const auto pThumbnail = own(pPackage->createThumbnail(u"image/png"));
+    writeResource(*pThumbnail, "png");
+    pPackage->addRelationship(pThumbnail.get(), kzShows);
+    addResource(*addComponent(), u"r")->addRelationship(pThumbnail.get(), kzShows);
+    const Names thumbnail{pThumbnail->name().utf8()};
+
+    for (int nRound = 0; nRound < 2; ++nRound) {
+        const auto pResource = assetAt(*pPackage, u"/K/c.assets/r");
+        EXPECT_EQ(namesOf(pPackage->enumerateRelatedResources()), thumbnail);
+        EXPECT_EQ(namesOf(pPackage->findRelatedResourceByType(kzShows)), thumbnail);
+        EXPECT_EQ(namesOf(pResource->enumerateRelatedResources()), thumbnail);
+        EXPECT_EQ(namesOf(pResource->findRelatedResourceByType(kzShows)), thumbnail);
+        reload();
+    }
 }
 
 TEST_F(LookupTest, ThePackageRefusesLinksThatAreNotTheClientsToMake)

@@ -110,6 +110,12 @@ public:
     SharedPtr<Node::Handle> resolveNode(const WideString& zURI, const WideString& zOwnerURI = {},
                                         const WideString& zRelType = {});
 
+    /// `resolveNode`, and for a part of the "thumbnails" folder the node of that thumbnail; empty when there is none.
+    SharedPtr<Node::Handle> assetNode(const WideString& zURI);
+    /// The same for the target of a relationship that was read from the package: a target that cannot be resolved is
+    /// reported and left out, so that one damaged relationship hides no other.
+    SharedPtr<Node::Handle> storedLinkTarget(const WideString& zURI);
+
     /// The resource over a part that serves as a thumbnail: the one that a folder holds, if there is one, and otherwise
     /// one that hangs off the package root, made on first use. Null for the part of a component or segment.
     IDesignResource* thumbnailResource(const SharedPtr<Part>& spPart);

@@ -33,6 +33,8 @@ struct OwnerTraits<Part> {
 
     static WideString partName(const Part& owner) { return owner.shortName() + u".guid"; }
     static SharedPtr<logical::package::Folder> folder(Part& owner) { return owner.folder(true); }
+    /// A part beside an asset may be anybody's, whatever its name.
+    static SharedPtr<Part> orphan(Part&) { return nullptr; }
 };
 
 template <>
@@ -42,6 +44,8 @@ struct OwnerTraits<Root> {
 
     static WideString partName(const Root&) { return u"package.guid"; }
     static SharedPtr<logical::package::Folder> folder(Root& owner) { return owner.self(); }
+    /// That name is the package GUID's alone, so the part is known for what it is after it lost its relationship.
+    static SharedPtr<Part> orphan(Root& owner) { return owner.part(u"/" + partName(owner)); }
 };
 
 /// A set takes its sources back when it goes, so that of the GUID parts belongs to no asset and no package.
@@ -94,7 +98,7 @@ const ZELUUID& GUID<Owner>::guid(Owner* pOwner)
 
     if (exists(pOwner))
         _load();
-    else if (pOwner)
+    else if (pOwner && !_adoptOrphan(*pOwner))
         _create(*pOwner);
     setLoaded(part() != nullptr);
     return _uuid;
@@ -117,6 +121,19 @@ void GUID<Owner>::_load()
     if (!stored)
         raise<PostconditionException>({"setResult", OwnerTraits<Owner>::kzLoad, kzPath, 197});
     _uuid = *stored;
+}
+
+template <class Owner>
+bool GUID<Owner>::_adoptOrphan(Owner& owner)
+{
+    const SharedPtr<Part> spOrphan = OwnerTraits<Owner>::orphan(owner);
+    const std::optional<ZELUUID> stored = spOrphan ? readGuid(spOrphan) : std::nullopt;
+    if (!stored)
+        return false;
+    owner.addRelationship(spOrphan, uri::kzGuid);
+    part(spOrphan);
+    _uuid = *stored;
+    return true;
 }
 
 template <class Owner>

@@ -27,6 +27,7 @@ public:
 
 private:
     void _load();
+    bool _adoptOrphan(Owner& owner);
     void _create(Owner& owner);
 
     ZELUUID _uuid = ZELUUID::nil();

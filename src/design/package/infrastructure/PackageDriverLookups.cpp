@@ -83,7 +83,7 @@ SharedPtr<Node::Handle> PackageDriver::_findByGuid(teElement eElement, const ZEL
         return nullptr;
 
     // The index does not hear of an asset that goes without its GUID ever being read, and a namesake may have come.
-    SharedPtr<Node::Handle> spNode = resolveNode(zURI);
+    SharedPtr<Node::Handle> spNode = assetNode(zURI);
     const SharedPtr<Asset> spAsset = spNode ? spNode->as<Asset>() : nullptr;
     return spAsset && spAsset->hasGuid() && spAsset->guid() == guid ? spNode : nullptr;
 }

@@ -42,7 +42,7 @@ void PackageDriver::_connectRelationships()
             if (spRelationship->targetMode() != logical::package::eInternal ||
                 !IsUserDefinedRelationship(spRelationship->type()))
                 continue;
-            if (const SharedPtr<Node::Handle> spTarget = resolveNode(spRelationship->target()))
+            if (const SharedPtr<Node::Handle> spTarget = storedLinkTarget(spRelationship->target()))
                 _spRootNode->connect(spTarget, linkTo(*spTarget->as<Asset>()));
         }
     });

@@ -20,6 +20,8 @@ constexpr Message kSeveralThumbnails{"connectedNodes.size() <= 1", kzSetThumbnai
 constexpr Message kNoThumbnailPart{"No part can be made in the folder \"thumbnails\".",
                                    "zel::infrastructure::PackageDriver::createThumbnail", kzPath, 560};
 
+constexpr std::u16string_view kzThumbnailsPrefix = u"/thumbnails/";
+
 const char16_t* extensionFor(const WideString& zType)
 {
     if (zType.contains(u"jpeg"))
@@ -55,6 +57,24 @@ IDesignResource* PackageDriver::createThumbnail(const WideString& zType)
 IDesignResource* PackageDriver::thumbnailResource(const SharedPtr<Part>& spPart)
 {
     return newBoundary<BoundaryResource>(_package, thumbnailNode(spPart));
+}
+
+SharedPtr<Node::Handle> PackageDriver::assetNode(const WideString& zURI)
+{
+    if (SharedPtr<Node::Handle> spNode = resolveNode(zURI))
+        return spNode;
+    const SharedPtr<Part> spPart = _spRoot && zURI.startsWith(kzThumbnailsPrefix) ? _spRoot->part(zURI) : nullptr;
+    return spPart ? thumbnailNode(spPart) : nullptr;
+}
+
+SharedPtr<Node::Handle> PackageDriver::storedLinkTarget(const WideString& zURI)
+{
+    try {
+        return assetNode(zURI);
+    } catch (...) {
+        report::currentException();
+        return nullptr;
+    }
 }
 
 SharedPtr<Node::Handle> PackageDriver::thumbnailNode(const SharedPtr<Part>& spPart)

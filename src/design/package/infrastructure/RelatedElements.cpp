@@ -22,7 +22,7 @@ NodeList targetsOfType(PackageDriver& driver, logical::package::RelationshipSour
     for (const auto& spRelationship : pSource->relationshipList()) {
         if (spRelationship->type() != zRelType || spRelationship->targetMode() != logical::package::eInternal)
             continue;
-        SharedPtr<Node::Handle> spTarget = driver.resolveNode(spRelationship->target());
+        SharedPtr<Node::Handle> spTarget = driver.storedLinkTarget(spRelationship->target());
         if (spTarget && spTarget->as<Asset>()->elementType() == eKind)
             targets.push_back(std::move(spTarget));
     }

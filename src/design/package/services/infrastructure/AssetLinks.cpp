@@ -84,10 +84,7 @@ bool isBackLink(const Relationship& relationship)
 
 SharedPtr<Node::Handle> linkTarget(PackageDriver& driver, const WideString& zPartName)
 {
-    if (SharedPtr<Node::Handle> spNode = driver.resolveNode(zPartName))
-        return spNode;
-    const auto spPart = zPartName.startsWith(kThumbnailsPrefix) ? driver.logicalRoot()->part(zPartName) : nullptr;
-    return spPart ? driver.thumbnailNode(spPart) : nullptr;
+    return driver.assetNode(zPartName);
 }
 
 void loadThumbnail(PackageDriver& driver, Node::Handle& asset)

@@ -336,7 +336,7 @@ void DesignAssetService::loadRefRelationship(AbstractBoundary* pAsset)
     asset.relationshipsLoad().run([&] {
         for (const SharedPtr<Relationship>& spRelationship : partOf(*pAsset)->relationshipList()) {
             const auto spTarget =
-                isClientLink(*spRelationship) ? linkTarget(driver, spRelationship->target()) : nullptr;
+                isClientLink(*spRelationship) ? driver.storedLinkTarget(spRelationship->target()) : nullptr;
             if (spTarget) {
                 pAsset->handle()->connect(spTarget, RelationshipDescriptor::userDefined(
                                                         asset.elementType(), spTarget->as<Asset>()->elementType()));
