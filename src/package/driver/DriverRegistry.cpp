@@ -183,8 +183,12 @@ DriverRegistry::AssetGroup* DriverRegistry::_groupOf(IDesignAsset& asset)
     const AbstractBoundary& boundary = boundaryOf(asset);
     if (!boundary.isAlive())
         return nullptr;
-
-    boundary.driver().attachment<PackageWatch>(this, &boundary.package());
+    try {
+        boundary.driver().attachment<PackageWatch>(this, &boundary.package());
+    } catch (const IllegalStateException&) {
+        // The asset is gone, perhaps destroyed by another thread a moment ago.
+        return nullptr;
+    }
     AssetGroup& group = _packages[&boundary.package()][asset.URI()];
     // A dead asset was mapped again by one thread while another was destroying it.
     if (!group.spAsset || !boundaryOf(*group.spAsset).isAlive()) {
