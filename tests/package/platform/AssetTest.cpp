@@ -351,6 +351,12 @@ TEST_P(FindAsset, SeesStoredAssetsWhileTheyAreInMemory)
 
     subAsset(*spPackage, u"stored");
     EXPECT_EQ(pathOf(identifier.text()), "/stored");
+    {
+        // A committed asset lets go of its store as it is released, but not while it is the one that asks.
+        SharedPtr<IAsset> spHeld = subAsset(*spPackage, u"stored");
+        ASSERT_TRUE(spHeld->commit() && spPackage->findAsset(spHeld, identifier));
+        EXPECT_EQ(spHeld->path(), u"/stored");
+    }
     EXPECT_TRUE(reports.isEmpty());
 
     ASSERT_TRUE(spPackage->update());

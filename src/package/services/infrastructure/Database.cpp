@@ -15,6 +15,7 @@
 #include <zel/logical/package/Root.h>
 
 #include <algorithm>
+#include <utility>
 
 namespace veltrix::platform::package::services::infrastructure {
 namespace {
@@ -220,7 +221,8 @@ bool Database::hasChanges(const WideString& zURI, const WideString& zPartName)
 
 bool Database::findAsset(SharedPtr<IAsset>& spAsset, std::uint32_t nTypeID, const WideString& zIdentifier)
 {
-    spAsset.reset();
+    // The caller may be asking with the very asset it holds, and that hold is what keeps the store in memory.
+    const SharedPtr<IAsset> spHeld = std::exchange(spAsset, nullptr);
     const SharedPtr<IDataStore> spStore = _storeWithIdentifier(canonical(zIdentifier));
     const std::optional<MappedStore> mapped = _pStores->find(spStore.get());
     if (!mapped)
