@@ -55,7 +55,8 @@ ElementTree settledTree(AbstractBoundary& top, ElementTree::teExtent eExtent)
     return ElementTree(top, eExtent, ElementTree::eClaim);
 }
 
-/// Outlasts other threads that are at the element or below it, since nobody else would take it away.
+/// Outlasts other threads that are at the element or below it. Another thread may also destroy it first, which leaves
+/// nothing to do.
 void destroyOnceFree(AbstractBoundary& element)
 {
     for (core::thread::Backoff backoff; element.isAlive(); backoff.pause()) {
@@ -63,6 +64,9 @@ void destroyOnceFree(AbstractBoundary& element)
             destroyElement(element);
         } catch (const ThreadException&) {
             continue;
+        } catch (const IllegalStateException&) {
+            if (element.isAlive())
+                throw;
         }
     }
 }
