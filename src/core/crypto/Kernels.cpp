@@ -135,6 +135,11 @@ IKernel::teStatus DigestKernel::finalize(io::IDataWriter* pWriter)
                     (!pWriter || pWriter->writeAll(_result.data(), _nResultSize)));
 }
 
+CipherKernel::~CipherKernel()
+{
+    _wipeOutput();
+}
+
 IKernel::teStatus CipherKernel::initialize(std::size_t nBlockSize, const IKey* pKey, teDirection eDirection)
 {
     _pRun.reset();
@@ -144,7 +149,9 @@ IKernel::teStatus CipherKernel::initialize(std::size_t nBlockSize, const IKey* p
         std::cmp_not_equal(pCipherKey->ivLength(), EVP_CIPHER_get_iv_length(_pCipher.get())) ||
         eDirection == eNoDirection || !_input.reserve(nBlockSize))
         return eFail;
-    _pOutput = std::make_unique_for_overwrite<std::uint8_t[]>(_input.capacity() + EVP_MAX_BLOCK_LENGTH);
+    _wipeOutput();
+    _nOutputSize = _input.capacity() + EVP_MAX_BLOCK_LENGTH;
+    _pOutput = std::make_unique_for_overwrite<std::uint8_t[]>(_nOutputSize);
 
     // RC2 takes keys of any length, and is told apart from the length how many of their bits count.
     std::size_t nKeyLength = nKeyBits / 8;
@@ -192,6 +199,12 @@ IKernel::teStatus CipherKernel::finalize(io::IDataWriter* pWriter)
 bool CipherKernel::_write(io::IDataWriter& writer, int nBytes) const
 {
     return nBytes == 0 || writer.writeAll(_pOutput.get(), static_cast<std::size_t>(nBytes));
+}
+
+void CipherKernel::_wipeOutput()
+{
+    if (_pOutput)
+        wipe({_pOutput.get(), _nOutputSize});
 }
 
 IKernel::teStatus SigningKernel::initialize(std::size_t nBlockSize, const IKey* pKey, teDirection eDirection)

@@ -56,6 +56,9 @@ private:
 class CipherKernel final : public IKernel {
 public:
     CipherKernel(teCipher eCipher, Cipher pCipher) : _eCipher(eCipher), _pCipher(std::move(pCipher)) {}
+    CipherKernel(const CipherKernel&) = delete;
+    CipherKernel& operator=(const CipherKernel&) = delete;
+    ~CipherKernel() override;
 
     teStatus initialize(std::size_t nBlockSize, const IKey* pKey, teDirection eDirection) override;
     teStatus update(io::IDataReader& reader, io::IDataWriter* pWriter) override;
@@ -63,12 +66,15 @@ public:
 
 private:
     bool _write(io::IDataWriter& writer, int nBytes) const;
+    /// The output holds plaintext after a decryption, so it goes the way of the input.
+    void _wipeOutput();
 
     teCipher _eCipher;
     Cipher _pCipher;
     Owned<EVP_CIPHER_CTX, EVP_CIPHER_CTX_free> _pRun;
     Chunk _input;
     std::unique_ptr<std::uint8_t[]> _pOutput;
+    std::size_t _nOutputSize = 0;
 };
 
 /// An RSA or DSA signature over a digest.
