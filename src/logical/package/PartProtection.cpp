@@ -8,6 +8,9 @@
 #include <zel/logical/datasource/DecompressionWriter.h>
 #include <zel/logical/package/Root.h>
 
+#include <algorithm>
+#include <array>
+
 namespace zel::logical::package {
 
 using namespace core::crypto;
@@ -36,6 +39,9 @@ constexpr Message kNoKeyToAccess{"Crypto Key is not set. Please use Part::setKey
 constexpr Message kNoSetToAccess{"pTempDataSrcSet", kzAccess, kzPath, 855};
 constexpr Message kUndecryptable{"The key is wrong or the data is damaged: ", kzAccess, kzPath, 871};
 constexpr Message kNotDecrypted{"The decrypted data could not be stored: ", kzAccess, kzPath, 874};
+constexpr Message kLostRelationship{"A password part lies beside this part, which has lost its relationship to it and "
+                                    "cannot be read: ",
+                                    "zel::logical::package::Part::_loadPasswordPart", kzPath, 1010};
 constexpr Message kInUse{"Cannot change the DataSource on this Part because it is in use", kzAccess, kzPath, 880};
 constexpr Message kNoReader{"pDataReader", kzTransform, kzPath, 908};
 constexpr Message kNoWriter{"pDataWriter", kzTransform, kzPath, 909};
@@ -64,6 +70,48 @@ private:
 
     std::unique_ptr<IDataReadStream> _createReader() override { return nullptr; }
     std::unique_ptr<IDataWriter> _createWriter() override { return std::make_unique<Writer>(); }
+};
+
+/// Passes decrypted bytes on and keeps the last of them. The compressed bytes of every part end with the marker of a
+/// sync flush, which gives a wrong key a chance of one in 2^32 per part on top of what inflating refuses.
+class MarkerCheck final : public IDataWriter {
+public:
+    explicit MarkerCheck(IDataWriter& target) : _target(target) {}
+
+    bool open() override { return _target.open(); }
+    bool close() override { return _target.close(); }
+    bool hasRoom() override { return _target.hasRoom(); }
+
+    std::size_t write(const void* pBuffer, std::size_t nBytes) override
+    {
+        _keepTail(pBuffer, nBytes);
+        return _target.write(pBuffer, nBytes);
+    }
+
+    bool writeAll(const void* pBuffer, std::size_t nBytes) override
+    {
+        _keepTail(pBuffer, nBytes);
+        return _target.writeAll(pBuffer, nBytes);
+    }
+
+    bool endsWithMarker() const { return _nSeen >= kMarker.size() && _tail == kMarker; }
+
+private:
+    static constexpr std::array<std::uint8_t, 4> kMarker{0x00, 0x00, 0xFF, 0xFF};
+
+    void _keepTail(const void* pBuffer, std::size_t nBytes)
+    {
+        const auto* pBytes = static_cast<const std::uint8_t*>(pBuffer);
+        for (std::size_t n = nBytes > _tail.size() ? nBytes - _tail.size() : 0; n < nBytes; ++n) {
+            std::shift_left(_tail.begin(), _tail.end(), 1);
+            _tail.back() = pBytes[n];
+        }
+        _nSeen += nBytes;
+    }
+
+    IDataWriter& _target;
+    std::array<std::uint8_t, 4> _tail{};
+    std::size_t _nSeen = 0;
 };
 
 /// A source that is being written may hold anything by the time it is read.
@@ -118,8 +166,9 @@ std::int64_t Part::size()
 
 unsigned Part::compressionMode()
 {
+    // A save asks every part, and stored bytes go out again without a look at their descriptor.
     const Mutex::ScopedLock lock(_protectionMutex);
-    if (_loadPasswordPart())
+    if (_pPwdPart)
         _nCompressionMode = _pPwdPart->getCompressionMode();
     return _nCompressionMode;
 }
@@ -139,8 +188,9 @@ void Part::compressionMode(unsigned nMode)
 
 bool Part::isProtected()
 {
+    // A damaged password part leaves the part protected: only its reading fails.
     const Mutex::ScopedLock lock(_protectionMutex);
-    return _loadPasswordPart();
+    return _pPwdPart || _passwordRelationship() || _hasStrayPasswordPart();
 }
 
 void Part::setKey(const SharedPtr<IKey>& spPartKey)
@@ -203,9 +253,26 @@ void Part::removeProtection()
 
 bool Part::_loadPasswordPart()
 {
-    if (!_pPwdPart && _passwordRelationship())
+    if (_pPwdPart)
+        return true;
+    if (_passwordRelationship())
         _pPwdPart = std::make_unique<PasswordPartBinding>(sharedFromThis());
+    else if (_hasStrayPasswordPart())
+        raise<IllegalStateException>(kLostRelationship, _zName);
     return _pPwdPart != nullptr;
+}
+
+bool Part::_hasStrayPasswordPart()
+{
+    // Only the binding makes a password part, and only removing the protection or the part takes it away.
+    if (_bNoStrayPasswordPart)
+        return false;
+    const SharedPtr<Root> spRoot = root();
+    const SharedPtr<Part> spPassword = spRoot ? spRoot->part(PasswordPartBinding::PasswordName(_zName)) : nullptr;
+    if (spPassword && spPassword->contentType() == PasswordPartBinding::kzContentType)
+        return true;
+    _bNoStrayPasswordPart = true;
+    return false;
 }
 
 void Part::_prepareDataSourceforAccess()
@@ -233,7 +300,7 @@ SharedPtr<IDataSource> Part::_encrypt(const SharedPtr<IDataSource>& spPlain) con
     if (!spWriter)
         raise<PreconditionException>(kNoWriter);
 
-    _cryptoTransform(reader, *spWriter, *_spPartKey, IKernel::eEncrypt);
+    _run(*_cipherKernel(*_spPartKey, IKernel::eEncrypt), reader, *spWriter);
     if (!spWriter->close())
         raise<IOException>(kNotEncrypted, _zName);
     return spEncrypted;
@@ -246,16 +313,23 @@ void Part::_decrypt(IDataSource& stored, const SharedPtr<IDataSource>& spTarget,
         raise<PreconditionException>(kNoReader);
 
     datasource::DecompressionWriter writer(spTarget);
-    _cryptoTransform(*spReader, writer, key, IKernel::eDecrypt);
-    // A few bytes of noise often inflate without an error, but hardly ever to the end of a block.
-    if (!writer.isAtBlockEnd())
+    MarkerCheck check(writer);
+    const auto pKernel = _cipherKernel(key, IKernel::eDecrypt);
+    try {
+        _run(*pKernel, *spReader, check);
+    } catch (const IOException&) {
+        throw;
+    } catch (const Exception&) {
+        raise<Exception>(kUndecryptable, _zName);
+    }
+    // A few bytes of noise often inflate without an error, but hardly ever to the end of a block and a marker.
+    if (!check.endsWithMarker() || !writer.isAtBlockEnd())
         raise<Exception>(kUndecryptable, _zName);
     if (!writer.close())
         raise<IOException>(kNotDecrypted, _zName);
 }
 
-void Part::_cryptoTransform(IDataReader& reader, IDataWriter& writer, const IKey& key,
-                            IKernel::teDirection eDirection) const
+std::unique_ptr<IKernel> Part::_cipherKernel(const IKey& key, IKernel::teDirection eDirection) const
 {
     const SharedPtr<Root> spRoot = root();
     const SharedPtr<IProvider> spProvider = spRoot ? spRoot->cryptoProvider() : nullptr;
@@ -266,15 +340,20 @@ void Part::_cryptoTransform(IDataReader& reader, IDataWriter& writer, const IKey
     if (_pPwdPart->cipherMode() == eNoMode)
         raise<PreconditionException>(kNoMode);
 
-    const auto pKernel = spProvider->createCipherKernel(_pPwdPart->cipher(), _pPwdPart->cipherMode());
+    auto pKernel = spProvider->createCipherKernel(_pPwdPart->cipher(), _pPwdPart->cipherMode());
     if (!pKernel)
         raise<SideEffectException>(kNoKernel);
     if (pKernel->initialize(knCipherBlock, &key, eDirection) == IKernel::eFail)
-        raise<Exception>(kInitFailed);
-    if (!pKernel->consume(reader, &writer))
-        raise<Exception>(kUpdateFailed);
-    if (pKernel->finalize(&writer) == IKernel::eFail)
-        raise<Exception>(kFinalizeFailed);
+        raise<Exception>(kInitFailed, _zName);
+    return pKernel;
+}
+
+void Part::_run(IKernel& kernel, IDataReader& reader, IDataWriter& writer) const
+{
+    if (!kernel.consume(reader, &writer))
+        raise<Exception>(kUpdateFailed, u": " + _zName);
+    if (kernel.finalize(&writer) == IKernel::eFail)
+        raise<Exception>(kFinalizeFailed, _zName);
 }
 
 } // namespace zel::logical::package

@@ -13,8 +13,6 @@ using namespace core::crypto;
 
 namespace {
 
-constexpr const char16_t* kzContentType = u"application/vnd.vltx-package.password+xml";
-
 constexpr const char* kzPath = "src/logical/package/PasswordPartBinding";
 constexpr const char* kzConstructor = "zel::logical::package::PasswordPartBinding::PasswordPartBinding";
 constexpr const char* kzWrite = "zel::logical::package::PasswordPartBinding::writeEncryptionInfo";
@@ -23,7 +21,9 @@ constexpr const char* kzRead = "zel::logical::package::PasswordPartBinding::read
 constexpr Message kNoDataPart{"spDataPart", kzConstructor, kzPath, 52};
 constexpr Message kDangling{"Password relation points to a part that does not exist!", kzConstructor, kzPath, 71};
 constexpr Message kWrongName{"zPwdPartNameDerived == zPwdPartName", kzConstructor, kzPath, 80};
-constexpr Message kPartRefused{"spPasswordPart", "zel::logical::package::PasswordPartBinding::create", kzPath, 142};
+constexpr Message kPartRefused{"The password part cannot be made, since a part of its name exists or its folder "
+                               "refuses it: ",
+                               "zel::logical::package::PasswordPartBinding::create", kzPath, 142};
 constexpr Message kRelationshipRefused{"spPasswordRel.get()",
                                        "zel::logical::package::PasswordPartBinding::createRelationship", kzPath, 168};
 constexpr Message kNullIV{"pIV", "zel::logical::package::PasswordPartBinding::setIV", kzPath, 205};
@@ -40,6 +40,12 @@ constexpr Message kBadIV{"Invalid key defined in password part", kzRead, kzPath,
 constexpr Message kBadIVSize{"Invalid key size defined in password part", kzRead, kzPath, 375};
 constexpr Message kBadCipher{"Invalid Cipher Algorithm in password part", kzRead, kzPath, 376};
 
+/// For the stable texts, which end in a sentence of their own.
+WideString namedIn(const WideString& zPartName)
+{
+    return u" (" + zPartName + u")";
+}
+
 } // namespace
 
 PasswordPartBinding::PasswordPartBinding(const SharedPtr<Part>& spDataPart) : _wpDataPart(spDataPart)
@@ -54,11 +60,14 @@ PasswordPartBinding::PasswordPartBinding(const SharedPtr<Part>& spDataPart) : _w
     }
 
     const SharedPtr<Root> spRoot = spDataPart->root();
-    const SharedPtr<Part> spPasswordPart = spRoot ? spRoot->part(_spRelationship->target()) : nullptr;
+    const WideString zTarget = _spRelationship->target();
+    const SharedPtr<Part> spPasswordPart = spRoot ? spRoot->part(zTarget) : nullptr;
     if (!spPasswordPart)
-        raise<PostconditionException>(kDangling);
-    if (spPasswordPart->shortName() != PasswordName(spDataPart->shortName()))
-        raise<IllegalStateException>(kWrongName);
+        raise<PostconditionException>(kDangling, namedIn(spDataPart->name()));
+    // Only the sibling is this part's own: removing the protection removes it.
+    if (spPasswordPart->name() != PasswordName(spDataPart->name()))
+        raise<IllegalStateException>(kWrongName, u": the password relationship of " + spDataPart->name() +
+                                                     u" leads to " + zTarget + u", not to the part beside it");
     _wpPasswordPart = spPasswordPart;
     _readEncryptionInfo(*spPasswordPart);
 }
@@ -140,7 +149,7 @@ void PasswordPartBinding::_create(Part& dataPart)
     const SharedPtr<Part> spPasswordPart =
         spFolder ? spFolder->createPart(PasswordName(dataPart.shortName()), kzContentType) : nullptr;
     if (!spPasswordPart)
-        raise<SideEffectException>(kPartRefused);
+        raise<SideEffectException>(kPartRefused, PasswordName(dataPart.name()));
 
     _spRelationship = dataPart.addRelationship(spPasswordPart, uri::kzPassword);
     if (!_spRelationship) {
@@ -156,16 +165,17 @@ void PasswordPartBinding::_readEncryptionInfo(Part& passwordPart)
     const SharedPtr<datasource::IDataSource> spSource = passwordPart.IDataSourceOwner::dataSource();
     const SharedPtr<IDataReadStream> spReader = spSource ? spSource->reader() : nullptr;
     PasswordPartXML descriptor;
+    const WideString zNamed = namedIn(passwordPart.name());
     if (!spReader || !descriptor.load(*spReader))
-        raise<Exception>(kUnreadable);
+        raise<Exception>(kUnreadable, zNamed);
 
     std::optional<Bytes> iv = descriptor.cipherValue();
     if (!iv)
-        raise<PostconditionException>(kBadIV);
+        raise<PostconditionException>(kBadIV, zNamed);
     if (iv->empty())
-        raise<PostconditionException>(kBadIVSize);
+        raise<PostconditionException>(kBadIVSize, zNamed);
     if (descriptor.cipher() == eNoCipher)
-        raise<PostconditionException>(kBadCipher);
+        raise<PostconditionException>(kBadCipher, zNamed);
 
     _iv = std::move(*iv);
     setCipher(descriptor.cipher(), descriptor.cipherMode());

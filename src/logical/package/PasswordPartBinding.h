@@ -17,6 +17,8 @@ public:
     /// Takes the password part out of the package, unless the protected part is itself being destroyed.
     ~PasswordPartBinding();
 
+    static constexpr const char16_t* kzContentType = u"application/vnd.vltx-package.password+xml";
+
     /// The name, short or full, of the password part that goes with a part.
     static WideString PasswordName(const WideString& zDataPartName) { return zDataPartName + u".pwd"; }
 

@@ -1,3 +1,4 @@
+#include "client/zip/RawZip.h"
 #include "support/Bytes.h"
 #include "support/Reports.h"
 #include "support/Signer.h"
@@ -5,6 +6,7 @@
 
 #include <zel/logical/RelationshipTypes.h>
 
+#include <map>
 #include <thread>
 
 namespace zel::test {
@@ -128,11 +130,94 @@ TEST_F(Protection, DamagedDescriptorsAreRefusedEveryTime)
 
 TEST_F(Protection, ForgedPasswordRelationshipNeitherBindsNorRemovesItsTarget)
 {
-    const SharedPtr<Part> spPart = addPart(*spRoot, kzName);
+    const SharedPtr<Part> spPart = addPart(*spRoot, kzName, "text");
     spPart->addRelationship(addPart(*spRoot, u"/a/b/other.pwd"), uri::kzPassword);
-    EXPECT_TRUE(throws<IllegalStateException>([&] { spPart->isProtected(); }, "zPwdPartNameDerived == zPwdPartName"));
+    EXPECT_TRUE(throws<IllegalStateException>([&] { spPart->dataSource(); }, "zPwdPartNameDerived == zPwdPartName"));
     spRoot->removePart(spPart->name());
     EXPECT_TRUE(spRoot->part(u"/a/b/other.pwd"));
+}
+
+/// The stored bytes of every part.
+std::map<std::string, std::string> storedParts(Root& root)
+{
+    std::map<std::string, std::string> parts;
+    for (const SharedPtr<Part>& spPart : root.partList(true))
+        parts[spPart->name().utf8()] = savedBytes(*spPart);
+    return parts;
+}
+
+TEST_F(Protection, DamageToOnePartsProtectionStaysWithThatPart)
+{
+    constexpr const char* kzData = "a/b/model.xml";
+    constexpr const char* kzDescriptor = "a/b/model.xml.pwd";
+    constexpr const char* kzRelationships = "a/b/_rels/model.xml.rels";
+    const auto flip = [](std::string& zBytes, std::size_t nAt) { zBytes.at(nAt) ^= 1; };
+    const struct {
+        const char* zDamage;
+        std::function<void(Entries&)> damage;
+        const char* zFailure;
+    } cases[] = {
+        {"descriptor missing", [&](Entries& entries) { entries.erase(kzDescriptor); },
+         "Password relation points to a part that does not exist! (/a/b/model.xml)"},
+        {"descriptor truncated", [&](Entries& entries) { entries[kzDescriptor].resize(90); },
+         "could not be loaded -- cannot continue processing this password binding (/a/b/model.xml.pwd)"},
+        {"descriptor flipped",
+         [&](Entries& entries) { flip(entries[kzDescriptor], entries[kzDescriptor].find("<EncryptedData") + 3); },
+         "could not be loaded"},
+        {"relationship leads to another folder",
+         [&](Entries& entries) {
+             std::string& zDocument = entries[kzRelationships];
+             zDocument.replace(zDocument.find("model.xml.pwd"), 0, "../../c/");
+         },
+         "leads to /c/model.xml.pwd, not to the part beside it"},
+        {"relationship removed", [&](Entries& entries) { entries.erase(kzRelationships); },
+         "has lost its relationship to it and cannot be read: /a/b/model.xml"},
+        {"ciphertext truncated", [&](Entries& entries) { entries[kzData].resize(entries[kzData].size() - 20); },
+         "The key is wrong or the data is damaged: /a/b/model.xml"},
+        {"ciphertext flipped at its end", [&](Entries& entries) { flip(entries[kzData], entries[kzData].size() - 1); },
+         "The key is wrong or the data is damaged: /a/b/model.xml"},
+    };
+
+    constexpr const char16_t* kzOther = u"/c/model.xml";
+    const std::string zPlain = std::string(300, 'p') + noise(100);
+    for (const teCipherMode eMode : {eCBC, eCTR}) {
+        spRoot = newRoot();
+        addPart(*spRoot, u"/a/plain", "plain");
+        for (const WideString zName : {kzName, kzOther}) {
+            const SharedPtr<Part> spPart = addPart(*spRoot, zName, zPlain);
+            spPart->configureProtection(eAES256, eMode, asBytes(kzIV));
+            spPart->setKey(newKey(1, eMode));
+        }
+        spRoot->cryptoProvider(newProvider());
+        spRoot->save(zPath);
+        const Entries sound = readZip(zPath);
+
+        for (const auto& [zDamage, damage, zFailure] : cases) {
+            SCOPED_TRACE(testing::Message() << zDamage << ", mode " << eMode);
+            Entries damaged = sound;
+            damage(damaged);
+            writeZip(zPath, damaged);
+
+            spRoot = openRoot(zPath);
+            const auto stored = storedParts(*spRoot);
+            reopen();
+            EXPECT_EQ(storedParts(*spRoot), stored) << "a plain load and save keeps every part as it was";
+
+            spRoot->cryptoProvider(newProvider());
+            const SharedPtr<Part> spDamaged = spRoot->part(kzName);
+            EXPECT_TRUE(spDamaged->isProtected());
+            spDamaged->setKey(newKey(1, eMode));
+            for (int nTry = 0; nTry < 2; ++nTry)
+                EXPECT_TRUE(throws<Exception>([&] { spDamaged->dataSource(); }, zFailure));
+            EXPECT_THROW(spDamaged->removeProtection(), Exception);
+            spRoot->part(kzOther)->setKey(newKey(1, eMode));
+            EXPECT_TRUE(readPart(spRoot->part(kzOther)) == zPlain);
+            EXPECT_EQ(readPart(spRoot->part(u"/a/plain")), "plain");
+
+            reopen();
+            EXPECT_EQ(storedParts(*spRoot), stored) << "nor does a save after the failed reads";
+        }
+    }
 }
 
 TEST_F(Protection, PartIsStoredEncryptedAndDecryptedOnceForAllThreads)
@@ -194,6 +279,25 @@ TEST_F(Protection, WrongKeysChangeNothingEvenWithoutPadding)
     spPart->removeProtection();
     EXPECT_EQ(readPart(reload()), "tiny");
     EXPECT_FALSE(spRoot->part(kzPasswordName));
+}
+
+TEST_F(Protection, WrongKeysFailOnASingleByteUnderEveryMode)
+{
+    for (const teCipherMode eMode : {eECB, eCBC, eCFB1, eCFB8, eCFB128, eOFB, eCTR}) {
+        spRoot = newRoot();
+        spRoot->cryptoProvider(newProvider());
+        const SharedPtr<Part> spPart = store("x", eMode);
+        int nAccepted = 0;
+        for (unsigned nSeed = 2; nSeed < 20'000; ++nSeed) {
+            try {
+                spPart->checkKey(*newKey(nSeed, eMode));
+                ++nAccepted;
+            } catch (const Exception&) {
+            }
+        }
+        EXPECT_EQ(nAccepted, 0) << eMode;
+        spPart->checkKey(*newKey(1, eMode));
+    }
 }
 
 TEST_F(Protection, OperationsRefuseTheWrongState)

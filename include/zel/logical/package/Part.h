@@ -58,7 +58,8 @@ public:
     void setFolder(const SharedPtr<Folder>& spFolder);
     void clearFolder();
 
-    /// How hard the part is deflated when it is saved: a `teCompressionMode`, `eFastest` unless set.
+    /// How hard the part is deflated when it is saved: a `teCompressionMode`, `eFastest` unless set. Until a protected
+    /// part's password part is read, the mode that its stored bytes were saved with.
     unsigned compressionMode();
     void compressionMode(unsigned nMode);
 
@@ -90,8 +91,11 @@ public:
     void thumbnail(const SharedPtr<Part>& spThumbnail);
 
     /// @name Protection
-    /// Each of these but `setKey` throws when the password part is missing or damaged.
+    /// Each of these but `isProtected` and `setKey` throws when the password part is missing or damaged, naming what
+    /// is damaged. Such a part never reads as its stored bytes, and is saved as it was loaded.
     /// @{
+
+    /// Whether the part has a password relationship, or has lost the one to the password part beside it.
     bool isProtected();
     void setKey(const SharedPtr<core::crypto::IKey>& spPartKey);
 
@@ -128,12 +132,15 @@ private:
 
     // Called under `_protectionMutex`.
     bool _loadPasswordPart();
+    bool _hasStrayPasswordPart();
     void _prepareDataSourceforAccess();
     SharedPtr<datasource::IDataSource> _encrypt(const SharedPtr<datasource::IDataSource>& spPlain) const;
     void _decrypt(datasource::IDataSource& stored, const SharedPtr<datasource::IDataSource>& spTarget,
                   const core::crypto::IKey& key) const;
-    void _cryptoTransform(IDataReader& reader, IDataWriter& writer, const core::crypto::IKey& key,
-                          core::crypto::IKernel::teDirection eDirection) const;
+    /// Ready to run: throws for a cipher, mode or key that cannot run.
+    std::unique_ptr<core::crypto::IKernel> _cipherKernel(const core::crypto::IKey& key,
+                                                         core::crypto::IKernel::teDirection eDirection) const;
+    void _run(core::crypto::IKernel& kernel, IDataReader& reader, IDataWriter& writer) const;
 
     const WeakPtr<Root> _wpRoot;
     const WideString _zName;
@@ -150,6 +157,7 @@ private:
     SharedPtr<datasource::IDataSource> _spStored; ///< What the plain bytes were decrypted from, under this key.
     bool _bPlain = false;                         ///< The data source holds the plain bytes, not the stored ones.
     bool _bProtectionKnown = false;
+    bool _bNoStrayPasswordPart = false; ///< No password part was found beside the part without a relationship to it.
 
     core::thread::FlagWord _nFlags = 0;
     std::atomic<unsigned> _nCompressionMode = datasource::eFastest;
