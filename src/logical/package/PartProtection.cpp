@@ -202,12 +202,14 @@ void Part::setKey(const SharedPtr<IKey>& spPartKey)
     _spStored.reset();
 }
 
-void Part::checkKey(const IKey& key)
+bool Part::checkKey(const IKey& key)
 {
     const Mutex::ScopedLock lock(_protectionMutex);
     const SharedPtr<IDataSource> spStored = IDataSourceOwner::dataSource();
-    if (_loadPasswordPart() && !_bPlain && !isEmpty(spStored))
-        _decrypt(*spStored, makeShared<DiscardingSource>(), key);
+    if (!_loadPasswordPart() || _bPlain || isEmpty(spStored))
+        return false;
+    _decrypt(*spStored, makeShared<DiscardingSource>(), key);
+    return true;
 }
 
 void Part::configureProtection(teCipher eCipher, teCipherMode eMode, ByteView iv)

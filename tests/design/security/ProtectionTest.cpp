@@ -9,6 +9,8 @@
 #include <zel/design/services/IDesignSegmentService.h>
 #include <zel/logical/RelationshipTypes.h>
 
+#include <map>
+
 namespace zel::test {
 namespace {
 
@@ -319,6 +321,74 @@ TEST_F(ComponentProtection, ComponentThatLostItsPasswordPartTakesOnlyTheKeyOfIts
 
     protect();
     expectReadable();
+}
+
+TEST_F(ComponentProtection, DamageToOneProtectedResourceLocksOnlyThatResource)
+{
+    const WideString zDescriptor = WideString(kzTop) + u".pwd";
+    const auto storedBytes = [](const SharedPtr<Part>& spPart) {
+        return core::io::readToEnd(*spPart->dataSourceForSave()->reader());
+    };
+    const auto storedParts = [&] {
+        std::map<std::string, std::string> parts;
+        const auto spStored = openRoot(zPath);
+        for (const SharedPtr<Part>& spPart : spStored->partList(true))
+            parts[spPart->name().utf8()] = storedBytes(spPart);
+        return parts;
+    };
+    const struct {
+        const char* zDamage;
+        std::function<void(Root&)> damage;
+        const char* zFailure;
+    } cases[] = {
+        {"password relationship removed",
+         [](Root& stored) {
+             const SharedPtr<Part> spTop = stored.part(kzTop);
+             spTop->removeRelationship(spTop->firstRelationship(uri::kzPassword));
+         },
+         "has lost its relationship to it and cannot be read: /K/c.assets/top"},
+        {"descriptor truncated", [&](Root& stored) { writePart(stored.part(zDescriptor), "<EncryptedData"); },
+         "could not be loaded -- cannot continue processing this password binding (/K/c.assets/top.pwd)"},
+        {"ciphertext flipped at its end",
+         [&](Root& stored) {
+             std::string zBytes = storedBytes(stored.part(kzTop));
+             zBytes.back() ^= 1;
+             const auto spSource = stored.dataSourceSet()->createDataSource(stored.part(kzTop), true);
+             const auto spWriter = spSource->writer();
+             ASSERT_TRUE(spWriter->writeAll(zBytes.data(), zBytes.size()) && spWriter->close());
+         },
+         "The key is wrong or the data is damaged: /K/c.assets/top"},
+    };
+
+    protect();
+    reload();
+    const std::string zSound = readFile(zPath);
+    for (const auto& [zDamage, damage, zFailure] : cases) {
+        SCOPED_TRACE(zDamage);
+        writeFile(zPath, zSound);
+        tamper(damage);
+        const auto stored = storedParts();
+        save();
+        EXPECT_EQ(storedParts(), stored) << "a plain load and save keeps every part as it was";
+
+        load();
+        reports.clear();
+        unlock();
+        EXPECT_TRUE(reports.has(Reports::eWarning, "/K/c.assets/top stays locked and is saved as stored"));
+        EXPECT_TRUE(throws<Exception>([&] { readResource(*resource(kzTop)); }, zFailure));
+        EXPECT_EQ(readResource(*resource(kzInFolder)), "secret nested");
+        writeResource(*resource(kzInSegment), "secret changed");
+        EXPECT_TRUE(throws<Exception>([&] { unlock(knRightKey, keRemove); }, "/K/c.assets/top"));
+
+        save();
+        const auto saved = storedParts();
+        for (const std::string zName : {"/K/c.assets/top", "/K/c.assets/top.pwd"})
+            EXPECT_TRUE(saved.at(zName) == stored.at(zName)) << zName;
+        EXPECT_EQ(leaks(), Names{});
+        load();
+        unlock();
+        EXPECT_EQ(readResource(*resource(kzInSegment)), "secret changed");
+    }
 }
 
 TEST_F(ComponentProtection, BinaryMetadataIsEncryptedLikeAnyOther)

@@ -99,8 +99,9 @@ public:
     bool isProtected();
     void setKey(const SharedPtr<core::crypto::IKey>& spPartKey);
 
-    /// Throws unless the key decrypts the stored bytes, and changes nothing. An empty or decrypted part takes any key.
-    void checkKey(const core::crypto::IKey& key);
+    /// Throws unless the key decrypts the stored bytes, and changes nothing. False when the part is empty or decrypted,
+    /// and so takes any key.
+    bool checkKey(const core::crypto::IKey& key);
 
     /// Protects an unprotected part. The key must be set before the next save.
     void configureProtection(core::crypto::teCipher eCipher, core::crypto::teCipherMode eMode,

@@ -115,23 +115,39 @@ void protectPart(Part& part, const Password& password, IProvider& provider)
     part.configureProtection(protection.eCipher, protection.eMode, protection.iv);
 }
 
-/// The key of a protected part, proved against its stored bytes.
-SharedPtr<ICipherKey> provenKey(Part& part, const Password& password, IProvider& provider)
+/// A part's key, and what its stored bytes said of it.
+struct PartKey {
+    enum teEvidence { eUnreadable, eNone, eProven, eRefused };
+
+    SharedPtr<ICipherKey> spKey;
+    teEvidence eEvidence;
+};
+
+/// The key of a protected part, tried on its stored bytes.
+PartKey triedKey(Part& part, const Password& password, IProvider& provider)
 {
-    const Part::Protection protection = part.retrieveProtection();
+    Part::Protection protection;
+    try {
+        protection = part.retrieveProtection();
+    } catch (const IOException&) {
+        throw;
+    } catch (const Exception& failure) {
+        report::warning(part.name() + u" stays locked and is saved as stored, since its protection cannot be read: " +
+                        failure.message());
+        return {nullptr, PartKey::eUnreadable};
+    }
     if (protection.eCipher != password.cipher() && protection.eMode != password.cipherMode())
         raise<Exception>(kCipherMismatch);
 
     const SharedPtr<ICipherKey> spKey = newKey(provider, protection.eCipher, protection.eMode, kUnprotecting);
     derive(*spKey, password, protection, provider, kUnprotecting);
     try {
-        part.checkKey(*spKey);
+        return {spKey, part.checkKey(*spKey) ? PartKey::eProven : PartKey::eNone};
     } catch (const IOException&) {
         throw;
     } catch (const Exception&) {
-        raise<Exception>(kWrongKey, part.name());
+        return {spKey, PartKey::eRefused};
     }
-    return spKey;
 }
 
 PartList protectedParts(BoundaryComponent& component)
@@ -141,14 +157,31 @@ PartList protectedParts(BoundaryComponent& component)
     return parts;
 }
 
-/// Gives every part its key, or none.
+/// Gives every part its key, or none. A wrong key decrypts a part with a chance of one in 2^32, so a key that decrypts
+/// at least as many parts as it fails on is the right one, and the parts that it fails on are damaged: they alone fail
+/// to read.
 void unlockParts(const PartList& parts, const Password& password, IProvider& provider)
 {
-    std::vector<SharedPtr<ICipherKey>> keys;
-    for (const SharedPtr<Part>& spPart : parts)
-        keys.push_back(provenKey(*spPart, password, provider));
-    for (std::size_t n = 0; n < parts.size(); ++n)
-        parts[n]->setKey(keys[n]);
+    std::vector<PartKey> keys;
+    std::size_t nProven = 0;
+    std::vector<std::size_t> refused;
+    for (const SharedPtr<Part>& spPart : parts) {
+        keys.push_back(triedKey(*spPart, password, provider));
+        if (keys.back().eEvidence == PartKey::eProven)
+            ++nProven;
+        else if (keys.back().eEvidence == PartKey::eRefused)
+            refused.push_back(keys.size() - 1);
+    }
+    if (!refused.empty() && nProven < refused.size())
+        raise<Exception>(kWrongKey, parts[refused.front()]->name());
+
+    for (std::size_t n = 0; n < parts.size(); ++n) {
+        if (keys[n].eEvidence == PartKey::eRefused)
+            report::warning(parts[n]->name() + u" stays locked and is saved as stored, since the key that opens the "
+                                               u"rest of its component does not decrypt it");
+        if (keys[n].spKey)
+            parts[n]->setKey(keys[n].spKey);
+    }
 }
 
 /// Decrypting can run out of room, so it is done for all parts before the first loses its password part.
