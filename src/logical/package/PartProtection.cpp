@@ -149,7 +149,7 @@ SharedPtr<IDataSource> Part::dataSourceForSave()
     if (!_pPwdPart || !_bPlain)
         return spOwn;
     if (!_spPartKey)
-        raise<Exception>(kNoKeyToSave);
+        raise<Exception>(kNoKeyToSave, u" (" + _zName + u")");
     if (isEmpty(spOwn))
         return spOwn;
     // Another machine's compressor may give other bytes, and merely reading a part must not break its signatures.
@@ -282,7 +282,7 @@ void Part::_prepareDataSourceforAccess()
     if (_bPlain)
         return;
     if (!_spPartKey)
-        raise<Exception>(kNoKeyToAccess);
+        raise<Exception>(kNoKeyToAccess, u" (" + _zName + u")");
 
     if (const SharedPtr<IDataSource> spStored = IDataSourceOwner::dataSource(); !isEmpty(spStored)) {
         const SharedPtr<IDataSource> spPlain = workingSource(*this, kNoSetToAccess);

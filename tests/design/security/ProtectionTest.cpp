@@ -349,6 +349,14 @@ TEST_F(ComponentProtection, DamageToOneProtectedResourceLocksOnlyThatResource)
          "has lost its relationship to it and cannot be read: /K/c.assets/top"},
         {"descriptor truncated", [&](Root& stored) { writePart(stored.part(zDescriptor), "<EncryptedData"); },
          "could not be loaded -- cannot continue processing this password binding (/K/c.assets/top.pwd)"},
+        {"descriptor gives a short vector",
+         [&](Root& stored) {
+             std::string zBytes = readPart(stored.part(zDescriptor));
+             const std::size_t nAt = zBytes.find("<CipherValue>") + 13;
+             zBytes.replace(nAt, zBytes.find('<', nAt) - nAt, "AAAAAAAAAAA=");
+             writePart(stored.part(zDescriptor), zBytes);
+         },
+         "Crypto Key is not set"},
         {"ciphertext flipped at its end",
          [&](Root& stored) {
              std::string zBytes = storedBytes(stored.part(kzTop));

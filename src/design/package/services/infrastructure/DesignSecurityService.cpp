@@ -137,9 +137,14 @@ PartKey triedKey(Part& part, const Password& password, IProvider& provider)
         return {nullptr, PartKey::eUnreadable};
     }
     if (protection.eCipher != password.cipher() && protection.eMode != password.cipherMode())
-        raise<Exception>(kCipherMismatch);
+        raise<Exception>(kCipherMismatch, u" (" + part.name() + u")");
 
     const SharedPtr<ICipherKey> spKey = newKey(provider, protection.eCipher, protection.eMode, kUnprotecting);
+    if (spKey->ivLength() != 0 && spKey->ivLength() != protection.iv.size()) {
+        report::warning(part.name() + u" stays locked and is saved as stored, since its password part gives a vector " +
+                        u"of the wrong length");
+        return {nullptr, PartKey::eUnreadable};
+    }
     derive(*spKey, password, protection, provider, kUnprotecting);
     try {
         return {spKey, part.checkKey(*spKey) ? PartKey::eProven : PartKey::eNone};
