@@ -149,7 +149,7 @@ SharedPtr<IDataSource> Part::dataSourceForSave()
     if (!_pPwdPart || !_bPlain)
         return spOwn;
     if (!_spPartKey)
-        raise<Exception>(kNoKeyToSave, u" (" + _zName + u")");
+        raise<Exception>(kNoKeyToSave, namedIn(_zName));
     if (isEmpty(spOwn))
         return spOwn;
     // Another machine's compressor may give other bytes, and merely reading a part must not break its signatures.
@@ -282,7 +282,7 @@ void Part::_prepareDataSourceforAccess()
     if (_bPlain)
         return;
     if (!_spPartKey)
-        raise<Exception>(kNoKeyToAccess, u" (" + _zName + u")");
+        raise<Exception>(kNoKeyToAccess, namedIn(_zName));
 
     if (const SharedPtr<IDataSource> spStored = IDataSourceOwner::dataSource(); !isEmpty(spStored)) {
         const SharedPtr<IDataSource> spPlain = workingSource(*this, kNoSetToAccess);
@@ -338,13 +338,13 @@ std::unique_ptr<IKernel> Part::_cipherKernel(const IKey& key, IKernel::teDirecti
     if (!spProvider)
         raise<PreconditionException>(kNoProvider);
     if (_pPwdPart->cipher() == eNoCipher)
-        raise<PreconditionException>(kNoCipher);
+        raise<PreconditionException>(kNoCipher, namedIn(_zName));
     if (_pPwdPart->cipherMode() == eNoMode)
-        raise<PreconditionException>(kNoMode);
+        raise<PreconditionException>(kNoMode, namedIn(_zName));
 
     auto pKernel = spProvider->createCipherKernel(_pPwdPart->cipher(), _pPwdPart->cipherMode());
     if (!pKernel)
-        raise<SideEffectException>(kNoKernel);
+        raise<SideEffectException>(kNoKernel, namedIn(_zName));
     if (pKernel->initialize(knCipherBlock, &key, eDirection) == IKernel::eFail)
         raise<Exception>(kInitFailed, _zName);
     return pKernel;

@@ -40,12 +40,6 @@ constexpr Message kBadIV{"Invalid key defined in password part", kzRead, kzPath,
 constexpr Message kBadIVSize{"Invalid key size defined in password part", kzRead, kzPath, 375};
 constexpr Message kBadCipher{"Invalid Cipher Algorithm in password part", kzRead, kzPath, 376};
 
-/// For the stable texts, which end in a sentence of their own.
-WideString namedIn(const WideString& zPartName)
-{
-    return u" (" + zPartName + u")";
-}
-
 } // namespace
 
 PasswordPartBinding::PasswordPartBinding(const SharedPtr<Part>& spDataPart) : _wpDataPart(spDataPart)

@@ -5,6 +5,12 @@
 
 namespace zel::logical::package {
 
+/// What follows the stable text of a protection failure, which ends in a sentence of its own: the part it concerns.
+inline WideString namedIn(const WideString& zPartName)
+{
+    return u" (" + zPartName + u")";
+}
+
 /// Ties a protected part to the password part beside it, and holds what the descriptor in there says.
 /// The protected part owns it and serialises its use.
 class PasswordPartBinding {

@@ -356,7 +356,14 @@ TEST_F(ComponentProtection, DamageToOneProtectedResourceLocksOnlyThatResource)
              zBytes.replace(nAt, zBytes.find('<', nAt) - nAt, "AAAAAAAAAAA=");
              writePart(stored.part(zDescriptor), zBytes);
          },
-         "Crypto Key is not set"},
+         "Crypto Key is not set. Please use Part::setKey to set crypto key. (/K/c.assets/top)"},
+        {"descriptor names a mode that is not offered",
+         [&](Root& stored) {
+             std::string zBytes = readPart(stored.part(zDescriptor));
+             zBytes.replace(zBytes.find("-cbc\""), 4, "-pcbc");
+             writePart(stored.part(zDescriptor), zBytes);
+         },
+         "Crypto Key is not set. Please use Part::setKey to set crypto key. (/K/c.assets/top)"},
         {"ciphertext flipped at its end",
          [&](Root& stored) {
              std::string zBytes = storedBytes(stored.part(kzTop));

@@ -139,10 +139,11 @@ PartKey triedKey(Part& part, const Password& password, IProvider& provider)
     if (protection.eCipher != password.cipher() && protection.eMode != password.cipherMode())
         raise<Exception>(kCipherMismatch, u" (" + part.name() + u")");
 
-    const SharedPtr<ICipherKey> spKey = newKey(provider, protection.eCipher, protection.eMode, kUnprotecting);
-    if (spKey->ivLength() != 0 && spKey->ivLength() != protection.iv.size()) {
-        report::warning(part.name() + u" stays locked and is saved as stored, since its password part gives a vector " +
-                        u"of the wrong length");
+    // What the password part names is the part's own damage, and the rest of the component does not depend on it.
+    const SharedPtr<ICipherKey> spKey = provider.createCipherKey(protection.eCipher, protection.eMode);
+    if (!spKey || (spKey->ivLength() != 0 && spKey->ivLength() != protection.iv.size())) {
+        report::warning(part.name() + u" stays locked and is saved as stored, since its password part names no " +
+                        u"cipher that is offered, or a vector of the wrong length");
         return {nullptr, PartKey::eUnreadable};
     }
     derive(*spKey, password, protection, provider, kUnprotecting);
