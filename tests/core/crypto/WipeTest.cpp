@@ -8,7 +8,7 @@
 
 #include <atomic>
 #include <cstdlib>
-#include <cstring>
+#include <new>
 
 #include <gtest/gtest.h>
 #include <malloc.h>
@@ -30,7 +30,25 @@ void release(void* pBlock) noexcept
     std::free(pBlock);
 }
 
+void* allocate(std::size_t nBytes)
+{
+    if (void* pBlock = std::malloc(nBytes != 0 ? nBytes : 1))
+        return pBlock;
+    throw std::bad_alloc();
+}
+
 } // namespace
+
+// Both sides are replaced, so that a sanitizer sees them match.
+void* operator new(std::size_t nBytes)
+{
+    return allocate(nBytes);
+}
+
+void* operator new[](std::size_t nBytes)
+{
+    return allocate(nBytes);
+}
 
 void operator delete(void* pBlock) noexcept
 {
