@@ -317,6 +317,13 @@ TEST_F(Protection, OperationsRefuseTheWrongState)
     spPart->setKey(newKey());
     const SharedPtr<IDataWriter> spOpen = spPart->dataSource()->writer();
     EXPECT_THROW(spRoot->save(zPath), Exception);
+
+    const SharedPtr<Part> spBeside = addPart(*spRoot, u"/c/data", "text");
+    addPart(*spRoot, u"/c/data.pwd", "not a descriptor");
+    EXPECT_FALSE(spBeside->isProtected());
+    EXPECT_TRUE(throws<SideEffectException>([&] { spBeside->configureProtection(eAES256, eCBC, asBytes(kzIV)); },
+                                            "since a part of its name exists or its folder refuses it: /c/data.pwd"));
+    EXPECT_EQ(readPart(spBeside), "text");
 }
 
 TEST_F(Protection, RemovedPartTakesItsPasswordPartAlong)
