@@ -406,6 +406,26 @@ TEST_F(ComponentProtection, DamageToOneProtectedResourceLocksOnlyThatResource)
     }
 }
 
+TEST_F(ComponentProtection, ComponentWithADamagedPasswordPartIsUnlockedByItsContents)
+{
+    protect();
+    reload();
+    tamper([](Root& stored) { writePart(stored.part(u"/K/c.pwd"), "<EncryptedData"); });
+    save();
+    load();
+    unlock();
+    EXPECT_TRUE(reports.has(Reports::eWarning, "/K/c stays locked and is saved as stored"));
+    expectReadable();
+    EXPECT_TRUE(throws<Exception>([&] { unlock(knRightKey, keRemove); }, "(/K/c.pwd)"));
+
+    writeResource(*resource(kzTop), "secret top");
+    reload();
+    EXPECT_EQ(leaks(), Names{});
+    EXPECT_TRUE(throws<Exception>([&] { unlock(knWrongKey); }, "The key is wrong"));
+    unlock();
+    expectReadable();
+}
+
 TEST_F(ComponentProtection, BinaryMetadataIsEncryptedLikeAnyOther)
 {
     const auto table = [&] {

@@ -190,6 +190,25 @@ void unlockParts(const PartList& parts, const Password& password, IProvider& pro
     }
 }
 
+/// How a component's parts are protected: as its own part says, or when its password part is damaged, as the first
+/// of the others that can say.
+Part::Protection componentProtection(Part& own, const PartList& parts)
+{
+    try {
+        return own.retrieveProtection();
+    } catch (const IOException&) {
+        throw;
+    } catch (const Exception&) {
+        for (const SharedPtr<Part>& spPart : parts) {
+            try {
+                return spPart->retrieveProtection();
+            } catch (const Exception&) {
+            }
+        }
+        throw;
+    }
+}
+
 /// Decrypting can run out of room, so it is done for all parts before the first loses its password part.
 void removeProtection(const PartList& parts)
 {
@@ -257,7 +276,8 @@ void DesignSecurityService::unprotectAsset(IDesignAsset* pIAsset, const void* pP
     const SharedPtr<IProvider> spProvider = required(provider(), kNoProviderToUnprotect);
     component.driver().logicalRoot()->cryptoProvider(spProvider);
 
-    const Part::Protection protection = component.element().part()->retrieveProtection();
+    const PartList parts = protectedParts(component);
+    const Part::Protection protection = componentProtection(*component.element().part(), parts);
     Password password;
     password.initialize(pPasswordProxy, protection.eCipher, protection.eMode);
 
@@ -266,7 +286,6 @@ void DesignSecurityService::unprotectAsset(IDesignAsset* pIAsset, const void* pP
     if (pHeld && !pHeld->hasSameKey(password))
         raise<Exception>(kWrongKey, component.URI());
 
-    const PartList parts = protectedParts(component);
     if (!pHeld) {
         unlockParts(parts, password, *spProvider);
         component.element().setPassword(password);
