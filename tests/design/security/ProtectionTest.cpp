@@ -426,6 +426,26 @@ TEST_F(ComponentProtection, ComponentWithADamagedPasswordPartIsUnlockedByItsCont
     expectReadable();
 }
 
+TEST_F(ComponentProtection, UnreadableEntriesLockOnlyTheirOwnPart)
+{
+    protect();
+    reload();
+    const std::string zSound = readFile(zPath);
+    for (const std::string zEntry : {"K/c.assets/top.pwd", "K/c.assets/top"}) {
+        SCOPED_TRACE(zEntry);
+        std::string zDamaged = zSound;
+        zDamaged[zDamaged.find(zEntry) + zEntry.size() + 12] ^= 0x10;
+        writeFile(zPath, zDamaged);
+        load();
+        reports.clear();
+        unlock();
+        EXPECT_TRUE(reports.has(Reports::eWarning, "/K/c.assets/top "));
+        EXPECT_TRUE(throws<Exception>([&] { readResource(*resource(kzTop)); }, "top"));
+        EXPECT_EQ(readResource(*resource(kzInFolder)), "secret nested");
+        EXPECT_EQ(readResource(*resource(kzInSegment)), "secret deep");
+    }
+}
+
 TEST_F(ComponentProtection, BinaryMetadataIsEncryptedLikeAnyOther)
 {
     const auto table = [&] {
