@@ -426,7 +426,7 @@ TEST_F(ComponentProtection, ComponentWithADamagedPasswordPartIsUnlockedByItsCont
     expectReadable();
 }
 
-TEST_F(ComponentProtection, UnreadableEntriesLockOnlyTheirOwnPart)
+TEST_F(ComponentProtection, UnreadableEntryFailsTheUnlockWithItsName)
 {
     protect();
     reload();
@@ -437,12 +437,8 @@ TEST_F(ComponentProtection, UnreadableEntriesLockOnlyTheirOwnPart)
         zDamaged[zDamaged.find(zEntry) + zEntry.size() + 12] ^= 0x10;
         writeFile(zPath, zDamaged);
         load();
-        reports.clear();
-        unlock();
-        EXPECT_TRUE(reports.has(Reports::eWarning, "/K/c.assets/top "));
-        EXPECT_TRUE(throws<Exception>([&] { readResource(*resource(kzTop)); }, "top"));
-        EXPECT_EQ(readResource(*resource(kzInFolder)), "secret nested");
-        EXPECT_EQ(readResource(*resource(kzInSegment)), "secret deep");
+        EXPECT_TRUE(throws<IOException>([&] { unlock(); }, "entry " + zEntry + ":"));
+        EXPECT_THROW(readResource(*resource(kzInFolder)), Exception);
     }
 }
 

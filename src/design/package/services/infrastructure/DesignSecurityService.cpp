@@ -126,9 +126,12 @@ struct PartKey {
 /// The key of a protected part, tried on its stored bytes.
 PartKey triedKey(Part& part, const Password& password, IProvider& provider)
 {
+    // A file that fails to be read fails the unlock, which can be tried again.
     Part::Protection protection;
     try {
         protection = part.retrieveProtection();
+    } catch (const IOException&) {
+        throw;
     } catch (const Exception& failure) {
         report::warning(part.name() + u" stays locked and is saved as stored, since its protection cannot be read: " +
                         failure.message());
@@ -147,10 +150,8 @@ PartKey triedKey(Part& part, const Password& password, IProvider& provider)
     derive(*spKey, password, protection, provider, kUnprotecting);
     try {
         return {spKey, part.checkKey(*spKey) ? PartKey::eProven : PartKey::eNone};
-    } catch (const IOException& failure) {
-        // Bytes that cannot be read say nothing of the key.
-        report::warning(part.name() + u" cannot be read, and is saved as stored: " + failure.message());
-        return {spKey, PartKey::eUnreadable};
+    } catch (const IOException&) {
+        throw;
     } catch (const Exception&) {
         return {spKey, PartKey::eRefused};
     }
@@ -196,6 +197,8 @@ Part::Protection componentProtection(Part& own, const PartList& parts)
 {
     try {
         return own.retrieveProtection();
+    } catch (const IOException&) {
+        throw;
     } catch (const Exception&) {
         for (const SharedPtr<Part>& spPart : parts) {
             try {
