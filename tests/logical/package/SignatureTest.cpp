@@ -165,6 +165,10 @@ TEST_F(Signatures, TamperedDocumentsAreInvalid)
         {swapped("RSAKeyValue", zHugeDSA), "Error in buffer length"},
         {replaced(zGood, "<Manifest>", "<Manifest><x><DigestValue>AA==</DigestValue></x>"), "without a reference"},
         {replaced(zGood, "#rsa-sha1", "#rsa-md5"), "Unknown signature method encountered"},
+        {replaced(zGood, "xmldsig#sha1", "xmlenc#sha256"), "Unknown digest -- cannot continue"},
+        {swapped("Modulus", holding("Modulus", {0})), "Failed to initialize key value -- cannot continue"},
+        {swapped("KeyValue", element(zGood, "KeyValue") + element(zGood, "KeyValue")), "Attempt to reset key"},
+        {replaced(zGood, "<Manifest>", "<Manifest Id=\"idManifest\">"), "differs from the form"},
         {replaced(zGood, "\"#idPackageObject", "\"#other"), "Unknown reference uri value encountered"},
         {"<Other/>", "Invalid signature XML detected"},
     };
@@ -174,11 +178,39 @@ TEST_F(Signatures, TamperedDocumentsAreInvalid)
         EXPECT_FALSE(stored().at(0)->validate()) << zDocument;
         EXPECT_NE(zTraced.find(zMessage), std::string::npos) << zDocument;
     }
+}
 
-    const std::string zKey = element(zGood, "RSAKeyValue");
-    writePart(spPart, replaced(zGood, zKey, zKey + replaced(zKey, "AQAB", "Aw==")));
-    EXPECT_TRUE(stored().at(0)->validate()) << "the first key stays";
-    EXPECT_NE(zTraced.find("Attempt to reset key not allowed"), std::string::npos);
+TEST_F(Signatures, ReportSaysWhereADocumentDepartsFromTheWrittenForm)
+{
+    request(Signer());
+    const SharedPtr<Part> spPart = signAndReload().at(0)->part();
+    const std::string zGood = readPart(spPart);
+    const std::string zPrefix = "The signature document " + spPart->name().utf8() + " differs from the form";
+
+    writePart(spPart, replaced(zGood, "</Manifest>", "</Manifest>\n"));
+    EXPECT_FALSE(stored().at(0)->validate());
+    const std::size_t nAt = zGood.find("</Manifest>") + 11;
+    EXPECT_NE(
+        zTraced.find(zPrefix + " this library writes at byte " + std::to_string(nAt) + ": it holds \"\\x0a<Signa"),
+        std::string::npos)
+        << zTraced;
+
+    zTraced.clear();
+    writePart(spPart, zGood + "<!-- after -->");
+    EXPECT_FALSE(stored().at(0)->validate());
+    EXPECT_NE(zTraced.find("\"<!-- after -->\" where the end of the document is expected"), std::string::npos)
+        << zTraced;
+}
+
+TEST_F(Signatures, HugeValueIsRefusedBeforeItIsRead)
+{
+    request(Signer());
+    const SharedPtr<Part> spPart = signAndReload().at(0)->part();
+    writePart(spPart,
+              replaced(readPart(spPart), "<Signature ", "<Signature Huge=\"" + std::string(30 << 20, 'A') + "\" "));
+    EXPECT_TRUE(stored().empty());
+    EXPECT_NE(zTraced.find("holds more than 1048576 bytes without markup and is refused"), std::string::npos);
+    EXPECT_TRUE(reports.has(Reports::eError, "Failure detected while initializing signature from XML document"));
 }
 
 TEST_F(Signatures, PolicyThatWasAddedAfterSigningIsNotBelieved)

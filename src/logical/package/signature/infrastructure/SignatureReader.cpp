@@ -32,7 +32,7 @@ void SignatureReader::startElement(std::string_view zName, const core::xml::XMLA
 {
     const unsigned nDepth = _nDepth++;
     if (nDepth == 0 && zName != "Signature")
-        _trace(u"Invalid signature XML detected -- cannot continue!");
+        _content.condemn(u"Invalid signature XML detected -- cannot continue!", _pSink);
     else if (nDepth == 2 && zName == "SignatureMethod")
         _receiveSignatureMethod(attributes.value("Algorithm"));
     else if (nDepth == 2 && zName == "Reference")
@@ -86,15 +86,17 @@ void SignatureReader::_receiveSignatureMethod(std::string_view zAlgorithm)
     else if (zAlgorithm == id::kzDSAWithSHA1)
         _content.eSignatureMethod = eDSA;
     else
-        _trace(u"Unknown signature method encountered -- invalid signature XML -- processing aborted");
+        _content.condemn(u"Unknown signature method encountered -- invalid signature XML -- processing aborted",
+                         _pSink);
 }
 
 void SignatureReader::_receiveDigestMethod(std::string_view zAlgorithm)
 {
     if (zAlgorithm != id::kzSHA1)
-        _trace(u"Unknown digest -- cannot continue");
+        _content.condemn(u"Unknown digest -- cannot continue", _pSink);
     else if (_content.eDigestMethod != eNoDigest && _content.eDigestMethod != eSHA1)
-        _trace(u"Attempt to use a different digest that what was previously specified -- cannot continue");
+        _content.condemn(u"Attempt to use a different digest that what was previously specified -- cannot continue",
+                         _pSink);
     else
         _content.eDigestMethod = eSHA1;
 }
@@ -117,9 +119,10 @@ void SignatureReader::_receiveCertificate()
 {
     const SharedPtr<IX509Certificate> spCertificate = _provider.createCertificate();
     if (!spCertificate)
-        return _condemn(u"Failed to read certificate -- no data found -- cannot continue");
+        return _content.condemn(u"Failed to read certificate -- no data found -- cannot continue", _pSink);
     if (!spCertificate->initialize(StringAlgorithm::Base64Decode(_zText).value_or(Bytes())))
-        return _condemn(u"Failed to read certificate -- invalid encoded representation -- cannot continue");
+        return _content.condemn(u"Failed to read certificate -- invalid encoded representation -- cannot continue",
+                                _pSink);
     _content.spCertificate = spCertificate;
 }
 
@@ -148,13 +151,15 @@ void SignatureReader::_receiveReferenceDigest()
     else if (_zReferenceURI == id::kzPolicyObject)
         _content.spPolicyObjectDigest = makeShared<DigestValue>(_zText);
     else
-        _trace(u"Unknown reference uri value encountered -- invalid signature XML -- processing aborted");
+        _content.condemn(u"Unknown reference uri value encountered -- invalid signature XML -- processing aborted",
+                         _pSink);
 }
 
 void SignatureReader::_receiveManifestDigest()
 {
     if (_content.entities.empty())
-        return _condemn(u"Digest without a reference encountered -- invalid signature XML -- cannot continue");
+        return _content.condemn(u"Digest without a reference encountered -- invalid signature XML -- cannot continue",
+                                _pSink);
     _content.entities.back()->setDigestValue(makeShared<DigestValue>(_zText));
 }
 
@@ -184,7 +189,7 @@ void SignatureReader::_receivePolicyTarget()
 bool SignatureReader::_mayTakeKey()
 {
     if (_content.spKeyValue)
-        _trace(u"Attempt to reset key not allowed -- cannot continue");
+        _content.condemn(u"Attempt to reset key not allowed -- cannot continue", _pSink);
     return contract::precondition(!_content.spKeyValue, "publicKey() == 0");
 }
 
@@ -192,7 +197,7 @@ bool SignatureReader::_decode(const Component& component, Bytes& number)
 {
     number = StringAlgorithm::Base64Decode(_keyComponents[component.zElement]).value_or(Bytes());
     if (number.empty() || number.size() > component.nLimit)
-        _condemn(u"Error in buffer length -- cannot continue");
+        _content.condemn(u"Error in buffer length -- cannot continue", _pSink);
     return contract::invariant(!number.empty(), component.zCondition) &&
            contract::invariant(number.size() <= component.nLimit, "nSize <= nBufferSize");
 }
@@ -202,23 +207,8 @@ void SignatureReader::_takeKey(teSignature eKind, const Value& value)
 {
     const SharedPtr<IPublicKey> spKey = _provider.createPublicKey(eKind);
     if (!spKey || !spKey->initialize(value))
-        return _condemn(u"Failed to initialize key value -- cannot continue");
+        return _content.condemn(u"Failed to initialize key value -- cannot continue", _pSink);
     _content.spKeyValue = spKey;
-}
-
-void SignatureReader::_trace(const WideString& zText) const
-{
-    if (_pSink)
-        _pSink->trace(zText);
-}
-
-void SignatureReader::_condemn(const WideString& zText)
-{
-    _content.bDamaged = true;
-    if (_pSink)
-        _pSink->trace(zText);
-    else
-        report::error(zText);
 }
 
 } // namespace zel::logical::package::signature::infrastructure

@@ -11,7 +11,8 @@
 namespace zel::logical::package::signature::infrastructure {
 
 /// Takes the values of a signature document by element name and depth. Bad content is told to the sink, when there is
-/// one, and leaves a signature that does not validate; reading goes on.
+/// one, and leaves a signature that does not validate; reading goes on. Whatever else a document holds, the signature
+/// finds when it writes the document afresh from these values.
 class SignatureReader final : public core::xml::XMLCallback {
 public:
     /// Policy targets are looked up in the package of `part`.
@@ -56,9 +57,6 @@ private:
     bool _decode(const Component& component, core::crypto::Bytes& number);
     template <class Value>
     void _takeKey(core::crypto::teSignature eKind, const Value& value);
-
-    void _trace(const WideString& zText) const;
-    void _condemn(const WideString& zText);
 
     SignatureContent& _content;
     const Part& _part;
