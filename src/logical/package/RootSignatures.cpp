@@ -18,6 +18,7 @@ namespace {
 constexpr const char* kzPath = "src/logical/Package/Root";
 constexpr Message kNullRequest{"pReq != 0", "zel::logical::package::Root::addSignatureRequest", kzPath, 1941};
 constexpr Message kOriginRefused{"spDSOPart", "zel::logical::package::Root::findDSOriginPart", kzPath, 2183};
+constexpr Message kNoMemory{"Memory allocation failed", "zel::logical::package::Root::signatures", kzPath, 2246};
 
 constexpr const char16_t* kzOriginName = u"origin.psdsor";
 constexpr const char16_t* kzOriginType = u"application/vnd.openxmlformats-package.digital-signature-origin";
@@ -31,6 +32,25 @@ std::vector<SharedPtr<Part>> targetsOf(RelationshipSource& source, const char16_
             parts.push_back(std::move(spPart));
     }
     return parts;
+}
+
+/// Empty when the part holds no signature that can be read. What was signed is the stored bytes, so a signature part
+/// is never decrypted, and one under a password is none.
+SharedPtr<ISignature> readSignature(const SharedPtr<Part>& spPart, IProvider* pProvider, core::tracer::ISink* pSink)
+{
+    SharedPtr<signature::infrastructure::Signature> spSignature;
+    try {
+        spSignature = makeShared<signature::infrastructure::Signature>();
+    } catch (const std::bad_alloc&) {
+        raise<MemoryException>(kNoMemory);
+    }
+    try {
+        if (!spPart->_passwordRelationship() && spSignature->initialize(spPart, pProvider, pSink))
+            return spSignature;
+    } catch (const Exception&) {
+        // A part that cannot be read hides no other signature. The exception has been reported.
+    }
+    return nullptr;
 }
 
 SharedPtr<Folder> subFolder(Folder& parent, const WideString& zName)
@@ -74,9 +94,8 @@ IEnumeration<SharedPtr<ISignature>>* Root::signatures()
     if (const SharedPtr<Part> spOrigin = findDSOriginPart(false)) {
         const SharedPtr<IProvider> spProvider = cryptoProvider();
         for (const SharedPtr<Part>& spPart : targetsOf(*spOrigin, uri::kzSignature, *this)) {
-            const auto spSignature = makeShared<signature::infrastructure::Signature>();
-            if (spSignature->initialize(spPart, spProvider.get(), _pTraceSink))
-                signatures.push_back(spSignature);
+            if (SharedPtr<ISignature> spSignature = readSignature(spPart, spProvider.get(), _pTraceSink))
+                signatures.push_back(std::move(spSignature));
             else
                 report::error(u"Failure detected while initializing signature from XML document -- skipping part.");
         }

@@ -4,6 +4,7 @@
 #include <zel/design/metadata/IDataFrontEnd.h>
 #include <zel/design/metadata/IDesignPropertyTable.h>
 #include <zel/design/services/IDesignComponentService.h>
+#include <zel/logical/RelationshipTypes.h>
 
 #include <cstring>
 #include <thread>
@@ -217,6 +218,34 @@ TEST_F(Signing, SignatureWhosePolicyDoesNotFitCoversNothing)
         for (const auto& pSignature : signatures())
             EXPECT_EQ(pSignature->validate(), pSignature->policy() ? kGood : kUnchecked);
         EXPECT_TRUE(reports.has(Reports::eError, zReport));
+    }
+}
+
+TEST_F(Signing, SignaturePartUnderAPasswordIsSkippedAndTheOthersStay)
+{
+    protect();
+    signPackage();
+    save();
+    const WideString zGenuine(partsEndingIn(".psdsxs").at(0));
+    const std::function<void(Root&)> damages[] = {
+        [&](Root& stored) {
+            const auto spCopy = addPart(stored, u"/copy.psdsxs", readPart(stored.part(zGenuine)));
+            spCopy->addRelationship(addPart(stored, u"/copy.psdsxs.pwd", readPart(stored.part(u"/K/c.pwd"))),
+                                    uri::kzPassword);
+            stored.findDSOriginPart(false)->addRelationship(spCopy, uri::kzSignature);
+        },
+        [](Root& stored) { stored.findDSOriginPart(false)->addRelationship(stored.part(kzTop), uri::kzSignature); },
+        [](Root& stored) { stored.findDSOriginPart(false)->addRelationship(stored.part(u"/K/c"), uri::kzSignature); },
+    };
+    const std::string zSigned = readFile(zPath);
+    for (const auto& damage : damages) {
+        writeFile(zPath, zSigned);
+        tamper(damage);
+        reports.clear();
+        EXPECT_EQ(verdict(), kGood) << "damage " << &damage - damages;
+        EXPECT_TRUE(reports.has(Reports::eError, "Failure detected while initializing signature from XML document"));
+        unlock();
+        EXPECT_EQ(verdict(), kGood) << "unlocked, damage " << &damage - damages;
     }
 }
 
