@@ -249,6 +249,38 @@ TEST_F(Signing, SignaturePartUnderAPasswordIsSkippedAndTheOthersStay)
     }
 }
 
+TEST_F(Signing, SignatureOfAComponentThatLeftIsWithdrawnAtTheSave)
+{
+    using Departure = std::function<void(IDesignComponentService&, IDesignPackage&, IDesignComponent&)>;
+    const Departure departures[] = {
+        [](IDesignComponentService& components, IDesignPackage&, IDesignComponent& leaving) {
+            components.destroyComponent(&leaving);
+        },
+        [](IDesignComponentService& components, IDesignPackage& other, IDesignComponent& leaving) {
+            components.moveComponent(&other, &leaving);
+        },
+    };
+    for (const auto& depart : departures) {
+        for (const bool bSavedFirst : {false, true}) {
+            auto pOther = client::createDesign(*pBroker);
+            const auto pComponent = addComponent(u"leaving");
+            const Signer signer;
+            security().sign(security().createComponentPolicy(pComponent.get()), signer.spKey, signer.spCertificate, {});
+            if (bSavedFirst)
+                save();
+            depart(*pBroker->requestComponentService(), *pOther, *pComponent);
+            reports.clear();
+            EXPECT_NO_THROW(save());
+            EXPECT_TRUE(reports.has(Reports::eWarning, "The signature of the component /K/leaving is withdrawn"));
+            EXPECT_TRUE(signatures().empty());
+            pOther.reset();
+            reload();
+            EXPECT_TRUE(signatures().empty());
+            EXPECT_EQ(partsEndingIn(".psdsxs"), Names{});
+        }
+    }
+}
+
 TEST_F(Signing, ThreadsEnumerateAndValidateAtOnce)
 {
     signPackage();
