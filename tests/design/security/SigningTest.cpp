@@ -7,6 +7,7 @@
 #include <zel/logical/RelationshipTypes.h>
 
 #include <cstring>
+#include <set>
 #include <thread>
 
 namespace zel::test {
@@ -160,7 +161,17 @@ TEST_F(Signing, EverySaveSignsAfreshIntoTheSamePart)
     addResource(*component(), u"later", "text");
     reload();
     EXPECT_EQ(verdict(), kGood);
-    EXPECT_EQ(partsEndingIn(".psdsxs").size(), 1u);
+    ASSERT_EQ(partsEndingIn(".psdsxs").size(), 1u);
+
+    // Each save fills the request anew, so the document lists every entity once.
+    const std::string zDocument = readPart(root()->part(partsEndingIn(".psdsxs").at(0)));
+    std::set<std::string> listed;
+    std::size_t nReferences = 0;
+    for (std::size_t nAt = zDocument.find("<Manifest>");
+         (nAt = zDocument.find("<Reference URI=\"", nAt)) != std::string::npos; ++nAt, ++nReferences)
+        listed.insert(zDocument.substr(nAt, zDocument.find('"', nAt + 16) - nAt));
+    EXPECT_EQ(nReferences, listed.size());
+    EXPECT_TRUE(listed.contains("<Reference URI=\"/K/c.assets/later?ContentType=text/plain"));
 }
 
 TEST_F(Signing, RemovedSignatureIsNotWrittenAtWhicheverStageItGoes)
