@@ -1,6 +1,7 @@
 """Runs design_tour, verify and list_parts together: examples_test.py DESIGN_TOUR VERIFY LIST_PARTS"""
 
 import pathlib
+import shutil
 import stat
 import subprocess
 import sys
@@ -56,6 +57,44 @@ class Examples(unittest.TestCase):
 
         self.assertEqual(run(VERIFY, self.directory / "missing.zel").returncode, 1)
         self.assertEqual(run(VERIFY).returncode, 1)
+
+
+    @unittest.skipUnless(shutil.which("xmlsec1"), "needs xmlsec1")
+    def test_verify_refuses_what_xmlsec_refuses(self):
+        canonical = "http://www.w3.org/TR/2001/REC-xml-c14n-20010315"
+        transforms = f'<Transforms><Transform Algorithm="{canonical}"/></Transforms>'
+        time = "http://schemas.openxmlformats.org/package/2006/digital-signature"
+        edits = [
+            ("<Manifest>", '<Manifest Extra="1">'),
+            ("<Manifest>", "<Manifest><Extra/>"),
+            ("<SignedInfo>", '<SignedInfo Extra="1">'),
+            ("<SignatureMethod", "<Extra/><SignatureMethod"),
+            ('#Object"><DigestMethod', '#Object">' + transforms + "<DigestMethod"),
+            ('+xml"><DigestMethod', '+xml">' + transforms + "<DigestMethod"),
+            ('xmldsig#sha1"', 'xmlenc#sha256"'),
+            (canonical + '"', canonical + '#WithComments"'),
+            (canonical, "http://www.w3.org/2001/10/xml-exc-c14n#"),
+            ('Id="idSignatureTime"', 'Id="idSigningTime"'),
+            ("<Format>", f'<t:Format xmlns:t="{time}">'),
+            ("</Manifest>", "</Manifest>\n"),
+        ]
+        for old, new in edits:
+            with self.subTest(new):
+
+                def edited(name, content):
+                    if not name.endswith(".psdsxs"):
+                        return content
+                    text = content.decode().replace(old, new, 1)
+                    if new.startswith("<t:"):
+                        text = text.replace("</Format>", "</t:Format>", 1)
+                    (self.directory / "signature.xml").write_text(text)
+                    return text.encode()
+
+                verdict = run(VERIFY, self.rewritten(edited))
+                self.assertIn("signature invalid", verdict.stdout)
+                self.assertEqual(verdict.returncode, 1)
+                xmlsec = ("xmlsec1", "verify", "--ignore-manifests", "--id-attr:Id", "Object")
+                self.assertNotEqual(run(*xmlsec, self.directory / "signature.xml").returncode, 0)
 
 
 unittest.main(argv=sys.argv[:1])
