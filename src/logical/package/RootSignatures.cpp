@@ -23,13 +23,19 @@ constexpr Message kNoMemory{"Memory allocation failed", "zel::logical::package::
 constexpr const char16_t* kzOriginName = u"origin.psdsor";
 constexpr const char16_t* kzOriginType = u"application/vnd.openxmlformats-package.digital-signature-origin";
 
-/// The parts that a source's relationships of one type lead to, as far as they exist.
-std::vector<SharedPtr<Part>> targetsOf(RelationshipSource& source, const char16_t* zType, Root& root)
+/// The parts that a source's relationships of one type lead to, as far as they exist. With `bReportMissing` a target
+/// that does not exist is reported.
+std::vector<SharedPtr<Part>> targetsOf(RelationshipSource& source, const char16_t* zType, Root& root,
+                                       bool bReportMissing = false)
 {
     std::vector<SharedPtr<Part>> parts;
     for (const SharedPtr<Relationship>& spRelationship : source.relationshipList()) {
-        if (SharedPtr<Part> spPart = spRelationship->type() == zType ? root.part(spRelationship->target()) : nullptr)
+        if (spRelationship->type() != zType)
+            continue;
+        if (SharedPtr<Part> spPart = root.part(spRelationship->target()))
             parts.push_back(std::move(spPart));
+        else if (bReportMissing)
+            report::warning(u"The signature part " + spRelationship->target() + u" is missing -- skipping it.");
     }
     return parts;
 }
@@ -93,7 +99,7 @@ IEnumeration<SharedPtr<ISignature>>* Root::signatures()
     std::vector<SharedPtr<ISignature>> signatures;
     if (const SharedPtr<Part> spOrigin = findDSOriginPart(false)) {
         const SharedPtr<IProvider> spProvider = cryptoProvider();
-        for (const SharedPtr<Part>& spPart : targetsOf(*spOrigin, uri::kzSignature, *this)) {
+        for (const SharedPtr<Part>& spPart : targetsOf(*spOrigin, uri::kzSignature, *this, true)) {
             if (SharedPtr<ISignature> spSignature = readSignature(spPart, spProvider.get(), _pTraceSink))
                 signatures.push_back(std::move(spSignature));
             else

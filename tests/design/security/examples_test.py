@@ -59,6 +59,44 @@ class Examples(unittest.TestCase):
         self.assertEqual(run(VERIFY).returncode, 1)
 
 
+    def test_damaged_signature_parts_are_left_out_and_hide_no_other(self):
+        signature = b"/relationships/digital-signature/signature"
+        extra = b"".join(
+            b'<Relationship Id="X%d" Type="http://schemas.openxmlformats.org/package/2006%s" Target="%s"/>'
+            % (number, signature, target)
+            for number, target in enumerate(
+                [b"/missing.psdsxs", b"/Confidential/Costing.assets/quote.txt", b"/Confidential/Costing", b"/_rels/.rels"]
+            )
+        )
+        verdict = run(
+            VERIFY,
+            self.rewritten(
+                lambda name, content: content.replace(b"</Relationships>", extra + b"</Relationships>")
+                if name.endswith("origin.psdsor.rels")
+                else content
+            ),
+        )
+        self.assertEqual(verdict.returncode, 0, verdict.stdout + verdict.stderr)
+        self.assertEqual(verdict.stdout.count("signature valid"), 1)
+
+        damages = [
+            lambda content: content[: len(content) // 2],
+            lambda content: content[:100] + bytes([content[100] ^ 1]) + content[101:],
+            lambda content: b"",
+        ]
+        for damage in damages:
+            verdict = run(VERIFY, self.rewritten(lambda name, content: damage(content) if name.endswith(".psdsxs") else content))
+            self.assertEqual(verdict.returncode, 1)
+            self.assertNotIn("signature valid", verdict.stdout)
+            self.assertNotIn("verify:", verdict.stderr)
+
+        elsewhere = run(
+            VERIFY,
+            self.rewritten(lambda name, content: content.replace(b"xml-signature/", b"") if name.endswith(".psdsor.rels") else content),
+        )
+        self.assertEqual(elsewhere.returncode, 1)
+        self.assertIn("not signed", elsewhere.stdout)
+
     @unittest.skipUnless(shutil.which("xmlsec1"), "needs xmlsec1")
     def test_verify_refuses_what_xmlsec_refuses(self):
         canonical = "http://www.w3.org/TR/2001/REC-xml-c14n-20010315"

@@ -8,6 +8,10 @@
 #include <zel/logical/RelationshipTypes.h>
 #include <zel/logical/package/signature/ISignatureRequest.h>
 
+#include <algorithm>
+
+#include <zip.h>
+
 namespace zel::test {
 namespace {
 
@@ -213,6 +217,56 @@ TEST_F(Signatures, HugeValueIsRefusedBeforeItIsRead)
     EXPECT_TRUE(reports.has(Reports::eError, "Failure detected while initializing signature from XML document"));
 }
 
+TEST_F(Signatures, HostileDocumentIsInvalidOrSkippedAndHidesNoOther)
+{
+    request(Signer());
+    request(Signer(eDSA));
+    const auto signatures = signAndReload();
+    ASSERT_EQ(signatures.size(), 2u);
+    const SharedPtr<Part> spHostile = signatures[0]->part();
+    const WideString zSound = signatures[1]->part()->name();
+    const std::string zGood = readPart(spHostile);
+    const std::string zRelationships = "<Transforms><Transform Algorithm=\"http://schemas.openxmlformats.org/package/"
+                                       "2006/RelationshipTransform\"/></Transforms>";
+
+    std::string zFlipped = zGood;
+    zFlipped[zGood.size() / 2] ^= 0x20;
+    std::string zNested = "<Signature>";
+    for (int n = 0; n < 300; ++n)
+        zNested += "<a>";
+    const std::string documents[] = {
+        "",
+        zGood.substr(0, zGood.size() / 2),
+        zFlipped,
+        std::string("\xff\xfe<\0S\0", 6),
+        zNested,
+        "<!DOCTYPE Signature [<!ENTITY e \"x\">]>" + zGood.substr(zGood.find("<Signature")),
+        replaced(zGood, "Id=\"SignatureIdValue\"", "Id=\"&#x53;ignatureIdValue\""),
+        replaced(zGood, "</Signature>", "<Object Id=\"idPackageObject\"/></Signature>"),
+        replaced(zGood, "\"#idPackageObject\"", "\"/a/b.xml\""),
+        replaced(zGood, "text/xml\">", "text/xml\">" + zRelationships),
+        replaced(zGood, "<SignedInfo>", "<SignedInfo><!-- unsigned -->"),
+        replaced(zGood, "<SignatureValue>", "<SignatureValue><![CDATA[") + "]]>",
+        zGood + zGood.substr(zGood.find("<Signature")),
+    };
+    for (const std::string& zDocument : documents) {
+        spRoot = openRoot(zPath);
+        spRoot->cryptoProvider(newProvider());
+        writePart(spRoot->part(spHostile->name()), zDocument);
+        reports.clear();
+        std::vector<SharedPtr<ISignature>> read;
+        ASSERT_NO_THROW(read = stored()) << zDocument;
+        const auto itSound = std::ranges::find(read, zSound, [](const auto& spRead) { return spRead->part()->name(); });
+        ASSERT_NE(itSound, read.end()) << zDocument;
+        EXPECT_TRUE((*itSound)->validate());
+        read.erase(itSound);
+        if (read.empty())
+            EXPECT_TRUE(reports.has(Reports::eError, "-- skipping part.")) << zDocument;
+        else
+            EXPECT_FALSE(read.at(0)->validate()) << zDocument;
+    }
+}
+
 TEST_F(Signatures, PolicyThatWasAddedAfterSigningIsNotBelieved)
 {
     request(Signer());
@@ -289,6 +343,20 @@ TEST_F(Signatures, OriginIsMadeOnceAndUnreadableSignaturesAreSkipped)
     EXPECT_TRUE(reports.has(Reports::eError, "Failure detected while initializing signature from XML document"));
     spRoot->cryptoProvider(nullptr);
     EXPECT_TRUE(stored().empty());
+}
+
+TEST_F(Signatures, SignaturePartThatIsMissingIsReported)
+{
+    request(Signer());
+    const WideString zMissing = signAndReload().at(0)->part()->name();
+    zip_t* pZip = zip_open(zPath.c_str(), 0, nullptr);
+    ASSERT_EQ(zip_delete(pZip, zip_name_locate(pZip, zMissing.substr(1).utf8().c_str(), 0)), 0);
+    ASSERT_EQ(zip_close(pZip), 0);
+
+    spRoot = openRoot(zPath);
+    spRoot->cryptoProvider(newProvider());
+    EXPECT_TRUE(stored().empty());
+    EXPECT_TRUE(reports.has(Reports::eWarning, "The signature part " + zMissing.utf8() + " is missing"));
 }
 
 } // namespace
