@@ -60,13 +60,11 @@ class Examples(unittest.TestCase):
 
 
     def test_damaged_signature_parts_are_left_out_and_hide_no_other(self):
-        signature = b"/relationships/digital-signature/signature"
+        signature = b"http://schemas.openxmlformats.org/package/2006/relationships/digital-signature/signature"
+        targets = (b"/missing.psdsxs", b"/Confidential/Costing.assets/quote.txt", b"/Confidential/Costing", b"/_rels/.rels")
         extra = b"".join(
-            b'<Relationship Id="X%d" Type="http://schemas.openxmlformats.org/package/2006%s" Target="%s"/>'
-            % (number, signature, target)
-            for number, target in enumerate(
-                [b"/missing.psdsxs", b"/Confidential/Costing.assets/quote.txt", b"/Confidential/Costing", b"/_rels/.rels"]
-            )
+            b'<Relationship Id="X%d" Type="%s" Target="%s"/>' % (number, signature, target)
+            for number, target in enumerate(targets)
         )
         verdict = run(
             VERIFY,
@@ -85,14 +83,19 @@ class Examples(unittest.TestCase):
             lambda content: b"",
         ]
         for damage in damages:
-            verdict = run(VERIFY, self.rewritten(lambda name, content: damage(content) if name.endswith(".psdsxs") else content))
+            damaged = self.rewritten(lambda name, content: damage(content) if name.endswith(".psdsxs") else content)
+            verdict = run(VERIFY, damaged)
             self.assertEqual(verdict.returncode, 1)
             self.assertNotIn("signature valid", verdict.stdout)
             self.assertNotIn("verify:", verdict.stderr)
 
         elsewhere = run(
             VERIFY,
-            self.rewritten(lambda name, content: content.replace(b"xml-signature/", b"") if name.endswith(".psdsor.rels") else content),
+            self.rewritten(
+                lambda name, content: content.replace(b"xml-signature/", b"")
+                if name.endswith(".psdsor.rels")
+                else content
+            ),
         )
         self.assertEqual(elsewhere.returncode, 1)
         self.assertIn("not signed", elsewhere.stdout)
