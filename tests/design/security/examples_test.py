@@ -61,7 +61,8 @@ class Examples(unittest.TestCase):
 
     def test_damaged_signature_parts_are_left_out_and_hide_no_other(self):
         signature = b"http://schemas.openxmlformats.org/package/2006/relationships/digital-signature/signature"
-        targets = (b"/missing.psdsxs", b"/Confidential/Costing.assets/quote.txt", b"/Confidential/Costing", b"/_rels/.rels")
+        protected = b"/Confidential/Costing"
+        targets = (b"/missing.psdsxs", protected + b".assets/quote.txt", protected, b"/_rels/.rels")
         extra = b"".join(
             b'<Relationship Id="X%d" Type="%s" Target="%s"/>' % (number, signature, target)
             for number, target in enumerate(targets)
