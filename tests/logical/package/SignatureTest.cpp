@@ -1,3 +1,4 @@
+#include "FailingAllocation.h"
 #include "support/Reports.h"
 #include "support/Signer.h"
 #include "support/ZipFixture.h"
@@ -9,6 +10,7 @@
 #include <zel/logical/package/signature/ISignatureRequest.h>
 
 #include <algorithm>
+#include <new>
 
 #include <zip.h>
 
@@ -357,6 +359,30 @@ TEST_F(Signatures, SignaturePartThatIsMissingIsReported)
     spRoot->cryptoProvider(newProvider());
     EXPECT_TRUE(stored().empty());
     EXPECT_TRUE(reports.has(Reports::eWarning, "The signature part " + zMissing.utf8() + " is missing"));
+}
+
+TEST_F(Signatures, ListingThatRunsOutOfMemoryThrowsMemoryException)
+{
+    request(Signer());
+    signAndReload();
+    // Fails each allocation in turn, until the one of the signature object.
+    bool bNamed = false;
+    for (long nBefore = 0; !bNamed; ++nBefore) {
+        tnAllocationsBeforeFailure = nBefore;
+        try {
+            own(spRoot->signatures()).reset();
+            tnAllocationsBeforeFailure = -1;
+            break;
+        } catch (const MemoryException& failure) {
+            bNamed = failure.function() == "zel::logical::package::Root::signatures" && failure.line() == 2246 &&
+                     failure.message() == u"Memory allocation failed";
+        } catch (const std::bad_alloc&) {
+            // Another allocation of the listing.
+        }
+        tnAllocationsBeforeFailure = -1;
+    }
+    EXPECT_TRUE(bNamed);
+    EXPECT_EQ(stored().size(), 1u);
 }
 
 } // namespace
