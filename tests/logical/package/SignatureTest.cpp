@@ -91,7 +91,7 @@ TEST_F(Signatures, EveryValueIsReadBackAndValidates)
         const Signer signer(eKind);
         ISignatureRequest& wanted = request(signer);
         wanted.addCoreProperties(spRoot);
-        wanted.setKeyName(u"Ada & <Bo>");
+        wanted.setKeyName(u"Ada & <Bo>\r\n\t]]> \"x\u00e9\U0001F600");
         wanted.setSigningTime(core::W3CTime(u"2008-01-31T17:45:30.25+01:00"));
         wanted.setPolicyYear(2008);
         wanted.setPolicyType(u"type");
@@ -101,7 +101,7 @@ TEST_F(Signatures, EveryValueIsReadBackAndValidates)
         const SharedPtr<ISignature> spRead = signAndReload().back();
         EXPECT_TRUE(spRead->validate());
         EXPECT_EQ(spRead->signatureMethod(), eKind);
-        EXPECT_EQ(spRead->keyName(), u"Ada & <Bo>");
+        EXPECT_EQ(spRead->keyName(), u"Ada & <Bo>\r\n\t]]> \"x\u00e9\U0001F600");
         EXPECT_EQ(spRead->signingTime().getW3CTime(), u"2008-01-31T17:45:30.25+01:00");
         EXPECT_EQ(spRead->certificate()->encoded(), signer.spCertificate->encoded());
         EXPECT_TRUE(spRead->policyYear() == 2008 && spRead->policyType() == u"type" &&
