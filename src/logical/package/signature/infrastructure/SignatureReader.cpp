@@ -30,6 +30,8 @@ constexpr std::size_t knLargestSubgroup = 80;
 
 void SignatureReader::startElement(std::string_view zName, const core::xml::XMLAttributes& attributes)
 {
+    // Every value is the text of an element without children, so what came before a child is none.
+    _zText.clear();
     const unsigned nDepth = _nDepth++;
     if (nDepth == 0 && zName != "Signature")
         _content.condemn(u"Invalid signature XML detected -- cannot continue!", _pSink);

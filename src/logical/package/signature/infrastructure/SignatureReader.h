@@ -64,7 +64,7 @@ private:
     core::tracer::ISink* _pSink;
 
     unsigned _nDepth = 0;
-    std::string _zText; ///< Since the last end tag.
+    std::string _zText; ///< Since the last tag.
     std::string _zReferenceURI;
     std::map<std::string, std::string, std::less<>> _keyComponents;
     bool _bInSignatureTime = false;
