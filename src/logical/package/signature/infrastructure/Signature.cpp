@@ -191,14 +191,14 @@ bool Signature::_feedSignedInfo(IKernel& kernel) const
 void Signature::_compareWithWrittenForm(datasource::IDataSource& stored)
 {
     // What is not written back is not verified, so a document may hold nothing else.
-    if (!_content.signingTime.isValid())
-        return _content.condemn(u"The signature document " + _spPart->name() + u" has no signing time.", _pSink);
+    const WideString zDocument = u"The signature document " + _spPart->name();
     const SharedPtr<IDataReadStream> spStored = stored.reader();
-    const std::string zDifference =
-        spStored ? SignatureWriter::Difference(_content, *spStored) : "cannot be read again";
-    if (!zDifference.empty())
-        _content.condemn(u"The signature document " + _spPart->name() + u" differs from the form this library writes " +
-                             WideString(zDifference) + u".",
+    if (!_content.signingTime.isValid())
+        return _content.condemn(zDocument + u" has no signing time.", _pSink);
+    if (!spStored)
+        return _content.condemn(zDocument + u" cannot be read a second time.", _pSink);
+    if (const std::string zDifference = SignatureWriter::Difference(_content, *spStored); !zDifference.empty())
+        _content.condemn(zDocument + u" differs from the form this library writes " + WideString(zDifference) + u".",
                          _pSink);
 }
 
