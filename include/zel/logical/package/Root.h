@@ -141,8 +141,8 @@ public:
     signature::ISignatureRequest* createSignatureRequest() const;
 
     /// Takes the request over: the root deletes it when it is removed, or with the root, and its maker must not delete
-    /// it. Every save writes it until then. The queue holds the request itself, not a loan, because the design
-    /// signature that made it may be gone before the save that writes it.
+    /// it. Every save writes it until then. The queue holds the request itself, not a loan, because its maker may be
+    /// gone before the save that writes it.
     void addSignatureRequest(signature::ISignatureRequest* pRequest);
     void removeSignatureRequest(const signature::ISignatureRequest* pRequest);
 
