@@ -347,18 +347,42 @@ TEST_F(Signatures, OriginIsMadeOnceAndUnreadableSignaturesAreSkipped)
     EXPECT_TRUE(stored().empty());
 }
 
-TEST_F(Signatures, SignaturePartThatIsMissingIsReported)
+TEST_F(Signatures, SignaturePartThatIsMissingOrUnreadableIsReportedAndHidesNoOther)
 {
     request(Signer());
-    const WideString zMissing = signAndReload().at(0)->part()->name();
-    zip_t* pZip = zip_open(zPath.c_str(), 0, nullptr);
-    ASSERT_EQ(zip_delete(pZip, zip_name_locate(pZip, zMissing.substr(1).utf8().c_str(), 0)), 0);
-    ASSERT_EQ(zip_close(pZip), 0);
+    request(Signer());
+    const auto signatures = signAndReload();
+    const std::string zDamaged = signatures.at(0)->part()->name().substr(1).utf8();
+    const WideString zSound = signatures.at(1)->part()->name();
+    const std::string zSigned = readFile(zPath);
 
-    spRoot = openRoot(zPath);
-    spRoot->cryptoProvider(newProvider());
-    EXPECT_TRUE(stored().empty());
-    EXPECT_TRUE(reports.has(Reports::eWarning, "The signature part " + zMissing.utf8() + " is missing"));
+    const auto deleted = [&] {
+        zip_t* pZip = zip_open(zPath.c_str(), 0, nullptr);
+        EXPECT_EQ(zip_delete(pZip, zip_name_locate(pZip, zDamaged.c_str(), 0)), 0);
+        EXPECT_EQ(zip_close(pZip), 0);
+    };
+    const auto flipped = [&] {
+        // Inside the entry's stored bytes, which its local header names.
+        std::string zFile = zSigned;
+        zFile[zFile.find(zDamaged) + zDamaged.size() + 200] ^= 1;
+        writeFile(zPath, zFile);
+    };
+    const std::pair<std::function<void()>, std::string> damages[] = {
+        {deleted, "The signature part /" + zDamaged + " is missing"},
+        {flipped, "Failure detected while initializing signature from XML document -- skipping part."},
+    };
+    for (const auto& [damage, zReport] : damages) {
+        writeFile(zPath, zSigned);
+        damage();
+        spRoot = openRoot(zPath);
+        spRoot->cryptoProvider(newProvider());
+        reports.clear();
+        const auto read = stored();
+        ASSERT_EQ(read.size(), 1u) << zReport;
+        EXPECT_EQ(read[0]->part()->name(), zSound);
+        EXPECT_TRUE(read[0]->validate());
+        EXPECT_TRUE(reports.has(zReport.starts_with("The") ? Reports::eWarning : Reports::eError, zReport));
+    }
 }
 
 TEST_F(Signatures, ListingThatRunsOutOfMemoryThrowsMemoryException)
