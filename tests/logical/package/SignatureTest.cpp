@@ -208,15 +208,21 @@ TEST_F(Signatures, ReportSaysWhereADocumentDepartsFromTheWrittenForm)
         << zTraced;
 }
 
-TEST_F(Signatures, HugeValueIsRefusedBeforeItIsRead)
+TEST_F(Signatures, HugeValueIsRefusedBeforeItIsHeld)
 {
     request(Signer());
     const SharedPtr<Part> spPart = signAndReload().at(0)->part();
-    writePart(spPart,
-              replaced(readPart(spPart), "<Signature ", "<Signature Huge=\"" + std::string(30 << 20, 'A') + "\" "));
+    const std::string zGood = readPart(spPart);
+    writePart(spPart, replaced(zGood, "<Signature ", "<Signature Huge=\"" + std::string(30 << 20, 'A') + "\" "));
     EXPECT_TRUE(stored().empty());
     EXPECT_NE(zTraced.find("holds more than 1048576 bytes without markup and is refused"), std::string::npos);
     EXPECT_TRUE(reports.has(Reports::eError, "Failure detected while initializing signature from XML document"));
+
+    const std::string zRun(700 << 10, 'A');
+    writePart(spPart, replaced(zGood, "<SignatureValue>", "<SignatureValue>" + zRun + "<!---->" + zRun + "<!---->"));
+    zTraced.clear();
+    EXPECT_FALSE(stored().at(0)->validate());
+    EXPECT_NE(zTraced.find("A text of more than 1048576 bytes encountered"), std::string::npos);
 }
 
 TEST_F(Signatures, HostileDocumentIsInvalidOrSkippedAndHidesNoOther)

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <utility>
 
 namespace zel::logical::package::signature::infrastructure {
 
@@ -17,6 +18,9 @@ namespace {
 
 constexpr Message kNoRoot{"spRoot", "zel::logical::package::signature::infrastructure::Signature::receivePolicyTarget",
                           "src/logical/package/signature/infrastructure/Signature", 902};
+
+// Far above any value of a signature document.
+constexpr std::size_t knLongestText = 1 << 20;
 
 constexpr std::string_view kzKeyComponents[] = {"Modulus", "Exponent", "P", "Q", "G", "Y"};
 
@@ -79,6 +83,17 @@ void SignatureReader::endElement(std::string_view zName)
     if (_nDepth == 4 && std::ranges::count(kzKeyComponents, zName) != 0)
         _keyComponents[std::string(zName)] = _zText;
     _zText.clear();
+}
+
+void SignatureReader::characters(std::string_view zText)
+{
+    // Comments can cut one text into any number of short runs, so the text has a limit of its own.
+    if (_zText.size() + zText.size() <= knLongestText)
+        _zText += zText;
+    else if (!std::exchange(_bTextCut, true))
+        _content.condemn(u"A text of more than " + WideString(std::to_string(knLongestText)) +
+                             u" bytes encountered -- invalid signature XML -- cannot continue",
+                         _pSink);
 }
 
 void SignatureReader::_receiveSignatureMethod(std::string_view zAlgorithm)

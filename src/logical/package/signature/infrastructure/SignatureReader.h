@@ -23,7 +23,7 @@ public:
 
     void startElement(std::string_view zName, const core::xml::XMLAttributes& attributes) override;
     void endElement(std::string_view zName) override;
-    void characters(std::string_view zText) override { _zText += zText; }
+    void characters(std::string_view zText) override;
 
 private:
     /// One number of a key value, with its limit in bytes and the condition reported when it is empty.
@@ -68,6 +68,7 @@ private:
     std::string _zReferenceURI;
     std::map<std::string, std::string, std::less<>> _keyComponents;
     bool _bInSignatureTime = false;
+    bool _bTextCut = false;
 };
 
 } // namespace zel::logical::package::signature::infrastructure
