@@ -101,6 +101,16 @@ class Examples(unittest.TestCase):
         self.assertEqual(elsewhere.returncode, 1)
         self.assertIn("not signed", elsewhere.stdout)
 
+        origin = b"/package/services/digital-signature/origin.psdsor"
+        for target in (protected, protected + b".assets/quote.txt", b"/missing"):
+            verdict = run(
+                VERIFY,
+                self.rewritten(lambda name, content: content.replace(origin, target) if name == "_rels/.rels" else content),
+            )
+            self.assertEqual(verdict.returncode, 1)
+            self.assertIn("not signed", verdict.stdout)
+            self.assertNotIn("verify:", verdict.stderr)
+
     @unittest.skipUnless(shutil.which("xmlsec1"), "needs xmlsec1")
     def test_verify_refuses_what_xmlsec_refuses(self):
         canonical = "http://www.w3.org/TR/2001/REC-xml-c14n-20010315"
