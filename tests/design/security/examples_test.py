@@ -103,10 +103,11 @@ class Examples(unittest.TestCase):
 
         origin = b"/package/services/digital-signature/origin.psdsor"
         for target in (protected, protected + b".assets/quote.txt", b"/missing"):
-            verdict = run(
-                VERIFY,
-                self.rewritten(lambda name, content: content.replace(origin, target) if name == "_rels/.rels" else content),
-            )
+
+            def moved(name, content):
+                return content.replace(origin, target) if name == "_rels/.rels" else content
+
+            verdict = run(VERIFY, self.rewritten(moved))
             self.assertEqual(verdict.returncode, 1)
             self.assertIn("not signed", verdict.stdout)
             self.assertNotIn("verify:", verdict.stderr)
