@@ -51,7 +51,9 @@ SharedPtr<ISignature> readSignature(const SharedPtr<Part>& spPart, IProvider* pP
         raise<MemoryException>(kNoMemory);
     }
     try {
-        if (!spPart->_passwordRelationship() && spSignature->initialize(spPart, pProvider, pSink))
+        if (spPart->_passwordRelationship())
+            report::error(u"The signature part " + spPart->name() + u" lies under a password, as no signature may.");
+        else if (spSignature->initialize(spPart, pProvider, pSink))
             return spSignature;
     } catch (const Exception&) {
         // A part that cannot be read hides no other signature. The exception has been reported.

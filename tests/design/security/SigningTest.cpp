@@ -255,6 +255,8 @@ TEST_F(Signing, SignaturePartUnderAPasswordIsSkippedAndTheOthersStay)
         reports.clear();
         EXPECT_EQ(verdict(), kGood) << "damage " << &damage - damages;
         EXPECT_TRUE(reports.has(Reports::eError, "Failure detected while initializing signature from XML document"));
+        EXPECT_EQ(reports.has(Reports::eError, "The signature part /copy.psdsxs lies under a password"),
+                  &damage == damages);
         unlock();
         EXPECT_EQ(verdict(), kGood) << "unlocked, damage " << &damage - damages;
     }
