@@ -262,6 +262,7 @@ TEST_F(Signatures, HostileDocumentIsInvalidOrSkippedAndHidesNoOther)
         spRoot->cryptoProvider(newProvider());
         writePart(spRoot->part(spHostile->name()), zDocument);
         reports.clear();
+        zTraced.clear();
         std::vector<SharedPtr<ISignature>> read;
         ASSERT_NO_THROW(read = stored()) << zDocument;
         const auto itSound = std::ranges::find(read, zSound, [](const auto& spRead) { return spRead->part()->name(); });
@@ -269,7 +270,9 @@ TEST_F(Signatures, HostileDocumentIsInvalidOrSkippedAndHidesNoOther)
         EXPECT_TRUE((*itSound)->validate());
         read.erase(itSound);
         if (read.empty())
-            EXPECT_TRUE(reports.has(Reports::eError, "-- skipping part.")) << zDocument;
+            EXPECT_TRUE(reports.has(Reports::eError, "-- skipping part.") &&
+                        zTraced.find("The signature document " + spHostile->name().utf8()) != std::string::npos)
+                << zDocument;
         else
             EXPECT_FALSE(read.at(0)->validate()) << zDocument;
     }

@@ -101,11 +101,15 @@ bool Signature::initialize(const SharedPtr<Part>& spPart, IProvider* pProvider, 
         return false;
     SignatureReader reader(_content, *spPart, *pProvider, pSink);
     RunLimit limited(*spReader);
-    if (!core::xml::XMLParser(reader, pSink).parseDocument(limited)) {
+    core::xml::XMLParser parser(reader, pSink);
+    if (!parser.parseDocument(limited)) {
+        const WideString zDocument = u"The signature document " + spPart->name();
         if (limited.isRefused())
-            _content.condemn(u"The signature document " + spPart->name() + u" holds more than " +
-                                 WideString(std::to_string(knLongestRun)) + u" bytes without markup and is refused.",
+            _content.condemn(zDocument + u" holds more than " + WideString(std::to_string(knLongestRun)) +
+                                 u" bytes without markup and is refused.",
                              _pSink);
+        else
+            _content.condemn(zDocument + u" is refused: " + WideString(parser.error()) + u".", _pSink);
         return false;
     }
 
