@@ -18,19 +18,47 @@ namespace {
 constexpr const char* kzPath = "src/logical/Package/Root";
 constexpr Message kNullRequest{"pReq != 0", "zel::logical::package::Root::addSignatureRequest", kzPath, 1941};
 constexpr Message kOriginRefused{"spDSOPart", "zel::logical::package::Root::findDSOriginPart", kzPath, 2183};
+constexpr Message kNoMemory{"Memory allocation failed", "zel::logical::package::Root::signatures", kzPath, 2246};
 
 constexpr const char16_t* kzOriginName = u"origin.psdsor";
 constexpr const char16_t* kzOriginType = u"application/vnd.openxmlformats-package.digital-signature-origin";
 
-/// The parts that a source's relationships of one type lead to, as far as they exist.
-std::vector<SharedPtr<Part>> targetsOf(RelationshipSource& source, const char16_t* zType, Root& root)
+/// The parts that a source's relationships of one type lead to, as far as they exist. With `bReportMissing` a target
+/// that does not exist is reported.
+std::vector<SharedPtr<Part>> targetsOf(RelationshipSource& source, const char16_t* zType, Root& root,
+                                       bool bReportMissing = false)
 {
     std::vector<SharedPtr<Part>> parts;
     for (const SharedPtr<Relationship>& spRelationship : source.relationshipList()) {
-        if (SharedPtr<Part> spPart = spRelationship->type() == zType ? root.part(spRelationship->target()) : nullptr)
+        if (spRelationship->type() != zType)
+            continue;
+        if (SharedPtr<Part> spPart = root.part(spRelationship->target()))
             parts.push_back(std::move(spPart));
+        else if (bReportMissing)
+            report::warning(u"The signature part " + spRelationship->target() + u" is missing -- skipping it.");
     }
     return parts;
+}
+
+/// Empty when the part holds no signature that can be read. What was signed is the stored bytes, so a signature part
+/// is never decrypted, and one under a password is none.
+SharedPtr<ISignature> readSignature(const SharedPtr<Part>& spPart, IProvider* pProvider, core::tracer::ISink* pSink)
+{
+    SharedPtr<signature::infrastructure::Signature> spSignature;
+    try {
+        spSignature = makeShared<signature::infrastructure::Signature>();
+    } catch (const std::bad_alloc&) {
+        raise<MemoryException>(kNoMemory);
+    }
+    try {
+        if (spPart->_passwordRelationship())
+            report::error(u"The signature part " + spPart->name() + u" lies under a password, as no signature may.");
+        else if (spSignature->initialize(spPart, pProvider, pSink))
+            return spSignature;
+    } catch (const Exception&) {
+        // A part that cannot be read hides no other signature. The exception has been reported.
+    }
+    return nullptr;
 }
 
 SharedPtr<Folder> subFolder(Folder& parent, const WideString& zName)
@@ -73,10 +101,9 @@ IEnumeration<SharedPtr<ISignature>>* Root::signatures()
     std::vector<SharedPtr<ISignature>> signatures;
     if (const SharedPtr<Part> spOrigin = findDSOriginPart(false)) {
         const SharedPtr<IProvider> spProvider = cryptoProvider();
-        for (const SharedPtr<Part>& spPart : targetsOf(*spOrigin, uri::kzSignature, *this)) {
-            const auto spSignature = makeShared<signature::infrastructure::Signature>();
-            if (spSignature->initialize(spPart, spProvider.get(), _pTraceSink))
-                signatures.push_back(spSignature);
+        for (const SharedPtr<Part>& spPart : targetsOf(*spOrigin, uri::kzSignature, *this, true)) {
+            if (SharedPtr<ISignature> spSignature = readSignature(spPart, spProvider.get(), _pTraceSink))
+                signatures.push_back(std::move(spSignature));
             else
                 report::error(u"Failure detected while initializing signature from XML document -- skipping part.");
         }

@@ -70,6 +70,53 @@ TEST_F(OutsideTools, XmlsecAcceptsSignaturesUnderKeysThatOpensslMade)
     }
 }
 
+TEST_F(OutsideTools, EditedSignatureDocumentsAreRefusedByXmlsecAndByValidation)
+{
+    const std::string zTime = "http://schemas.openxmlformats.org/package/2006/digital-signature";
+    const std::string zCanonical = "http://www.w3.org/TR/2001/REC-xml-c14n-20010315";
+    const std::string zTransforms = "<Transforms><Transform Algorithm=\"" + zCanonical + "\"/></Transforms>";
+    const struct {
+        const char* zEdit;
+        std::string zOld;
+        std::string zNew;
+    } edits[] = {
+        {"an attribute in an Object", "<Manifest>", "<Manifest Extra=\"1\">"},
+        {"an element in an Object", "<Manifest>", "<Manifest><Extra/>"},
+        {"an attribute in SignedInfo", "<SignedInfo>", "<SignedInfo Extra=\"1\">"},
+        {"an element in SignedInfo", "<SignatureMethod", "<Extra/><SignatureMethod"},
+        {"a transform in SignedInfo", "#Object\"><DigestMethod", "#Object\">" + zTransforms + "<DigestMethod"},
+        {"a transform in the Manifest", "+xml\"><DigestMethod", "+xml\">" + zTransforms + "<DigestMethod"},
+        {"SHA-256", "xmldsig#sha1\"", "xmlenc#sha256\""},
+        {"canonical XML with comments", zCanonical + '"', zCanonical + "#WithComments\""},
+        {"exclusive canonical XML", zCanonical, "http://www.w3.org/2001/10/xml-exc-c14n#"},
+        {"a renamed Id", "Id=\"idSignatureTime\"", "Id=\"idSigningTime\""},
+        {"another prefix", "<Format>", "<t:Format xmlns:t=\"" + zTime + "\">"},
+        {"whitespace between elements", "</Manifest>", "</Manifest>\n"},
+    };
+    signPackage();
+    reload();
+    const WideString zSignature(partsEndingIn(".psdsxs").at(0));
+    const std::string zSigned = readPart(root()->part(zSignature));
+    const std::string zVerify = "xmlsec1 verify --ignore-manifests --id-attr:Id Object signature.xml";
+
+    for (const auto& [zEdit, zOld, zNew] : edits) {
+        std::string zEdited = zSigned;
+        ASSERT_NE(zEdited.find(zOld), std::string::npos) << zEdit;
+        zEdited.replace(zEdited.find(zOld), zOld.size(), zNew);
+        if (zNew.starts_with("<t:"))
+            zEdited.replace(zEdited.find("</Format>"), 9, "</t:Format>");
+        writeFile(directory / "signature.xml", zEdited);
+        EXPECT_FALSE(succeeds(zVerify)) << zEdit;
+
+        load();
+        writePart(root()->part(zSignature), zEdited);
+        reports.clear();
+        const auto pSignature = own(own(pPackage->enumerateSignatures())->first());
+        EXPECT_EQ(pSignature->validate().eSignature, SignatureValidation::eInvalid) << zEdit;
+        EXPECT_TRUE(reports.has(Reports::eError, zSignature.utf8() + " differs from the form this library writes"));
+    }
+}
+
 TEST_F(OutsideTools, OpensslDecryptsAProtectedPart)
 {
     const struct {

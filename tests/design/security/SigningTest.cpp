@@ -4,8 +4,10 @@
 #include <zel/design/metadata/IDataFrontEnd.h>
 #include <zel/design/metadata/IDesignPropertyTable.h>
 #include <zel/design/services/IDesignComponentService.h>
+#include <zel/logical/RelationshipTypes.h>
 
 #include <cstring>
+#include <set>
 #include <thread>
 
 namespace zel::test {
@@ -159,7 +161,17 @@ TEST_F(Signing, EverySaveSignsAfreshIntoTheSamePart)
     addResource(*component(), u"later", "text");
     reload();
     EXPECT_EQ(verdict(), kGood);
-    EXPECT_EQ(partsEndingIn(".psdsxs").size(), 1u);
+    ASSERT_EQ(partsEndingIn(".psdsxs").size(), 1u);
+
+    // Each save fills the request anew, so the document lists every entity once.
+    const std::string zDocument = readPart(root()->part(partsEndingIn(".psdsxs").at(0)));
+    std::set<std::string> listed;
+    std::size_t nReferences = 0;
+    for (std::size_t nAt = zDocument.find("<Manifest>");
+         (nAt = zDocument.find("<Reference URI=\"", nAt)) != std::string::npos; ++nAt, ++nReferences)
+        listed.insert(zDocument.substr(nAt, zDocument.find('"', nAt + 16) - nAt));
+    EXPECT_EQ(nReferences, listed.size());
+    EXPECT_TRUE(listed.contains("<Reference URI=\"/K/c.assets/later?ContentType=text/plain"));
 }
 
 TEST_F(Signing, RemovedSignatureIsNotWrittenAtWhicheverStageItGoes)
@@ -217,6 +229,68 @@ TEST_F(Signing, SignatureWhosePolicyDoesNotFitCoversNothing)
         for (const auto& pSignature : signatures())
             EXPECT_EQ(pSignature->validate(), pSignature->policy() ? kGood : kUnchecked);
         EXPECT_TRUE(reports.has(Reports::eError, zReport));
+    }
+}
+
+TEST_F(Signing, SignaturePartUnderAPasswordIsSkippedAndTheOthersStay)
+{
+    protect();
+    signPackage();
+    save();
+    const WideString zGenuine(partsEndingIn(".psdsxs").at(0));
+    const std::function<void(Root&)> damages[] = {
+        [&](Root& stored) {
+            const auto spCopy = addPart(stored, u"/copy.psdsxs", readPart(stored.part(zGenuine)));
+            spCopy->addRelationship(addPart(stored, u"/copy.psdsxs.pwd", readPart(stored.part(u"/K/c.pwd"))),
+                                    uri::kzPassword);
+            stored.findDSOriginPart(false)->addRelationship(spCopy, uri::kzSignature);
+        },
+        [](Root& stored) { stored.findDSOriginPart(false)->addRelationship(stored.part(kzTop), uri::kzSignature); },
+        [](Root& stored) { stored.findDSOriginPart(false)->addRelationship(stored.part(u"/K/c"), uri::kzSignature); },
+    };
+    const std::string zSigned = readFile(zPath);
+    for (const auto& damage : damages) {
+        writeFile(zPath, zSigned);
+        tamper(damage);
+        reports.clear();
+        EXPECT_EQ(verdict(), kGood) << "damage " << &damage - damages;
+        EXPECT_TRUE(reports.has(Reports::eError, "Failure detected while initializing signature from XML document"));
+        EXPECT_EQ(reports.has(Reports::eError, "The signature part /copy.psdsxs lies under a password"),
+                  &damage == damages);
+        unlock();
+        EXPECT_EQ(verdict(), kGood) << "unlocked, damage " << &damage - damages;
+    }
+}
+
+TEST_F(Signing, SignatureOfAComponentThatLeftIsWithdrawnAtTheSave)
+{
+    using Departure = std::function<void(IDesignComponentService&, IDesignPackage&, IDesignComponent&)>;
+    const Departure departures[] = {
+        [](IDesignComponentService& components, IDesignPackage&, IDesignComponent& leaving) {
+            components.destroyComponent(&leaving);
+        },
+        [](IDesignComponentService& components, IDesignPackage& other, IDesignComponent& leaving) {
+            components.moveComponent(&other, &leaving);
+        },
+    };
+    for (const auto& depart : departures) {
+        for (const bool bSavedFirst : {false, true}) {
+            auto pOther = client::createDesign(*pBroker);
+            const auto pComponent = addComponent(u"leaving");
+            const Signer signer;
+            security().sign(security().createComponentPolicy(pComponent.get()), signer.spKey, signer.spCertificate, {});
+            if (bSavedFirst)
+                save();
+            depart(*pBroker->requestComponentService(), *pOther, *pComponent);
+            reports.clear();
+            EXPECT_NO_THROW(save());
+            EXPECT_TRUE(reports.has(Reports::eWarning, "The signature of the component /K/leaving is withdrawn"));
+            EXPECT_TRUE(signatures().empty());
+            pOther.reset();
+            reload();
+            EXPECT_TRUE(signatures().empty());
+            EXPECT_EQ(partsEndingIn(".psdsxs"), Names{});
+        }
     }
 }
 

@@ -1,3 +1,4 @@
+#include "FailingAllocation.h"
 #include "support/Reports.h"
 #include "support/Signer.h"
 #include "support/ZipFixture.h"
@@ -7,6 +8,11 @@
 #include <zel/client/Signing.h>
 #include <zel/logical/RelationshipTypes.h>
 #include <zel/logical/package/signature/ISignatureRequest.h>
+
+#include <algorithm>
+#include <new>
+
+#include <zip.h>
 
 namespace zel::test {
 namespace {
@@ -85,7 +91,7 @@ TEST_F(Signatures, EveryValueIsReadBackAndValidates)
         const Signer signer(eKind);
         ISignatureRequest& wanted = request(signer);
         wanted.addCoreProperties(spRoot);
-        wanted.setKeyName(u"Ada & <Bo>");
+        wanted.setKeyName(u"Ada & <Bo>\r\n\t]]> \"x\u00e9\U0001F600");
         wanted.setSigningTime(core::W3CTime(u"2008-01-31T17:45:30.25+01:00"));
         wanted.setPolicyYear(2008);
         wanted.setPolicyType(u"type");
@@ -95,7 +101,7 @@ TEST_F(Signatures, EveryValueIsReadBackAndValidates)
         const SharedPtr<ISignature> spRead = signAndReload().back();
         EXPECT_TRUE(spRead->validate());
         EXPECT_EQ(spRead->signatureMethod(), eKind);
-        EXPECT_EQ(spRead->keyName(), u"Ada & <Bo>");
+        EXPECT_EQ(spRead->keyName(), u"Ada & <Bo>\r\n\t]]> \"x\u00e9\U0001F600");
         EXPECT_EQ(spRead->signingTime().getW3CTime(), u"2008-01-31T17:45:30.25+01:00");
         EXPECT_EQ(spRead->certificate()->encoded(), signer.spCertificate->encoded());
         EXPECT_TRUE(spRead->policyYear() == 2008 && spRead->policyType() == u"type" &&
@@ -165,6 +171,10 @@ TEST_F(Signatures, TamperedDocumentsAreInvalid)
         {swapped("RSAKeyValue", zHugeDSA), "Error in buffer length"},
         {replaced(zGood, "<Manifest>", "<Manifest><x><DigestValue>AA==</DigestValue></x>"), "without a reference"},
         {replaced(zGood, "#rsa-sha1", "#rsa-md5"), "Unknown signature method encountered"},
+        {replaced(zGood, "xmldsig#sha1", "xmlenc#sha256"), "Unknown digest -- cannot continue"},
+        {swapped("Modulus", holding("Modulus", {0})), "Failed to initialize key value -- cannot continue"},
+        {swapped("KeyValue", element(zGood, "KeyValue") + element(zGood, "KeyValue")), "Attempt to reset key"},
+        {replaced(zGood, "<Manifest>", "<Manifest Id=\"idManifest\">"), "differs from the form"},
         {replaced(zGood, "\"#idPackageObject", "\"#other"), "Unknown reference uri value encountered"},
         {"<Other/>", "Invalid signature XML detected"},
     };
@@ -174,11 +184,98 @@ TEST_F(Signatures, TamperedDocumentsAreInvalid)
         EXPECT_FALSE(stored().at(0)->validate()) << zDocument;
         EXPECT_NE(zTraced.find(zMessage), std::string::npos) << zDocument;
     }
+}
 
-    const std::string zKey = element(zGood, "RSAKeyValue");
-    writePart(spPart, replaced(zGood, zKey, zKey + replaced(zKey, "AQAB", "Aw==")));
-    EXPECT_TRUE(stored().at(0)->validate()) << "the first key stays";
-    EXPECT_NE(zTraced.find("Attempt to reset key not allowed"), std::string::npos);
+TEST_F(Signatures, ReportSaysWhereADocumentDepartsFromTheWrittenForm)
+{
+    request(Signer());
+    const SharedPtr<Part> spPart = signAndReload().at(0)->part();
+    const std::string zGood = readPart(spPart);
+    const std::string zPrefix = "The signature document " + spPart->name().utf8() + " differs from the form";
+
+    writePart(spPart, replaced(zGood, "</Manifest>", "</Manifest>\n"));
+    EXPECT_FALSE(stored().at(0)->validate());
+    const std::size_t nAt = zGood.find("</Manifest>") + 11;
+    EXPECT_NE(
+        zTraced.find(zPrefix + " this library writes at byte " + std::to_string(nAt) + ": it holds \"\\x0a<Signa"),
+        std::string::npos)
+        << zTraced;
+
+    zTraced.clear();
+    writePart(spPart, zGood + "<!-- after -->");
+    EXPECT_FALSE(stored().at(0)->validate());
+    EXPECT_NE(zTraced.find("\"<!-- after -->\" where the end of the document is expected"), std::string::npos)
+        << zTraced;
+}
+
+TEST_F(Signatures, HugeValueIsRefusedBeforeItIsHeld)
+{
+    request(Signer());
+    const SharedPtr<Part> spPart = signAndReload().at(0)->part();
+    const std::string zGood = readPart(spPart);
+    writePart(spPart, replaced(zGood, "<Signature ", "<Signature Huge=\"" + std::string(30 << 20, 'A') + "\" "));
+    EXPECT_TRUE(stored().empty());
+    EXPECT_NE(zTraced.find("holds more than 1048576 bytes without markup and is refused"), std::string::npos);
+    EXPECT_TRUE(reports.has(Reports::eError, "Failure detected while initializing signature from XML document"));
+
+    const std::string zRun(700 << 10, 'A');
+    writePart(spPart, replaced(zGood, "<SignatureValue>", "<SignatureValue>" + zRun + "<!---->" + zRun + "<!---->"));
+    zTraced.clear();
+    EXPECT_FALSE(stored().at(0)->validate());
+    EXPECT_NE(zTraced.find("A text of more than 1048576 bytes encountered"), std::string::npos);
+}
+
+TEST_F(Signatures, HostileDocumentIsInvalidOrSkippedAndHidesNoOther)
+{
+    request(Signer());
+    request(Signer(eDSA));
+    const auto signatures = signAndReload();
+    ASSERT_EQ(signatures.size(), 2u);
+    const SharedPtr<Part> spHostile = signatures[0]->part();
+    const WideString zSound = signatures[1]->part()->name();
+    const std::string zGood = readPart(spHostile);
+    const std::string zRelationships = "<Transforms><Transform Algorithm=\"http://schemas.openxmlformats.org/package/"
+                                       "2006/RelationshipTransform\"/></Transforms>";
+
+    std::string zFlipped = zGood;
+    zFlipped[zGood.size() / 2] ^= 0x20;
+    std::string zNested = "<Signature>";
+    for (int n = 0; n < 300; ++n)
+        zNested += "<a>";
+    const std::string documents[] = {
+        "",
+        zGood.substr(0, zGood.size() / 2),
+        zFlipped,
+        std::string("\xff\xfe<\0S\0", 6),
+        zNested,
+        "<!DOCTYPE Signature [<!ENTITY e \"x\">]>" + zGood.substr(zGood.find("<Signature")),
+        replaced(zGood, "Id=\"SignatureIdValue\"", "Id=\"&#x53;ignatureIdValue\""),
+        replaced(zGood, "</Signature>", "<Object Id=\"idPackageObject\"/></Signature>"),
+        replaced(zGood, "\"#idPackageObject\"", "\"/a/b.xml\""),
+        replaced(zGood, "text/xml\">", "text/xml\">" + zRelationships),
+        replaced(zGood, "<SignedInfo>", "<SignedInfo><!-- unsigned -->"),
+        replaced(zGood, "<SignatureValue>", "<SignatureValue><![CDATA[") + "]]>",
+        zGood + zGood.substr(zGood.find("<Signature")),
+    };
+    for (const std::string& zDocument : documents) {
+        spRoot = openRoot(zPath);
+        spRoot->cryptoProvider(newProvider());
+        writePart(spRoot->part(spHostile->name()), zDocument);
+        reports.clear();
+        zTraced.clear();
+        std::vector<SharedPtr<ISignature>> read;
+        ASSERT_NO_THROW(read = stored()) << zDocument;
+        const auto itSound = std::ranges::find(read, zSound, [](const auto& spRead) { return spRead->part()->name(); });
+        ASSERT_NE(itSound, read.end()) << zDocument;
+        EXPECT_TRUE((*itSound)->validate());
+        read.erase(itSound);
+        if (read.empty())
+            EXPECT_TRUE(reports.has(Reports::eError, "-- skipping part.") &&
+                        zTraced.find("The signature document " + spHostile->name().utf8()) != std::string::npos)
+                << zDocument;
+        else
+            EXPECT_FALSE(read.at(0)->validate()) << zDocument;
+    }
 }
 
 TEST_F(Signatures, PolicyThatWasAddedAfterSigningIsNotBelieved)
@@ -257,6 +354,68 @@ TEST_F(Signatures, OriginIsMadeOnceAndUnreadableSignaturesAreSkipped)
     EXPECT_TRUE(reports.has(Reports::eError, "Failure detected while initializing signature from XML document"));
     spRoot->cryptoProvider(nullptr);
     EXPECT_TRUE(stored().empty());
+}
+
+TEST_F(Signatures, SignaturePartThatIsMissingOrUnreadableIsReportedAndHidesNoOther)
+{
+    request(Signer());
+    request(Signer());
+    const auto signatures = signAndReload();
+    const std::string zDamaged = signatures.at(0)->part()->name().substr(1).utf8();
+    const WideString zSound = signatures.at(1)->part()->name();
+    const std::string zSigned = readFile(zPath);
+
+    const auto deleted = [&] {
+        zip_t* pZip = zip_open(zPath.c_str(), 0, nullptr);
+        EXPECT_EQ(zip_delete(pZip, zip_name_locate(pZip, zDamaged.c_str(), 0)), 0);
+        EXPECT_EQ(zip_close(pZip), 0);
+    };
+    const auto flipped = [&] {
+        // Inside the entry's stored bytes, which its local header names.
+        std::string zFile = zSigned;
+        zFile[zFile.find(zDamaged) + zDamaged.size() + 200] ^= 1;
+        writeFile(zPath, zFile);
+    };
+    const std::pair<std::function<void()>, std::string> damages[] = {
+        {deleted, "The signature part /" + zDamaged + " is missing"},
+        {flipped, "Failure detected while initializing signature from XML document -- skipping part."},
+    };
+    for (const auto& [damage, zReport] : damages) {
+        writeFile(zPath, zSigned);
+        damage();
+        spRoot = openRoot(zPath);
+        spRoot->cryptoProvider(newProvider());
+        reports.clear();
+        const auto read = stored();
+        ASSERT_EQ(read.size(), 1u) << zReport;
+        EXPECT_EQ(read[0]->part()->name(), zSound);
+        EXPECT_TRUE(read[0]->validate());
+        EXPECT_TRUE(reports.has(zReport.starts_with("The") ? Reports::eWarning : Reports::eError, zReport));
+    }
+}
+
+TEST_F(Signatures, ListingThatRunsOutOfMemoryThrowsMemoryException)
+{
+    request(Signer());
+    signAndReload();
+    // Fails each allocation in turn, until the one of the signature object.
+    bool bNamed = false;
+    for (long nBefore = 0; !bNamed; ++nBefore) {
+        tnAllocationsBeforeFailure = nBefore;
+        try {
+            own(spRoot->signatures()).reset();
+            tnAllocationsBeforeFailure = -1;
+            break;
+        } catch (const MemoryException& failure) {
+            bNamed = failure.function() == "zel::logical::package::Root::signatures" && failure.line() == 2246 &&
+                     failure.message() == u"Memory allocation failed";
+        } catch (const std::bad_alloc&) {
+            // Another allocation of the listing.
+        }
+        tnAllocationsBeforeFailure = -1;
+    }
+    EXPECT_TRUE(bNamed);
+    EXPECT_EQ(stored().size(), 1u);
 }
 
 } // namespace

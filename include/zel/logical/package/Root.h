@@ -133,14 +133,16 @@ public:
     /// at a time may create it.
     SharedPtr<Part> findDSOriginPart(bool bCreate);
 
-    /// Reads every signature part anew, reporting and skipping one that does not parse. The caller deletes the
-    /// enumeration.
+    /// Reads every signature part anew, reporting and skipping one that does not parse, cannot be read or lies under a
+    /// password. The caller deletes the enumeration.
     IEnumeration<SharedPtr<signature::ISignature>>* signatures();
 
     /// A new, empty request, the caller's until it is queued.
     signature::ISignatureRequest* createSignatureRequest() const;
 
-    /// Takes the request over. Every save writes it, until it is removed and thereby deleted.
+    /// Takes the request over: the root deletes it when it is removed, or with the root, and its maker must not delete
+    /// it. Every save writes it until then. The queue holds the request itself, not a loan, because its maker may be
+    /// gone before the save that writes it.
     void addSignatureRequest(signature::ISignatureRequest* pRequest);
     void removeSignatureRequest(const signature::ISignatureRequest* pRequest);
 

@@ -17,6 +17,17 @@ using descriptor::kPendingSignature;
 using descriptor::kRequestedSignature;
 using descriptor::kStoredSignature;
 
+namespace {
+
+/// Whether what the signature's policy signs is still in the package.
+bool hasItsSubject(const Signature& signature, const PackageDriver& driver)
+{
+    const Policy* pPolicy = signature.coverage();
+    return pPolicy && pPolicy->hasSubject() && &pPolicy->driver() == &driver;
+}
+
+} // namespace
+
 IDesignSignatureEnumeration* PackageDriver::enumerateSignatures()
 {
     _signaturesLoad.run([this] { _loadSignatures(); });
@@ -73,6 +84,17 @@ void PackageDriver::_loadSignatures()
 
 void PackageDriver::_prepareSignatures()
 {
+    // A signature that no save could write would fail every save.
+    for (const RelationshipDescriptor* pKind : {&kRequestedSignature, &kPendingSignature}) {
+        for (const auto& spNode : outNodes(*_spRootNode, *pKind)) {
+            if (Signature& signature = *spNode->as<Signature>(); !hasItsSubject(signature, *this)) {
+                report::warning(u"The signature of " + signature.coverage()->subjectName() +
+                                u" is withdrawn, since that is no longer in the package.");
+                removeSignature(signature);
+            }
+        }
+    }
+
     for (const auto& spNode : outNodes(*_spRootNode, kRequestedSignature))
         ServiceHelper::securityService(_broker)._prepareSignature(*spNode->as<Signature>());
 

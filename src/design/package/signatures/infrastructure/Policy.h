@@ -33,6 +33,9 @@ public:
     /// False when the package or component is missing, or was destroyed or moved.
     virtual bool hasSubject() const = 0;
 
+    /// What the policy signs, for a report, such as "the component /K/c"; kept from when the policy was made.
+    virtual WideString subjectName() const = 0;
+
     /// That of `designpackage`.
     PackageDriver& driver() const;
 };

@@ -25,6 +25,46 @@ constexpr Message kNoPart{"part()", kzValidate, kzPath, 231};
 constexpr Message kNoRoot{"spRoot", kzValidate, kzPath, 234};
 constexpr Message kNoProvider{"pProvider", kzValidate, kzPath, 237};
 
+// No value of a signature document comes near this, and the parser would hold all of one in memory.
+constexpr std::size_t knLongestRun = 1 << 20;
+
+/// Passes a document on up to the first run of more than knLongestRun bytes without markup.
+class RunLimit final : public core::io::IDataReader {
+public:
+    explicit RunLimit(core::io::IDataReader& reader) : _reader(reader) {}
+
+    bool open() override { return _reader.open(); }
+    bool close() override { return _reader.close(); }
+    bool hasMore() override { return !_bRefused && _reader.hasMore(); }
+    bool readAll(void* pBuffer, std::size_t nBytes) override
+    {
+        return core::io::readFully(*this, pBuffer, nBytes) == nBytes;
+    }
+
+    std::size_t read(void* pBuffer, std::size_t nBytes) override
+    {
+        const std::size_t nRead = _bRefused ? 0 : _reader.read(pBuffer, nBytes);
+        const std::string_view zRead(static_cast<const char*>(pBuffer), nRead);
+        for (std::size_t nAt = 0; nAt < nRead;) {
+            const std::size_t nMarkup = std::min(zRead.find('<', nAt), nRead);
+            if (_nRun + (nMarkup - nAt) > knLongestRun) {
+                _bRefused = true;
+                return nAt + (knLongestRun - _nRun);
+            }
+            _nRun = nMarkup < nRead ? 0 : _nRun + (nMarkup - nAt);
+            nAt = nMarkup + 1;
+        }
+        return nRead;
+    }
+
+    bool isRefused() const { return _bRefused; }
+
+private:
+    core::io::IDataReader& _reader;
+    std::size_t _nRun = 0;
+    bool _bRefused = false;
+};
+
 bool areEqual(const SharedPtr<IDigestValue>& spComputed, const SharedPtr<IDigestValue>& spRecorded)
 {
     return spComputed && spRecorded && spComputed->value() == spRecorded->value();
@@ -54,17 +94,31 @@ bool Signature::initialize(const SharedPtr<Part>& spPart, IProvider* pProvider, 
     _spPart = spPart;
     _pSink = pSink;
 
-    const SharedPtr<datasource::IDataSource> spSource = spPart->dataSource();
+    // A signature part is never decrypted: what was signed can be checked without any key.
+    const SharedPtr<datasource::IDataSource> spSource = spPart->dataSourceForSave();
     const SharedPtr<IDataReadStream> spReader = spSource ? spSource->reader() : nullptr;
-    SignatureReader reader(_content, *spPart, *pProvider, pSink);
-    if (!spReader || !core::xml::XMLParser(reader, pSink).parseDocument(*spReader))
+    if (!spReader)
         return false;
+    SignatureReader reader(_content, *spPart, *pProvider, pSink);
+    RunLimit limited(*spReader);
+    core::xml::XMLParser parser(reader, pSink);
+    if (!parser.parseDocument(limited)) {
+        const WideString zDocument = u"The signature document " + spPart->name();
+        if (limited.isRefused())
+            _content.condemn(zDocument + u" holds more than " + WideString(std::to_string(knLongestRun)) +
+                                 u" bytes without markup and is refused.",
+                             _pSink);
+        else
+            _content.condemn(zDocument + u" is refused: " + WideString(parser.error()) + u".", _pSink);
+        return false;
+    }
 
     // A policy without a year is under no digest, so anyone may have put it there.
     if (!_content.hasPolicy()) {
         _content.zPolicyType = _content.zPolicyVersion = {};
         _content.policyTargets.clear();
     }
+    _compareWithWrittenForm(*spSource);
     return true;
 }
 
@@ -136,6 +190,20 @@ bool Signature::_feedSignedInfo(IKernel& kernel) const
     const std::string zBlock = SignatureWriter::Canonical(_content, SignatureWriter::eSignedInfo);
     FixedBufferDataReadStream reader(zBlock);
     return kernel.consume(reader) && kernel.finalize() != IKernel::eFail;
+}
+
+void Signature::_compareWithWrittenForm(datasource::IDataSource& stored)
+{
+    // What is not written back is not verified, so a document may hold nothing else.
+    const WideString zDocument = u"The signature document " + _spPart->name();
+    const SharedPtr<IDataReadStream> spStored = stored.reader();
+    if (!_content.signingTime.isValid())
+        return _content.condemn(zDocument + u" has no signing time.", _pSink);
+    if (!spStored)
+        return _content.condemn(zDocument + u" cannot be read a second time.", _pSink);
+    if (const std::string zDifference = SignatureWriter::Difference(_content, *spStored); !zDifference.empty())
+        _content.condemn(zDocument + u" differs from the form this library writes " + WideString(zDifference) + u".",
+                         _pSink);
 }
 
 bool Signature::_isComplete() const

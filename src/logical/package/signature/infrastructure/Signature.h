@@ -47,6 +47,8 @@ protected:
     SharedPtr<Part> _spPart;
 
 private:
+    /// Marks the signature damaged, with a report, unless the stored bytes are the document written from its content.
+    void _compareWithWrittenForm(datasource::IDataSource& stored);
     bool _isComplete() const;
     bool _verifyCertificate() const;
     bool _verifyBlocks(core::crypto::IProvider& provider) const;

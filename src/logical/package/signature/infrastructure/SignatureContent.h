@@ -2,6 +2,7 @@
 
 #include "logical/package/signature/infrastructure/EncodedValue.h"
 
+#include <veltrix/core/tracer/ISink.h>
 #include <zel/logical/package/signature/ISignature.h>
 
 namespace zel::logical::package::signature::infrastructure {
@@ -30,6 +31,16 @@ struct SignatureContent {
     bool bDamaged = false;
 
     bool hasPolicy() const { return nPolicyYear != ISignature::knNoPolicyYear; }
+
+    /// Marks the document damaged, and tells why to the sink, or as an error when there is none.
+    void condemn(const WideString& zText, core::tracer::ISink* pSink)
+    {
+        bDamaged = true;
+        if (pSink)
+            pSink->trace(zText);
+        else
+            report::error(zText);
+    }
 };
 
 } // namespace zel::logical::package::signature::infrastructure

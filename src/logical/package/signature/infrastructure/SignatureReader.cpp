@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <utility>
 
 namespace zel::logical::package::signature::infrastructure {
 
@@ -17,6 +18,9 @@ namespace {
 
 constexpr Message kNoRoot{"spRoot", "zel::logical::package::signature::infrastructure::Signature::receivePolicyTarget",
                           "src/logical/package/signature/infrastructure/Signature", 902};
+
+// Far above any value of a signature document.
+constexpr std::size_t knLongestText = 1 << 20;
 
 constexpr std::string_view kzKeyComponents[] = {"Modulus", "Exponent", "P", "Q", "G", "Y"};
 
@@ -30,9 +34,11 @@ constexpr std::size_t knLargestSubgroup = 80;
 
 void SignatureReader::startElement(std::string_view zName, const core::xml::XMLAttributes& attributes)
 {
+    // Every value is the text of an element without children, so what came before a child is none.
+    _zText.clear();
     const unsigned nDepth = _nDepth++;
     if (nDepth == 0 && zName != "Signature")
-        _trace(u"Invalid signature XML detected -- cannot continue!");
+        _content.condemn(u"Invalid signature XML detected -- cannot continue!", _pSink);
     else if (nDepth == 2 && zName == "SignatureMethod")
         _receiveSignatureMethod(attributes.value("Algorithm"));
     else if (nDepth == 2 && zName == "Reference")
@@ -79,6 +85,17 @@ void SignatureReader::endElement(std::string_view zName)
     _zText.clear();
 }
 
+void SignatureReader::characters(std::string_view zText)
+{
+    // Comments can cut one text into any number of short runs, so the text has a limit of its own.
+    if (_zText.size() + zText.size() <= knLongestText)
+        _zText += zText;
+    else if (!std::exchange(_bTextCut, true))
+        _content.condemn(u"A text of more than " + WideString(std::to_string(knLongestText)) +
+                             u" bytes encountered -- invalid signature XML -- cannot continue",
+                         _pSink);
+}
+
 void SignatureReader::_receiveSignatureMethod(std::string_view zAlgorithm)
 {
     if (zAlgorithm == id::kzRSAWithSHA1)
@@ -86,15 +103,17 @@ void SignatureReader::_receiveSignatureMethod(std::string_view zAlgorithm)
     else if (zAlgorithm == id::kzDSAWithSHA1)
         _content.eSignatureMethod = eDSA;
     else
-        _trace(u"Unknown signature method encountered -- invalid signature XML -- processing aborted");
+        _content.condemn(u"Unknown signature method encountered -- invalid signature XML -- processing aborted",
+                         _pSink);
 }
 
 void SignatureReader::_receiveDigestMethod(std::string_view zAlgorithm)
 {
     if (zAlgorithm != id::kzSHA1)
-        _trace(u"Unknown digest -- cannot continue");
+        _content.condemn(u"Unknown digest -- cannot continue", _pSink);
     else if (_content.eDigestMethod != eNoDigest && _content.eDigestMethod != eSHA1)
-        _trace(u"Attempt to use a different digest that what was previously specified -- cannot continue");
+        _content.condemn(u"Attempt to use a different digest that what was previously specified -- cannot continue",
+                         _pSink);
     else
         _content.eDigestMethod = eSHA1;
 }
@@ -117,9 +136,10 @@ void SignatureReader::_receiveCertificate()
 {
     const SharedPtr<IX509Certificate> spCertificate = _provider.createCertificate();
     if (!spCertificate)
-        return _condemn(u"Failed to read certificate -- no data found -- cannot continue");
+        return _content.condemn(u"Failed to read certificate -- no data found -- cannot continue", _pSink);
     if (!spCertificate->initialize(StringAlgorithm::Base64Decode(_zText).value_or(Bytes())))
-        return _condemn(u"Failed to read certificate -- invalid encoded representation -- cannot continue");
+        return _content.condemn(u"Failed to read certificate -- invalid encoded representation -- cannot continue",
+                                _pSink);
     _content.spCertificate = spCertificate;
 }
 
@@ -148,13 +168,15 @@ void SignatureReader::_receiveReferenceDigest()
     else if (_zReferenceURI == id::kzPolicyObject)
         _content.spPolicyObjectDigest = makeShared<DigestValue>(_zText);
     else
-        _trace(u"Unknown reference uri value encountered -- invalid signature XML -- processing aborted");
+        _content.condemn(u"Unknown reference uri value encountered -- invalid signature XML -- processing aborted",
+                         _pSink);
 }
 
 void SignatureReader::_receiveManifestDigest()
 {
     if (_content.entities.empty())
-        return _condemn(u"Digest without a reference encountered -- invalid signature XML -- cannot continue");
+        return _content.condemn(u"Digest without a reference encountered -- invalid signature XML -- cannot continue",
+                                _pSink);
     _content.entities.back()->setDigestValue(makeShared<DigestValue>(_zText));
 }
 
@@ -184,7 +206,7 @@ void SignatureReader::_receivePolicyTarget()
 bool SignatureReader::_mayTakeKey()
 {
     if (_content.spKeyValue)
-        _trace(u"Attempt to reset key not allowed -- cannot continue");
+        _content.condemn(u"Attempt to reset key not allowed -- cannot continue", _pSink);
     return contract::precondition(!_content.spKeyValue, "publicKey() == 0");
 }
 
@@ -192,7 +214,7 @@ bool SignatureReader::_decode(const Component& component, Bytes& number)
 {
     number = StringAlgorithm::Base64Decode(_keyComponents[component.zElement]).value_or(Bytes());
     if (number.empty() || number.size() > component.nLimit)
-        _condemn(u"Error in buffer length -- cannot continue");
+        _content.condemn(u"Error in buffer length -- cannot continue", _pSink);
     return contract::invariant(!number.empty(), component.zCondition) &&
            contract::invariant(number.size() <= component.nLimit, "nSize <= nBufferSize");
 }
@@ -202,23 +224,8 @@ void SignatureReader::_takeKey(teSignature eKind, const Value& value)
 {
     const SharedPtr<IPublicKey> spKey = _provider.createPublicKey(eKind);
     if (!spKey || !spKey->initialize(value))
-        return _condemn(u"Failed to initialize key value -- cannot continue");
+        return _content.condemn(u"Failed to initialize key value -- cannot continue", _pSink);
     _content.spKeyValue = spKey;
-}
-
-void SignatureReader::_trace(const WideString& zText) const
-{
-    if (_pSink)
-        _pSink->trace(zText);
-}
-
-void SignatureReader::_condemn(const WideString& zText)
-{
-    _content.bDamaged = true;
-    if (_pSink)
-        _pSink->trace(zText);
-    else
-        report::error(zText);
 }
 
 } // namespace zel::logical::package::signature::infrastructure

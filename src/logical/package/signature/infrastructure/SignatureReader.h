@@ -11,7 +11,8 @@
 namespace zel::logical::package::signature::infrastructure {
 
 /// Takes the values of a signature document by element name and depth. Bad content is told to the sink, when there is
-/// one, and leaves a signature that does not validate; reading goes on.
+/// one, and leaves a signature that does not validate; reading goes on. Whatever else a document holds, the signature
+/// finds when it writes the document afresh from these values.
 class SignatureReader final : public core::xml::XMLCallback {
 public:
     /// Policy targets are looked up in the package of `part`.
@@ -22,7 +23,7 @@ public:
 
     void startElement(std::string_view zName, const core::xml::XMLAttributes& attributes) override;
     void endElement(std::string_view zName) override;
-    void characters(std::string_view zText) override { _zText += zText; }
+    void characters(std::string_view zText) override;
 
 private:
     /// One number of a key value, with its limit in bytes and the condition reported when it is empty.
@@ -57,19 +58,17 @@ private:
     template <class Value>
     void _takeKey(core::crypto::teSignature eKind, const Value& value);
 
-    void _trace(const WideString& zText) const;
-    void _condemn(const WideString& zText);
-
     SignatureContent& _content;
     const Part& _part;
     core::crypto::IProvider& _provider;
     core::tracer::ISink* _pSink;
 
     unsigned _nDepth = 0;
-    std::string _zText; ///< Since the last end tag.
+    std::string _zText; ///< Since the last tag.
     std::string _zReferenceURI;
     std::map<std::string, std::string, std::less<>> _keyComponents;
     bool _bInSignatureTime = false;
+    bool _bTextCut = false;
 };
 
 } // namespace zel::logical::package::signature::infrastructure

@@ -24,6 +24,84 @@ constexpr std::string_view kzObjectType = "http://www.w3.org/2000/09/xmldsig#Obj
 constexpr std::string_view kzPolicyObjectType = "http://www.veltrix.example/2008/01/xmldsig#Object";
 constexpr std::string_view kzPackageSignatures = "http://schemas.openxmlformats.org/package/2006/digital-signature";
 
+constexpr std::size_t knExcerpt = 40;
+
+/// Holds a document, as it is written, against stored bytes, and keeps a few bytes of each from the first that differs.
+class Comparison final : public core::io::IDataWriter {
+public:
+    explicit Comparison(core::io::IDataReader& stored) : _stored(stored) {}
+
+    bool open() override { return true; }
+    bool close() override { return true; }
+    bool hasRoom() override { return true; }
+
+    std::size_t write(const void* pBuffer, std::size_t nBytes) override
+    {
+        const std::string_view zWritten(static_cast<const char*>(pBuffer), nBytes);
+        if (_bDiffers) {
+            _keep(_zExpected, zWritten);
+            return nBytes;
+        }
+        std::string zStored(nBytes, '\0');
+        zStored.resize(core::io::readFully(_stored, zStored.data(), nBytes));
+        const auto [itWritten, itStored] = std::ranges::mismatch(zWritten, zStored);
+        const auto nSame = static_cast<std::size_t>(itWritten - zWritten.begin());
+        _nSame += nSame;
+        if (nSame != zWritten.size() || nSame != zStored.size())
+            _differ(zWritten.substr(nSame), std::string_view(zStored).substr(nSame));
+        return nBytes;
+    }
+
+    /// Once the whole document was written.
+    std::string difference()
+    {
+        char cMore = 0;
+        if (!_bDiffers && core::io::readFully(_stored, &cMore, 1) == 1)
+            _differ({}, std::string_view(&cMore, 1));
+        if (!_bDiffers)
+            return {};
+        return "at byte " + std::to_string(_nSame) + ": it holds " + _quoted(_zFound) + " where " +
+               _quoted(_zExpected) + " is expected";
+    }
+
+private:
+    void _differ(std::string_view zExpected, std::string_view zFound)
+    {
+        _bDiffers = true;
+        _keep(_zExpected, zExpected);
+        _keep(_zFound, zFound);
+        std::string zMore(knExcerpt - _zFound.size(), '\0');
+        zMore.resize(core::io::readFully(_stored, zMore.data(), zMore.size()));
+        _keep(_zFound, zMore);
+    }
+
+    static void _keep(std::string& zExcerpt, std::string_view zBytes)
+    {
+        zExcerpt += zBytes.substr(0, knExcerpt - std::min(knExcerpt, zExcerpt.size()));
+    }
+
+    /// Bytes that are no printable ASCII are shown by their value, so that a report is always text.
+    static std::string _quoted(std::string_view zExcerpt)
+    {
+        if (zExcerpt.empty())
+            return "the end of the document";
+        std::string zQuoted = "\"";
+        for (const char c : zExcerpt) {
+            if (c >= ' ' && c <= '~')
+                zQuoted += c;
+            else
+                zQuoted += "\\x" + std::string{"0123456789abcdef"[(c >> 4) & 15], "0123456789abcdef"[c & 15]};
+        }
+        return zQuoted + '"';
+    }
+
+    core::io::IDataReader& _stored;
+    std::size_t _nSame = 0;
+    bool _bDiffers = false;
+    std::string _zFound;
+    std::string _zExpected;
+};
+
 /// The Id attribute that a same-document URI leads to.
 constexpr std::string_view idOf(std::string_view zURI)
 {
@@ -61,6 +139,16 @@ std::string SignatureWriter::Canonical(const SignatureContent& content, teBlock 
     writer._write(eBlock);
     xml.detach();
     return std::string(buffer.content());
+}
+
+std::string SignatureWriter::Difference(const SignatureContent& content, core::io::IDataReader& stored)
+{
+    Comparison comparison(stored);
+    XMLSerializer xml;
+    xml.attach(comparison);
+    WriteDocument(content, xml);
+    xml.detach();
+    return comparison.difference();
 }
 
 bool SignatureWriter::_has(teBlock eBlock) const

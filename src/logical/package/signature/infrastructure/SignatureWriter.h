@@ -17,6 +17,10 @@ public:
     /// Empty for a policy without a year, and for SignedInfo under methods that have no identifier.
     static std::string Canonical(const SignatureContent& content, teBlock eBlock);
 
+    /// Where a stored document first departs from the one that `WriteDocument` makes of what was read from it, as the
+    /// end of a sentence for a report; empty when the two are the same bytes. The content must have a signing time.
+    static std::string Difference(const SignatureContent& content, core::io::IDataReader& stored);
+
 private:
     SignatureWriter(const SignatureContent& content, core::xml::XMLSerializer& xml, bool bOnItsOwn)
         : _content(content), _xml(xml), _bOnItsOwn(bOnItsOwn)

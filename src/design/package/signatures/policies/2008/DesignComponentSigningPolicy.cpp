@@ -24,7 +24,9 @@ BoundaryComponent* replicaOf(const BoundaryComponent* pComponent)
 
 DesignComponentSigningPolicy::DesignComponentSigningPolicy(IDesignComponent* pIComponent, std::uint32_t nYear,
                                                            WideString zVersion)
-    : PolicyOf(nYear, std::move(zVersion)), _pComponent(replicaOf(dynamic_cast<BoundaryComponent*>(pIComponent)))
+    : PolicyOf(nYear, std::move(zVersion)),
+      _pComponent(replicaOf(dynamic_cast<BoundaryComponent*>(pIComponent))),
+      _zURI(_pComponent ? _pComponent->URI() : WideString())
 {}
 
 DesignComponentSigningPolicy::~DesignComponentSigningPolicy() = default;

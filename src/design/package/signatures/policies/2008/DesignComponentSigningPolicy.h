@@ -19,11 +19,13 @@ public:
     logical::package::PartEnumeration* targets() const override;
     bool includePackageEntities() const override { return false; }
     bool hasSubject() const override;
+    WideString subjectName() const override { return u"the component " + _zURI; }
 
 private:
     BoundaryComponent& _subject() const;
 
     std::unique_ptr<BoundaryComponent> _pComponent;
+    WideString _zURI;
 };
 
 } // namespace zel::infrastructure

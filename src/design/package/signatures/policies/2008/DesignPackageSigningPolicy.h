@@ -18,6 +18,7 @@ public:
     logical::package::PartEnumeration* targets() const override { return nullptr; }
     bool includePackageEntities() const override { return true; }
     bool hasSubject() const override { return _pPackage != nullptr; }
+    WideString subjectName() const override { return u"the package"; }
 
 private:
     IDesignPackage* _pPackage;
