@@ -361,6 +361,32 @@ TEST_F(ZipFormatTest, AZip64SizeBeyondTheEndOfTheFileIsRefusedByName)
     EXPECT_TRUE(throws<IOException>([&] { openRoot(zPath); }, "entry side1.xml: its bytes run"));
 }
 
+TEST_F(ZipFormatTest, AFailureIsNamedByTheOperationThatMeetsIt)
+{
+    Entries entries = foreignPackage();
+    entries["doc/_rels/main%20one.xml.rels"] = "<Relationships";
+    entries["side1.xml"] = "sound when the package is opened";
+    writeZip(zPath, entries);
+    std::string zFile = readFile(zPath);
+    replaceAll(zFile, "sound when", "SOUND WHEN");
+    writeFile(zPath, zFile);
+    spRoot = openRoot(zPath);
+
+    const auto operationOf = [](const auto& action) -> std::string {
+        try {
+            action();
+        } catch (const IOException& failure) {
+            return std::string(failure.function());
+        }
+        return "nothing was thrown";
+    };
+    EXPECT_EQ(operationOf([&] { readPart(spRoot->part(u"/side1.xml")); }), "zel::client::ZipArchive::Reader::read");
+    EXPECT_EQ(operationOf([&] { spRoot->part(u"/doc/main one.xml")->relationshipList(); }),
+              "zel::client::StoredPackage::loadRelationships");
+    writeFile(zPath, zFile.substr(0, zFile.size() - 1));
+    EXPECT_EQ(operationOf([&] { openRoot(zPath); }), "zel::client::ZipRoot::openFile");
+}
+
 TEST_F(ZipFormatTest, AWrongChecksumIsMetBeforeTheLastBytesAndIsNeverCopied)
 {
     for (const unsigned nMode : {0u, 1u}) {
