@@ -30,6 +30,9 @@ constexpr std::size_t knLongestComment = 65535;
 /// Most local headers have no more extra bytes than this, so they are read in one go.
 constexpr std::size_t knUsualExtra = 64;
 
+/// Local headers that lie within this many bytes are read together.
+constexpr std::uint64_t knWindowSize = 65536;
+
 constexpr unsigned knDescribedLater = 1u << 3;
 constexpr unsigned knUTF8 = 1u << 11;
 constexpr std::uint64_t knZip64Id = 1;
@@ -305,8 +308,7 @@ void ZipArchive::_readDirectory()
         _names.reserve(records->size());
         for (const Record& record : *records)
             _names.push_back(record.zName);
-        for (std::size_t nEntry = 0; nEntry < records->size(); ++nEntry)
-            _checkEntry(nEntry, (*records)[nEntry], nDirectoryOffset);
+        _checkEntries(*records, nDirectoryOffset);
         return;
     }
     fail("the directory cannot be read");
@@ -337,7 +339,8 @@ std::optional<std::vector<ZipArchive::Record>> ZipArchive::_directoryAt(std::str
     std::vector<Record> records;
     records.reserve(_nEntries);
     for (std::size_t nAt = 0; records.size() < _nEntries;) {
-        if (zDirectory.size() - nAt < knCentralSize || !zDirectory.substr(nAt).starts_with(kzCentralSignature))
+        if (zDirectory.size() - nAt < knCentralSize ||
+            !std::string_view(zDirectory).substr(nAt).starts_with(kzCentralSignature))
             return std::nullopt;
         const std::size_t nNameLength = field(zDirectory, nAt + 28, 2);
         const std::size_t nExtraLength = field(zDirectory, nAt + 30, 2);
@@ -362,19 +365,46 @@ std::optional<std::vector<ZipArchive::Record>> ZipArchive::_directoryAt(std::str
     return records;
 }
 
-void ZipArchive::_checkEntry(std::size_t nEntry, const Record& record, std::uint64_t nDirectoryOffset) const
+// Local headers mostly lie close together, so those that fit into one window are read at once.
+void ZipArchive::_checkEntries(const std::vector<Record>& records, std::uint64_t nDirectoryOffset) const
+{
+    std::vector<const Record*> byPlace;
+    byPlace.reserve(records.size());
+    for (const Record& record : records)
+        byPlace.push_back(&record);
+    std::ranges::sort(byPlace, {}, &Record::nOffset);
+    const auto headerEnd = [&](std::size_t nAt) {
+        return byPlace[nAt]->nOffset + knLocalSize + byPlace[nAt]->zName.size() + knUsualExtra;
+    };
+
+    std::string zWindow;
+    std::uint64_t nWindowStart = 0;
+    for (std::size_t nAt = 0; nAt < byPlace.size(); ++nAt) {
+        const Record& record = *byPlace[nAt];
+        if (record.nOffset < nWindowStart || headerEnd(nAt) > nWindowStart + zWindow.size()) {
+            std::size_t nLast = nAt;
+            while (nLast + 1 < byPlace.size() && headerEnd(nLast + 1) - record.nOffset <= knWindowSize)
+                ++nLast;
+            nWindowStart = record.nOffset;
+            zWindow = _file.readAt(nWindowStart, std::max(headerEnd(nAt), headerEnd(nLast)) - nWindowStart);
+        }
+        const std::string_view zHeader = std::string_view(zWindow).substr(record.nOffset - nWindowStart);
+        _checkEntry(static_cast<std::size_t>(&record - records.data()), record, zHeader, nDirectoryOffset);
+    }
+}
+
+void ZipArchive::_checkEntry(std::size_t nEntry, const Record& record, std::string_view zHeader,
+                             std::uint64_t nDirectoryOffset) const
 {
     if (!(record.nFlags & knUTF8) &&
         std::ranges::any_of(record.zName, [](unsigned char nByte) { return nByte >= 0x80; }))
         fail(nEntry, "its name is not ASCII, and not marked as UTF-8");
 
-    const std::string zHeader = _file.readAt(record.nOffset, knLocalSize + record.zName.size() + knUsualExtra);
     if (zHeader.size() < knLocalSize || !zHeader.starts_with(kzLocalSignature))
         fail(nEntry, "its local header is missing");
     const std::size_t nNameLength = field(zHeader, 26, 2);
     const std::size_t nExtraLength = field(zHeader, 28, 2);
-    if (const std::string_view zName = std::string_view(zHeader).substr(knLocalSize, nNameLength);
-        zName != record.zName)
+    if (const std::string_view zName = zHeader.substr(knLocalSize, nNameLength); zName != record.zName)
         fail(nEntry, "its local header gives the name " + std::string(zName));
     const std::uint64_t nData = record.nOffset + knLocalSize + nNameLength + nExtraLength;
     if (nData > nDirectoryOffset || record.nCompressedSize > nDirectoryOffset - nData)
@@ -382,7 +412,7 @@ void ZipArchive::_checkEntry(std::size_t nEntry, const Record& record, std::uint
     if (field(zHeader, 8, 2) != record.nMethod)
         fail(nEntry, "its local header gives another compression method");
 
-    std::string zExtra = zHeader.substr(std::min(zHeader.size(), knLocalSize + nNameLength), nExtraLength);
+    std::string zExtra(zHeader.substr(std::min(zHeader.size(), knLocalSize + nNameLength), nExtraLength));
     if (zExtra.size() < nExtraLength)
         zExtra = _file.readAt(record.nOffset + knLocalSize + nNameLength, nExtraLength);
     std::uint64_t nChecksum = field(zHeader, 14, 4);
