@@ -27,6 +27,9 @@ constexpr std::size_t knEnd64Size = 56;
 constexpr std::size_t knEnd64LocatorSize = 20;
 constexpr std::size_t knLongestComment = 65535;
 
+/// A comment may hold what looks like the end of a directory, but not so many that reading each costs much.
+constexpr std::size_t knMostReadings = 16;
+
 /// Most local headers have no more extra bytes than this, so they are read in one go.
 constexpr std::size_t knUsualExtra = 64;
 
@@ -295,13 +298,14 @@ void ZipArchive::_readDirectory()
     const std::uint64_t nTailStart = _file.size() - std::min<std::uint64_t>(_file.size(), nTailSize);
     const std::string zTail = _file.readAt(nTailStart, nTailSize);
 
-    for (std::size_t nAt = zTail.rfind(kzEndSignature); nAt != zTail.npos;
+    std::size_t nReadings = 0;
+    for (std::size_t nAt = zTail.rfind(kzEndSignature); nAt != zTail.npos && nReadings < knMostReadings;
          nAt = nAt == 0 ? zTail.npos : zTail.rfind(kzEndSignature, nAt - 1)) {
         const std::string_view zLocator =
             std::string_view(zTail).substr(0, nAt).substr(std::max(nAt, knEnd64LocatorSize) - knEnd64LocatorSize);
         std::uint64_t nDirectoryOffset = 0;
         std::optional<std::vector<Record>> records =
-            _directoryAt(std::string_view(zTail).substr(nAt), zLocator, nTailStart + nAt, nDirectoryOffset);
+            _directoryAt(std::string_view(zTail).substr(nAt), zLocator, nTailStart + nAt, nDirectoryOffset, nReadings);
         if (!records)
             continue;
 
@@ -314,10 +318,9 @@ void ZipArchive::_readDirectory()
     fail("the directory cannot be read");
 }
 
-std::optional<std::vector<ZipArchive::Record>> ZipArchive::_directoryAt(std::string_view zEnd,
-                                                                        std::string_view zLocator,
-                                                                        std::uint64_t nEndOffset,
-                                                                        std::uint64_t& nDirectoryOffset) const
+std::optional<std::vector<ZipArchive::Record>>
+ZipArchive::_directoryAt(std::string_view zEnd, std::string_view zLocator, std::uint64_t nEndOffset,
+                         std::uint64_t& nDirectoryOffset, std::size_t& nReadings) const
 {
     if (zEnd.size() < knEndSize)
         return std::nullopt;
@@ -335,6 +338,7 @@ std::optional<std::vector<ZipArchive::Record>> ZipArchive::_directoryAt(std::str
     if (nCount != _nEntries || nDirectoryOffset > nEndOffset || nDirectorySize > nEndOffset - nDirectoryOffset)
         return std::nullopt;
 
+    ++nReadings;
     const std::string zDirectory = _file.readAt(nDirectoryOffset, nDirectorySize);
     std::vector<Record> records;
     records.reserve(_nEntries);

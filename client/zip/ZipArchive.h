@@ -49,7 +49,8 @@ private:
     void _readDirectory();
     /// The entries of the directory that this end gives, unless they are not those that libzip found.
     std::optional<std::vector<Record>> _directoryAt(std::string_view zEnd, std::string_view zLocator,
-                                                    std::uint64_t nEndOffset, std::uint64_t& nDirectoryOffset) const;
+                                                    std::uint64_t nEndOffset, std::uint64_t& nDirectoryOffset,
+                                                    std::size_t& nReadings) const;
     void _checkEntries(const std::vector<Record>& records, std::uint64_t nDirectoryOffset) const;
     void _checkEntry(std::size_t nEntry, const Record& record, std::string_view zHeader,
                      std::uint64_t nDirectoryOffset) const;

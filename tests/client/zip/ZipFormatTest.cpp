@@ -10,6 +10,7 @@ namespace {
 
 using namespace logical::package;
 using ZipFormatTest = ZipFixture;
+using client::ZipRoot;
 
 constexpr const char* kzTypes = "[Content_Types].xml";
 
@@ -359,6 +360,44 @@ TEST_F(ZipFormatTest, AZip64SizeBeyondTheEndOfTheFileIsRefusedByName)
     grow(zFile.size() - 10, 4, zZip64.size());
     writeFile(zPath, zFile);
     EXPECT_TRUE(throws<IOException>([&] { openRoot(zPath); }, "entry side1.xml: its bytes run"));
+}
+
+TEST_F(ZipFormatTest, EndsOfADirectoryInTheCommentCostLittleToRefuse)
+{
+    struct CountingAccess final : client::FileAccess {
+        std::int64_t read(int nDescriptor, void* pBuffer, std::size_t nBytes, std::int64_t nOffset) override
+        {
+            const std::int64_t nRead = FileAccess::read(nDescriptor, pBuffer, nBytes, nOffset);
+            nBytesRead += std::max<std::int64_t>(nRead, 0);
+            return nRead;
+        }
+        std::int64_t nBytesRead = 0;
+    };
+
+    Entries entries = foreignPackage();
+    entries["big.xml"] = noise(100'000);
+    writeZip(zPath, entries);
+    std::string zFile = readFile(zPath);
+
+    // Each false end counts the entries that the true one counts, and calls all that comes before it the directory.
+    std::string zComment;
+    for (int nEnd = 0; nEnd < 1000; ++nEnd) {
+        const auto nSize = static_cast<std::uint32_t>(zFile.size() + zComment.size());
+        zComment.append(zFile, zFile.size() - 22, 12);
+        for (int nByte = 0; nByte < 4; ++nByte)
+            zComment += static_cast<char>(nSize >> 8 * nByte);
+        zComment.append(6, '\0');
+    }
+    zFile[zFile.size() - 2] = static_cast<char>(zComment.size());
+    zFile[zFile.size() - 1] = static_cast<char>(zComment.size() >> 8);
+    writeFile(zPath, zFile + zComment);
+
+    const auto spAccess = makeShared<CountingAccess>();
+    try {
+        ZipRoot::create(spAccess)->openFile(zPath);
+    } catch (const IOException&) {
+    }
+    EXPECT_LT(spAccess->nBytesRead, 50 * std::ssize(zFile));
 }
 
 TEST_F(ZipFormatTest, AFailureIsNamedByTheOperationThatMeetsIt)
