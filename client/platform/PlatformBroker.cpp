@@ -9,6 +9,9 @@ namespace {
 
 using namespace platform::services;
 using namespace platform::services::infrastructure;
+using platform::BindingToken;
+using platform::ILocator;
+using platform::Semantics;
 
 template <class Make>
 class Creator final : public IServiceCreator {
@@ -19,6 +22,25 @@ public:
 
 private:
     Make _make;
+};
+
+/// Tells the factory of every binding, so that a package saved to a new place gets that place's cache container.
+class BindingLoadingService final : public LoadingService {
+public:
+    BindingLoadingService(const IServiceBroker& broker, ZipServiceFactory& factory,
+                          SharedPtr<ILoadingServiceHooks> spHooks)
+        : LoadingService(broker, factory, std::move(spHooks)), _factory(factory)
+    {}
+
+    bool bind(SharedPtr<BindingToken>& spToken, SharedPtr<ILocator> spLocator, const Semantics& semantics) override
+    {
+        const bool bBound = LoadingService::bind(spToken, spLocator, semantics);
+        _factory.bound(_broker, spLocator, bBound);
+        return bBound;
+    }
+
+private:
+    ZipServiceFactory& _factory;
 };
 
 } // namespace
@@ -32,8 +54,9 @@ PlatformBroker::PlatformBroker(const PlatformOptions& options)
         return _creators.emplace_back(std::make_unique<Creator<Make>>(std::move(make))).get();
     };
 
-    registerLoadingService(creator([&factory, spHooks = options.spLoadingHooks](const IServiceBroker& broker) {
-        return makeShared<LoadingService>(broker, factory, spHooks);
+    ZipServiceFactory& zipFactory = *this;
+    registerLoadingService(creator([&zipFactory, spHooks = options.spLoadingHooks](const IServiceBroker& broker) {
+        return makeShared<BindingLoadingService>(broker, zipFactory, spHooks);
     }));
     registerStorageService(creator([&factory, spHooks = options.spStorageHooks](const IServiceBroker& broker) {
         return makeShared<StorageService>(broker, factory, spHooks);

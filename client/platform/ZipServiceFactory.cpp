@@ -2,6 +2,8 @@
 #include <zel/client/PlatformBroker.h>
 #include <zel/client/ZipRoot.h>
 
+#include <algorithm>
+
 namespace zel::client {
 namespace {
 
@@ -16,6 +18,12 @@ using platform::services::ICachingService;
 using platform::services::IServiceBroker;
 using platform::services::IServiceFactory;
 using platform::services::infrastructure::LogicalPackageService;
+
+SharedPtr<CacheContainer> cacheContainerOf(const IServiceBroker& broker, const SharedPtr<ILocator>& spLocator)
+{
+    SharedPtr<ICachingService> spCaching;
+    return broker.requestCachingService(spCaching) ? own(spCaching->createCacheContainer(spLocator)) : nullptr;
+}
 
 /// Hands the locator's file to the operation. The platform layer takes failures as reports, not as exceptions.
 template <class Operation>
@@ -35,16 +43,26 @@ bool withFile(const SharedPtr<ILocator>& spLocator, Operation&& operation)
     }
 }
 
-class ZipPackageService final : public LogicalPackageService {
+/// The container that a package has stands for another file, or for an earlier state of this one.
+void replaceCacheContainer(const IServiceBroker& broker, Package& package, const SharedPtr<ILocator>& spLocator)
+{
+    if (const SharedPtr<CacheContainer> spFormer = package.cacheContainer())
+        spFormer->stopSerialization();
+    package.cacheContainer(cacheContainerOf(broker, spLocator));
+    package.logicalroot()->cacheContainer(package.cacheContainer());
+}
+
+} // namespace
+
+class ZipServiceFactory::PackageService final : public LogicalPackageService {
 public:
-    ZipPackageService(const IServiceBroker& broker, IServiceFactory& factory, bool bCaching,
-                      SharedPtr<FileAccess> spFileAccess)
-        : LogicalPackageService(broker, factory), _bCaching(bCaching), _spFileAccess(std::move(spFileAccess))
+    PackageService(const IServiceBroker& broker, ZipServiceFactory& factory)
+        : LogicalPackageService(broker, factory), _factory(factory)
     {}
 
     bool root(SharedPtr<Root>& spRoot) override
     {
-        spRoot = ZipRoot::create(_spFileAccess);
+        spRoot = ZipRoot::create(_factory._spFileAccess);
         return true;
     }
 
@@ -57,7 +75,8 @@ public:
             ZipRoot::of(spRoot).openFile(zPath, bWritable ? ZipRoot::eReadWrite : ZipRoot::eReadOnly);
 
             // When the file was replaced meanwhile, the entry may be that of a package other than the one opened.
-            if (const auto spContainer = _cacheContainerOf(spLocator); spLocator->fingerprint() == zFingerprint)
+            if (const auto spContainer = _factory._bCaching ? cacheContainerOf(_broker, spLocator) : nullptr;
+                spLocator->fingerprint() == zFingerprint)
                 spRoot->cacheContainer(spContainer);
         });
     }
@@ -65,46 +84,56 @@ public:
     bool update(SharedPtr<IPackage> spPackage) override
     {
         const SharedPtr<BindingToken> spToken = spPackage->bindingToken();
-        return save(spPackage, spToken ? spToken->locator() : nullptr);
-    }
-
-    bool save(SharedPtr<IPackage> spPackage, SharedPtr<ILocator> spLocator) override
-    {
+        const SharedPtr<ILocator> spLocator = spToken ? spToken->locator() : nullptr;
         return withFile(spLocator, [&](const std::string& zPath) {
             auto& package = dynamic_cast<Package&>(*spPackage);
             ZipRoot::of(package.logicalroot()).save(zPath);
-            if (_bCaching)
-                _replaceCacheContainer(package, spLocator);
+            if (_factory._bCaching)
+                replaceCacheContainer(_broker, package, spLocator);
+        });
+    }
+
+    // The package stays bound to its former place until the storage service binds it anew, which may fail.
+    bool save(SharedPtr<IPackage> spPackage, SharedPtr<ILocator> spLocator) override
+    {
+        return withFile(spLocator, [&](const std::string& zPath) {
+            ZipRoot::of(dynamic_cast<Package&>(*spPackage).logicalroot()).save(zPath);
+            if (_factory._bCaching)
+                _factory._saved(spPackage, spLocator);
         });
     }
 
 private:
-    SharedPtr<CacheContainer> _cacheContainerOf(const SharedPtr<ILocator>& spLocator) const
-    {
-        SharedPtr<ICachingService> spCaching;
-        if (!_bCaching || !_broker.requestCachingService(spCaching))
-            return {};
-        return own(spCaching->createCacheContainer(spLocator));
-    }
-
-    /// The container that the package has stands for another file, or for an earlier state of this one.
-    void _replaceCacheContainer(Package& package, const SharedPtr<ILocator>& spLocator) const
-    {
-        if (const SharedPtr<CacheContainer> spFormer = package.cacheContainer())
-            spFormer->stopSerialization();
-        package.cacheContainer(_cacheContainerOf(spLocator));
-        package.logicalroot()->cacheContainer(package.cacheContainer());
-    }
-
-    bool _bCaching;
-    SharedPtr<FileAccess> _spFileAccess;
+    ZipServiceFactory& _factory;
 };
-
-} // namespace
 
 SharedPtr<platform::services::ServiceBase> ZipServiceFactory::create(const IServiceBroker& broker)
 {
-    return makeShared<ZipPackageService>(broker, *this, _bCaching, _spFileAccess);
+    return makeShared<PackageService>(broker, *this);
+}
+
+void ZipServiceFactory::bound(const IServiceBroker& broker, const SharedPtr<ILocator>& spLocator, bool bBound)
+{
+    SharedPtr<IPackage> spPackage;
+    {
+        const Mutex::ScopedLock lock(_savedMutex);
+        const auto found = std::ranges::find(_savedPackages, spLocator, &SavedPackage::first);
+        if (found == _savedPackages.end())
+            return;
+        spPackage = found->second.lock();
+        _savedPackages.erase(found);
+    }
+    if (spPackage && bBound)
+        replaceCacheContainer(broker, dynamic_cast<Package&>(*spPackage), spLocator);
+}
+
+void ZipServiceFactory::_saved(const SharedPtr<IPackage>& spPackage, const SharedPtr<ILocator>& spLocator)
+{
+    const Mutex::ScopedLock lock(_savedMutex);
+    std::erase_if(_savedPackages, [&](const SavedPackage& saved) {
+        return saved.first == spLocator || saved.second.lock() == spPackage || !saved.second.count();
+    });
+    _savedPackages.emplace_back(spLocator, spPackage);
 }
 
 } // namespace zel::client

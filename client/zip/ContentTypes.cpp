@@ -35,7 +35,7 @@ std::string keyOf(std::string_view zSubject)
 
 class ContentTypes::Reader final : public DocumentReader {
 public:
-    explicit Reader(ContentTypes& types) : DocumentReader("Types"), _types(types) {}
+    explicit Reader(ContentTypes& types) : DocumentReader("Types", kzNamespace), _types(types) {}
 
 private:
     void _item(std::string_view zName, const XMLAttributes& attributes) override

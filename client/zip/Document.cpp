@@ -29,10 +29,17 @@ std::string_view DocumentReader::_required(const XMLAttributes& attributes, std:
 
 void DocumentReader::startElement(std::string_view zName, const XMLAttributes& attributes)
 {
-    const std::string_view zLocalName = zName.substr(zName.find(':') + 1);
+    const std::size_t nColon = zName.find(':');
+    const std::string_view zLocalName = zName.substr(nColon + 1);
     ++_nDepth;
     if (_nDepth == 1 && zLocalName != _zTopElement)
         _refuse("the top element is not " + std::string(_zTopElement));
+
+    if (_nDepth == 1 && !_zNamespace.empty()) {
+        const std::string zPrefix(nColon == zName.npos ? "" : ':' + std::string(zName.substr(0, nColon)));
+        if (const auto zNamespace = attributes.find("xmlns" + zPrefix); zNamespace && *zNamespace != _zNamespace)
+            _refuse("the top element is in the namespace " + std::string(*zNamespace));
+    }
     if (_nDepth == 2 && _zFault.empty())
         _item(zLocalName, attributes);
 }

@@ -18,7 +18,11 @@ public:
     std::string read(IDataReader& reader);
 
 protected:
-    explicit DocumentReader(std::string_view zTopElement) : _zTopElement(zTopElement) {}
+    /// A top element in another namespace than the one given is refused; one in no namespace is not, as some
+    /// producers leave it out.
+    explicit DocumentReader(std::string_view zTopElement, std::string_view zNamespace = {})
+        : _zTopElement(zTopElement), _zNamespace(zNamespace)
+    {}
 
     /// A child of the top element, and then the text anywhere inside that child.
     virtual void _item(std::string_view zName, const XMLAttributes& attributes) = 0;
@@ -36,6 +40,7 @@ private:
     void characters(std::string_view zText) final;
 
     const std::string_view _zTopElement;
+    const std::string_view _zNamespace;
     std::string _zFault;
     unsigned _nDepth = 0;
 };

@@ -62,6 +62,10 @@ std::string fromPartName(std::string_view zPartName)
 {
     std::string zEntryName = StringAlgorithm::PercentEncode(zPartName.substr(1), kzPathCharacters);
 
+    // The name would not be read back with a colon in the first segment.
+    for (std::size_t nColon = 0; (nColon = zEntryName.find(':')) < zEntryName.find('/');)
+        zEntryName.replace(nColon, 1, "%3A");
+
     // A part such as /_rels/a.rels must not be taken for relationships when the file is opened again.
     if (sourceOf(zEntryName))
         zEntryName.replace(lastSegment(zEntryName) - kzRelationshipsFolder.size(), 1, "%5F");
@@ -80,9 +84,9 @@ std::optional<std::string> toPartName(std::string_view zEntryName)
         bValid = bValid && !zSegment.empty() && zSegment != "." && zSegment != "..";
     });
 
-    // Some extractors take an unescaped backslash for a separator.
-    if (zEntryName.find('\\') != zEntryName.npos)
-        forEachSegment(zEntryName, "/\\", [&](std::string_view zSegment) { bValid = bValid && zSegment != ".."; });
+    // Some extractors take an unescaped backslash for a separator, and a colon in the first segment for a drive.
+    bValid = bValid && zEntryName.find('\\') == zEntryName.npos &&
+             zEntryName.substr(0, zEntryName.find('/')).find(':') == zEntryName.npos;
     return bValid ? std::optional('/' + zName) : std::nullopt;
 }
 

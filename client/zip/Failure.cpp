@@ -1,7 +1,5 @@
 #include "zip/Failure.h"
 
-#include <zel/Types.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <system_error>
@@ -26,6 +24,11 @@ constexpr Message kCannotSave{"Cannot save ", "zel::client::ZipRoot::save", "cli
 void failToRead(const std::string& zPath, const std::string& zReason)
 {
     fail(kCannotRead, zPath, zReason);
+}
+
+void failToRead(const Message& operation, const std::string& zPath, const std::string& zReason)
+{
+    fail(operation, zPath, zReason);
 }
 
 void failToSave(const std::string& zPath, const std::string& zReason)

@@ -43,6 +43,21 @@ zip_int64_t InputFile::_execute(zip_source_cmd_t eCommand, void* pData, zip_uint
     }
 }
 
+std::string InputFile::readAt(zip_uint64_t nOffset, std::size_t nBytes) const
+{
+    std::string zBytes(std::min<zip_uint64_t>(nBytes, _nSize - std::min(nOffset, _nSize)), '\0');
+    for (std::size_t nDone = 0; nDone < zBytes.size();) {
+        const std::int64_t nRead = _spAccess->read(_file.get(), zBytes.data() + nDone, zBytes.size() - nDone,
+                                                   static_cast<std::int64_t>(nOffset + nDone));
+        if (nRead < 0)
+            failToRead(_zPath, systemError());
+        if (nRead == 0)
+            zBytes.resize(nDone);
+        nDone += static_cast<std::size_t>(nRead);
+    }
+    return zBytes;
+}
+
 std::size_t InputFile::_read(void* pBuffer, std::size_t nBytes)
 {
     if (_nPosition < _nWindowStart || _nPosition >= _nWindowStart + _nWindowLength) {
@@ -66,6 +81,8 @@ std::size_t InputFile::_readFile(void* pBuffer, std::size_t nBytes)
 {
     try {
         const std::int64_t nRead = _spAccess->read(_file.get(), pBuffer, nBytes, static_cast<std::int64_t>(_nPosition));
+        if (nRead < 0 && _pOperation)
+            failToRead(*_pOperation, _zPath, systemError());
         if (nRead < 0)
             failToRead(_zPath, systemError());
         return static_cast<std::size_t>(nRead);

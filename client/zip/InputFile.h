@@ -15,6 +15,13 @@ public:
     InputFile(std::string zPath, SharedPtr<FileAccess> spAccess, std::exception_ptr& pParked);
 
     const std::string& path() const { return _zPath; }
+    zip_uint64_t size() const { return _nSize; }
+
+    /// Names the failures met from then on; until then they are met while the file is opened.
+    void operation(const Message& operation) { _pOperation = &operation; }
+
+    /// Bytes at a place of the file, for a reader beside libzip; fewer only at the end of the file.
+    std::string readAt(zip_uint64_t nOffset, std::size_t nBytes) const;
 
 private:
     zip_int64_t _execute(zip_source_cmd_t eCommand, void* pData, zip_uint64_t nLength) override;
@@ -24,6 +31,7 @@ private:
     const std::string _zPath;
     const SharedPtr<FileAccess> _spAccess;
     const Descriptor _file;
+    const Message* _pOperation = nullptr;
     zip_uint64_t _nSize = 0;
     zip_uint64_t _nPosition = 0;
 

@@ -16,7 +16,7 @@ constexpr std::string_view kzExternal = "External";
 class RelationshipsReader final : public DocumentReader {
 public:
     explicit RelationshipsReader(std::vector<RelationshipRecord>& records)
-        : DocumentReader("Relationships"), _records(records)
+        : DocumentReader("Relationships", kzNamespace), _records(records)
     {}
 
 private:

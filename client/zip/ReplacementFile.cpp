@@ -15,6 +15,9 @@ namespace {
 
 constexpr std::size_t knPendingLimit = 256 * 1024;
 
+/// As many as the system follows in one path.
+constexpr int knMostLinks = 40;
+
 } // namespace
 
 ReplacementFile::ReplacementFile(const std::string& zPath, SharedPtr<FileAccess> spAccess, std::exception_ptr& pParked)
@@ -115,7 +118,16 @@ void ReplacementFile::_check(bool bSucceeded) const
 std::string resolvedPath(const std::string& zPath)
 {
     std::error_code error;
-    const std::filesystem::path resolved = weakly_canonical(std::filesystem::absolute(zPath, error), error);
+    std::filesystem::path path = std::filesystem::absolute(zPath, error);
+
+    // A dangling link stands for the file that it names, which a save then makes.
+    struct stat status {};
+    for (int nLinks = 0; !error && nLinks < knMostLinks && ::lstat(path.c_str(), &status) == 0 &&
+                         S_ISLNK(status.st_mode) && ::stat(path.c_str(), &status) != 0 && errno == ENOENT;
+         ++nLinks)
+        path = path.parent_path() / std::filesystem::read_symlink(path, error);
+
+    const std::filesystem::path resolved = weakly_canonical(path, error);
     return error ? zPath : resolved.string();
 }
 

@@ -8,8 +8,8 @@
 namespace zel::client {
 
 /// The next content of a file, as libzip writes it. It grows beside the file and takes its place on `commit`, or
-/// vanishes with this object. Through a symbolic link it replaces the link's target, and it keeps that file's
-/// permissions.
+/// vanishes with this object. Through a symbolic link it replaces the link's target, or makes it when the link
+/// dangles, and it keeps that file's permissions.
 class ReplacementFile final : public ZipSource {
 public:
     ReplacementFile(const std::string& zPath, SharedPtr<FileAccess> spAccess, std::exception_ptr& pParked);
@@ -38,7 +38,8 @@ private:
     zip_uint64_t _nPendingStart = 0;
 };
 
-/// The absolute path, free of symbolic links, of a file that need not exist.
+/// The absolute path, free of symbolic links, of a file that need not exist. A dangling link gives the path of its
+/// target.
 std::string resolvedPath(const std::string& zPath);
 
 } // namespace zel::client

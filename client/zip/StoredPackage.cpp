@@ -14,6 +14,9 @@ constexpr std::string_view kzTrashFolder = "[trash]/";
 
 constexpr std::uint64_t knSmallDocument = 1024;
 
+constexpr Message kCannotLoadRelationships{"Cannot read ", "zel::client::StoredPackage::loadRelationships",
+                                           "client/zip/StoredPackage", 1};
+
 } // namespace
 
 StoredPackage::StoredPackage(const std::string& zPath, const SharedPtr<FileAccess>& spAccess)
@@ -62,7 +65,7 @@ std::vector<RelationshipRecord> StoredPackage::_readRelationships(std::size_t nE
     const auto parse = [&](IDataReader& reader) {
         std::vector<RelationshipRecord> records;
         if (const std::string zFault = readRelationships(reader, records); !zFault.empty())
-            _spArchive->fail(nEntry, zFault);
+            _spArchive->fail(kCannotLoadRelationships, nEntry, zFault);
         return records;
     };
 

@@ -9,6 +9,116 @@
 #include <endian.h>
 
 namespace zel::client {
+namespace {
+
+constexpr Message kCannotReadEntry{"Cannot read ", "zel::client::ZipArchive::Reader::read", "client/zip/ZipArchive", 1};
+
+constexpr std::string_view kzLocalSignature{"PK\3\4", 4};
+constexpr std::string_view kzCentralSignature{"PK\1\2", 4};
+constexpr std::string_view kzDescriptorSignature{"PK\7\b", 4};
+constexpr std::string_view kzEndSignature{"PK\5\6", 4};
+constexpr std::string_view kzEnd64Signature{"PK\6\6", 4};
+constexpr std::string_view kzEnd64LocatorSignature{"PK\6\7", 4};
+
+constexpr std::size_t knLocalSize = 30;
+constexpr std::size_t knCentralSize = 46;
+constexpr std::size_t knEndSize = 22;
+constexpr std::size_t knEnd64Size = 56;
+constexpr std::size_t knEnd64LocatorSize = 20;
+constexpr std::size_t knLongestComment = 65535;
+
+/// A comment may hold what looks like the end of a directory, but not so many that reading each costs much.
+constexpr std::size_t knMostReadings = 16;
+
+/// Most local headers have no more extra bytes than this, so they are read in one go.
+constexpr std::size_t knUsualExtra = 64;
+
+/// Local headers that lie within this many bytes are read together.
+constexpr std::uint64_t knWindowSize = 65536;
+
+constexpr unsigned knDescribedLater = 1u << 3;
+constexpr unsigned knUTF8 = 1u << 11;
+constexpr std::uint64_t knZip64Id = 1;
+
+/// What a 32-bit size or offset holds when the ZIP64 extra field has it.
+constexpr std::uint64_t knInZip64 = 0xffffffff;
+
+/// A little-endian number; the caller has made sure that the bytes are there.
+std::uint64_t field(std::string_view zBytes, std::size_t nAt, std::size_t nWidth)
+{
+    std::uint64_t nValue = 0;
+    for (std::size_t nByte = nWidth; nByte-- > 0;)
+        nValue = nValue << 8 | static_cast<unsigned char>(zBytes[nAt + nByte]);
+    return nValue;
+}
+
+std::optional<std::string_view> extraField(std::string_view zExtra, std::uint64_t nId)
+{
+    for (std::size_t nAt = 0; nAt + 4 <= zExtra.size();) {
+        const std::size_t nLength = field(zExtra, nAt + 2, 2);
+        if (nAt + 4 + nLength > zExtra.size())
+            break;
+        if (field(zExtra, nAt, 2) == nId)
+            return zExtra.substr(nAt + 4, nLength);
+        nAt += 4 + nLength;
+    }
+    return std::nullopt;
+}
+
+/// Takes the values that their 32-bit fields leave to the ZIP64 field, which lists them in this order. A local header's
+/// field has both sizes whenever it has one. False when the field is missing or short.
+bool widen(std::string_view zExtra, std::initializer_list<std::uint64_t*> values, bool bLocal)
+{
+    if (std::ranges::none_of(values, [](const std::uint64_t* pValue) { return *pValue == knInZip64; }))
+        return true;
+    const std::optional<std::string_view> zField = extraField(zExtra, knZip64Id);
+    std::size_t nAt = 0;
+    for (std::uint64_t* pValue : values) {
+        if (*pValue != knInZip64 && !bLocal)
+            continue;
+        if (!zField || nAt + 8 > zField->size())
+            return false;
+        if (*pValue == knInZip64)
+            *pValue = field(*zField, nAt, 8);
+        nAt += 8;
+    }
+    return true;
+}
+
+} // namespace
+
+/// An entry as the directory gives it.
+struct ZipArchive::Record {
+    std::string zName;
+    unsigned nFlags;
+    unsigned nMethod;
+    std::uint64_t nChecksum;
+    std::uint64_t nCompressedSize;
+    std::uint64_t nSize;
+    std::uint64_t nOffset;
+};
+
+namespace {
+
+/// Whether the bytes after an entry's data describe it, with or without a signature, in 32 or 64 bits.
+bool describes(std::string_view zDescriptor, std::uint64_t nChecksum, std::uint64_t nCompressedSize,
+               std::uint64_t nSize)
+{
+    for (const std::size_t nStart : {std::size_t(0), kzDescriptorSignature.size()})
+        for (const std::size_t nWidth : {4u, 8u}) {
+            const bool bSigned = nStart > 0;
+            if ((bSigned && !zDescriptor.starts_with(kzDescriptorSignature)) ||
+                nStart + 4 + 2 * nWidth > zDescriptor.size())
+                continue;
+            if (field(zDescriptor, nStart, 4) == nChecksum &&
+                field(zDescriptor, nStart + 4, nWidth) == nCompressedSize &&
+                field(zDescriptor, nStart + 4 + nWidth, nWidth) == nSize)
+                return true;
+        }
+    return false;
+}
+
+} // namespace
 
 /// One pass over an entry. A seek only notes its target: the next read skips to it, or starts the entry again.
 class ZipArchive::Reader final : public IDataReadStream {
@@ -76,14 +186,14 @@ private:
         for (std::size_t nDone = 0; nDone < nBytes;) {
             const std::size_t nRead = _readEntry(static_cast<char*>(pBuffer) + nDone, nBytes - nDone);
             if (nRead == 0)
-                _spArchive->fail(_nEntry, "shorter than the directory says");
+                _spArchive->fail(kCannotReadEntry, _nEntry, "shorter than the directory says");
             nDone += nRead;
         }
         _nPulled += static_cast<std::int64_t>(nBytes);
 
         // libzip compares the checksum only when it is asked for more than there is.
         if (char beyond = 0; _nPulled == _nSize && _readEntry(&beyond, 1) != 0)
-            _spArchive->fail(_nEntry, "longer than the directory says");
+            _spArchive->fail(kCannotReadEntry, _nEntry, "longer than the directory says");
     }
 
     void _openEntry()
@@ -94,7 +204,7 @@ private:
         _nPulled = 0;
         ZipSource::rethrow(_spArchive->_pParked);
         if (!_pFile)
-            _spArchive->fail(_nEntry, zip_strerror(_spArchive->_pZip.get()));
+            _spArchive->fail(kCannotReadEntry, _nEntry, zip_strerror(_spArchive->_pZip.get()));
     }
 
     std::size_t _readEntry(char* pBuffer, std::size_t nBytes)
@@ -103,7 +213,7 @@ private:
         const zip_int64_t nRead = zip_fread(_pFile, pBuffer, nBytes);
         ZipSource::rethrow(_spArchive->_pParked);
         if (nRead < 0)
-            _spArchive->fail(_nEntry, zip_file_strerror(_pFile));
+            _spArchive->fail(kCannotReadEntry, _nEntry, zip_file_strerror(_pFile));
         return static_cast<std::size_t>(nRead);
     }
 
@@ -131,15 +241,8 @@ ZipArchive::ZipArchive(const std::string& zPath, const SharedPtr<FileAccess>& sp
     if (!_pZip)
         fail(zReason);
     _nEntries = static_cast<std::size_t>(zip_get_num_entries(_pZip.get(), 0));
-}
-
-std::string_view ZipArchive::name(std::size_t nEntry) const
-{
-    const Mutex::ScopedLock lock(_mutex);
-    const char* zName = zip_get_name(_pZip.get(), nEntry, ZIP_FL_ENC_GUESS);
-    if (!zName)
-        fail(zip_strerror(_pZip.get()));
-    return zName;
+    _readDirectory();
+    _file.operation(kCannotReadEntry);
 }
 
 ZipArchive::Facts ZipArchive::facts(std::size_t nEntry) const
@@ -180,6 +283,159 @@ void ZipArchive::fail(const std::string& zReason) const
 void ZipArchive::fail(std::size_t nEntry, const std::string& zReason) const
 {
     fail("entry " + std::string(name(nEntry)) + ": " + zReason);
+}
+
+void ZipArchive::fail(const Message& operation, std::size_t nEntry, const std::string& zReason) const
+{
+    failToRead(operation, _file.path(), "entry " + std::string(name(nEntry)) + ": " + zReason);
+}
+
+// libzip reads the directory but neither shows where an entry lies nor looks at its local header. So the directory is
+// read here too, from the end that libzip chose: the one whose entries are those that libzip found.
+void ZipArchive::_readDirectory()
+{
+    const std::size_t nTailSize = knEndSize + knLongestComment + knEnd64LocatorSize;
+    const std::uint64_t nTailStart = _file.size() - std::min<std::uint64_t>(_file.size(), nTailSize);
+    const std::string zTail = _file.readAt(nTailStart, nTailSize);
+
+    std::size_t nReadings = 0;
+    for (std::size_t nAt = zTail.rfind(kzEndSignature); nAt != zTail.npos && nReadings < knMostReadings;
+         nAt = nAt == 0 ? zTail.npos : zTail.rfind(kzEndSignature, nAt - 1)) {
+        const std::string_view zLocator =
+            std::string_view(zTail).substr(0, nAt).substr(std::max(nAt, knEnd64LocatorSize) - knEnd64LocatorSize);
+        std::uint64_t nDirectoryOffset = 0;
+        std::optional<std::vector<Record>> records =
+            _directoryAt(std::string_view(zTail).substr(nAt), zLocator, nTailStart + nAt, nDirectoryOffset, nReadings);
+        if (!records)
+            continue;
+
+        _names.reserve(records->size());
+        for (const Record& record : *records)
+            _names.push_back(record.zName);
+        _checkEntries(*records, nDirectoryOffset);
+        return;
+    }
+    fail("the directory cannot be read");
+}
+
+std::optional<std::vector<ZipArchive::Record>>
+ZipArchive::_directoryAt(std::string_view zEnd, std::string_view zLocator, std::uint64_t nEndOffset,
+                         std::uint64_t& nDirectoryOffset, std::size_t& nReadings) const
+{
+    if (zEnd.size() < knEndSize)
+        return std::nullopt;
+    std::uint64_t nCount = field(zEnd, 10, 2);
+    std::uint64_t nDirectorySize = field(zEnd, 12, 4);
+    nDirectoryOffset = field(zEnd, 16, 4);
+    if (zLocator.starts_with(kzEnd64LocatorSignature) && zLocator.size() == knEnd64LocatorSize) {
+        const std::string zEnd64 = _file.readAt(field(zLocator, 8, 8), knEnd64Size);
+        if (zEnd64.size() < knEnd64Size || !zEnd64.starts_with(kzEnd64Signature))
+            return std::nullopt;
+        nCount = field(zEnd64, 32, 8);
+        nDirectorySize = field(zEnd64, 40, 8);
+        nDirectoryOffset = field(zEnd64, 48, 8);
+    }
+    if (nCount != _nEntries || nDirectoryOffset > nEndOffset || nDirectorySize > nEndOffset - nDirectoryOffset)
+        return std::nullopt;
+
+    ++nReadings;
+    const std::string zDirectory = _file.readAt(nDirectoryOffset, nDirectorySize);
+    std::vector<Record> records;
+    records.reserve(_nEntries);
+    for (std::size_t nAt = 0; records.size() < _nEntries;) {
+        if (zDirectory.size() - nAt < knCentralSize ||
+            !std::string_view(zDirectory).substr(nAt).starts_with(kzCentralSignature))
+            return std::nullopt;
+        const std::size_t nNameLength = field(zDirectory, nAt + 28, 2);
+        const std::size_t nExtraLength = field(zDirectory, nAt + 30, 2);
+        const std::size_t nNext = nAt + knCentralSize + nNameLength + nExtraLength + field(zDirectory, nAt + 32, 2);
+        if (nNext > zDirectory.size())
+            return std::nullopt;
+
+        Record& record = records.emplace_back(Record{
+            zDirectory.substr(nAt + knCentralSize, nNameLength), static_cast<unsigned>(field(zDirectory, nAt + 8, 2)),
+            static_cast<unsigned>(field(zDirectory, nAt + 10, 2)), field(zDirectory, nAt + 16, 4),
+            field(zDirectory, nAt + 20, 4), field(zDirectory, nAt + 24, 4), field(zDirectory, nAt + 42, 4)});
+        const std::string_view zExtra =
+            std::string_view(zDirectory).substr(nAt + knCentralSize + nNameLength, nExtraLength);
+        zip_stat_t status;
+        if (!widen(zExtra, {&record.nSize, &record.nCompressedSize, &record.nOffset}, false) ||
+            zip_stat_index(_pZip.get(), records.size() - 1, 0, &status) != 0 || status.size != record.nSize ||
+            status.comp_size != record.nCompressedSize || status.crc != record.nChecksum ||
+            static_cast<unsigned>(status.comp_method) != record.nMethod)
+            return std::nullopt;
+        nAt = nNext;
+    }
+    return records;
+}
+
+// Local headers mostly lie close together, so those that fit into one window are read at once.
+void ZipArchive::_checkEntries(const std::vector<Record>& records, std::uint64_t nDirectoryOffset) const
+{
+    std::vector<const Record*> byPlace;
+    byPlace.reserve(records.size());
+    for (const Record& record : records)
+        byPlace.push_back(&record);
+    std::ranges::sort(byPlace, {}, &Record::nOffset);
+    const auto headerEnd = [&](std::size_t nAt) {
+        return byPlace[nAt]->nOffset + knLocalSize + byPlace[nAt]->zName.size() + knUsualExtra;
+    };
+
+    std::string zWindow;
+    std::uint64_t nWindowStart = 0;
+    for (std::size_t nAt = 0; nAt < byPlace.size(); ++nAt) {
+        const Record& record = *byPlace[nAt];
+        if (record.nOffset < nWindowStart || headerEnd(nAt) > nWindowStart + zWindow.size()) {
+            std::size_t nLast = nAt;
+            while (nLast + 1 < byPlace.size() && headerEnd(nLast + 1) - record.nOffset <= knWindowSize)
+                ++nLast;
+            nWindowStart = record.nOffset;
+            zWindow = _file.readAt(nWindowStart, std::max(headerEnd(nAt), headerEnd(nLast)) - nWindowStart);
+        }
+        const std::string_view zHeader = std::string_view(zWindow).substr(record.nOffset - nWindowStart);
+        _checkEntry(static_cast<std::size_t>(&record - records.data()), record, zHeader, nDirectoryOffset);
+    }
+}
+
+void ZipArchive::_checkEntry(std::size_t nEntry, const Record& record, std::string_view zHeader,
+                             std::uint64_t nDirectoryOffset) const
+{
+    if (!(record.nFlags & knUTF8) &&
+        std::ranges::any_of(record.zName, [](unsigned char nByte) { return nByte >= 0x80; }))
+        fail(nEntry, "its name is not ASCII, and not marked as UTF-8");
+
+    if (zHeader.size() < knLocalSize || !zHeader.starts_with(kzLocalSignature))
+        fail(nEntry, "its local header is missing");
+    const std::size_t nNameLength = field(zHeader, 26, 2);
+    const std::size_t nExtraLength = field(zHeader, 28, 2);
+    if (const std::string_view zName = zHeader.substr(knLocalSize, nNameLength); zName != record.zName)
+        fail(nEntry, "its local header gives the name " + std::string(zName));
+    const std::uint64_t nData = record.nOffset + knLocalSize + nNameLength + nExtraLength;
+    if (nData > nDirectoryOffset || record.nCompressedSize > nDirectoryOffset - nData)
+        fail(nEntry, "its bytes run into the directory or past the end of the file");
+    if (field(zHeader, 8, 2) != record.nMethod)
+        fail(nEntry, "its local header gives another compression method");
+
+    std::string zExtra(zHeader.substr(std::min(zHeader.size(), knLocalSize + nNameLength), nExtraLength));
+    if (zExtra.size() < nExtraLength)
+        zExtra = _file.readAt(record.nOffset + knLocalSize + nNameLength, nExtraLength);
+    std::uint64_t nChecksum = field(zHeader, 14, 4);
+    std::uint64_t nCompressedSize = field(zHeader, 18, 4);
+    std::uint64_t nSize = field(zHeader, 22, 4);
+    const bool bWidened = widen(zExtra, {&nSize, &nCompressedSize}, true);
+
+    // An entry that is described after its bytes may leave its local header blank.
+    const bool bDescribedLater = (field(zHeader, 6, 2) | record.nFlags) & knDescribedLater;
+    const bool bBlank = bDescribedLater && nChecksum == 0 && nCompressedSize == 0 && nSize == 0;
+    if (!bBlank && (!bWidened || nChecksum != record.nChecksum || nCompressedSize != record.nCompressedSize ||
+                    nSize != record.nSize))
+        fail(nEntry, "its local header gives another size or checksum");
+
+    if (const std::uint64_t nEnd = nData + record.nCompressedSize; bDescribedLater) {
+        const std::string zDescriptor = _file.readAt(nEnd, std::min<std::uint64_t>(24, nDirectoryOffset - nEnd));
+        if (!describes(zDescriptor, record.nChecksum, record.nCompressedSize, record.nSize))
+            fail(nEntry, "its data descriptor disagrees with the directory");
+    }
 }
 
 } // namespace zel::client

@@ -3,7 +3,9 @@
 #include "zip/InputFile.h"
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
+#include <vector>
 
 namespace zel::client {
 
@@ -19,12 +21,13 @@ public:
         unsigned nMode;
     };
 
+    /// Throws unless every entry's local header agrees with the directory, and its bytes lie before the directory.
     ZipArchive(const std::string& zPath, const SharedPtr<FileAccess>& spAccess);
 
     std::size_t entryCount() const { return _nEntries; }
 
-    /// UTF-8, and valid as long as the archive.
-    std::string_view name(std::size_t nEntry) const;
+    /// The bytes that both headers give, which are ASCII unless the entry is marked as UTF-8.
+    std::string_view name(std::size_t nEntry) const { return _names[nEntry]; }
     Facts facts(std::size_t nEntry) const;
 
     /// Inflates as it is read. It throws before it hands out the last bytes of an entry whose length or checksum is
@@ -34,12 +37,23 @@ public:
     /// The compressed bytes as they lie in the file, unchecked.
     std::unique_ptr<IDataReadStream> rawReader(std::size_t nEntry);
 
-    /// Throws the `IOException` for a file that is no sound package.
+    /// Throws the `IOException` for a file that is no sound package: met while it is opened, or by that operation.
     [[noreturn]] void fail(const std::string& zReason) const;
     [[noreturn]] void fail(std::size_t nEntry, const std::string& zReason) const;
+    [[noreturn]] void fail(const Message& operation, std::size_t nEntry, const std::string& zReason) const;
 
 private:
     class Reader;
+    struct Record;
+
+    void _readDirectory();
+    /// The entries of the directory that this end gives, unless they are not those that libzip found.
+    std::optional<std::vector<Record>> _directoryAt(std::string_view zEnd, std::string_view zLocator,
+                                                    std::uint64_t nEndOffset, std::uint64_t& nDirectoryOffset,
+                                                    std::size_t& nReadings) const;
+    void _checkEntries(const std::vector<Record>& records, std::uint64_t nDirectoryOffset) const;
+    void _checkEntry(std::size_t nEntry, const Record& record, std::string_view zHeader,
+                     std::uint64_t nDirectoryOffset) const;
 
     /// libzip serves one thread at a time.
     mutable Mutex _mutex;
@@ -47,6 +61,7 @@ private:
     InputFile _file;
     ZipHandle _pZip;
     std::size_t _nEntries = 0;
+    std::vector<std::string> _names;
 };
 
 } // namespace zel::client

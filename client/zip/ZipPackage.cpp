@@ -11,6 +11,9 @@ namespace {
 using datasource::IDataSource;
 using logical::package::RelationshipContainer;
 
+constexpr Message kCannotLoadProperties{"Cannot read ", "zel::client::ZipPackage::loadCoreProperties",
+                                        "client/zip/ZipPackage", 1};
+
 /// Loads a container from its entry. It keeps the file open, since the container may outlive the root.
 class StoredRelationships final : public bridge::IRelationshipContainer {
 public:
@@ -96,7 +99,7 @@ void ZipPackage::enumerateParts(PartCallback pCallback, void* pContext)
 void ZipPackage::loadCoreProperties(bool)
 {
     if (const std::string zFault = _coreProperties->load(); !zFault.empty())
-        failToRead(path(), "the core properties are " + zFault);
+        failToRead(kCannotLoadProperties, path(), "the core properties are " + zFault);
 }
 
 void ZipPackage::removePart(const WideString& zName)

@@ -164,7 +164,7 @@ Seeds seeds()
         client::saveDesign(*design.pPackage, directory / zName);
         seeds[zName] = PackageFile::listingOf(directory / zName);
     }
-    seeds["zip"] = readFile(directory / "structure");
+    seeds.merge(zipSeeds(directory / "structure"));
     return seeds;
 }
 

@@ -48,7 +48,7 @@ Seeds seeds()
         spPackage->save(makeShared<FileLocator>(directory / zName));
         seeds[zName] = PackageFile::listingOf(directory / zName);
     }
-    seeds["zip"] = readFile(directory / "connections");
+    seeds.merge(zipSeeds(directory / "connections"));
     return seeds;
 }
 

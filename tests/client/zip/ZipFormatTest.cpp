@@ -10,6 +10,7 @@ namespace {
 
 using namespace logical::package;
 using ZipFormatTest = ZipFixture;
+using client::ZipRoot;
 
 constexpr const char* kzTypes = "[Content_Types].xml";
 
@@ -23,7 +24,8 @@ std::string relationships(const std::string& zElements)
 Entries foreignPackage()
 {
     return {
-        {kzTypes, "<t:Types xmlns:t='urn:t'><t:Default Extension='XML' ContentType='application/xml'/>"
+        {kzTypes, "<t:Types xmlns:t='http://schemas.openxmlformats.org/package/2006/content-types'><t:Default "
+                  "Extension='XML' ContentType='application/xml'/>"
                   "<t:Override PartName='/DOC/main%20one.xml' ContentType='text/main'/></t:Types>"},
         {"_rels/.rels", relationships("<Relationship Id='R1' Type='urn:main' Target='doc/main%20one.xml'/>"
                                       "<Relationship Id='c' Target='/meta.xml' Type='http://schemas.openxmlformats.org/"
@@ -42,6 +44,18 @@ Entries foreignPackage()
         {"side2.xml", "2"},
         {"meta.xml", "<coreProperties xmlns:d='urn:d'> <d:title>A &amp; B</d:title><!-- kept --></coreProperties>"},
     };
+}
+
+/// Where the header of an entry starts: its local header, or its record in the directory.
+std::size_t headerOf(const std::string& zFile, std::string_view zName, bool bInDirectory)
+{
+    const std::string zSignature(bInDirectory ? "PK\1\2" : "PK\3\4", 4);
+    const std::size_t nName = bInDirectory ? 46 : 30;
+    for (std::size_t nAt = 0; (nAt = zFile.find(zSignature, nAt)) != zFile.npos; ++nAt)
+        if (zFile.compare(nAt + nName, zName.size(), zName) == 0)
+            return nAt;
+    ADD_FAILURE() << zName << " has no header";
+    return 0;
 }
 
 void replaceAll(std::string& zText, std::string_view zOld, std::string_view zNew)
@@ -94,9 +108,9 @@ TEST_F(ZipFormatTest, BytesTypesAndModesSurviveTouchedOrNot)
 
 TEST_F(ZipFormatTest, AwkwardNamesComeBackAsTheyWent)
 {
-    const WideString names[] = {u"/a b/ü€😀.x y",        u"/100%",        u"/%41",          u"/q?#",
-                                u"/back\\..\\slash",    u"/_rels/.rels", u"/_RELS/a.rels", u"/[trash]/kept",
-                                u"/[Content_Types].xml"};
+    const WideString names[] = {u"/a b/ü€😀.x y",         u"/100%",        u"/%41",          u"/q?#",
+                                u"/back\\..\\slash",     u"/_rels/.rels", u"/_RELS/a.rels", u"/[trash]/kept",
+                                u"/[Content_Types].xml", u"/C:/drive"};
     for (const WideString& zName : names)
         addPart(*spRoot, zName, zName.utf8())->addRelationship(spRoot->part(zName), u"urn:self");
     reopen();
@@ -263,6 +277,11 @@ TEST_F(ZipFormatTest, MalformedPackagesGiveAClearError)
         {"surrogate\xED\xA0\x80.xml", "", "not a valid name"},
         {"overlong\xC1\x81.xml", "", "not a valid name"},
         {"/absolute\n.xml", "", "absolute?.xml: not a valid name"},
+        {"Libraries\\evil.xml", "", "Libraries\\evil.xml: not a valid name"},
+        {"C:/evil.xml", "", "C:/evil.xml: not a valid name"},
+        {"caf\x82.xml", "", "not ASCII, and not marked as UTF-8"},
+        {kzTypes, "<Types xmlns='urn:other'><Default Extension='xml' ContentType='a'/></Types>", "namespace urn:other"},
+        {kzRels, "<Relationships xmlns='urn:other'/>", "namespace urn:other"},
     };
     for (const auto& [zEntry, zBytes, zReason] : cases) {
         Entries entries = foreignPackage();
@@ -279,6 +298,132 @@ TEST_F(ZipFormatTest, MalformedPackagesGiveAClearError)
     writeFile(zPath, zFile);
     EXPECT_TRUE(throws<IOException>([&] { openRoot(zPath); }, "duplicate"));
     EXPECT_TRUE(throws<IOException>([&] { openRoot(directory.path()); }, "not a regular file"));
+
+    // A NUL would end the name for libzip, and for many other readers.
+    Entries entries = foreignPackage();
+    entries["hidden_.xml"] = "";
+    writeZip(zPath, entries);
+    zFile = readFile(zPath);
+    replaceAll(zFile, "hidden_.xml", std::string("hidden\0.xml", 11));
+    writeFile(zPath, zFile);
+    EXPECT_TRUE(throws<IOException>([&] { openRoot(zPath); }, "entry hidden?.xml: not a valid name"));
+}
+
+TEST_F(ZipFormatTest, ALocalHeaderThatDisagreesWithTheDirectoryIsRefusedByName)
+{
+    struct Case {
+        bool bInDirectory;
+        std::size_t nField;
+        std::string zValue;
+        const char* zReason;
+    };
+    const Case cases[] = {
+        {true, 46 + 4, "0", "entry side0.xml: its local header gives the name side1.xml"},
+        {false, 30 + 4, "0", "entry side1.xml: its local header gives the name side0.xml"},
+        {false, 8, std::string("\x08\x00", 2), "entry side1.xml: its local header gives another compression method"},
+        {false, 14, "\xff", "entry side1.xml: its local header gives another size or checksum"},
+        {false, 22, "\x07", "entry side1.xml: its local header gives another size or checksum"},
+        {false, 6, "\x08", "entry side1.xml: its data descriptor disagrees with the directory"},
+        {true, 42, "\x01", "entry side1.xml: its local header is missing"},
+        {true, 20, "\xff\xff", "entry side1.xml: its bytes run into the directory or past the end of the file"},
+    };
+    writeZip(zPath, foreignPackage());
+    const std::string zFile = readFile(zPath);
+    for (const auto& [bInDirectory, nField, zValue, zReason] : cases) {
+        std::string zDamaged = zFile;
+        zDamaged.replace(headerOf(zFile, "side1.xml", bInDirectory) + nField, zValue.size(), zValue);
+        writeFile(zPath, zDamaged);
+        EXPECT_TRUE(throws<IOException>([&] { openRoot(zPath); }, zReason)) << zReason;
+    }
+}
+
+TEST_F(ZipFormatTest, AZip64SizeBeyondTheEndOfTheFileIsRefusedByName)
+{
+    writeZip(zPath, foreignPackage());
+    std::string zFile = readFile(zPath);
+
+    // Both sizes move to a ZIP64 field, which gives the entry a terabyte.
+    const auto grow = [&](std::size_t nAt, std::size_t nWidth, unsigned nAdded) {
+        for (std::size_t nByte = 0; nByte < nWidth; ++nByte, nAdded >>= 8) {
+            nAdded += static_cast<unsigned char>(zFile[nAt + nByte]);
+            zFile[nAt + nByte] = static_cast<char>(nAdded);
+        }
+    };
+    const std::string zZip64("\x01\x00\x10\x00"
+                             "\x00\x00\x00\x00\x00\x01\x00\x00"
+                             "\x00\x00\x00\x00\x00\x01\x00\x00",
+                             20);
+    const std::size_t nRecord = headerOf(zFile, "side1.xml", true);
+    zFile.replace(nRecord + 20, 8, 8, '\xff');
+    zFile.insert(nRecord + 46 + 9 + static_cast<unsigned char>(zFile[nRecord + 30]), zZip64);
+    grow(nRecord + 30, 2, zZip64.size());
+    grow(zFile.size() - 10, 4, zZip64.size());
+    writeFile(zPath, zFile);
+    EXPECT_TRUE(throws<IOException>([&] { openRoot(zPath); }, "entry side1.xml: its bytes run"));
+}
+
+TEST_F(ZipFormatTest, EndsOfADirectoryInTheCommentCostLittleToRefuse)
+{
+    struct CountingAccess final : client::FileAccess {
+        std::int64_t read(int nDescriptor, void* pBuffer, std::size_t nBytes, std::int64_t nOffset) override
+        {
+            const std::int64_t nRead = FileAccess::read(nDescriptor, pBuffer, nBytes, nOffset);
+            nBytesRead += std::max<std::int64_t>(nRead, 0);
+            return nRead;
+        }
+        std::int64_t nBytesRead = 0;
+    };
+
+    Entries entries = foreignPackage();
+    entries["big.xml"] = noise(100'000);
+    writeZip(zPath, entries);
+    std::string zFile = readFile(zPath);
+
+    // Each false end counts the entries that the true one counts, and calls all that comes before it the directory.
+    std::string zComment;
+    for (int nEnd = 0; nEnd < 1000; ++nEnd) {
+        const auto nSize = static_cast<std::uint32_t>(zFile.size() + zComment.size());
+        zComment.append(zFile, zFile.size() - 22, 12);
+        for (int nByte = 0; nByte < 4; ++nByte)
+            zComment += static_cast<char>(nSize >> 8 * nByte);
+        zComment.append(6, '\0');
+    }
+    zFile[zFile.size() - 2] = static_cast<char>(zComment.size());
+    zFile[zFile.size() - 1] = static_cast<char>(zComment.size() >> 8);
+    writeFile(zPath, zFile + zComment);
+
+    const auto spAccess = makeShared<CountingAccess>();
+    try {
+        ZipRoot::create(spAccess)->openFile(zPath);
+    } catch (const IOException&) {
+    }
+    EXPECT_LT(spAccess->nBytesRead, 50 * std::ssize(zFile));
+}
+
+TEST_F(ZipFormatTest, AFailureIsNamedByTheOperationThatMeetsIt)
+{
+    Entries entries = foreignPackage();
+    entries["doc/_rels/main%20one.xml.rels"] = "<Relationships";
+    entries["side1.xml"] = "sound when the package is opened";
+    writeZip(zPath, entries);
+    std::string zFile = readFile(zPath);
+    replaceAll(zFile, "sound when", "SOUND WHEN");
+    writeFile(zPath, zFile);
+    spRoot = openRoot(zPath);
+
+    const auto operationOf = [](const auto& action) -> std::string {
+        try {
+            action();
+        } catch (const IOException& failure) {
+            return std::string(failure.function());
+        }
+        return "nothing was thrown";
+    };
+    EXPECT_EQ(operationOf([&] { readPart(spRoot->part(u"/side1.xml")); }), "zel::client::ZipArchive::Reader::read");
+    EXPECT_EQ(operationOf([&] { spRoot->part(u"/doc/main one.xml")->relationshipList(); }),
+              "zel::client::StoredPackage::loadRelationships");
+    writeFile(zPath, zFile.substr(0, zFile.size() - 1));
+    EXPECT_EQ(operationOf([&] { openRoot(zPath); }), "zel::client::ZipRoot::openFile");
 }
 
 TEST_F(ZipFormatTest, AWrongChecksumIsMetBeforeTheLastBytesAndIsNeverCopied)

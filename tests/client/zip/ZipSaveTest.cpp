@@ -177,5 +177,22 @@ TEST_F(ZipSaveTest, SavingKeepsLinksAndPermissionsAndReplacesOnlyFiles)
     EXPECT_TRUE(throws<IOException>([&] { newRoot()->save(directory / "missing/file"); }, "No such file"));
 }
 
+TEST_F(ZipSaveTest, SavingThroughADanglingLinkMakesItsTarget)
+{
+    fs::create_directory(directory / "sub");
+    fs::create_symlink("sub/target.zel", directory / "link");
+    fs::create_symlink(directory / "link", directory / "link to link");
+    spRoot = newRoot();
+    addPart(*spRoot, u"/new", "new");
+    spRoot->save(directory / "link to link");
+
+    EXPECT_TRUE(fs::is_symlink(directory / "link") && fs::is_symlink(directory / "link to link"));
+    EXPECT_EQ(readPart(openRoot(directory / "link")->part(u"/new")), "new");
+
+    fs::create_symlink("loop", directory / "loop");
+    EXPECT_TRUE(throws<IOException>([&] { spRoot->save(directory / "loop"); }, "symbolic links"));
+    EXPECT_TRUE(fs::is_symlink(directory / "loop"));
+}
+
 } // namespace
 } // namespace zel::test

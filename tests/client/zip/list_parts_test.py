@@ -31,7 +31,8 @@ FOREIGN = {
     ),
     "directories and raw names.pptx": (
         {
-            "[Content_Types].xml": '\ufeff<t:Types xmlns:t="urn:t"><t:Default Extension="PNG" ContentType="x/png"/>'
+            "[Content_Types].xml": '\ufeff<t:Types xmlns:t="http://schemas.openxmlformats.org/package/2006/content-types">'
+            '<t:Default Extension="PNG" ContentType="x/png"/>'
             '<t:Override PartName="/ppt/slide%5B1%5D.xml" ContentType="x/slide"/></t:Types>',
             "_rels/": "",
             "_rels/.rels": '<Relationships><Relationship Id="a" Type="t" Target="/ppt/slide[1].xml"/></Relationships>',

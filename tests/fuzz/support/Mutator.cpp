@@ -1,4 +1,7 @@
-// Most inputs are XML, which few mutations of bytes leave well-formed. This mutator also works on elements and values.
+// Most inputs are XML, which few mutations of bytes leave well-formed. This mutator also works on elements and values,
+// and on the headers of a ZIP file.
+
+#include "fuzz/support/ZipLayout.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -88,7 +91,10 @@ extern "C" std::size_t LLVMFuzzerCustomMutator(std::uint8_t* pBytes, std::size_t
                                                unsigned nSeed)
 {
     std::string zText(pBytes, pBytes + nSize);
-    if (!mutatePiece(zText, std::minstd_rand(nSeed)) || zText.size() > nMaxSize)
+    std::minstd_rand random(nSeed);
+    if (zText.starts_with("PK\3\4") && random() % 2 == 0 && zel::test::zipLayout::damage(zText, random))
+        return zText.copy(reinterpret_cast<char*>(pBytes), nMaxSize);
+    if (!mutatePiece(zText, random) || zText.size() > nMaxSize)
         return LLVMFuzzerMutate(pBytes, nSize, nMaxSize);
     return zText.copy(reinterpret_cast<char*>(pBytes), nMaxSize);
 }

@@ -1,6 +1,7 @@
 #include "fuzz/support/PackageFile.h"
 
 #include "client/zip/RawZip.h"
+#include "fuzz/support/ZipLayout.h"
 
 namespace zel::test {
 namespace {
@@ -42,6 +43,29 @@ std::string PackageFile::listingOf(const std::string& zPath)
     for (const auto& [zName, zBytes] : readZip(zPath))
         zListing.append(kzMark).append(zName).append("\n").append(zBytes);
     return zListing;
+}
+
+Seeds zipSeeds(const std::string& zPath)
+{
+    constexpr int knDamages = 8;
+    const std::string zStoredPath = zPath + ".stored";
+    writeZip(zStoredPath, readZip(zPath));
+    const std::string zStored = readFile(zStoredPath);
+
+    Seeds seeds{{"zip", readFile(zPath)}, {"zip-stored", zStored}};
+    const std::vector<zipLayout::Entry> entries = zipLayout::entriesOf(zStored);
+    for (std::size_t nEntry = 0; nEntry < entries.size(); ++nEntry) {
+        std::string zRenamed = zStored;
+        zipLayout::rename(zRenamed, entries[nEntry], entries[nEntry].nNameLength - 1, '~', true);
+        seeds["zip-renamed-" + std::to_string(nEntry)] = zRenamed;
+    }
+    std::minstd_rand random(1);
+    for (int nDamage = 0; nDamage < knDamages; ++nDamage) {
+        std::string zDamaged = zStored;
+        zipLayout::damage(zDamaged, random);
+        seeds["zip-damaged-" + std::to_string(nDamage)] = zDamaged;
+    }
+    return seeds;
 }
 
 } // namespace zel::test

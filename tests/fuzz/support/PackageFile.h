@@ -1,5 +1,6 @@
 #pragma once
 
+#include "fuzz/support/Target.h"
 #include "support/ScratchDirectory.h"
 
 #include <string>
@@ -25,5 +26,9 @@ public:
 private:
     const ScratchDirectory _directory;
 };
+
+/// A package file that the library wrote, as it is and stored without compression, and that stored file with damage
+/// of its headers: each entry renamed in both headers, and a few other damages.
+Seeds zipSeeds(const std::string& zPath);
 
 } // namespace zel::test

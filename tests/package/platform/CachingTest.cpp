@@ -26,6 +26,39 @@ struct TextLocator final : ILocator {
     WideString zLocation;
 };
 
+/// Refuses to bind a package to the place it names.
+struct RefusingHooks final : platform::services::ILoadingServiceHooks {
+    explicit RefusingHooks(WideString zRefused) : zRefused(std::move(zRefused)) {}
+    bool preBind(SharedPtr<ILocator> spLocator) override { return spLocator->location() != zRefused; }
+    bool postBind(SharedPtr<platform::BindingToken>) override { return true; }
+    bool postLoad(SharedPtr<IPackage>) override { return true; }
+
+    WideString zRefused;
+};
+
+TEST_F(Caching, APackageThatCannotBeBoundToANewPlaceKeepsItsContainer)
+{
+    const auto spRefused = makeShared<client::FileLocator>(directory / "refused.zel");
+    const auto spCopy = makeShared<client::FileLocator>(directory / "copy.zel");
+    client::PlatformOptions refusing = options;
+    refusing.spLoadingHooks = makeShared<RefusingHooks>(spRefused->location());
+    ASSERT_TRUE(spPackage->save(spLocator) && load(writable, refusing));
+    const SharedPtr<platform::CacheContainer> spFormer = concrete().cacheContainer();
+    writeFile(cachedFile(), "pixels");
+
+    EXPECT_FALSE(spPackage->save(spRefused));
+    EXPECT_EQ(codeOf("Cannot bind to new package"), 57);
+    EXPECT_EQ(spPackage->bindingToken()->locator(), spLocator);
+    EXPECT_TRUE(concrete().cacheContainer() == spFormer && root().cacheContainer() == spFormer);
+    EXPECT_TRUE(spFormer->isSerializing());
+    EXPECT_EQ(readFile(cachedFile()), "pixels");
+
+    ASSERT_TRUE(spPackage->save(spCopy));
+    EXPECT_TRUE(concrete().cacheContainer() && concrete().cacheContainer() != spFormer);
+    EXPECT_TRUE(root().cacheContainer() == concrete().cacheContainer() && !spFormer->isSerializing());
+    EXPECT_FALSE(std::filesystem::exists(cachedFile()));
+}
+
 TEST_F(Caching, TellsRemoteLocationsFromLocalOnes)
 {
     for (const char* zLocation : {"http://h/p", "https://h/p", "ftp://h/p", "ftps://h/p", R"(\\h\p)", "//h/p"})

@@ -4,6 +4,9 @@
 #include <zel/client/FileAccess.h>
 #include <zel/client/FileLocator.h>
 
+#include <utility>
+#include <vector>
+
 namespace zel::client {
 
 namespace platform = veltrix::platform::package;
@@ -28,9 +31,23 @@ public:
 
     SharedPtr<platform::services::ServiceBase> create(const platform::services::IServiceBroker& broker) override;
 
+    /// A package saved to a new place gets the cache container of that place once it is bound there, which the
+    /// broker's loading service tells of: `PlatformBroker`'s does. Safe on any thread.
+    void bound(const platform::services::IServiceBroker& broker, const SharedPtr<platform::ILocator>& spLocator,
+               bool bBound);
+
 private:
+    class PackageService;
+
+    void _saved(const SharedPtr<platform::IPackage>& spPackage, const SharedPtr<platform::ILocator>& spLocator);
+
     bool _bCaching;
     SharedPtr<FileAccess> _spFileAccess;
+
+    /// The packages saved to a new place, which wait to be bound to it.
+    using SavedPackage = std::pair<SharedPtr<platform::ILocator>, WeakPtr<platform::IPackage>>;
+    Mutex _savedMutex;
+    std::vector<SavedPackage> _savedPackages;
 };
 
 /// A broker for packages in ZIP files, with all four services registered. It owns its factory and creators, so a
