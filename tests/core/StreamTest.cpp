@@ -14,6 +14,7 @@
 #include <random>
 #include <vector>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -286,6 +287,50 @@ TEST(TempFile, OnlyFoldersOfOursWhoseProcessIsGoneAreSwept)
     for (const auto& planted : kFolders)
         EXPECT_NE(fs::exists(fs::symlink_status(temporary / planted.zName)), planted.bSwept) << planted.zName;
     EXPECT_EQ(readFile(outside / "kept"), "kept");
+}
+
+TEST(TempFile, WhicheverCallFailsThereIsNoFileAndNothingLeftBehind)
+{
+    const TemporaryDirectory temporary;
+    const auto noDescriptors = [] {
+        rlimit limit{};
+        ::getrlimit(RLIMIT_NOFILE, &limit);
+        const rlimit before = limit;
+        limit.rlim_cur = 0;
+        ::setrlimit(RLIMIT_NOFILE, &limit);
+        return std::shared_ptr<void>(nullptr, [before](void*) { ::setrlimit(RLIMIT_NOFILE, &before); });
+    };
+    const struct {
+        const char* zCase;
+        std::function<std::shared_ptr<void>()> fail;
+    } kFailures[] = {
+        {"no temporary directory",
+         [&] {
+             ::setenv("TMPDIR", (temporary / "missing").c_str(), 1);
+             return nullptr;
+         }},
+        {"a file in its place",
+         [&] {
+             writeFile(temporary / "file", "");
+             ::setenv("TMPDIR", (temporary / "file").c_str(), 1);
+             return nullptr;
+         }},
+        {"no descriptor left", noDescriptors},
+    };
+    for (const auto& [zCase, fail] : kFailures)
+        for (const TempFile::teContent eContent : {TempFile::eOrdinary, TempFile::eSecret}) {
+            const std::shared_ptr<void> failing = fail();
+            EXPECT_FALSE(TempFile::Create(-1, eContent)) << zCase << ' ' << eContent;
+            ::setenv("TMPDIR", temporary.path().c_str(), 1);
+        }
+
+    const auto pSecret = TempFile::Create(-1, TempFile::eSecret);
+    {
+        const std::shared_ptr<void> failing = noDescriptors();
+        EXPECT_FALSE(pSecret->inputStream() || pSecret->outputStream() || pSecret->stream());
+    }
+    EXPECT_TRUE(pSecret->outputStream());
+    EXPECT_EQ(temporary.names(), std::vector<std::string>{"file"});
 }
 
 TEST(TempFile, AFolderThatWasRemovedIsMadeAgain)
