@@ -51,8 +51,9 @@ pid_t makerOf(std::string_view zName)
 void sweep(const UTF8String& zTemporary)
 {
     const Descriptor temporary(::open(zTemporary.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    for (const std::string& zName :
-         temporary.isOpen() ? directory::names(temporary.get()) : std::vector<std::string>()) {
+    if (!temporary.isOpen())
+        return;
+    for (const std::string& zName : directory::names(temporary.get())) {
         const pid_t nMaker = makerOf(zName);
         if (nMaker == 0 || ::kill(nMaker, 0) == 0 || errno != ESRCH)
             continue;
