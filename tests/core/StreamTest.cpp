@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <random>
 #include <vector>
 
@@ -61,6 +62,23 @@ std::ptrdiff_t openDescriptors()
 {
     return std::distance(fs::directory_iterator("/proc/self/fd"), {});
 }
+
+/// For its lifetime this process can open nothing more.
+class NoDescriptorsLeft {
+public:
+    NoDescriptorsLeft()
+    {
+        ::getrlimit(RLIMIT_NOFILE, &_before);
+        const rlimit none{0, _before.rlim_max};
+        ::setrlimit(RLIMIT_NOFILE, &none);
+    }
+    NoDescriptorsLeft(const NoDescriptorsLeft&) = delete;
+    NoDescriptorsLeft& operator=(const NoDescriptorsLeft&) = delete;
+    ~NoDescriptorsLeft() { ::setrlimit(RLIMIT_NOFILE, &_before); }
+
+private:
+    rlimit _before{};
+};
 
 /// A process that has ended.
 pid_t goneProcess()
@@ -292,41 +310,28 @@ TEST(TempFile, OnlyFoldersOfOursWhoseProcessIsGoneAreSwept)
 TEST(TempFile, WhicheverCallFailsThereIsNoFileAndNothingLeftBehind)
 {
     const TemporaryDirectory temporary;
-    const auto noDescriptors = [] {
-        rlimit limit{};
-        ::getrlimit(RLIMIT_NOFILE, &limit);
-        const rlimit before = limit;
-        limit.rlim_cur = 0;
-        ::setrlimit(RLIMIT_NOFILE, &limit);
-        return std::shared_ptr<void>(nullptr, [before](void*) { ::setrlimit(RLIMIT_NOFILE, &before); });
-    };
+    writeFile(temporary / "file", "");
     const struct {
         const char* zCase;
-        std::function<std::shared_ptr<void>()> fail;
+        std::string zTemporary;
+        bool bNoDescriptors;
     } kFailures[] = {
-        {"no temporary directory",
-         [&] {
-             ::setenv("TMPDIR", (temporary / "missing").c_str(), 1);
-             return nullptr;
-         }},
-        {"a file in its place",
-         [&] {
-             writeFile(temporary / "file", "");
-             ::setenv("TMPDIR", (temporary / "file").c_str(), 1);
-             return nullptr;
-         }},
-        {"no descriptor left", noDescriptors},
+        {"no temporary directory", temporary / "missing", false},
+        {"a file in its place", temporary / "file", false},
+        {"no descriptor left", temporary.path(), true},
     };
-    for (const auto& [zCase, fail] : kFailures)
+    for (const auto& [zCase, zTemporary, bNoDescriptors] : kFailures)
         for (const TempFile::teContent eContent : {TempFile::eOrdinary, TempFile::eSecret}) {
-            const std::shared_ptr<void> failing = fail();
+            ::setenv("TMPDIR", zTemporary.c_str(), 1);
+            const std::optional<NoDescriptorsLeft> failing =
+                bNoDescriptors ? std::make_optional<NoDescriptorsLeft>() : std::nullopt;
             EXPECT_FALSE(TempFile::Create(-1, eContent)) << zCase << ' ' << eContent;
-            ::setenv("TMPDIR", temporary.path().c_str(), 1);
         }
+    ::setenv("TMPDIR", temporary.path().c_str(), 1);
 
     const auto pSecret = TempFile::Create(-1, TempFile::eSecret);
     {
-        const std::shared_ptr<void> failing = noDescriptors();
+        const NoDescriptorsLeft failing;
         EXPECT_FALSE(pSecret->inputStream() || pSecret->outputStream() || pSecret->stream());
     }
     EXPECT_TRUE(pSecret->outputStream());
