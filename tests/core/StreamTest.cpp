@@ -7,11 +7,18 @@
 #include <veltrix/core/io/FixedBufferDataReadStream.h>
 #include <veltrix/core/io/TempFile.h>
 
+#include <csignal>
+#include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <random>
 #include <vector>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace zel::test {
 namespace {
@@ -54,6 +61,33 @@ void expectReadsLikeMemory(IDataReadStream& stream, std::string_view zBytes)
 std::ptrdiff_t openDescriptors()
 {
     return std::distance(fs::directory_iterator("/proc/self/fd"), {});
+}
+
+/// For its lifetime this process can open nothing more.
+class NoDescriptorsLeft {
+public:
+    NoDescriptorsLeft()
+    {
+        ::getrlimit(RLIMIT_NOFILE, &_before);
+        const rlimit none{0, _before.rlim_max};
+        ::setrlimit(RLIMIT_NOFILE, &none);
+    }
+    NoDescriptorsLeft(const NoDescriptorsLeft&) = delete;
+    NoDescriptorsLeft& operator=(const NoDescriptorsLeft&) = delete;
+    ~NoDescriptorsLeft() { ::setrlimit(RLIMIT_NOFILE, &_before); }
+
+private:
+    rlimit _before{};
+};
+
+/// A process that has ended.
+pid_t goneProcess()
+{
+    const pid_t nChild = ::fork();
+    if (nChild == 0)
+        std::_Exit(0);
+    ::waitpid(nChild, nullptr, 0);
+    return nChild;
 }
 
 } // namespace
@@ -161,6 +195,8 @@ TEST(FileDataReadStream, AFileThatShrinksIsAFailureAndNoEarlyEnd)
 
 TEST(TempFile, IsPrivateHoldsNoDescriptorAndGoesWithItsObject)
 {
+    // The process holds one descriptor for its folder of temporary files.
+    const auto pFirst = TempFile::Create();
     const std::ptrdiff_t nDescriptors = openDescriptors();
     auto pFile = TempFile::Create();
     const std::string zPath = pFile->path();
@@ -168,10 +204,10 @@ TEST(TempFile, IsPrivateHoldsNoDescriptorAndGoesWithItsObject)
 
     EXPECT_EQ(fs::status(zPath).permissions(), fs::perms::owner_read | fs::perms::owner_write);
     EXPECT_EQ(openDescriptors(), nDescriptors);
-    const auto pFirst = pFile->inputStream();
-    EXPECT_EQ(take(*pFirst, 2), "ab");
+    const auto pReader = pFile->inputStream();
+    EXPECT_EQ(take(*pReader, 2), "ab");
     EXPECT_EQ(take(*pFile->inputStream(), 9), "abcd");
-    EXPECT_EQ(take(*pFirst, 2), "cd");
+    EXPECT_EQ(take(*pReader, 2), "cd");
 
     pFile.reset();
     EXPECT_FALSE(fs::exists(zPath));
@@ -186,6 +222,127 @@ TEST(TempFile, PassesWriteErrorsOn)
         pWriter->write(noise(nBytes).data(), nBytes);
         EXPECT_FALSE(pWriter->close());
     }
+}
+
+TEST(TempFile, ASecretOneHasNoNameAndLastsAsLongAsItsStreams)
+{
+    const TemporaryDirectory temporary;
+    auto pFile = TempFile::Create(-1, TempFile::eSecret);
+    ASSERT_TRUE(pFile);
+    EXPECT_EQ(pFile->path(), "");
+    const auto pWriter = pFile->outputStream();
+    ASSERT_TRUE(pWriter->writeAll("plaintext", 9) && pWriter->close());
+    EXPECT_FALSE(temporary.holds("plaintext"));
+
+    ASSERT_TRUE(pFile->truncate(5));
+    const auto pStream = pFile->stream();
+    const auto pReader = pFile->inputStream();
+    pFile.reset();
+    EXPECT_EQ(take(*pReader, 9), "plain");
+    EXPECT_EQ(pStream->write("PL", 2), 2u);
+    EXPECT_EQ(pStream->seekRead(0, eFromStart), 0);
+    EXPECT_EQ(take(*pStream, 9), "PLain");
+}
+
+TEST(TempFile, AKilledProcessLeavesNoSecretAndItsOtherFilesGoWithTheNextProcess)
+{
+    const TemporaryDirectory temporary;
+    const pid_t nChild = ::fork();
+    if (nChild == 0) {
+        const auto pOrdinary = TempFile::Create();
+        const auto pSecret = TempFile::Create(-1, TempFile::eSecret);
+        pOrdinary->outputStream()->write("ordinary", 8);
+        pSecret->outputStream()->write("plaintext", 9);
+        std::raise(SIGKILL);
+    }
+    int nStatus = 0;
+    ASSERT_EQ(::waitpid(nChild, &nStatus, 0), nChild);
+    ASSERT_TRUE(WIFSIGNALED(nStatus));
+    EXPECT_TRUE(temporary.holds("ordinary"));
+    EXPECT_FALSE(temporary.holds("plaintext"));
+
+    const auto pFile = TempFile::Create();
+    EXPECT_EQ(temporary.names(), std::vector{fs::path(pFile->path()).parent_path().filename().string()});
+    EXPECT_FALSE(temporary.holds("ordinary"));
+}
+
+TEST(TempFile, OnlyFoldersOfOursWhoseProcessIsGoneAreSwept)
+{
+    const TemporaryDirectory temporary;
+    const ScratchDirectory outside;
+    writeFile(outside / "kept", "kept");
+    const std::string zGone = "zel-" + std::to_string(goneProcess()) + "-";
+    const auto folder = [&](const std::string& zName, fs::perms ePermissions) {
+        fs::create_directory(temporary / zName);
+        writeFile(temporary / zName + "/file", "file");
+        fs::permissions(temporary / zName, ePermissions);
+    };
+    const struct {
+        std::string zName;
+        std::function<void(const std::string&)> make;
+        bool bSwept;
+    } kFolders[] = {
+        {zGone + "Abc123", [&](const std::string& zName) { folder(zName, fs::perms::owner_all); }, true},
+        {zGone + "link00",
+         [&](const std::string& zName) { fs::create_directory_symlink(outside.path(), temporary / zName); }, false},
+        {zGone + "open00", [&](const std::string& zName) { folder(zName, fs::perms::all); }, false},
+        {"zel-1-Abc123", [&](const std::string& zName) { folder(zName, fs::perms::owner_all); }, false},
+        {zGone + "Abc1234", [&](const std::string& zName) { folder(zName, fs::perms::owner_all); }, false},
+        {"zel-Abc123", [&](const std::string& zName) { folder(zName, fs::perms::owner_all); }, false},
+        {zGone + "other0",
+         [&](const std::string& zName) {
+             folder(zName, fs::perms::owner_all);
+             if (::geteuid() == 0) {
+                 EXPECT_EQ(::chown((temporary / zName).c_str(), ::geteuid() + 1, -1), 0);
+             }
+         },
+         ::geteuid() != 0},
+    };
+    for (const auto& planted : kFolders)
+        planted.make(planted.zName);
+
+    TempFile::Create();
+    for (const auto& planted : kFolders)
+        EXPECT_NE(fs::exists(fs::symlink_status(temporary / planted.zName)), planted.bSwept) << planted.zName;
+    EXPECT_EQ(readFile(outside / "kept"), "kept");
+}
+
+TEST(TempFile, WhicheverCallFailsThereIsNoFileAndNothingLeftBehind)
+{
+    const TemporaryDirectory temporary;
+    writeFile(temporary / "file", "");
+    const struct {
+        const char* zCase;
+        std::string zTemporary;
+        bool bNoDescriptors;
+    } kFailures[] = {
+        {"no temporary directory", temporary / "missing", false},
+        {"a file in its place", temporary / "file", false},
+        {"no descriptor left", temporary.path(), true},
+    };
+    for (const auto& [zCase, zTemporary, bNoDescriptors] : kFailures)
+        for (const TempFile::teContent eContent : {TempFile::eOrdinary, TempFile::eSecret}) {
+            ::setenv("TMPDIR", zTemporary.c_str(), 1);
+            const std::optional<NoDescriptorsLeft> failing =
+                bNoDescriptors ? std::make_optional<NoDescriptorsLeft>() : std::nullopt;
+            EXPECT_FALSE(TempFile::Create(-1, eContent)) << zCase << ' ' << eContent;
+        }
+    ::setenv("TMPDIR", temporary.path().c_str(), 1);
+
+    const auto pSecret = TempFile::Create(-1, TempFile::eSecret);
+    {
+        const NoDescriptorsLeft failing;
+        EXPECT_FALSE(pSecret->inputStream() || pSecret->outputStream() || pSecret->stream());
+    }
+    EXPECT_TRUE(pSecret->outputStream());
+    EXPECT_EQ(temporary.names(), std::vector<std::string>{"file"});
+}
+
+TEST(TempFile, AFolderThatWasRemovedIsMadeAgain)
+{
+    const TemporaryDirectory temporary;
+    fs::remove_all(fs::path(TempFile::Create()->path()).parent_path());
+    EXPECT_TRUE(TempFile::Create());
 }
 
 } // namespace zel::test

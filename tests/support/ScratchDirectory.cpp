@@ -1,6 +1,7 @@
 #include "support/ScratchDirectory.h"
 
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <utility>
@@ -31,6 +32,37 @@ ScratchDirectory::~ScratchDirectory()
 {
     std::error_code ignored;
     std::filesystem::remove_all(_zPath, ignored);
+}
+
+TemporaryDirectory::TemporaryDirectory()
+{
+    if (const char* zBefore = std::getenv("TMPDIR"))
+        _zBefore = zBefore;
+    ::setenv("TMPDIR", path().c_str(), 1);
+}
+
+TemporaryDirectory::~TemporaryDirectory()
+{
+    if (_zBefore)
+        ::setenv("TMPDIR", _zBefore->c_str(), 1);
+    else
+        ::unsetenv("TMPDIR");
+}
+
+bool TemporaryDirectory::holds(std::string_view zBytes) const
+{
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(path()))
+        if (entry.is_regular_file() && readFile(entry.path()).find(zBytes) != std::string::npos)
+            return true;
+    return false;
+}
+
+std::vector<std::string> TemporaryDirectory::names() const
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(path()))
+        names.push_back(entry.path().filename());
+    return names;
 }
 
 std::string readFile(const std::string& zPath)

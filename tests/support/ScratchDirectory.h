@@ -1,6 +1,9 @@
 #pragma once
 
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace zel::test {
 
@@ -17,6 +20,20 @@ public:
 
 private:
     std::string _zPath;
+};
+
+/// A scratch directory that the temporary files of this process, and of the children it forks, go to while it lives.
+class TemporaryDirectory : public ScratchDirectory {
+public:
+    TemporaryDirectory();
+    ~TemporaryDirectory();
+
+    /// Whether any file below it holds the bytes.
+    bool holds(std::string_view zBytes) const;
+    std::vector<std::string> names() const;
+
+private:
+    std::optional<std::string> _zBefore;
 };
 
 std::string readFile(const std::string& zPath);

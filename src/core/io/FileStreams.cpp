@@ -37,6 +37,8 @@ std::size_t transfer(Call call, int nDescriptor, Byte* pBytes, std::size_t nByte
 FileDataStream::~FileDataStream()
 {
     FileDataStream::closeStream();
+    if (_nUnnamed >= 0)
+        ::close(_nUnnamed);
 }
 
 bool FileDataStream::openStream()
@@ -44,12 +46,8 @@ bool FileDataStream::openStream()
     if (_nDescriptor >= 0)
         return true;
 
-    // Looked at first, because merely opening a device can have effects.
+    _nDescriptor = _nUnnamed >= 0 ? std::exchange(_nUnnamed, -1) : _openNamed();
     struct stat status;
-    if (_zPath.find('\0') != UTF8String::npos || ::stat(_zPath.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
-        return false;
-
-    _nDescriptor = ::open(_zPath.c_str(), (_eAccess == eReadOnly ? O_RDONLY : O_RDWR) | O_CLOEXEC | O_NONBLOCK);
     if (_nDescriptor < 0 || ::fstat(_nDescriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
         closeStream();
         return false;
@@ -57,6 +55,16 @@ bool FileDataStream::openStream()
     _nSize = status.st_size;
     _nReadPosition = _nWritePosition = 0;
     return true;
+}
+
+int FileDataStream::_openNamed() const
+{
+    // Looked at first, because merely opening a device can have effects.
+    struct stat status;
+    if (_zPath.empty() || _zPath.find('\0') != UTF8String::npos || ::stat(_zPath.c_str(), &status) != 0 ||
+        !S_ISREG(status.st_mode))
+        return -1;
+    return ::open(_zPath.c_str(), (_eAccess == eReadOnly ? O_RDONLY : O_RDWR) | O_CLOEXEC | O_NONBLOCK);
 }
 
 bool FileDataStream::closeStream()

@@ -1,6 +1,61 @@
+#include <veltrix/core/Noncopyable.h>
 #include <zel/logical/datasource/IDataSourceOwner.h>
 
+#include <functional>
+#include <utility>
+
 namespace zel::logical::datasource {
+
+/// Holds the mutexes of an owner and of the present owner of a source, the one at the lower address first, so that
+/// owners that take each other's sources never wait for each other.
+class IDataSourceOwner::OwnersLock : core::Noncopyable {
+public:
+    OwnersLock(IDataSourceOwner& owner, const IDataSource* pSource)
+    {
+        // The source may change hands while the locks are taken; then they are taken anew.
+        for (;;) {
+            _spFormerOwner = formerOwner(owner, pSource);
+            _pFirst = &owner._mutex;
+            _pSecond = _spFormerOwner ? &_spFormerOwner->_mutex : nullptr;
+            if (_pSecond && std::less<>()(_pSecond, _pFirst))
+                std::swap(_pFirst, _pSecond);
+            _lock();
+            if (formerOwner(owner, pSource) == _spFormerOwner)
+                return;
+            _unlock();
+        }
+    }
+
+    ~OwnersLock() { _unlock(); }
+
+    /// Empty when the source has no owner but the one locked for.
+    const SharedPtr<IDataSourceOwner>& formerOwner() const { return _spFormerOwner; }
+
+private:
+    static SharedPtr<IDataSourceOwner> formerOwner(const IDataSourceOwner& owner, const IDataSource* pSource)
+    {
+        SharedPtr<IDataSourceOwner> spOwner = pSource ? pSource->owner() : nullptr;
+        return spOwner.get() != &owner ? spOwner : nullptr;
+    }
+
+    void _lock()
+    {
+        _pFirst->lock();
+        if (_pSecond)
+            _pSecond->lock();
+    }
+
+    void _unlock()
+    {
+        if (_pSecond)
+            _pSecond->unlock();
+        _pFirst->unlock();
+    }
+
+    SharedPtr<IDataSourceOwner> _spFormerOwner;
+    Mutex* _pFirst;
+    Mutex* _pSecond;
+};
 
 IDataSourceOwner::~IDataSourceOwner() = default;
 
@@ -37,7 +92,7 @@ bool IDataSourceOwner::prepareForReadWrite()
 
 bool IDataSourceOwner::_setDataSource(const SharedPtr<IDataSource>& spSource, bool bMarkModified)
 {
-    const Mutex::ScopedLock lock(_mutex);
+    const OwnersLock lock(*this, spSource.get());
     const bool bMayGo = _spSource && key(core::thread::eWrite);
     return _replaceDataSource(spSource, bMayGo ? _spSource->exclusiveKey() : nullptr, bMarkModified);
 }
@@ -45,13 +100,13 @@ bool IDataSourceOwner::_setDataSource(const SharedPtr<IDataSource>& spSource, bo
 bool IDataSourceOwner::_replaceDataSource(const SharedPtr<IDataSource>& spSource, const SharedPtr<Key>& spExclusiveKey,
                                           bool bMarkModified)
 {
-    const Mutex::ScopedLock lock(_mutex);
+    const OwnersLock lock(*this, spSource.get());
     if (_spSource && !spExclusiveKey)
         return false;
+    // Two owners of one source would write into each other's bytes.
+    if (lock.formerOwner() && !lock.formerOwner()->_releaseDataSource(*spSource))
+        return false;
 
-    const SharedPtr<IDataSourceOwner> spFormerOwner = spSource ? spSource->owner() : nullptr;
-    if (spFormerOwner && spFormerOwner.get() != this)
-        spFormerOwner->_releaseDataSource(*spSource);
     if (_spSource)
         _spSource->resetOwner();
     if (spSource)

@@ -6,6 +6,7 @@ namespace zel::logical::datasource {
 
 using core::io::FileDataStream;
 using core::io::FileDataWriter;
+using core::io::TempFile;
 
 SharedPtr<IDataStream> TempFileDS::openFileStream()
 {
@@ -26,6 +27,12 @@ bool TempFileDS::truncateFile(std::int64_t nLength)
         return false;
     _nLength = nLength;
     return true;
+}
+
+void TempFileDS::markSecret()
+{
+    const Mutex::ScopedLock lock(_mutex);
+    _bSecret = true;
 }
 
 std::unique_ptr<IDataReadStream> TempFileDS::_createReader()
@@ -73,7 +80,7 @@ void TempFileDS::_closeFileStream(FileDataStream* pStream)
 bool TempFileDS::_ensureFile()
 {
     if (!_pFile)
-        _pFile = core::io::TempFile::Create(_nSizeHint);
+        _pFile = core::io::TempFile::Create(_nSizeHint, _bSecret ? TempFile::eSecret : TempFile::eOrdinary);
     return _pFile != nullptr;
 }
 

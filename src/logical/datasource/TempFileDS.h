@@ -13,6 +13,7 @@ public:
     std::int64_t size() const override { return _nLength; }
     SharedPtr<IDataStream> openFileStream() override;
     bool truncateFile(std::int64_t nLength) override;
+    void markSecret() override;
 
 private:
     std::unique_ptr<IDataReadStream> _createReader() override;
@@ -29,6 +30,7 @@ private:
     /// The stream that is lent, which must learn of a truncation.
     core::io::FileDataStream* _pLentStream = nullptr;
     bool _bWhole = true;
+    bool _bSecret = false;
 };
 
 } // namespace zel::logical::datasource

@@ -14,14 +14,17 @@ using datasource::DataSourceSet;
 using datasource::IDataSource;
 using datasource::Key;
 
-/// Not yet installed; empty when the root or its working set is gone.
+/// Not yet installed; empty when the root or its working set is gone. That of a protected part holds its plain bytes.
 SharedPtr<IDataSource> newWorkingSource(Part& part)
 {
     const SharedPtr<Root> spRoot = part.root();
     DataSourceSet* pWorkingSet = spRoot ? spRoot->dataSourceSet() : nullptr;
     SharedPtr<IDataSource> spWorking = pWorkingSet ? pWorkingSet->createDataSource(part.sharedFromThis()) : nullptr;
-    if (spWorking)
-        spWorking->setUserFlag(true);
+    if (!spWorking)
+        return nullptr;
+    spWorking->setUserFlag(true);
+    if (part.isProtected())
+        spWorking->markSecret();
     return spWorking;
 }
 

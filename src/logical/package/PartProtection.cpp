@@ -286,6 +286,7 @@ void Part::_prepareDataSourceforAccess()
 
     if (const SharedPtr<IDataSource> spStored = IDataSourceOwner::dataSource(); !isEmpty(spStored)) {
         const SharedPtr<IDataSource> spPlain = workingSource(*this, kNoSetToAccess);
+        spPlain->markSecret();
         _decrypt(*spStored, spPlain, *_spPartKey);
         if (!_setDataSource(spPlain, false))
             raise<Exception>(kInUse);

@@ -2,6 +2,7 @@
 #include "support/Bytes.h"
 #include "support/Reports.h"
 #include "support/ScratchDirectory.h"
+#include "support/Threads.h"
 
 #include <thread>
 
@@ -90,6 +91,45 @@ TYPED_TEST(DataSource, AnOwnerLetsGoWhenItsSourceMovesOrItsSetGoes)
     EXPECT_FALSE(this->spOwner->dataSource());
     this->pSet.reset();
     EXPECT_FALSE(spOther->dataSource());
+}
+
+TYPED_TEST(DataSource, ASourceInUseStaysWithItsOwner)
+{
+    const auto spOther = makeShared<Owner>();
+    const auto spOthers = this->pSet->createDataSource(spOther, true);
+    fill(*this->spSource, "first");
+    {
+        const auto spReader = this->spSource->reader();
+        EXPECT_FALSE(spOther->_setDataSource(this->spSource, false));
+    }
+    EXPECT_EQ(this->spOwner->dataSource(), this->spSource);
+    EXPECT_EQ(spOther->dataSource(), spOthers);
+    EXPECT_EQ(this->spSource->owner(), this->spOwner);
+
+    fill(*spOther->dataSource(), "second");
+    EXPECT_EQ(contentOf(*this->spOwner->dataSource()), "first");
+}
+
+TYPED_TEST(DataSource, TwoOwnersTakingEachOthersSourcesGoOn)
+{
+    const auto spOther = makeShared<Owner>();
+    this->pSet->createDataSource(spOther, true);
+    IDataSourceOwner* const owners[] = {&*this->spOwner, &*spOther};
+    onThreads(2, [&](int nThread) {
+        IDataSourceOwner& taker = *owners[nThread];
+        IDataSourceOwner& giver = *owners[1 - nThread];
+        for (int i = 0; i < 20000; ++i)
+            if (const SharedPtr<IDataSource> spTaken = giver.dataSource();
+                spTaken && taker._setDataSource(spTaken, false))
+                giver._setDataSource(this->pSet->createDataSource(), false);
+    });
+
+    for (IDataSourceOwner* pOwner : owners) {
+        const SharedPtr<IDataSource> spSource = pOwner->dataSource();
+        ASSERT_TRUE(spSource);
+        EXPECT_EQ(spSource->owner().get(), pOwner);
+    }
+    EXPECT_NE(this->spOwner->dataSource(), spOther->dataSource());
 }
 
 TYPED_TEST(DataSource, ACopyThatFailsSaysSoAndIsNeverTakenForWhole)

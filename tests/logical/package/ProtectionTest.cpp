@@ -1,13 +1,18 @@
 #include "client/zip/RawZip.h"
 #include "support/Bytes.h"
+#include "support/FailingAccess.h"
 #include "support/Reports.h"
 #include "support/Signer.h"
 #include "support/ZipFixture.h"
 
+#include <veltrix/core/io/TempFile.h>
 #include <zel/logical/RelationshipTypes.h>
 
 #include <map>
 #include <thread>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace zel::test {
 namespace {
@@ -324,6 +329,43 @@ TEST_F(Protection, OperationsRefuseTheWrongState)
     EXPECT_TRUE(throws<SideEffectException>([&] { spBeside->configureProtection(eAES256, eCBC, asBytes(kzIV)); },
                                             "since a part of its name exists or its folder refuses it: /c/data.pwd"));
     EXPECT_EQ(readPart(spBeside), "text");
+}
+
+TEST_F(Protection, AProcessKilledWhileReadingOrSavingLeavesNoPlaintextBehind)
+{
+    std::string zPlain;
+    for (unsigned i = 0; i < 2000; ++i)
+        zPlain += "PLAINTEXT-" + noise(90, i);
+    store(zPlain);
+    const auto spAccess = makeShared<FailingAccess>();
+    spRoot = client::ZipRoot::create(spAccess);
+    spRoot->openFile(zPath);
+    spRoot->cryptoProvider(newProvider());
+
+    const TemporaryDirectory temporary;
+    bool bKilled = true;
+    for (long nCall = 0; bKilled; nCall += 1 + nCall / 8) {
+        const pid_t nChild = ::fork();
+        if (nChild == 0) {
+            spAccess->nUntilFailure = nCall;
+            spAccess->bKills = true;
+            const SharedPtr<Part> spPart = spRoot->part(kzName);
+            spPart->setKey(newKey());
+            readPart(spPart);
+            writePart(spPart, "PLAINTEXT-EDITED" + zPlain);
+            spPart->replaceData([&](IDataWriter& writer) { return writer.writeAll(zPlain.data(), zPlain.size()); });
+            std::_Exit(throws<Exception>([&] { spRoot->update(); }) ? 1 : 0);
+        }
+        int nStatus = 0;
+        ASSERT_EQ(::waitpid(nChild, &nStatus, 0), nChild);
+        bKilled = WIFSIGNALED(nStatus);
+        ASSERT_TRUE(bKilled || WEXITSTATUS(nStatus) == 0) << nCall;
+        ASSERT_FALSE(temporary.holds("PLAINTEXT-")) << "killed at call " << nCall;
+    }
+
+    // The next process to make a temporary file sweeps up what the killed ones left.
+    const auto pFile = core::io::TempFile::Create();
+    EXPECT_EQ(temporary.names().size(), 1u);
 }
 
 TEST_F(Protection, RemovedPartTakesItsPasswordPartAlong)

@@ -1,14 +1,20 @@
 #include "PlatformFixture.h"
 
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <latch>
 #include <thread>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace zel::test {
 namespace {
 
 using platform::ILocator;
 using platform::services::ICachingService;
+namespace fs = std::filesystem;
 
 class Caching : public PlatformFixture {
 protected:
@@ -57,6 +63,118 @@ TEST_F(Caching, APackageThatCannotBeBoundToANewPlaceKeepsItsContainer)
     EXPECT_TRUE(concrete().cacheContainer() && concrete().cacheContainer() != spFormer);
     EXPECT_TRUE(root().cacheContainer() == concrete().cacheContainer() && !spFormer->isSerializing());
     EXPECT_FALSE(std::filesystem::exists(cachedFile()));
+}
+
+/// An entry of the cache, and a directory outside it that nothing may reach.
+class CacheEntry : public testing::Test {
+protected:
+    CacheEntry()
+    {
+        fs::create_directories(outside);
+        writeFile(outside / "keep", "kept");
+        platform::CacheContainer container(kzLocation, cache.string());
+        EXPECT_EQ(container.createContainerEntry(u"first"), platform::CacheContainer::eUsable);
+        entry = fs::canonical(container.directory().utf8()).parent_path();
+        fs::remove_all(entry);
+    }
+
+    platform::CacheContainer::teEntry createEntry() const
+    {
+        return platform::CacheContainer(kzLocation, cache.string()).createContainerEntry(u"first");
+    }
+
+    bool outsideIsUntouched() const
+    {
+        return std::distance(fs::directory_iterator(outside), {}) == 1 && readFile(outside / "keep") == "kept";
+    }
+
+    static constexpr char16_t kzLocation[] = u"/designs/a.zel";
+    const ScratchDirectory directory;
+    const fs::path cache = directory / "cache";
+    const fs::path outside = directory / "outside";
+    fs::path entry;
+};
+
+TEST_F(CacheEntry, IsADirectoryThatOnlyItsOwnerMayEnter)
+{
+    platform::CacheContainer container(kzLocation, cache.string());
+    ASSERT_EQ(container.createContainerEntry(u"first"), platform::CacheContainer::eUsable);
+    for (const fs::path& path : {entry, fs::path(container.directory().utf8())}) {
+        struct stat status;
+        ASSERT_EQ(::lstat(path.c_str(), &status), 0) << path;
+        EXPECT_TRUE(S_ISDIR(status.st_mode)) << path;
+        EXPECT_EQ(status.st_mode & 07777, 0700u) << path;
+        EXPECT_EQ(status.st_uid, ::geteuid()) << path;
+    }
+}
+
+TEST_F(CacheEntry, OneThatIsNotPrivatelyOursIsRefused)
+{
+    const std::pair<const char*, std::function<void()>> kPlants[] = {
+        {"a link to a directory", [&] { fs::create_directory_symlink(outside, entry); }},
+        {"a directory that anybody may enter",
+         [&] {
+             fs::create_directory(entry);
+             fs::permissions(entry, fs::perms::all);
+         }},
+        {"a directory of another user",
+         [&] {
+             fs::create_directory(entry);
+             fs::permissions(entry, fs::perms::owner_all);
+             EXPECT_EQ(::chown(entry.c_str(), ::geteuid() + 1, -1), 0);
+         }},
+        {"a file", [&] { writeFile(entry, "file"); }},
+    };
+    for (const auto& [zPlant, plant] : kPlants) {
+        if (::geteuid() != 0 && std::string_view(zPlant) == "a directory of another user")
+            continue;
+        plant();
+        EXPECT_EQ(createEntry(), platform::CacheContainer::eFailed) << zPlant;
+        EXPECT_TRUE(outsideIsUntouched()) << zPlant;
+        fs::remove(entry);
+    }
+}
+
+TEST_F(CacheEntry, ALinkInPlaceOfTheFilesDirectoryIsRemovedAndNotFollowed)
+{
+    platform::CacheContainer container(kzLocation, cache.string());
+    ASSERT_EQ(container.createContainerEntry(u"first"), platform::CacheContainer::eUsable);
+    const fs::path files = container.directory().utf8();
+    fs::remove(files);
+    fs::create_directory_symlink(outside, entry / files.filename());
+
+    for (const char16_t* zFingerprint : {u"first", u"second"}) {
+        platform::CacheContainer other(kzLocation, cache.string());
+        ASSERT_EQ(other.createContainerEntry(zFingerprint), platform::CacheContainer::eExists);
+        ASSERT_TRUE(other.updateFingerprint(zFingerprint));
+        writeFile(other.directory().utf8() + "/preview", "pixels");
+        EXPECT_TRUE(outsideIsUntouched());
+        EXPECT_EQ(fs::canonical(other.directory().utf8()).parent_path(), fs::canonical(entry));
+    }
+}
+
+TEST_F(CacheEntry, AnEntrySwappedForALinkMeanwhileLeadsNowhereElse)
+{
+    ASSERT_EQ(createEntry(), platform::CacheContainer::eUsable);
+    const fs::path hidden = directory / "hidden";
+    std::atomic<bool> bDone = false;
+    const std::jthread swapper([&] {
+        for (std::error_code error; !bDone;) {
+            fs::rename(entry, hidden, error);
+            fs::create_directory_symlink(outside, entry, error);
+            fs::remove(entry, error);
+            fs::rename(hidden, entry, error);
+        }
+    });
+    for (int nRound = 0; nRound < 3000; ++nRound) {
+        platform::CacheContainer container(kzLocation, cache.string());
+        if (container.createContainerEntry(u"first") != platform::CacheContainer::eFailed &&
+            container.updateFingerprint(nRound % 2 ? u"first" : u"second")) {
+            std::ofstream(container.directory().utf8() + "/preview") << "pixels";
+        }
+    }
+    bDone = true;
+    EXPECT_TRUE(outsideIsUntouched());
 }
 
 TEST_F(Caching, TellsRemoteLocationsFromLocalOnes)

@@ -6,6 +6,11 @@
 
 namespace veltrix::platform::core::io {
 
+/// A descriptor of a file that has no name, which a stream made with it takes over.
+struct UnnamedFile {
+    int nDescriptor;
+};
+
 /// Reads and writes an existing regular file in place, unbuffered. It holds a descriptor only while it is open.
 /// After a failed write, or a seek before the start, that position is -1 until the next seek.
 class ZEL_CORE_API FileDataStream : public IDataStream, public memory::PooledObject {
@@ -14,6 +19,10 @@ public:
 
     explicit FileDataStream(UTF8String zPath, teAccess eAccess = eReadWrite)
         : _zPath(std::move(zPath)), _eAccess(eAccess)
+    {}
+    /// Holds the descriptor from now on, and opens on it once: a file with no name cannot be found again.
+    explicit FileDataStream(UnnamedFile file, teAccess eAccess = eReadWrite)
+        : _eAccess(eAccess), _nUnnamed(file.nDescriptor)
     {}
     FileDataStream(const FileDataStream&) = delete;
     FileDataStream& operator=(const FileDataStream&) = delete;
@@ -41,8 +50,11 @@ public:
 private:
     std::int64_t _move(std::int64_t& nPosition, std::int64_t nOffset, teOrigin eOrigin) const;
 
+    int _openNamed() const;
+
     UTF8String _zPath;
     teAccess _eAccess;
+    int _nUnnamed = -1;
     int _nDescriptor = -1;
     std::int64_t _nSize = 0;
     std::int64_t _nReadPosition = -1;
@@ -53,6 +65,7 @@ private:
 class ZEL_CORE_API FileDataReadStream : public IDataReadStream, public memory::PooledObject {
 public:
     explicit FileDataReadStream(const WideString& zPath) : _file(zPath.utf8(), FileDataStream::eReadOnly) {}
+    explicit FileDataReadStream(UnnamedFile file) : _file(file, FileDataStream::eReadOnly) {}
 
     bool open() override { return _file.openStream(); }
     bool close() override { return _file.closeStream(); }
@@ -70,6 +83,7 @@ private:
 class ZEL_CORE_API FileDataWriter : public IDataWriter, public memory::PooledObject {
 public:
     explicit FileDataWriter(const WideString& zPath) : _file(zPath.utf8()) {}
+    explicit FileDataWriter(UnnamedFile file) : _file(file) {}
     ~FileDataWriter() override { FileDataWriter::close(); }
 
     /// Empties the file, unless the writer is open already.

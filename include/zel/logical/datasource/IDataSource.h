@@ -47,6 +47,9 @@ public:
     virtual std::int64_t size() const = 0;
     /// The writer or an exclusive key is out.
     virtual bool isWriting() const;
+    /// Says, before the first write, that the source is to hold decrypted bytes, which must not outlive the process
+    /// anywhere: a file source keeps them in a file that has no name.
+    virtual void markSecret() {}
 
 protected:
     explicit IDataSource(bool bUserFlag = false) : _bUserFlag(bUserFlag) {}

@@ -27,7 +27,8 @@ public:
     /// Whether nothing that is written from now on could ever be stored.
     virtual bool isRemoved() const { return false; }
 
-    /// Installs a source, or none. False, changing nothing, while the current one is busy.
+    /// Installs a source, or none, taking it from its former owner. False, changing nothing, while the current one is
+    /// busy or the former owner keeps it.
     bool _setDataSource(const SharedPtr<IDataSource>& spSource, bool bMarkModified);
     /// The same for a caller that holds the current source's exclusive key.
     bool _replaceDataSource(const SharedPtr<IDataSource>& spSource, const SharedPtr<Key>& spExclusiveKey,
@@ -37,6 +38,7 @@ public:
 
 private:
     friend class IDataSource;
+    class OwnersLock;
 
     core::thread::Gate _gate;
     SharedPtr<IDataSource> _spSource;
