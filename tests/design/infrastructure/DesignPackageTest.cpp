@@ -1,12 +1,18 @@
 #include "support/DesignFixture.h"
 
 #include <zel/design/services/ClientServices.h>
+#include <zel/design/services/DesignPackageServiceBroker.h>
+#include <zel/design/services/LogicalPackageService.h>
+#include <zel/logical/datasource/PartStreams.h>
+
+#include <array>
 
 namespace zel::test {
 namespace {
 
 using infrastructure::DriverAttachment;
 using infrastructure::PackageDriver;
+using package::CacheSettings;
 
 /// Counts its living instances.
 struct CountedLocator : package::Locator {
@@ -119,13 +125,90 @@ TEST_F(DesignPackageTest, AKeyIsClaimedByOneOperationAtATime)
     EXPECT_FALSE(driver._leaveState(key));
     EXPECT_TRUE(driver._enterState(key, eCreating));
     EXPECT_FALSE(driver._enterState(key, eDestroying));
+    // Only a destruction counts, whatever state is asked.
+    EXPECT_FALSE(driver._isInState(key, eCreating));
     EXPECT_FALSE(driver._isInState(key));
     EXPECT_TRUE(throws<ThreadException>([&] { addComponent(); }));
     EXPECT_TRUE(addComponent(u"other"));
 
     EXPECT_TRUE(driver._leaveState(key));
+    EXPECT_TRUE(driver._leaveState(key));
     EXPECT_TRUE(driver._enterState(key, eDestroying));
     EXPECT_TRUE(driver._isInState(key));
+    EXPECT_TRUE(driver._isInState(key, eCreating));
+    EXPECT_TRUE(driver._leaveState(key));
+    EXPECT_FALSE(driver._isInState(key));
+    EXPECT_TRUE(addComponent());
+}
+
+TEST_F(DesignPackageTest, ADriverWithoutLogicalRootHasAGuidThatItsRootGetsLater)
+{
+    auto* pDriver = new PackageDriver(package(), *pBroker);
+    package().driver(pDriver);
+    const ZELUUID guid = pDriver->guid();
+    EXPECT_NE(guid, ZELUUID::nil());
+    EXPECT_EQ(pDriver->guid(), guid);
+
+    const SharedPtr<Root> spRoot = pBroker->requestLogicalPackageService().root(*pDriver);
+    EXPECT_EQ(pDriver->guid(), guid);
+    logical::datasource::PartReader reader(spRoot->part(u"/package.guid"));
+    ASSERT_TRUE(reader.open());
+    EXPECT_EQ(core::io::readToEnd(reader), guid.uuid());
+}
+
+TEST_F(DesignPackageTest, TheBindingAndTheSemanticsGoBeforeTheDriver)
+{
+    /// Notes whether the package still had them when it closed the driver.
+    struct Witness : DriverAttachment {
+        Witness(bool& bHad, DesignPackage& package) : bHad(bHad), package(package) {}
+        void beforeClose() override { bHad = package.binding() != nullptr || package.semantics() != nullptr; }
+
+        bool& bHad;
+        DesignPackage& package;
+    };
+
+    package().binding(new package::BindToken(nullptr));
+    ASSERT_NE(package().semantics(), nullptr);
+    bool bHad = true;
+    driverOf(*pPackage).attachment<Witness>(bHad, package());
+    pPackage.reset();
+    EXPECT_FALSE(bHad);
+}
+
+TEST_F(DesignPackageTest, TheBindingValuesKeepWhatTheyAreGiven)
+{
+    /// Remembers the locators that it was shown.
+    struct Collector : package::Inspector {
+        void inspect(package::Locator* pLocator) override { seen.push_back(pLocator); }
+        std::vector<package::Locator*> seen;
+    };
+
+    int nAlive = 0;
+    CountedLocator locator(nAlive);
+    Collector collector;
+    locator.inspect(&collector);
+    EXPECT_EQ(collector.seen, std::vector<package::Locator*>{&locator});
+
+    const package::Semantics semantics(5, package::Semantics::teLockBehaviors{3});
+    const CacheSettings& caching = semantics.caching();
+    EXPECT_EQ(semantics.capabilities(), 5u);
+    EXPECT_EQ(semantics.locking(), 3u);
+    EXPECT_EQ(
+        (std::array{caching.primaryCacheWidth(), caching.primaryCacheBlocks(), caching.secondaryReadStreamCacheLength(),
+                    caching.secondaryWriteStreamCacheLength(), caching.physicalPageSize()}),
+        (std::array{65536u, 1u, 16384u, 65536u, 65536u}));
+
+    CacheSettings small;
+    small.physicalPageSize(1);
+    const package::Semantics copy = package::Semantics(7, {}, small);
+    EXPECT_EQ(copy.capabilities(), 7u);
+    EXPECT_EQ(copy.caching().physicalPageSize(), 1u);
+    EXPECT_EQ(copy.caching().primaryCacheBlocks(), 1u);
+
+    package::BindToken token(nullptr, 9);
+    token.semantics(4);
+    EXPECT_EQ(token.semantics(), 4u);
+    EXPECT_EQ(token.locator(), nullptr);
 }
 
 TEST_F(DesignPackageTest, AnAttachmentHearsOfMovesAndEndsWithItsDriver)
