@@ -1,7 +1,9 @@
+#include "design/package/infrastructure/AbstractBoundary.h"
 #include "design/services/ServicesFixture.h"
 
 #include <zel/design/reference/IDesignReference.h>
 #include <zel/design/services/DesignAssetService.h>
+#include <zel/design/services/DesignResourceService.h>
 #include <zel/design/services/ServiceHelper.h>
 
 #include <functional>
@@ -134,6 +136,45 @@ TEST_F(Destroy, DetachingTakesOnlyAResourceOrSegmentOutOfTheFolderThatHoldsIt)
     detach(*pComponent, *pSegment);
     EXPECT_EQ(namesOf(pComponent->enumerateSegments()), Names{});
     EXPECT_EQ(namesOf(pFolder->enumerateResources()), Names{"r"});
+}
+
+TEST_F(Destroy, AFolderCanBeEmptiedAndStay)
+{
+    const auto pComponent = addComponent();
+    const auto pFolder = own(pComponent->createFolder(u"f"));
+    save();
+    const Names before = outlineOf(*root());
+    const auto pSegment = own(pFolder->createSegment(u"s"));
+    entangle(*pPackage, *addResource(*pSegment, u"r"), *pComponent);
+    entangle(*pPackage, *addResource(*pFolder, u"r"), *pComponent);
+    reload();
+
+    ServiceHelper::resourceService(*pBroker).innerDestroyFolderContents(
+        dynamic_cast<infrastructure::AbstractBoundary*>(own(component()->findFolder(u"f")).get()));
+    EXPECT_EQ(outlineOf(*root()), before);
+    EXPECT_EQ(namesOf(component()->enumerateFolders()), Names{"f"});
+}
+
+TEST_F(Destroy, RemovingAnAssetsLinksLeavesThoseToIt)
+{
+    const auto pComponent = addComponent();
+    const auto pUsed = addResource(*pComponent, u"used"), pShown = addResource(*pComponent, u"shown");
+    pComponent->addRelationship(pUsed.get(), kzUses);
+    pComponent->addRelationship(pShown.get(), kzShows);
+    pShown->addRelationship(pComponent.get(), kzUses);
+    reload();
+
+    DesignAssetService& service = ServiceHelper::assetService(*pBroker);
+    EXPECT_TRUE(service._removeUserDefinedRelationships(component().get()));
+    EXPECT_EQ(urisOf(component()->enumerateRelatedResources()), Names{});
+    const auto isBackLink = [](const auto& spLink) {
+        return spLink->type().find(u"target-association") != WideString::npos;
+    };
+    EXPECT_FALSE(std::ranges::any_of(root()->part(u"/K/c.assets/used")->relationshipList(), isBackLink));
+    EXPECT_EQ(urisOf(resourceAt(u"/K/c.assets/shown")->enumerateRelatedSegments()), Names{});
+    EXPECT_TRUE(root()->part(u"/K/c.assets/shown")->firstRelationship(kzUses));
+    EXPECT_FALSE(service._removeUserDefinedRelationships(nullptr));
+    EXPECT_TRUE(reports.has(Reports::eError, "pIAssetSource != 0"));
 }
 
 TEST_F(Destroy, ChangesNothingWhileAnyOfItsElementsIsClaimed)
