@@ -1,4 +1,7 @@
+#include "design/package/infrastructure/AbstractBoundary.h"
 #include "support/DesignFixture.h"
+
+#include <typeinfo>
 
 namespace zel::test {
 namespace {
@@ -54,6 +57,29 @@ TEST_F(LookupTest, AnAssetFoundByItsURIIsAsUsableAsOneFoundByWalking)
     const auto pOwner = own(own(component()->findFolder(u"f"))->findSegment(u"s"));
     EXPECT_EQ(namesOf(own(pOwner->findFolder(u"g"))->enumerateResources()), (Names{"beside", "r", "sibling"}));
     EXPECT_TRUE(reports.isEmpty());
+}
+
+TEST_F(LookupTest, AnAssetIsCastToItsOwnKindAloneAndReplicatesAsThatKind)
+{
+    const auto pComponent = addComponent();
+    const auto pSegment = own(pComponent->createSegment(u"s"));
+    const auto pResource = addResource(*pSegment, u"r");
+    IDesignAsset* const assets[] = {pComponent.get(), pSegment.get(), pResource.get()};
+
+    for (std::size_t i = 0; i < std::size(assets); ++i) {
+        IDesignAsset* const pAsset = assets[i];
+        SCOPED_TRACE(pAsset->URI().utf8());
+        EXPECT_EQ(IDesignComponent::Cast(pAsset) != nullptr, i == 0);
+        EXPECT_EQ(IDesignSegment::Cast(pAsset) != nullptr, i == 1);
+        EXPECT_EQ(IDesignResource::Cast(pAsset) != nullptr, i == 2);
+
+        const auto& boundary = dynamic_cast<infrastructure::AbstractBoundary&>(*pAsset);
+        const std::unique_ptr<infrastructure::AbstractBoundary> pTwin(boundary.replicate());
+        EXPECT_EQ(typeid(*pTwin), typeid(boundary));
+        EXPECT_EQ(pTwin->handle(), boundary.handle());
+        EXPECT_EQ(dynamic_cast<IDesignAsset&>(*pTwin).URI(), pAsset->URI());
+    }
+    EXPECT_EQ(IDesignResource::Cast(nullptr), nullptr);
 }
 
 TEST_F(LookupTest, AURIThatNamesNoAssetGivesNothing)

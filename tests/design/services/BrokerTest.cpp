@@ -1,6 +1,11 @@
+#include "design/package/infrastructure/AbstractBoundary.h"
 #include "design/services/ServicesFixture.h"
 
+#include <zel/client/ZipDesignServices.h>
+#include <zel/design/IDesignSegment.h>
+#include <zel/design/infrastructure/Asset.h>
 #include <zel/design/services/ServiceBase.h>
+#include <zel/design/services/ServiceHelper.h>
 
 namespace zel::test {
 namespace {
@@ -34,6 +39,59 @@ TEST_F(Broker, DeletesOnlyTheServicesItOwns)
         broker.registerCachingService(new CountedService(nAlive), true);
     }
     EXPECT_EQ(nAlive, 1);
+}
+
+TEST_F(Broker, MakesTheLogicalRootOfADriverOnce)
+{
+    /// Counts the roots that it makes.
+    struct CountingService : client::ZipLogicalPackageService {
+        SharedPtr<Root> createRoot() const override
+        {
+            ++nMade;
+            return ZipLogicalPackageService::createRoot();
+        }
+        mutable int nMade = 0;
+    };
+
+    CountingService service;
+    infrastructure::PackageDriver driver(dynamic_cast<DesignPackage&>(*pPackage), *pBroker);
+    const SharedPtr<Root> spRoot = service.root(driver);
+    EXPECT_TRUE(spRoot);
+    EXPECT_EQ(service.root(driver), spRoot);
+    EXPECT_EQ(driver.logicalRoot(), spRoot);
+    EXPECT_EQ(service.nMade, 1);
+}
+
+TEST_F(Broker, HelpersFindTheOwnerOfANodeAndLoadIt)
+{
+    const auto pComponent = addComponent();
+    const auto pInner = own(own(pComponent->createFolder(u"a"))->createFolder(u"b"));
+    addResource(*pInner, u"r");
+    addResource(*own(pComponent->createSegment(u"s")), u"t");
+    reload();
+
+    using infrastructure::AbstractBoundary;
+    DesignPackage& package = dynamic_cast<DesignPackage&>(*pPackage);
+    const auto pLoaded = component();
+    const auto& component = dynamic_cast<AbstractBoundary&>(*pLoaded);
+    EXPECT_FALSE(component.asset()->isLoaded());
+    ServiceHelper::EnsureLoaded(*pBroker, nullptr);
+    ServiceHelper::EnsureLoaded(*pBroker, const_cast<AbstractBoundary*>(&component));
+    EXPECT_TRUE(component.asset()->isLoaded());
+
+    const auto pResource = resourceAt(u"/K/c.assets/a/b/r");
+    const auto& resource = dynamic_cast<AbstractBoundary&>(*pResource);
+    EXPECT_EQ(ServiceHelper::FindOwningAssetHandle(resource.handle(), package, *pBroker)->data(),
+              component.handle()->data());
+    const auto pHolder = own(ServiceHelper::CreateBoundary(resource.handle(), package, *pBroker));
+    EXPECT_EQ(pHolder->name(), u"b");
+
+    const auto pSegment = segmentAt(u"/K/c.assets/s");
+    const auto& segment = dynamic_cast<AbstractBoundary&>(*pSegment);
+    EXPECT_EQ(ServiceHelper::FindOwningAssetHandle(segment.handle(), package, *pBroker)->data(),
+              segment.handle()->data());
+    EXPECT_TRUE(IDesignSegment::Cast(
+        dynamic_cast<IDesignAsset*>(own(ServiceHelper::CreateBoundary(segment.handle(), package, *pBroker)).get())));
 }
 
 TEST_F(Broker, NamesTheServiceThatIsMissing)
