@@ -1,11 +1,17 @@
 #include "support/DesignFixture.h"
 
+#include <zel/design/RelationshipType.h>
 #include <zel/design/services/ClientServices.h>
 #include <zel/design/services/DesignPackageServiceBroker.h>
+#include <zel/design/services/IDesignSecurityService.h>
 #include <zel/design/services/LogicalPackageService.h>
+#include <zel/logical/datasource/DataSourceSet.h>
+#include <zel/logical/datasource/DecompressionWriter.h>
 #include <zel/logical/datasource/PartStreams.h>
+#include <zel/logical/package/Root.h>
 
 #include <array>
+#include <span>
 
 namespace zel::test {
 namespace {
@@ -80,6 +86,97 @@ TEST_F(DesignPackageTest, LoadAndUnloadCheckTheBindingAndTheDriver)
         EXPECT_EQ(WideString(failure.function()), u"zel::DesignPackage::findComponentByGUID");
         EXPECT_EQ(failure.line(), 512u);
     }
+}
+
+TEST_F(DesignPackageTest, FixedFailuresKeepTheirFunctionPathAndLine)
+{
+    struct Case {
+        std::function<void()> fail;
+        std::string_view zFunction;
+        std::string_view zPath;
+        unsigned nLine;
+    };
+    constexpr std::string_view kzPackage = "src/design/package/infrastructure/DesignPackage";
+    constexpr std::string_view kzDriver = "src/design/package/infrastructure/PackageDriver";
+    constexpr std::string_view kzType = "src/design/utility/RelationshipType";
+    constexpr std::string_view kzSecurity = "src/design/package/services/infrastructure/DesignSecurityService";
+    constexpr std::string_view kzCompression = "src\\logical\\datasource\\CompressUtils";
+    IDesignPackage& p = *pPackage;
+    const auto pComponent = addComponent();
+    const auto pResource = addResource(*pComponent, u"r");
+    const auto pWriter = own(addResource(*pComponent, u"busy")->createDataWriter());
+    ASSERT_TRUE(pWriter->open());
+    logical::datasource::MemBufDataSourceSet memory;
+
+    const Case withDriver[] = {
+        {[&] { RelationshipType(u""); }, "zel::RelationshipType::RelationshipType", kzType, 391},
+        {[&] { RelationshipType(u"", u"1.0", u"design", u""); }, "zel::RelationshipType::RelationshipType", kzType,
+         383},
+        {[&] { root()->addSignatureRequest(nullptr); }, "zel::logical::package::Root::addSignatureRequest",
+         "src/logical/Package/Root", 1941},
+        {[&] { root()->self()->createFolder(u"K"); }, "zel::logical::package::Folder::_createFolder",
+         "src/logical/Package/Folder", 782},
+        {[&] { p.addRelationship(pResource.get(), uri::kzResource); },
+         "zel::infrastructure::PackageDriver::addRelationship", kzDriver, 981},
+        {[&] { p.removeRelationship(pResource.get(), uri::kzResource); },
+         "zel::infrastructure::PackageDriver::removeRelationship", kzDriver, 1049},
+        {[&] { p.packageThumbnail(pResource.get()); }, "zel::infrastructure::PackageDriver::packageThumbnail", kzDriver,
+         623},
+        {[&] { save(); }, "zel::DesignAssetService::prepare",
+         "src/design/package/services/infrastructure/DesignAssetService", 1496},
+        {[&] { logical::datasource::DecompressionWriter(memory.createDataSource()).write("\x07garbage", 8); },
+         "zel::logical::datasource::DecompressionWriter::write", kzCompression, 153},
+        {[&] { pBroker->requestSecurityService()->createPackagePolicy(nullptr); },
+         "zel::DesignSecurityService::createPackagePolicy", kzSecurity, 467},
+        {[&] { pBroker->requestSecurityService()->createComponentPolicy(nullptr); },
+         "zel::DesignSecurityService::createComponentPolicy", kzSecurity, 488}};
+    const Case withoutDriver[] = {
+        {[&] { p.save(nullptr); }, "zel::DesignPackage::save", kzPackage, 361},
+        {[&] { p.update(); }, "zel::DesignPackage::update", kzPackage, 389},
+        {[&] { p.enumerateComponents(); }, "zel::DesignPackage::enumerateComponents", kzPackage, 454},
+        {[&] { p.findComponentByName(u"c", u"K"); }, "zel::DesignPackage::findComponentByName", kzPackage, 469},
+        {[&] { p.findComponentsByClass(u"K"); }, "zel::DesignPackage::findComponentsByClass", kzPackage, 484},
+        {[&] { p.findComponentsByName(u"c"); }, "zel::DesignPackage::findComponentsByName", kzPackage, 498},
+        {[&] { p.findComponentByGUID(ZELUUID()); }, "zel::DesignPackage::findComponentByGUID", kzPackage, 512},
+        {[&] { p.findSegmentByGUID(ZELUUID()); }, "zel::DesignPackage::findSegmentByGUID", kzPackage, 526},
+        {[&] { p.findResourceByGUID(ZELUUID()); }, "zel::DesignPackage::findResourceByGUID", kzPackage, 540},
+        {[&] { p.getPackageProperties(); }, "zel::DesignPackage::getPackageProperties", kzPackage, 553},
+        {[&] { p.createThumbnail(u"image/png"); }, "zel::DesignPackage::createThumbnail", kzPackage, 569},
+        {[&] { p.packageThumbnail(nullptr); }, "zel::DesignPackage::packageThumbnail", kzPackage, 583},
+        {[&] { p.packageThumbnail(); }, "zel::DesignPackage::packageThumbnail", kzPackage, 592},
+        {[&] { p.addRelationship(nullptr, u"urn:uses"); }, "zel::DesignPackage::addRelationship", kzPackage, 622},
+        {[&] { p.removeRelationship(nullptr, u"urn:uses"); }, "zel::DesignPackage::removeRelationship", kzPackage, 635},
+        {[&] { p.enumerateRelatedResources(); }, "zel::DesignPackage::enumerateRelatedResources", kzPackage, 646},
+        {[&] { p.findRelatedResourceByType(u"urn:uses"); }, "zel::DesignPackage::findRelatedResourceByType", kzPackage,
+         660},
+        {[&] { p.enumerateRelatedSegments(); }, "zel::DesignPackage::enumerateRelatedSegments", kzPackage, 674},
+        {[&] { p.findRelatedSegmentByType(u"urn:uses"); }, "zel::DesignPackage::findRelatedSegmentByType", kzPackage,
+         688},
+        {[&] { p.findRelatedComponentByType(u"urn:uses"); }, "zel::DesignPackage::findRelatedComponentByType",
+         kzPackage, 702},
+        {[&] { p.URIToAsset(u"/K/c"); }, "zel::DesignPackage::URIToAsset", kzPackage, 716},
+        {[&] { p.enumerateSignatures(); }, "zel::DesignPackage::enumerateSignatures", kzPackage, 729},
+        {[&] { p.load(); }, "zel::DesignPackage::load", kzPackage, 343}};
+
+    const auto expectAll = [](std::span<const Case> cases) {
+        for (const Case& test : cases) {
+            SCOPED_TRACE(test.zFunction);
+            try {
+                test.fail();
+                ADD_FAILURE() << "nothing was thrown";
+            } catch (const Exception& failure) {
+                EXPECT_EQ(failure.function(), test.zFunction);
+                EXPECT_EQ(failure.path(), test.zPath);
+                EXPECT_EQ(failure.line(), test.nLine);
+            }
+        }
+    };
+    expectAll(withDriver);
+
+    pBroker->registerLoadingService(new DriverlessService, true);
+    package().binding(new package::BindToken(nullptr));
+    package().driver(nullptr);
+    expectAll(withoutDriver);
 }
 
 TEST_F(DesignPackageTest, AMissingServiceIsNamed)
