@@ -1,6 +1,8 @@
 #include "design/package/infrastructure/AbstractBoundary.h"
 #include "support/DesignFixture.h"
 
+#include <zel/design/infrastructure/Asset.h>
+
 #include <typeinfo>
 
 namespace zel::test {
@@ -80,6 +82,30 @@ TEST_F(LookupTest, AnAssetIsCastToItsOwnKindAloneAndReplicatesAsThatKind)
         EXPECT_EQ(dynamic_cast<IDesignAsset&>(*pTwin).URI(), pAsset->URI());
     }
     EXPECT_EQ(IDesignResource::Cast(nullptr), nullptr);
+}
+
+TEST_F(LookupTest, AnElementKeepsTheClientsFlagsAndKnowsWhetherItIsNew)
+{
+    const auto asset = [](IDesignAsset& boundary) {
+        return dynamic_cast<infrastructure::AbstractBoundary&>(boundary).asset();
+    };
+    EXPECT_TRUE(asset(*addComponent())->isCreated());
+    reload();
+    infrastructure::Asset& stored = *asset(*component());
+    EXPECT_FALSE(stored.isCreated());
+
+    EXPECT_FALSE(stored.setFlagA(true));
+    EXPECT_TRUE(stored.isFlagA());
+    EXPECT_FALSE(stored.isFlagB());
+    EXPECT_TRUE(stored.setFlagA(false));
+    EXPECT_FALSE(stored.setFlagB(true));
+    EXPECT_EQ(std::pair(stored.isFlagA(), stored.isFlagB()), std::pair(false, true));
+
+    EXPECT_TRUE(stored.isIdle());
+    stored.busy(false);
+    EXPECT_FALSE(stored.isIdle());
+    stored.busy(true);
+    EXPECT_TRUE(stored.isIdle());
 }
 
 TEST_F(LookupTest, AURIThatNamesNoAssetGivesNothing)

@@ -20,6 +20,13 @@ struct CountedService : IDesignCachingService, ServiceBase {
     int& nAlive;
 };
 
+struct CountedBinding : IDesignPackageBindingService, ServiceBase {
+    explicit CountedBinding(int& nCount) : ServiceBase(nullptr), nAlive(++nCount) {}
+    ~CountedBinding() override { --nAlive; }
+
+    int& nAlive;
+};
+
 TEST_F(Broker, DeletesOnlyTheServicesItOwns)
 {
     int nAlive = 0;
@@ -37,6 +44,12 @@ TEST_F(Broker, DeletesOnlyTheServicesItOwns)
         broker.registerCachingService(nullptr, true);
         EXPECT_EQ(broker.requestCachingService(), nullptr);
         broker.registerCachingService(new CountedService(nAlive), true);
+
+        auto* pBinding = new CountedBinding(nAlive);
+        broker.registerBindingService(pBinding, true);
+        EXPECT_EQ(broker.requestBindingService(), pBinding);
+        EXPECT_EQ(pBinding->broker(), &broker);
+        EXPECT_EQ(nAlive, 3);
     }
     EXPECT_EQ(nAlive, 1);
 }
