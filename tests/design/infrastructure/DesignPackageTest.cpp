@@ -114,6 +114,11 @@ TEST_F(DesignPackageTest, FixedFailuresKeepTheirFunctionPathAndLine)
          383},
         {[&] { root()->addSignatureRequest(nullptr); }, "zel::logical::package::Root::addSignatureRequest",
          "src/logical/Package/Root", 1941},
+        {[&] {
+             addPart(*root(), u"/package/services/digital-signature/origin.psdsor");
+             root()->findDSOriginPart(true);
+         },
+         "zel::logical::package::Root::findDSOriginPart", "src/logical/Package/Root", 2183},
         {[&] { root()->self()->createFolder(u"K"); }, "zel::logical::package::Folder::_createFolder",
          "src/logical/Package/Folder", 782},
         {[&] { p.addRelationship(pResource.get(), uri::kzResource); },
