@@ -108,6 +108,34 @@ TEST_F(LookupTest, AnElementKeepsTheClientsFlagsAndKnowsWhetherItIsNew)
     EXPECT_TRUE(stored.isIdle());
 }
 
+TEST_F(LookupTest, ThePartOfAThumbnailGivesTheResourceThatHoldsIt)
+{
+    const auto pComponent = addComponent();
+    const auto pPicture = addResource(*pComponent, u"picture", "png");
+    writeResource(*own(pPackage->createThumbnail(u"image/png")), "loose");
+    reload();
+
+    infrastructure::PackageDriver& driver = driverOf(*pPackage);
+    const SharedPtr<Part> spLoose = root()->self()->folder(u"thumbnails")->partList(false).at(0);
+    const auto pLoose = own(driver.thumbnailResource(spLoose));
+    EXPECT_EQ(readResource(*pLoose), "loose");
+    EXPECT_EQ(own(driver.thumbnailResource(spLoose))->URI(), pLoose->URI());
+    EXPECT_EQ(own(driver.thumbnailResource(root()->part(u"/K/c.assets/picture")))->URI(), u"/K/c.assets/picture");
+    EXPECT_EQ(own(driver.thumbnailResource(root()->part(u"/K/c"))), nullptr);
+    EXPECT_EQ(own(driver.thumbnailResource(nullptr)), nullptr);
+}
+
+TEST_F(LookupTest, AnAssetsGuidPartIsKnownOnceItsGuidWasAskedFor)
+{
+    const auto pResource = addResource(*addComponent(), u"r");
+    infrastructure::Asset& asset = *dynamic_cast<infrastructure::AbstractBoundary&>(*pResource).asset();
+    EXPECT_FALSE(asset.guidPart());
+    const ZELUUID guid = pResource->guid();
+    ASSERT_TRUE(asset.guidPart());
+    EXPECT_EQ(asset.guidPart()->name(), u"/K/c.assets/r.guid");
+    EXPECT_EQ(readPart(asset.guidPart()), guid.uuid());
+}
+
 TEST_F(LookupTest, AURIThatNamesNoAssetGivesNothing)
 {
     addComponent()->guid();
