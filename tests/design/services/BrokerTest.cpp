@@ -4,8 +4,12 @@
 #include <zel/client/ZipDesignServices.h>
 #include <zel/design/IDesignSegment.h>
 #include <zel/design/infrastructure/Asset.h>
+#include <zel/design/services/LogicalPackageService.h>
 #include <zel/design/services/ServiceBase.h>
 #include <zel/design/services/ServiceHelper.h>
+#include <zel/logical/datasource/DataSourceSet.h>
+#include <zel/logical/datasource/IDataSource.h>
+#include <zel/logical/package/Folder.h>
 
 namespace zel::test {
 namespace {
@@ -73,6 +77,22 @@ TEST_F(Broker, MakesTheLogicalRootOfADriverOnce)
     EXPECT_EQ(service.root(driver), spRoot);
     EXPECT_EQ(driver.logicalRoot(), spRoot);
     EXPECT_EQ(service.nMade, 1);
+}
+
+TEST_F(Broker, TheLogicalPackageServiceMakesPartsOverMemoryOrFiles)
+{
+    LogicalPackageService& service = pBroker->requestLogicalPackageService();
+    const SharedPtr<logical::package::Folder> spFolder = root()->self()->createFolder(u"f");
+    const SharedPtr<Part> spMemory = service.createMemoryPart(u"m", u"text/plain", spFolder);
+    const SharedPtr<Part> spFile = service.createTempFilePart(u"t", u"text/plain", spFolder, 100000);
+    ASSERT_TRUE(spMemory && spFile);
+    EXPECT_FALSE(spMemory->dataSource()->dataSourceSet()->isFileBacked());
+    EXPECT_TRUE(spFile->dataSource()->dataSourceSet()->isFileBacked());
+    writePart(spFile, "bytes");
+    EXPECT_EQ(readPart(root()->part(u"/f/t")), "bytes");
+
+    EXPECT_FALSE(service.createMemoryPart(u"t", u"text/plain", spFolder));
+    EXPECT_FALSE(service.createTempFilePart(u"m", u"text/plain", spFolder));
 }
 
 TEST_F(Broker, HelpersFindTheOwnerOfANodeAndLoadIt)
