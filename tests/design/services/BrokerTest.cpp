@@ -121,6 +121,9 @@ TEST_F(Broker, HelpersFindTheOwnerOfANodeAndLoadIt)
 
     const auto pSegment = segmentAt(u"/K/c.assets/s");
     const auto& segment = dynamic_cast<AbstractBoundary&>(*pSegment);
+    EXPECT_FALSE(segment.asset()->isLoaded());
+    ServiceHelper::EnsureLoaded(*pBroker, const_cast<AbstractBoundary*>(&segment));
+    EXPECT_TRUE(segment.asset()->isLoaded());
     EXPECT_EQ(ServiceHelper::FindOwningAssetHandle(segment.handle(), package, *pBroker)->data(),
               segment.handle()->data());
     EXPECT_TRUE(IDesignSegment::Cast(
