@@ -95,7 +95,7 @@ TEST_F(Broker, TheLogicalPackageServiceMakesPartsOverMemoryOrFiles)
     EXPECT_FALSE(service.createTempFilePart(u"m", u"text/plain", spFolder));
 }
 
-TEST_F(Broker, HelpersFindTheOwnerOfANodeAndLoadIt)
+TEST_F(Broker, SharedStepsFindTheOwnerOfANodeAndLoadIt)
 {
     const auto pComponent = addComponent();
     const auto pInner = own(own(pComponent->createFolder(u"a"))->createFolder(u"b"));
