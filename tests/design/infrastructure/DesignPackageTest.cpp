@@ -64,6 +64,8 @@ protected:
 
 TEST_F(DesignPackageTest, LoadAndUnloadCheckTheBindingAndTheDriver)
 {
+    EXPECT_EQ(&package().requireDriver(), package().driver());
+    EXPECT_EQ(&package().network(), &package().driver()->network());
     pBroker->registerLoadingService(new DriverlessService, true);
     pPackage->load();
     EXPECT_TRUE(
@@ -79,6 +81,8 @@ TEST_F(DesignPackageTest, LoadAndUnloadCheckTheBindingAndTheDriver)
     EXPECT_TRUE(throws<PostconditionException>([&] { pPackage->load(); }, "_spDriver != 0"));
     EXPECT_TRUE(throws<PreconditionException>([&] { pPackage->update(); }, "_spDriver != 0"));
     EXPECT_TRUE(throws<PreconditionException>([&] { pPackage->createComponent(u"c", u"K"); }, "_spDriver != 0"));
+    EXPECT_TRUE(throws<PreconditionException>([&] { package().network(); }, "_spDriver != 0"));
+    EXPECT_TRUE(throws<PreconditionException>([&] { package().requireDriver(); }, "_spDriver != 0"));
     try {
         pPackage->findComponentByGUID(ZELUUID());
         FAIL();
