@@ -136,6 +136,21 @@ TEST_F(LookupTest, AnAssetsGuidPartIsKnownOnceItsGuidWasAskedFor)
     EXPECT_EQ(readPart(asset.guidPart()), guid.uuid());
 }
 
+TEST_F(LookupTest, AnOwnersChildIsFoundByItsRelationshipAlone)
+{
+    addResource(*addComponent(), u"r", "bytes");
+    addComponent(u"d");
+    reload();
+
+    infrastructure::PackageDriver& driver = driverOf(*pPackage);
+    EXPECT_TRUE(throws<SideEffectException>(
+        [&] { driver.URIToAssetGivenOwnerAndType(u"/K/c.assets/r", u"/K/d", uri::kzResource); }));
+    const auto pFound = own(driver.URIToAssetGivenOwnerAndType(u"/K/c.assets/r", u"/K/c", uri::kzResource));
+    ASSERT_TRUE(IDesignResource::Cast(pFound.get()));
+    EXPECT_EQ(readResource(*IDesignResource::Cast(pFound.get())), "bytes");
+    EXPECT_EQ(own(driver.URIToAssetGivenOwnerAndType(u"/K/c.assets/gone", u"/K/c", uri::kzResource)), nullptr);
+}
+
 TEST_F(LookupTest, AURIThatNamesNoAssetGivesNothing)
 {
     addComponent()->guid();
