@@ -70,6 +70,18 @@ TEST(TextKeys, AreOrderedAndHashedByAllTheirUnsignedUnits)
     const auto hash = [](const WideString& zKey) { return core::tMurmur2Kernel::hash(zKey); };
     EXPECT_EQ(hash(u""), 0u);
     EXPECT_NE(hash(u"abc"), hash(u"abd"));
+
+    // Worked out by hand from the definition: two bytes a unit, whole blocks of four, then a tail of up to three.
+    const std::pair<std::u16string_view, std::uint64_t> texts[] = {{u"a", 0xbcc07fa964086424},
+                                                                   {u"ab", 0xaab754bf2075864d},
+                                                                   {u"/K/c", 0xe3655f0fe757a773},
+                                                                   {u"design.zel", 0xbdeaaee275ad7509}};
+    for (const auto& [zText, nHash] : texts)
+        EXPECT_EQ(core::tMurmur2Kernel::hash(zText), nHash);
+    const std::pair<std::string_view, std::uint64_t> bytes[] = {
+        {"x", 0x915bae00daa6d714}, {"abc", 0x24c937a00be2b53b}, {"abcde", 0x30ae322620ec1afe}};
+    for (const auto& [zBytes, nHash] : bytes)
+        EXPECT_EQ(core::tMurmur2Kernel::hash(zBytes.data(), zBytes.size()), nHash) << zBytes;
 }
 
 } // namespace zel::test

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <veltrix/package/Types.h>
 #include <zel/logical/CacheSettings.h>
 
 namespace veltrix::platform::package {

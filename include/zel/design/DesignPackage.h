@@ -28,7 +28,8 @@ class ZEL_API DesignPackage : public IDesignPackage, public core::thread::Gate, 
 public:
     /// Starts with a driver that has no logical root yet.
     explicit DesignPackage(DesignPackageServiceBroker& broker);
-    /// Waits for a replaced driver that is still being destroyed.
+    /// Waits for a replaced driver that is still being destroyed, then deletes the binding and the semantics, and the
+    /// driver last.
     ~DesignPackage() override;
 
     infrastructure::PackageDriver* driver() const { return _pDriver.get(); }

@@ -1,12 +1,24 @@
 #include "support/DesignFixture.h"
 
+#include <zel/design/RelationshipType.h>
 #include <zel/design/services/ClientServices.h>
+#include <zel/design/services/DesignPackageServiceBroker.h>
+#include <zel/design/services/IDesignSecurityService.h>
+#include <zel/design/services/LogicalPackageService.h>
+#include <zel/logical/datasource/DataSourceSet.h>
+#include <zel/logical/datasource/DecompressionWriter.h>
+#include <zel/logical/datasource/PartStreams.h>
+#include <zel/logical/package/Root.h>
+
+#include <array>
+#include <span>
 
 namespace zel::test {
 namespace {
 
 using infrastructure::DriverAttachment;
 using infrastructure::PackageDriver;
+using package::CacheSettings;
 
 /// Counts its living instances.
 struct CountedLocator : package::Locator {
@@ -52,6 +64,8 @@ protected:
 
 TEST_F(DesignPackageTest, LoadAndUnloadCheckTheBindingAndTheDriver)
 {
+    EXPECT_EQ(&package().requireDriver(), package().driver());
+    EXPECT_EQ(&package().network(), &package().driver()->network());
     pBroker->registerLoadingService(new DriverlessService, true);
     pPackage->load();
     EXPECT_TRUE(
@@ -67,6 +81,8 @@ TEST_F(DesignPackageTest, LoadAndUnloadCheckTheBindingAndTheDriver)
     EXPECT_TRUE(throws<PostconditionException>([&] { pPackage->load(); }, "_spDriver != 0"));
     EXPECT_TRUE(throws<PreconditionException>([&] { pPackage->update(); }, "_spDriver != 0"));
     EXPECT_TRUE(throws<PreconditionException>([&] { pPackage->createComponent(u"c", u"K"); }, "_spDriver != 0"));
+    EXPECT_TRUE(throws<PreconditionException>([&] { package().network(); }, "_spDriver != 0"));
+    EXPECT_TRUE(throws<PreconditionException>([&] { package().requireDriver(); }, "_spDriver != 0"));
     try {
         pPackage->findComponentByGUID(ZELUUID());
         FAIL();
@@ -74,6 +90,102 @@ TEST_F(DesignPackageTest, LoadAndUnloadCheckTheBindingAndTheDriver)
         EXPECT_EQ(WideString(failure.function()), u"zel::DesignPackage::findComponentByGUID");
         EXPECT_EQ(failure.line(), 512u);
     }
+}
+
+TEST_F(DesignPackageTest, FixedFailuresKeepTheirFunctionPathAndLine)
+{
+    struct Case {
+        std::function<void()> fail;
+        std::string_view zFunction;
+        std::string_view zPath;
+        unsigned nLine;
+    };
+    constexpr std::string_view kzPackage = "src/design/package/infrastructure/DesignPackage";
+    constexpr std::string_view kzDriver = "src/design/package/infrastructure/PackageDriver";
+    constexpr std::string_view kzType = "src/design/utility/RelationshipType";
+    constexpr std::string_view kzSecurity = "src/design/package/services/infrastructure/DesignSecurityService";
+    constexpr std::string_view kzCompression = "src\\logical\\datasource\\CompressUtils";
+    IDesignPackage& p = *pPackage;
+    const auto pComponent = addComponent();
+    const auto pResource = addResource(*pComponent, u"r");
+    const auto pWriter = own(addResource(*pComponent, u"busy")->createDataWriter());
+    ASSERT_TRUE(pWriter->open());
+    logical::datasource::MemBufDataSourceSet memory;
+
+    const Case withDriver[] = {
+        {[&] { RelationshipType(u""); }, "zel::RelationshipType::RelationshipType", kzType, 391},
+        {[&] { RelationshipType(u"", u"1.0", u"design", u""); }, "zel::RelationshipType::RelationshipType", kzType,
+         383},
+        {[&] { root()->addSignatureRequest(nullptr); }, "zel::logical::package::Root::addSignatureRequest",
+         "src/logical/Package/Root", 1941},
+        {[&] {
+             addPart(*root(), u"/package/services/digital-signature/origin.psdsor");
+             root()->findDSOriginPart(true);
+         },
+         "zel::logical::package::Root::findDSOriginPart", "src/logical/Package/Root", 2183},
+        {[&] { root()->self()->createFolder(u"K"); }, "zel::logical::package::Folder::_createFolder",
+         "src/logical/Package/Folder", 782},
+        {[&] { p.addRelationship(pResource.get(), uri::kzResource); },
+         "zel::infrastructure::PackageDriver::addRelationship", kzDriver, 981},
+        {[&] { p.removeRelationship(pResource.get(), uri::kzResource); },
+         "zel::infrastructure::PackageDriver::removeRelationship", kzDriver, 1049},
+        {[&] { p.packageThumbnail(pResource.get()); }, "zel::infrastructure::PackageDriver::packageThumbnail", kzDriver,
+         623},
+        {[&] { save(); }, "zel::DesignAssetService::prepare",
+         "src/design/package/services/infrastructure/DesignAssetService", 1496},
+        {[&] { logical::datasource::DecompressionWriter(memory.createDataSource()).write("\x07garbage", 8); },
+         "zel::logical::datasource::DecompressionWriter::write", kzCompression, 153},
+        {[&] { pBroker->requestSecurityService()->createPackagePolicy(nullptr); },
+         "zel::DesignSecurityService::createPackagePolicy", kzSecurity, 467},
+        {[&] { pBroker->requestSecurityService()->createComponentPolicy(nullptr); },
+         "zel::DesignSecurityService::createComponentPolicy", kzSecurity, 488}};
+    const Case withoutDriver[] = {
+        {[&] { p.save(nullptr); }, "zel::DesignPackage::save", kzPackage, 361},
+        {[&] { p.update(); }, "zel::DesignPackage::update", kzPackage, 389},
+        {[&] { p.enumerateComponents(); }, "zel::DesignPackage::enumerateComponents", kzPackage, 454},
+        {[&] { p.findComponentByName(u"c", u"K"); }, "zel::DesignPackage::findComponentByName", kzPackage, 469},
+        {[&] { p.findComponentsByClass(u"K"); }, "zel::DesignPackage::findComponentsByClass", kzPackage, 484},
+        {[&] { p.findComponentsByName(u"c"); }, "zel::DesignPackage::findComponentsByName", kzPackage, 498},
+        {[&] { p.findComponentByGUID(ZELUUID()); }, "zel::DesignPackage::findComponentByGUID", kzPackage, 512},
+        {[&] { p.findSegmentByGUID(ZELUUID()); }, "zel::DesignPackage::findSegmentByGUID", kzPackage, 526},
+        {[&] { p.findResourceByGUID(ZELUUID()); }, "zel::DesignPackage::findResourceByGUID", kzPackage, 540},
+        {[&] { p.getPackageProperties(); }, "zel::DesignPackage::getPackageProperties", kzPackage, 553},
+        {[&] { p.createThumbnail(u"image/png"); }, "zel::DesignPackage::createThumbnail", kzPackage, 569},
+        {[&] { p.packageThumbnail(nullptr); }, "zel::DesignPackage::packageThumbnail", kzPackage, 583},
+        {[&] { p.packageThumbnail(); }, "zel::DesignPackage::packageThumbnail", kzPackage, 592},
+        {[&] { p.addRelationship(nullptr, u"urn:uses"); }, "zel::DesignPackage::addRelationship", kzPackage, 622},
+        {[&] { p.removeRelationship(nullptr, u"urn:uses"); }, "zel::DesignPackage::removeRelationship", kzPackage, 635},
+        {[&] { p.enumerateRelatedResources(); }, "zel::DesignPackage::enumerateRelatedResources", kzPackage, 646},
+        {[&] { p.findRelatedResourceByType(u"urn:uses"); }, "zel::DesignPackage::findRelatedResourceByType", kzPackage,
+         660},
+        {[&] { p.enumerateRelatedSegments(); }, "zel::DesignPackage::enumerateRelatedSegments", kzPackage, 674},
+        {[&] { p.findRelatedSegmentByType(u"urn:uses"); }, "zel::DesignPackage::findRelatedSegmentByType", kzPackage,
+         688},
+        {[&] { p.findRelatedComponentByType(u"urn:uses"); }, "zel::DesignPackage::findRelatedComponentByType",
+         kzPackage, 702},
+        {[&] { p.URIToAsset(u"/K/c"); }, "zel::DesignPackage::URIToAsset", kzPackage, 716},
+        {[&] { p.enumerateSignatures(); }, "zel::DesignPackage::enumerateSignatures", kzPackage, 729},
+        {[&] { p.load(); }, "zel::DesignPackage::load", kzPackage, 343}};
+
+    const auto expectAll = [](std::span<const Case> cases) {
+        for (const Case& test : cases) {
+            SCOPED_TRACE(test.zFunction);
+            try {
+                test.fail();
+                ADD_FAILURE() << "nothing was thrown";
+            } catch (const Exception& failure) {
+                EXPECT_EQ(failure.function(), test.zFunction);
+                EXPECT_EQ(failure.path(), test.zPath);
+                EXPECT_EQ(failure.line(), test.nLine);
+            }
+        }
+    };
+    expectAll(withDriver);
+
+    pBroker->registerLoadingService(new DriverlessService, true);
+    package().binding(new package::BindToken(nullptr));
+    package().driver(nullptr);
+    expectAll(withoutDriver);
 }
 
 TEST_F(DesignPackageTest, AMissingServiceIsNamed)
@@ -119,13 +231,90 @@ TEST_F(DesignPackageTest, AKeyIsClaimedByOneOperationAtATime)
     EXPECT_FALSE(driver._leaveState(key));
     EXPECT_TRUE(driver._enterState(key, eCreating));
     EXPECT_FALSE(driver._enterState(key, eDestroying));
+    // Only a destruction counts, whatever state is asked.
+    EXPECT_FALSE(driver._isInState(key, eCreating));
     EXPECT_FALSE(driver._isInState(key));
     EXPECT_TRUE(throws<ThreadException>([&] { addComponent(); }));
     EXPECT_TRUE(addComponent(u"other"));
 
     EXPECT_TRUE(driver._leaveState(key));
+    EXPECT_TRUE(driver._leaveState(key));
     EXPECT_TRUE(driver._enterState(key, eDestroying));
     EXPECT_TRUE(driver._isInState(key));
+    EXPECT_TRUE(driver._isInState(key, eCreating));
+    EXPECT_TRUE(driver._leaveState(key));
+    EXPECT_FALSE(driver._isInState(key));
+    EXPECT_TRUE(addComponent());
+}
+
+TEST_F(DesignPackageTest, ADriverWithoutLogicalRootHasAGuidThatItsRootGetsLater)
+{
+    auto* pDriver = new PackageDriver(package(), *pBroker);
+    package().driver(pDriver);
+    const ZELUUID guid = pDriver->guid();
+    EXPECT_NE(guid, ZELUUID::nil());
+    EXPECT_EQ(pDriver->guid(), guid);
+
+    const SharedPtr<Root> spRoot = pBroker->requestLogicalPackageService().root(*pDriver);
+    EXPECT_EQ(pDriver->guid(), guid);
+    logical::datasource::PartReader reader(spRoot->part(u"/package.guid"));
+    ASSERT_TRUE(reader.open());
+    EXPECT_EQ(core::io::readToEnd(reader), guid.uuid());
+}
+
+TEST_F(DesignPackageTest, TheBindingAndTheSemanticsGoBeforeTheDriver)
+{
+    /// Notes whether the package still had them when it closed the driver.
+    struct Witness : DriverAttachment {
+        Witness(bool& bHad, DesignPackage& package) : bHad(bHad), package(package) {}
+        void beforeClose() override { bHad = package.binding() != nullptr || package.semantics() != nullptr; }
+
+        bool& bHad;
+        DesignPackage& package;
+    };
+
+    package().binding(new package::BindToken(nullptr));
+    ASSERT_NE(package().semantics(), nullptr);
+    bool bHad = true;
+    driverOf(*pPackage).attachment<Witness>(bHad, package());
+    pPackage.reset();
+    EXPECT_FALSE(bHad);
+}
+
+TEST_F(DesignPackageTest, TheBindingValuesKeepWhatTheyAreGiven)
+{
+    /// Remembers the locators that it was shown.
+    struct Collector : package::Inspector {
+        void inspect(package::Locator* pLocator) override { seen.push_back(pLocator); }
+        std::vector<package::Locator*> seen;
+    };
+
+    int nAlive = 0;
+    CountedLocator locator(nAlive);
+    Collector collector;
+    locator.inspect(&collector);
+    EXPECT_EQ(collector.seen, std::vector<package::Locator*>{&locator});
+
+    const package::Semantics semantics(5, package::Semantics::teLockBehaviors{3});
+    const CacheSettings& caching = semantics.caching();
+    EXPECT_EQ(semantics.capabilities(), 5u);
+    EXPECT_EQ(semantics.locking(), 3u);
+    EXPECT_EQ(
+        (std::array{caching.primaryCacheWidth(), caching.primaryCacheBlocks(), caching.secondaryReadStreamCacheLength(),
+                    caching.secondaryWriteStreamCacheLength(), caching.physicalPageSize()}),
+        (std::array{65536u, 1u, 16384u, 65536u, 65536u}));
+
+    CacheSettings small;
+    small.physicalPageSize(1);
+    const package::Semantics copy = package::Semantics(7, {}, small);
+    EXPECT_EQ(copy.capabilities(), 7u);
+    EXPECT_EQ(copy.caching().physicalPageSize(), 1u);
+    EXPECT_EQ(copy.caching().primaryCacheBlocks(), 1u);
+
+    package::BindToken token(nullptr, 9);
+    token.semantics(4);
+    EXPECT_EQ(token.semantics(), 4u);
+    EXPECT_EQ(token.locator(), nullptr);
 }
 
 TEST_F(DesignPackageTest, AnAttachmentHearsOfMovesAndEndsWithItsDriver)

@@ -1,4 +1,9 @@
+#include "design/package/infrastructure/AbstractBoundary.h"
 #include "support/DesignFixture.h"
+
+#include <zel/design/infrastructure/Asset.h>
+
+#include <typeinfo>
 
 namespace zel::test {
 namespace {
@@ -54,6 +59,96 @@ TEST_F(LookupTest, AnAssetFoundByItsURIIsAsUsableAsOneFoundByWalking)
     const auto pOwner = own(own(component()->findFolder(u"f"))->findSegment(u"s"));
     EXPECT_EQ(namesOf(own(pOwner->findFolder(u"g"))->enumerateResources()), (Names{"beside", "r", "sibling"}));
     EXPECT_TRUE(reports.isEmpty());
+}
+
+TEST_F(LookupTest, AnAssetIsCastToItsOwnKindAloneAndReplicatesAsThatKind)
+{
+    const auto pComponent = addComponent();
+    const auto pSegment = own(pComponent->createSegment(u"s"));
+    const auto pResource = addResource(*pSegment, u"r");
+    IDesignAsset* const assets[] = {pComponent.get(), pSegment.get(), pResource.get()};
+
+    for (std::size_t i = 0; i < std::size(assets); ++i) {
+        IDesignAsset* const pAsset = assets[i];
+        SCOPED_TRACE(pAsset->URI().utf8());
+        EXPECT_EQ(IDesignComponent::Cast(pAsset) != nullptr, i == 0);
+        EXPECT_EQ(IDesignSegment::Cast(pAsset) != nullptr, i == 1);
+        EXPECT_EQ(IDesignResource::Cast(pAsset) != nullptr, i == 2);
+
+        const auto& boundary = dynamic_cast<infrastructure::AbstractBoundary&>(*pAsset);
+        const std::unique_ptr<infrastructure::AbstractBoundary> pTwin(boundary.replicate());
+        EXPECT_EQ(typeid(*pTwin), typeid(boundary));
+        EXPECT_EQ(pTwin->handle(), boundary.handle());
+        EXPECT_EQ(dynamic_cast<IDesignAsset&>(*pTwin).URI(), pAsset->URI());
+    }
+    EXPECT_EQ(IDesignResource::Cast(nullptr), nullptr);
+}
+
+TEST_F(LookupTest, AnElementKeepsTheClientsFlagsAndKnowsWhetherItIsNew)
+{
+    const auto asset = [](IDesignAsset& boundary) {
+        return dynamic_cast<infrastructure::AbstractBoundary&>(boundary).asset();
+    };
+    EXPECT_TRUE(asset(*addComponent())->isCreated());
+    reload();
+    infrastructure::Asset& stored = *asset(*component());
+    EXPECT_FALSE(stored.isCreated());
+
+    EXPECT_FALSE(stored.setFlagA(true));
+    EXPECT_TRUE(stored.isFlagA());
+    EXPECT_FALSE(stored.isFlagB());
+    EXPECT_TRUE(stored.setFlagA(false));
+    EXPECT_FALSE(stored.setFlagB(true));
+    EXPECT_EQ(std::pair(stored.isFlagA(), stored.isFlagB()), std::pair(false, true));
+
+    EXPECT_TRUE(stored.isIdle());
+    stored.busy(false);
+    EXPECT_FALSE(stored.isIdle());
+    stored.busy(true);
+    EXPECT_TRUE(stored.isIdle());
+}
+
+TEST_F(LookupTest, ThePartOfAThumbnailGivesTheResourceThatHoldsIt)
+{
+    const auto pComponent = addComponent();
+    const auto pPicture = addResource(*pComponent, u"picture", "png");
+    writeResource(*own(pPackage->createThumbnail(u"image/png")), "loose");
+    reload();
+
+    infrastructure::PackageDriver& driver = driverOf(*pPackage);
+    const SharedPtr<Part> spLoose = root()->self()->folder(u"thumbnails")->partList(false).at(0);
+    const auto pLoose = own(driver.thumbnailResource(spLoose));
+    EXPECT_EQ(readResource(*pLoose), "loose");
+    EXPECT_EQ(own(driver.thumbnailResource(spLoose))->URI(), pLoose->URI());
+    EXPECT_EQ(own(driver.thumbnailResource(root()->part(u"/K/c.assets/picture")))->URI(), u"/K/c.assets/picture");
+    EXPECT_EQ(own(driver.thumbnailResource(root()->part(u"/K/c"))), nullptr);
+    EXPECT_EQ(own(driver.thumbnailResource(nullptr)), nullptr);
+}
+
+TEST_F(LookupTest, AnAssetsGuidPartIsKnownOnceItsGuidWasAskedFor)
+{
+    const auto pResource = addResource(*addComponent(), u"r");
+    infrastructure::Asset& asset = *dynamic_cast<infrastructure::AbstractBoundary&>(*pResource).asset();
+    EXPECT_FALSE(asset.guidPart());
+    const ZELUUID guid = pResource->guid();
+    ASSERT_TRUE(asset.guidPart());
+    EXPECT_EQ(asset.guidPart()->name(), u"/K/c.assets/r.guid");
+    EXPECT_EQ(readPart(asset.guidPart()), guid.uuid());
+}
+
+TEST_F(LookupTest, AnOwnersChildIsFoundByItsRelationshipAlone)
+{
+    addResource(*addComponent(), u"r", "bytes");
+    addComponent(u"d");
+    reload();
+
+    infrastructure::PackageDriver& driver = driverOf(*pPackage);
+    EXPECT_TRUE(throws<SideEffectException>(
+        [&] { driver.URIToAssetGivenOwnerAndType(u"/K/c.assets/r", u"/K/d", uri::kzResource); }));
+    const auto pFound = own(driver.URIToAssetGivenOwnerAndType(u"/K/c.assets/r", u"/K/c", uri::kzResource));
+    ASSERT_TRUE(IDesignResource::Cast(pFound.get()));
+    EXPECT_EQ(readResource(*IDesignResource::Cast(pFound.get())), "bytes");
+    EXPECT_EQ(own(driver.URIToAssetGivenOwnerAndType(u"/K/c.assets/gone", u"/K/c", uri::kzResource)), nullptr);
 }
 
 TEST_F(LookupTest, AURIThatNamesNoAssetGivesNothing)

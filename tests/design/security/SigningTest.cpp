@@ -1,4 +1,5 @@
 #include "SecurityFixture.h"
+#include "design/package/infrastructure/AbstractBoundary.h"
 
 #include <zel/design/RelationshipType.h>
 #include <zel/design/metadata/IDataFrontEnd.h>
@@ -44,6 +45,28 @@ protected:
         security().sign(security().createComponentPolicy(component().get()), signer.spKey, signer.spCertificate, {});
     }
 };
+
+TEST_F(Signing, ASaveOrUpdateNoticeHasTheStoredSignaturesReadAgain)
+{
+    using infrastructure::PackageDriver;
+    signPackage();
+    reload();
+
+    for (const auto eEvent : {PackageDriver::eLoaded, PackageDriver::eSaved, PackageDriver::eUpdated}) {
+        SCOPED_TRACE(eEvent);
+        const auto signatures = this->signatures();
+        reports.clear();
+        driverOf(*pPackage).notify(eEvent);
+        const auto all = reports.all();
+        ASSERT_EQ(all.size(), 1u);
+        EXPECT_EQ(all[0].zText, "Received service notification.");
+        EXPECT_EQ(all[0].nCode, eEvent);
+
+        const auto& held = dynamic_cast<const infrastructure::AbstractBoundary&>(*signatures.at(0));
+        EXPECT_EQ(held.isAlive(), eEvent == PackageDriver::eLoaded);
+        EXPECT_EQ(verdict(), kGood);
+    }
+}
 
 TEST_F(Signing, PackageSignatureNoticesEveryChangeEvenToWhatWasNotLoaded)
 {

@@ -1,6 +1,15 @@
+#include "design/package/infrastructure/AbstractBoundary.h"
 #include "design/services/ServicesFixture.h"
 
+#include <zel/client/ZipDesignServices.h>
+#include <zel/design/IDesignSegment.h>
+#include <zel/design/infrastructure/Asset.h>
+#include <zel/design/services/LogicalPackageService.h>
 #include <zel/design/services/ServiceBase.h>
+#include <zel/design/services/ServiceHelper.h>
+#include <zel/logical/datasource/DataSourceSet.h>
+#include <zel/logical/datasource/IDataSource.h>
+#include <zel/logical/package/Folder.h>
 
 namespace zel::test {
 namespace {
@@ -11,6 +20,13 @@ using Broker = ServicesFixture;
 struct CountedService : IDesignCachingService, ServiceBase {
     explicit CountedService(int& nCount) : ServiceBase(nullptr), nAlive(++nCount) {}
     ~CountedService() override { --nAlive; }
+
+    int& nAlive;
+};
+
+struct CountedBinding : IDesignPackageBindingService, ServiceBase {
+    explicit CountedBinding(int& nCount) : ServiceBase(nullptr), nAlive(++nCount) {}
+    ~CountedBinding() override { --nAlive; }
 
     int& nAlive;
 };
@@ -32,8 +48,86 @@ TEST_F(Broker, DeletesOnlyTheServicesItOwns)
         broker.registerCachingService(nullptr, true);
         EXPECT_EQ(broker.requestCachingService(), nullptr);
         broker.registerCachingService(new CountedService(nAlive), true);
+
+        auto* pBinding = new CountedBinding(nAlive);
+        broker.registerBindingService(pBinding, true);
+        EXPECT_EQ(broker.requestBindingService(), pBinding);
+        EXPECT_EQ(pBinding->broker(), &broker);
+        EXPECT_EQ(nAlive, 3);
     }
     EXPECT_EQ(nAlive, 1);
+}
+
+TEST_F(Broker, MakesTheLogicalRootOfADriverOnce)
+{
+    /// Counts the roots that it makes.
+    struct CountingService : client::ZipLogicalPackageService {
+        SharedPtr<Root> createRoot() const override
+        {
+            ++nMade;
+            return ZipLogicalPackageService::createRoot();
+        }
+        mutable int nMade = 0;
+    };
+
+    CountingService service;
+    infrastructure::PackageDriver driver(dynamic_cast<DesignPackage&>(*pPackage), *pBroker);
+    const SharedPtr<Root> spRoot = service.root(driver);
+    EXPECT_TRUE(spRoot);
+    EXPECT_EQ(service.root(driver), spRoot);
+    EXPECT_EQ(driver.logicalRoot(), spRoot);
+    EXPECT_EQ(service.nMade, 1);
+}
+
+TEST_F(Broker, TheLogicalPackageServiceMakesPartsOverMemoryOrFiles)
+{
+    LogicalPackageService& service = pBroker->requestLogicalPackageService();
+    const SharedPtr<logical::package::Folder> spFolder = root()->self()->createFolder(u"f");
+    const SharedPtr<Part> spMemory = service.createMemoryPart(u"m", u"text/plain", spFolder);
+    const SharedPtr<Part> spFile = service.createTempFilePart(u"t", u"text/plain", spFolder, 100000);
+    ASSERT_TRUE(spMemory && spFile);
+    EXPECT_FALSE(spMemory->dataSource()->dataSourceSet()->isFileBacked());
+    EXPECT_TRUE(spFile->dataSource()->dataSourceSet()->isFileBacked());
+    writePart(spFile, "bytes");
+    EXPECT_EQ(readPart(root()->part(u"/f/t")), "bytes");
+
+    EXPECT_FALSE(service.createMemoryPart(u"t", u"text/plain", spFolder));
+    EXPECT_FALSE(service.createTempFilePart(u"m", u"text/plain", spFolder));
+}
+
+TEST_F(Broker, SharedStepsFindTheOwnerOfANodeAndLoadIt)
+{
+    const auto pComponent = addComponent();
+    const auto pInner = own(own(pComponent->createFolder(u"a"))->createFolder(u"b"));
+    addResource(*pInner, u"r");
+    addResource(*own(pComponent->createSegment(u"s")), u"t");
+    reload();
+
+    using infrastructure::AbstractBoundary;
+    DesignPackage& package = dynamic_cast<DesignPackage&>(*pPackage);
+    const auto pLoaded = component();
+    const auto& component = dynamic_cast<AbstractBoundary&>(*pLoaded);
+    EXPECT_FALSE(component.asset()->isLoaded());
+    ServiceHelper::EnsureLoaded(*pBroker, nullptr);
+    ServiceHelper::EnsureLoaded(*pBroker, const_cast<AbstractBoundary*>(&component));
+    EXPECT_TRUE(component.asset()->isLoaded());
+
+    const auto pResource = resourceAt(u"/K/c.assets/a/b/r");
+    const auto& resource = dynamic_cast<AbstractBoundary&>(*pResource);
+    EXPECT_EQ(ServiceHelper::FindOwningAssetHandle(resource.handle(), package, *pBroker)->data(),
+              component.handle()->data());
+    const auto pHolder = own(ServiceHelper::CreateBoundary(resource.handle(), package, *pBroker));
+    EXPECT_EQ(pHolder->name(), u"b");
+
+    const auto pSegment = segmentAt(u"/K/c.assets/s");
+    const auto& segment = dynamic_cast<AbstractBoundary&>(*pSegment);
+    EXPECT_FALSE(segment.asset()->isLoaded());
+    ServiceHelper::EnsureLoaded(*pBroker, const_cast<AbstractBoundary*>(&segment));
+    EXPECT_TRUE(segment.asset()->isLoaded());
+    EXPECT_EQ(ServiceHelper::FindOwningAssetHandle(segment.handle(), package, *pBroker)->data(),
+              segment.handle()->data());
+    EXPECT_TRUE(IDesignSegment::Cast(
+        dynamic_cast<IDesignAsset*>(own(ServiceHelper::CreateBoundary(segment.handle(), package, *pBroker)).get())));
 }
 
 TEST_F(Broker, NamesTheServiceThatIsMissing)

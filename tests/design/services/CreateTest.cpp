@@ -1,4 +1,10 @@
+#include "design/package/infrastructure/AbstractBoundary.h"
+#include "design/package/infrastructure/BoundaryFolder.h"
 #include "design/services/ServicesFixture.h"
+
+#include <zel/design/infrastructure/Asset.h>
+#include <zel/design/services/DesignResourceService.h>
+#include <zel/design/services/ServiceHelper.h>
 
 #include <atomic>
 #include <functional>
@@ -36,6 +42,24 @@ TEST_F(Create, StoresEachAssetUnderItsOwner)
                      zSegment + " -> " + zResource + zDated + "design-resource-1.0", zSegment + " 0",
                      zResource + " -> " + zSegment + zDated + "parent-association-1.0/design-resource-1.0",
                      zResource + " 3", "/package.guid 36"}));
+}
+
+TEST_F(Create, LoadingAFolderFindsTheStoredOneOrMakesItWithoutLoadingItsOwner)
+{
+    addResource(*own(addComponent()->createFolder(u"stored")), u"r");
+    reload();
+
+    DesignResourceService& service = ServiceHelper::resourceService(*pBroker);
+    const auto pComponent = component();
+    auto* pOwner = dynamic_cast<infrastructure::AbstractBoundary*>(pComponent.get());
+    const auto pStored = own(service.innerLoadFolder(pOwner, u"stored"));
+    const auto pMade = own(service.innerLoadFolder(pOwner, u"made"));
+    EXPECT_FALSE(pOwner->asset()->isLoaded());
+
+    EXPECT_EQ(namesOf(pStored->enumerateResources()), Names{"r"});
+    EXPECT_EQ(namesOf(pMade->enumerateResources()), Names{});
+    EXPECT_EQ(namesOf(pComponent->enumerateFolders()), (Names{"made", "stored"}));
+    EXPECT_EQ(own(service.innerLoadFolder(pOwner, u"made"))->name(), u"made");
 }
 
 TEST_F(Create, ExpectedSizeChoosesMemoryOrATemporaryFile)

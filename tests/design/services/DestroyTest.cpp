@@ -1,13 +1,23 @@
+#include "design/package/infrastructure/AbstractBoundary.h"
 #include "design/services/ServicesFixture.h"
 
 #include <zel/design/reference/IDesignReference.h>
+#include <zel/design/services/DesignAssetService.h>
+#include <zel/design/services/DesignResourceService.h>
+#include <zel/design/services/ServiceHelper.h>
 
 #include <functional>
 
 namespace zel::test {
 namespace {
 
-using Destroy = ServicesFixture;
+class Destroy : public ServicesFixture {
+protected:
+    void detach(IDesignFolder& folder, IDesignAsset& asset)
+    {
+        ServiceHelper::assetService(*pBroker).detachAsset(&folder, &asset);
+    }
+};
 
 /// Gives an asset everything that can hang on it, and links to it from the package and from a bystander.
 void entangle(IDesignPackage& package, IDesignAsset& asset, IDesignAsset& bystander)
@@ -33,7 +43,11 @@ TEST_F(Destroy, LeavesNoTraceAndANamesakeStartsClean)
          [&] { segments().destroySegment(segmentAt(u"/K/c.assets/x").get()); }},
         {[&] { return own(own(own(component()->createFolder(u"x"))->createFolder(u"y"))->createSegment(u"z")); },
          [&] { resources().destroyFolder(component().get(), u"x"); }},
-        {[&] { return addComponent(u"x"); }, [&] { components().destroyComponent(component(u"x").get()); }}};
+        {[&] { return addComponent(u"x"); }, [&] { components().destroyComponent(component(u"x").get()); }},
+        {[&] { return addResource(*component(), u"x", "bytes"); },
+         [&] { detach(*component(), *resourceAt(u"/K/c.assets/x")); }},
+        {[&] { return own(component()->createSegment(u"x")); },
+         [&] { detach(*component(), *segmentAt(u"/K/c.assets/x")); }}};
 
     addComponent();
     addComponent(u"bystander");
@@ -103,6 +117,64 @@ TEST_F(Destroy, ObjectsThatTheClientStillHoldsStaySafe)
     for (const auto& use : uses)
         EXPECT_TRUE(throws<Exception>(use)) << &use - uses;
     EXPECT_EQ(outlineOf(*root()), before);
+}
+
+TEST_F(Destroy, DetachingTakesOnlyAResourceOrSegmentOutOfTheFolderThatHoldsIt)
+{
+    const auto pComponent = addComponent();
+    const auto pFolder = own(pComponent->createFolder(u"f"));
+    const auto pResource = addResource(*pFolder, u"r");
+    const auto pSegment = own(pComponent->createSegment(u"s"));
+    const Names before = outlineOf(*root());
+
+    EXPECT_TRUE(throws<InvalidParameterException>([&] { detach(*pComponent, *pResource); },
+                                                  "The folder does not hold the asset /K/c.assets/f/r"));
+    EXPECT_TRUE(throws<InvalidParameterException>([&] { detach(*pFolder, *pSegment); }));
+    EXPECT_TRUE(throws<PreconditionException>([&] { detach(*pFolder, *pComponent); }));
+    EXPECT_EQ(outlineOf(*root()), before);
+
+    detach(*pComponent, *pSegment);
+    EXPECT_EQ(namesOf(pComponent->enumerateSegments()), Names{});
+    EXPECT_EQ(namesOf(pFolder->enumerateResources()), Names{"r"});
+}
+
+TEST_F(Destroy, AFolderCanBeEmptiedAndStay)
+{
+    const auto pComponent = addComponent();
+    const auto pFolder = own(pComponent->createFolder(u"f"));
+    save();
+    const Names before = outlineOf(*root());
+    const auto pSegment = own(pFolder->createSegment(u"s"));
+    entangle(*pPackage, *addResource(*pSegment, u"r"), *pComponent);
+    entangle(*pPackage, *addResource(*pFolder, u"r"), *pComponent);
+    reload();
+
+    ServiceHelper::resourceService(*pBroker).innerDestroyFolderContents(
+        dynamic_cast<infrastructure::AbstractBoundary*>(own(component()->findFolder(u"f")).get()));
+    EXPECT_EQ(outlineOf(*root()), before);
+    EXPECT_EQ(namesOf(component()->enumerateFolders()), Names{"f"});
+}
+
+TEST_F(Destroy, RemovingAnAssetsLinksLeavesThoseToIt)
+{
+    const auto pComponent = addComponent();
+    const auto pUsed = addResource(*pComponent, u"used"), pShown = addResource(*pComponent, u"shown");
+    pComponent->addRelationship(pUsed.get(), kzUses);
+    pComponent->addRelationship(pShown.get(), kzShows);
+    pShown->addRelationship(pComponent.get(), kzUses);
+    reload();
+
+    DesignAssetService& service = ServiceHelper::assetService(*pBroker);
+    EXPECT_TRUE(service._removeUserDefinedRelationships(component().get()));
+    EXPECT_EQ(urisOf(component()->enumerateRelatedResources()), Names{});
+    const auto isBackLink = [](const auto& spLink) {
+        return spLink->type().find(u"target-association") != WideString::npos;
+    };
+    EXPECT_FALSE(std::ranges::any_of(root()->part(u"/K/c.assets/used")->relationshipList(), isBackLink));
+    EXPECT_EQ(urisOf(resourceAt(u"/K/c.assets/shown")->enumerateRelatedSegments()), Names{});
+    EXPECT_TRUE(root()->part(u"/K/c.assets/shown")->firstRelationship(kzUses));
+    EXPECT_FALSE(service._removeUserDefinedRelationships(nullptr));
+    EXPECT_TRUE(reports.has(Reports::eError, "pIAssetSource != 0"));
 }
 
 TEST_F(Destroy, ChangesNothingWhileAnyOfItsElementsIsClaimed)

@@ -1,14 +1,24 @@
+#include "design/package/infrastructure/AbstractBoundary.h"
 #include "design/services/ServicesFixture.h"
 #include "support/Bytes.h"
 
 #include <zel/design/metadata/DesignPropertyValueData.h>
 #include <zel/design/metadata/IDesignPropertyValue.h>
 #include <zel/design/reference/IDesignReference.h>
+#include <zel/design/services/DesignAssetService.h>
+#include <zel/design/services/DesignResourceService.h>
+#include <zel/design/services/ServiceHelper.h>
 
 namespace zel::test {
 namespace {
 
 using Move = ServicesFixture;
+using infrastructure::AbstractBoundary;
+
+AbstractBoundary* boundaryOf(IDesignFolder& folder)
+{
+    return dynamic_cast<AbstractBoundary*>(&folder);
+}
 
 void setMass(IDesignAsset& asset, double nMass)
 {
@@ -69,6 +79,63 @@ TEST_F(Move, FolderKeepsAllItHoldsWithUncommittedMetadata)
         EXPECT_EQ(own(component()->findFolder(u"f")), nullptr);
         EXPECT_TRUE(root()->part(u"/K/c")->relationshipList().empty());
     }
+}
+
+TEST_F(Move, AFolderCanHandItsContentsToAnotherAndStayEmpty)
+{
+    const auto pComponent = addComponent();
+    const auto pFrom = own(pComponent->createFolder(u"from"));
+    const auto pTo = own(pComponent->createFolder(u"to"));
+    furnish(*pFrom);
+    addResource(*pTo, u"already");
+    reload();
+
+    DesignResourceService& service = ServiceHelper::resourceService(*pBroker);
+    service.innerMoveFolderContents(boundaryOf(*own(component()->findFolder(u"from"))),
+                                    boundaryOf(*own(component()->findFolder(u"to"))));
+    const auto pEmptied = own(component()->findFolder(u"from"));
+    ASSERT_TRUE(pEmptied);
+    EXPECT_EQ(namesOf(pEmptied->enumerateResources()), Names{});
+    EXPECT_EQ(namesOf(pEmptied->enumerateSegments()), Names{});
+    for (int nPass = 0; nPass < 2; ++nPass, reload()) {
+        expectFurniture(*pPackage, "/K/c.assets/to/");
+        EXPECT_TRUE(readResource(*resourceAt(u"/K/c.assets/to/already")).empty());
+    }
+}
+
+TEST_F(Move, ClonedAssetGetsTheBytesThumbnailAndLinksAndTheSourceKeepsThem)
+{
+    const auto pComponent = addComponent();
+    const auto pSource = addResource(*pComponent, u"source", "bytes");
+    const auto pCopy = addResource(*pComponent, u"copy");
+    const auto pTarget = addResource(*pComponent, u"target");
+    const auto pPicture = addResource(*pComponent, u"picture", "png");
+    pSource->addRelationship(pTarget.get(), kzUses);
+    pComponent->addRelationship(pSource.get(), kzShows);
+    pPackage->addRelationship(pSource.get(), kzUses);
+    pSource->thumbnail(pPicture.get());
+
+    DesignAssetService& service = ServiceHelper::assetService(*pBroker);
+    service.cloneAssetRelationships(pSource.get(), pCopy.get());
+    for (IDesignResource* pAsset : {pSource.get(), pCopy.get()}) {
+        SCOPED_TRACE(pAsset->URI().utf8());
+        EXPECT_EQ(readResource(*pAsset), "bytes");
+        EXPECT_EQ(own(pAsset->thumbnail())->URI(), pPicture->URI());
+        EXPECT_EQ(urisOf(pAsset->findRelatedResourceByType(kzUses)), Names{"/K/c.assets/target"});
+    }
+    for (const auto& pOwner : std::initializer_list<IDesignAsset*>{pComponent.get(), nullptr}) {
+        Names related =
+            urisOf(pOwner ? pOwner->findRelatedResourceByType(kzShows) : pPackage->findRelatedResourceByType(kzUses));
+        std::ranges::sort(related);
+        EXPECT_EQ(related, (Names{"/K/c.assets/copy", "/K/c.assets/source"}));
+    }
+
+    const auto pElsewhere = client::createDesign(*pBroker);
+    const auto pStranger = addResource(*own(pElsewhere->createComponent(u"c", u"K")), u"stranger");
+    EXPECT_TRUE(service._cloneUserDefinedRelationship(pSource.get(), pStranger.get()));
+    EXPECT_EQ(urisOf(pStranger->enumerateRelatedResources()), Names{});
+    EXPECT_FALSE(service._cloneUserDefinedRelationship(nullptr, pStranger.get()));
+    EXPECT_TRUE(reports.has(Reports::eError, "pIAssetSource != 0"));
 }
 
 TEST_F(Move, ResourceTakesItsMetadataAndItsLinksWithTheAssetsThatStay)

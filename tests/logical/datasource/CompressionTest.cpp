@@ -6,6 +6,8 @@
 #include <zel/logical/datasource/CompressionReader.h>
 #include <zel/logical/datasource/DecompressionWriter.h>
 
+#include <zlib.h>
+
 namespace zel::test {
 namespace {
 
@@ -66,6 +68,33 @@ TEST_F(Compression, TheStreamEndsWithASyncMarkerAndIsEmptyForAnEmptyPart)
         EXPECT_EQ(zCompressed.size() > zBytes.size(), nMode == eStore);
         EXPECT_EQ(compress("", nMode), "");
     }
+}
+
+TEST_F(Compression, EachModeDeflatesAtItsLevel)
+{
+    /// What raw deflate at the level makes of the bytes, flushed to a byte boundary once.
+    const auto deflated = [](const std::string& zBytes, int nLevel) {
+        z_stream stream{};
+        EXPECT_EQ(deflateInit2(&stream, nLevel, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY), Z_OK);
+        std::string zOutput(zBytes.size() * 2 + 64, '\0');
+        stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(zBytes.data()));
+        stream.avail_in = static_cast<uInt>(zBytes.size());
+        stream.next_out = reinterpret_cast<Bytef*>(zOutput.data());
+        stream.avail_out = static_cast<uInt>(zOutput.size());
+        EXPECT_EQ(deflate(&stream, Z_SYNC_FLUSH), Z_OK);
+        zOutput.resize(stream.total_out);
+        deflateEnd(&stream);
+        return zOutput;
+    };
+
+    std::string zText;
+    for (int i = 0; zText.size() < 30000; ++i)
+        zText += "part " + std::to_string(i * 7919 % 1000) + " of folder " + std::to_string(i % 13) + "; ";
+    const std::pair<unsigned, int> levels[] = {{eStore, 0}, {eFast, 3}, {eNormal, 6}, {eMax, 9}, {99, 6}};
+    for (const auto& [nMode, nLevel] : levels)
+        EXPECT_TRUE(compress(zText, nMode, 1 << 20) == deflated(zText, nLevel)) << "mode " << nMode;
+    EXPECT_NE(deflated(zText, 3), deflated(zText, 6));
+    EXPECT_NE(deflated(zText, 6), deflated(zText, 9));
 }
 
 TEST_F(Compression, AReadAllThatFailsConsumesNothing)

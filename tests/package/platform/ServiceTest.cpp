@@ -1,6 +1,10 @@
 #include "PlatformFixture.h"
 #include "support/Bytes.h"
 
+#include <zel/client/FileLocator.h>
+
+#include <array>
+
 namespace zel::test {
 namespace {
 
@@ -27,6 +31,53 @@ struct Hooks final : ILoadingServiceHooks, IStorageServiceHooks {
 struct Nothing final : IServiceFactory, IServiceCreator {
     SharedPtr<ServiceBase> create(const IServiceBroker&) override { return {}; }
 };
+
+/// The seven words of a semantics, in their order.
+std::array<unsigned, 7> wordsOf(const Semantics& semantics)
+{
+    const platform::CacheSettings& caching = semantics.caching();
+    return {semantics.capabilities(),
+            caching.primaryCacheWidth(),
+            caching.primaryCacheBlocks(),
+            caching.secondaryReadStreamCacheLength(),
+            caching.secondaryWriteStreamCacheLength(),
+            caching.physicalPageSize(),
+            semantics.indexing()};
+}
+
+TEST(PlatformValues, SemanticsAndTokensCarryExactlyWhatTheyAreGiven)
+{
+    constexpr std::array<unsigned, 7> kDefaults{0, 65536, 1, 16384, 65536, 65536, 0};
+    EXPECT_EQ(wordsOf(Semantics()), kDefaults);
+    EXPECT_EQ(wordsOf(BindingToken().semantics()), kDefaults);
+    EXPECT_EQ(wordsOf(Semantics(5, 9)), (std::array<unsigned, 7>{5, 65536, 1, 16384, 65536, 65536, 9}));
+    EXPECT_EQ(wordsOf(Semantics(5, Semantics::eExclusiveLock, 9)), wordsOf(Semantics(5, 9)));
+
+    platform::CacheSettings caching;
+    caching.primaryCacheBlocks(0);
+    caching.physicalPageSize(1);
+    caching.primaryCacheWidth(2);
+    caching.secondaryReadStreamCacheLength(3);
+    caching.secondaryWriteStreamCacheLength(4);
+    const std::array<unsigned, 7> kGiven{6, 2, 0, 3, 4, 1, 7};
+    EXPECT_EQ(wordsOf(Semantics(6, caching, 7)), kGiven);
+    EXPECT_EQ(wordsOf(Semantics(6, Semantics::eSharedLock, caching, 7)), kGiven);
+    Semantics assigned;
+    assigned = Semantics(6, caching, 7);
+    EXPECT_EQ(wordsOf(assigned), kGiven);
+
+    const auto spLocator = makeShared<client::FileLocator>("a.zel");
+    BindingToken token(nullptr, Semantics(6, caching, 7));
+    EXPECT_FALSE(token.locator());
+    EXPECT_EQ(wordsOf(token.semantics()), kGiven);
+    token.locator(spLocator);
+    EXPECT_EQ(token.locator().get(), spLocator.get());
+    EXPECT_EQ(spLocator.count(), 2u);
+    token.semantics(Semantics());
+    EXPECT_EQ(wordsOf(token.semantics()), kDefaults);
+    token.locator(nullptr);
+    EXPECT_EQ(spLocator.count(), 1u);
+}
 
 TEST_F(PlatformServices, NewPackageIsAnAssetWithoutAPlace)
 {

@@ -30,8 +30,8 @@ template <class Owner>
 class GUID;
 class Signature;
 
-/// What an operation claims an element's key for.
-enum teElementState : unsigned { eCreating = 16, eDestroying = 17 };
+/// What an operation claims an element's key for. A key that was claimed once stays known, as `eFree` in between.
+enum teElementState : unsigned { eFree = 0, eCreating = 16, eDestroying = 17 };
 
 /// Everything that is known in memory of one design package: its logical root, and the network in which its elements
 /// are nodes below a package root node. Services, the client's too, work on a package through its driver.
@@ -149,9 +149,10 @@ public:
     /// @{
     /// False when the key is in either state already. With `eDestroying` it waits for the edits under way.
     bool _enterState(const tHash& key, teElementState eState);
-    /// False when the key was not claimed.
+    /// False when the key was never claimed; true for a key that was, though it may be free already.
     bool _leaveState(const tHash& key);
-    bool _isInState(const tHash& key, teElementState eState = eDestroying) const;
+    /// Whether the key is claimed with `eDestroying`, whatever state is asked: callers pass that one.
+    bool _isInState(const tHash& key, teElementState = eDestroying) const;
 
     /// False while the key is claimed with `eDestroying`. Edits do not exclude each other.
     bool _beginEdit(const tHash& key);

@@ -60,8 +60,9 @@ public:
     /// Those that start at the asset. False, after a report, at the first whose target is no asset.
     bool _removeUserDefinedRelationships(IDesignAsset* pIAssetSource);
 
-    /// Takes a resource or segment out of its folder and of the package, with every relationship to it.
-    /// Throws `PreconditionException` for a component.
+    /// Takes a resource or segment out of the folder, segment or component that holds it and out of the package, with
+    /// every relationship to it and what a segment holds. Throws `PreconditionException` for a component and
+    /// `InvalidParameterException` when the folder does not hold the asset.
     void detachAsset(IDesignFolder* pIFolder, IDesignAsset* pIAsset);
     /// @}
 

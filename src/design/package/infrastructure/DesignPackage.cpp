@@ -50,7 +50,9 @@ DesignPackage::DesignPackage(DesignPackageServiceBroker& broker)
 DesignPackage::~DesignPackage()
 {
     _closeTask.join();
-    // Closed while the package is whole, since its attachments may still use it.
+    _pBinding.reset();
+    _pSemantics.reset();
+    // Closed while the package is otherwise whole, since its attachments may still use it.
     if (_pDriver)
         _pDriver->close();
     _pDriver.reset();

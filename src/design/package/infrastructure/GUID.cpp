@@ -98,7 +98,9 @@ const ZELUUID& GUID<Owner>::guid(Owner* pOwner)
 
     if (exists(pOwner))
         _load();
-    else if (pOwner && !_adoptOrphan(*pOwner))
+    else if (!pOwner)
+        _fresh();
+    else if (!_adoptOrphan(*pOwner))
         _create(*pOwner);
     setLoaded(part() != nullptr);
     return _uuid;
@@ -137,6 +139,14 @@ bool GUID<Owner>::_adoptOrphan(Owner& owner)
 }
 
 template <class Owner>
+const ZELUUID& GUID<Owner>::_fresh()
+{
+    if (_uuid == ZELUUID::nil())
+        _uuid.next();
+    return _uuid;
+}
+
+template <class Owner>
 void GUID<Owner>::_create(Owner& owner)
 {
     const WideString zName = OwnerTraits<Owner>::partName(owner);
@@ -147,7 +157,7 @@ void GUID<Owner>::_create(Owner& owner)
 
     guidSources().createDataSource(spGuidPart, true);
     spGuidPart->compressionMode(eStore);
-    if (!writeGuid(spGuidPart, _uuid.next())) {
+    if (!writeGuid(spGuidPart, _fresh())) {
         spFolder->removePart(spGuidPart);
         raise<PostconditionException>({"writer->availableToWrite()", OwnerTraits<Owner>::kzSave, kzPath, 213});
     }

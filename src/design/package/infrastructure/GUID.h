@@ -19,7 +19,8 @@ std::optional<ZELUUID> readGuid(const SharedPtr<logical::package::Part>& spGuidP
 template <class Owner>
 class GUID final : public PackagePart {
 public:
-    /// Reads the owner's GUID part, or makes one with a new UUID. After that the answer never changes.
+    /// Reads the owner's GUID part, or makes one with a new UUID. After that the answer never changes. Without an
+    /// owner the answer is a new UUID too, which the GUID part gets that is made once there is an owner.
     const ZELUUID& guid(Owner* pOwner);
 
     /// Whether the owner has a GUID part.
@@ -28,6 +29,8 @@ public:
 private:
     void _load();
     bool _adoptOrphan(Owner& owner);
+    /// The UUID that a new GUID part is to hold, made on the first call.
+    const ZELUUID& _fresh();
     void _create(Owner& owner);
 
     ZELUUID _uuid = ZELUUID::nil();

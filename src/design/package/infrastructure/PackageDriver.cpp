@@ -146,8 +146,10 @@ bool PackageDriver::_enterState(const tHash& key, teElementState eState)
 {
     {
         const ReadWriteSpinLock::Writer lock(_claimsLock);
-        if (!_claims.try_emplace(key, eState).second)
+        teElementState& eClaim = _claims.try_emplace(key, eFree).first->second;
+        if (eClaim != eFree)
             return false;
+        eClaim = eState;
     }
     if (eState == eDestroying)
         _awaitEdits(key);
@@ -157,20 +159,25 @@ bool PackageDriver::_enterState(const tHash& key, teElementState eState)
 bool PackageDriver::_leaveState(const tHash& key)
 {
     const ReadWriteSpinLock::Writer lock(_claimsLock);
-    return _claims.erase(key) > 0;
+    const auto claim = _claims.find(key);
+    if (claim == _claims.end())
+        return false;
+    claim->second = eFree;
+    return true;
 }
 
-bool PackageDriver::_isInState(const tHash& key, teElementState eState) const
+bool PackageDriver::_isInState(const tHash& key, teElementState) const
 {
     const ReadWriteSpinLock::Reader lock(_claimsLock);
     const auto claim = _claims.find(key);
-    return claim != _claims.end() && claim->second == eState;
+    return claim != _claims.end() && claim->second == eDestroying;
 }
 
 bool PackageDriver::_isClaimed(const tHash& key) const
 {
     const ReadWriteSpinLock::Reader lock(_claimsLock);
-    return _claims.contains(key);
+    const auto claim = _claims.find(key);
+    return claim != _claims.end() && claim->second != eFree;
 }
 
 bool PackageDriver::_beginEdit(const tHash& key)

@@ -1,5 +1,10 @@
 #include "support/PropertyFixture.h"
 
+#include <zel/design/services/DesignMetadataService.h>
+
+#include <functional>
+#include <set>
+
 namespace zel::test {
 namespace {
 
@@ -26,6 +31,37 @@ TEST_F(MetadataService, FindsADocumentByAllThreeOfItsTexts)
     EXPECT_FALSE(own(metadata().findPartAtomDocument(pAsset.get(), u"energy.xml")));
     EXPECT_TRUE(throws<Exception>([&] { metadata().createGbXMLDocument(pAsset.get(), u"energy.xml"); },
                                   "MetadataDocument exists!"));
+}
+
+TEST_F(MetadataService, AnOperationWithoutAssetNamesItselfAndTheCause)
+{
+    DesignMetadataService& service = dynamic_cast<DesignMetadataService&>(metadata());
+    const std::pair<const char*, std::function<void()>> operations[] = {
+        {"innerFindProperty", [&] { service.innerFindProperty(nullptr, u"p"); }},
+        {"innerEnumerateProperties", [&] { service.innerEnumerateProperties(nullptr); }},
+        {"innerRemoveProperty", [&] { service.innerRemoveProperty(nullptr, u"p"); }},
+        {"innerRenameProperty", [&] { service.innerRenameProperty(nullptr, u"p", u"q"); }},
+        {"innerCreatePrimitive", [&] { service.createPrimitive(nullptr, u"p", eBool, nullptr); }},
+        {"innerCreateArray", [&] { service.createArray(nullptr, u"p", eBool, nullptr); }},
+        {"innerCreateMap", [&] { service.createMap(nullptr, u"p", eString, eBool, nullptr); }},
+        {"innerCreateTable", [&] { service.createTable(nullptr, u"t", nullptr); }},
+        {"removeProperty", [&] { service.removeProperty(nullptr, u"p", nullptr); }},
+        {"findPropertyTable", [&] { service.findPropertyTable(nullptr, u"t"); }},
+        {"standardMetadata", [&] { service.standardMetadata(nullptr); }}};
+
+    std::set<unsigned> lines;
+    for (const auto& [zName, operation] : operations) {
+        SCOPED_TRACE(zName);
+        try {
+            operation();
+            ADD_FAILURE();
+        } catch (const InvalidParameterException& failure) {
+            EXPECT_EQ(std::string(failure.function()), std::string("zel::DesignMetadataService::") + zName);
+            EXPECT_EQ(std::string(failure.what()), "The asset is null or no asset of a design package.");
+            EXPECT_TRUE(lines.insert(failure.line()).second);
+            EXPECT_NE(failure.line(), 0u);
+        }
+    }
 }
 
 TEST_F(MetadataService, WorksOnTheGivenTableOrElseTheDefaultOne)

@@ -37,6 +37,9 @@ constexpr Message kNotDetachable{"((pIFolder != 0) && (pBoundaryComponent == 0) 
 constexpr Message kOpenStream{"\nAttempting to store asset with open file stream.\nAsset path: ",
                               "zel::DesignAssetService::prepare", kzSource, 1496};
 
+constexpr Message kNotInFolder{"The folder does not hold the asset ", "zel::DesignAssetService::detachAsset", kzSource,
+                               8};
+
 constexpr const char* kzTypeToAdd = "!spzRelType .isEmpty()";
 constexpr const char* kzTypeToRemove = "!spzRelType.isEmpty()";
 
@@ -394,8 +397,15 @@ bool DesignAssetService::_removeUserDefinedRelationships(IDesignAsset* pIAssetSo
 void DesignAssetService::detachAsset(IDesignFolder* pIFolder, IDesignAsset* pIAsset)
 {
     AbstractBoundary* pAsset = boundaryOf(pIAsset);
-    if (!pIFolder || !pAsset || IDesignComponent::Cast(pIAsset))
+    auto* pFolder = dynamic_cast<AbstractBoundary*>(pIFolder);
+    if (!pFolder || !pAsset || IDesignComponent::Cast(pIAsset))
         raise<PreconditionException>(kNotDetachable);
+
+    ServiceHelper::EnsureLoaded(pFolder->broker(), pFolder);
+    pAsset->requireAlive();
+    const SharedPtr<Node::Handle> spHolder = parentNode(*pAsset->handle());
+    if (!spHolder || spHolder->data() != pFolder->handle()->data())
+        raise<InvalidParameterException>(kNotInFolder, pAsset->asset()->URI());
     destroyElement(*pAsset);
 }
 

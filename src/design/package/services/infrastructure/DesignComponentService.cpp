@@ -22,6 +22,7 @@ constexpr CreationRefusals kComponentRefusals{
 constexpr Message kDuplicatePart{"Duplicate part [", kzCreate, kzSource, 3};
 constexpr Message kBeingDestroyed{"This component is already in a state that does not permit this operation.",
                                   "zel::DesignComponentService::loadComponent", kzSource, 5};
+constexpr Message kNoAssetsFolder{"spCompFolder != 0", "zel::DesignComponentService::loadComponent", kzSource, 6};
 
 SharedPtr<logical::package::Part> createPart(ElementCreation& creation, PackageDriver& driver, const WideString& zName,
                                              const WideString& zClass)
@@ -142,7 +143,7 @@ void DesignComponentService::loadComponent(IDesignComponent* pIComponent)
     PackageDriver& driver = pComponent->driver();
     if (driver._isInState(ElementKey::asset(pComponent->URI()).hash(), eDestroying))
         raise<ThreadException>(kBeingDestroyed);
-    loadContents(driver, pComponent->element());
+    loadContents(driver, pComponent->element(), kNoAssetsFolder);
 }
 
 } // namespace zel

@@ -19,9 +19,28 @@ constexpr const char16_t* kzPartAtomContentType = u"application/atom+xml";
 
 constexpr const char* kzSource = "DesignMetadataService";
 
+constexpr const char* kzNoAsset = "The asset is null or no asset of a design package.";
+
 constexpr Message kDocumentExists{"MetadataDocument exists!", "zel::DesignMetadataService::innerCreateMetadataDocument",
-                                  kzSource, 0};
-constexpr Message kNoDefaultTable{"pDefaultTable != 0", "zel::DesignMetadataService::findPropertyTable", kzSource, 0};
+                                  kzSource, 1};
+constexpr Message kNoDefaultTable{"pDefaultTable != 0", "zel::DesignMetadataService::findPropertyTable", kzSource, 2};
+
+/// What each operation that needs an asset's table says when it is given none.
+struct NoAsset {
+    static constexpr Message kStandard{kzNoAsset, "zel::DesignMetadataService::standardMetadata", kzSource, 3};
+    static constexpr Message kFindTable{kzNoAsset, "zel::DesignMetadataService::findPropertyTable", kzSource, 4};
+    static constexpr Message kRemove{kzNoAsset, "zel::DesignMetadataService::removeProperty", kzSource, 5};
+    static constexpr Message kCreatePrimitive{kzNoAsset, "zel::DesignMetadataService::innerCreatePrimitive", kzSource,
+                                              6};
+    static constexpr Message kCreateArray{kzNoAsset, "zel::DesignMetadataService::innerCreateArray", kzSource, 7};
+    static constexpr Message kCreateMap{kzNoAsset, "zel::DesignMetadataService::innerCreateMap", kzSource, 8};
+    static constexpr Message kCreateTable{kzNoAsset, "zel::DesignMetadataService::innerCreateTable", kzSource, 9};
+    static constexpr Message kFind{kzNoAsset, "zel::DesignMetadataService::innerFindProperty", kzSource, 10};
+    static constexpr Message kEnumerate{kzNoAsset, "zel::DesignMetadataService::innerEnumerateProperties", kzSource,
+                                        11};
+    static constexpr Message kInnerRemove{kzNoAsset, "zel::DesignMetadataService::innerRemoveProperty", kzSource, 12};
+    static constexpr Message kRename{kzNoAsset, "zel::DesignMetadataService::innerRenameProperty", kzSource, 13};
+};
 
 bool hasAsset(const IDesignAsset* pIAsset)
 {
@@ -44,19 +63,24 @@ bool namesDocument(const WideString& zName, const WideString& zMetadataType, con
            contract::precondition(!zContentType.isEmpty(), "!zContentType.isEmpty()", "0");
 }
 
-std::unique_ptr<IDesignPropertyTable> defaultTable(IDesignAsset* pIAsset, const char* zFunction)
+IDesignAsset* requireAsset(IDesignAsset* pIAsset, const Message& noAsset)
 {
-    auto pTable = own(IDataFrontEnd::toplevel(pIAsset, IDataFrontEnd::eUserXML));
-    if (!pTable)
-        raise<MemoryException>({"Memory allocation failed", zFunction, kzSource, 0});
-    return pTable;
+    if (dynamic_cast<infrastructure::AbstractBoundary*>(pIAsset) == nullptr)
+        raise<InvalidParameterException>(noAsset);
+    return pIAsset;
+}
+
+/// The asset's default table. Throws `InvalidParameterException` with `noAsset` for what is no asset.
+std::unique_ptr<PropertyTable> defaultTable(IDesignAsset* pIAsset, const Message& noAsset)
+{
+    return PropertyTable::toplevel(requireAsset(pIAsset, noAsset), IDataFrontEnd::eUserXML);
 }
 
 /// For one expression: the table that the caller gave, or else the asset's default table.
 class ChosenTable {
 public:
-    ChosenTable(IDesignAsset* pIAsset, IDesignPropertyTable* pGiven)
-        : _pDefault(pGiven == nullptr ? PropertyTable::toplevel(pIAsset, IDataFrontEnd::eUserXML) : nullptr),
+    ChosenTable(IDesignAsset* pIAsset, IDesignPropertyTable* pGiven, const Message& noAsset)
+        : _pDefault(pGiven == nullptr ? defaultTable(pIAsset, noAsset) : nullptr),
           _pTable(pGiven == nullptr ? _pDefault.get() : pGiven)
     {}
 
@@ -71,7 +95,8 @@ private:
 
 IStandardMetadata* DesignMetadataService::standardMetadata(IDesignAsset* pIAsset)
 {
-    return std::make_unique<metadata::StandardPropertyTable>(PropertyTable::toplevel(pIAsset, IDataFrontEnd::eStandard))
+    return std::make_unique<metadata::StandardPropertyTable>(
+               PropertyTable::toplevel(requireAsset(pIAsset, NoAsset::kStandard), IDataFrontEnd::eStandard))
         .release();
 }
 
@@ -165,7 +190,8 @@ IDesignPropertyTable* DesignMetadataService::findPropertyTable(IDesignAsset* pIA
     if (!hasTag(zTag))
         return nullptr;
 
-    const auto pDefaultTable = own(IDataFrontEnd::toplevel(pIAsset, IDataFrontEnd::eUserXML));
+    const auto pDefaultTable =
+        own(IDataFrontEnd::toplevel(requireAsset(pIAsset, NoAsset::kFindTable), IDataFrontEnd::eUserXML));
     if (!pDefaultTable)
         raise<SideEffectException>(kNoDefaultTable);
     return pDefaultTable->table(zTag);
@@ -184,7 +210,7 @@ IDesignPropertyEnumeration* DesignMetadataService::enumerateProperties(IDesignAs
 bool DesignMetadataService::removeProperty(IDesignAsset* pIAsset, const WideString& zTag, IDesignPropertyTable* pTable)
 {
     return contract::precondition(!zTag.isEmpty(), "!zTag.isEmpty()", "false") &&
-           ChosenTable(pIAsset, pTable)->remove(zTag);
+           ChosenTable(pIAsset, pTable, NoAsset::kRemove)->remove(zTag);
 }
 
 IDesignResource* DesignMetadataService::innerFindMetadataDocument(IDesignAsset* pIAsset, const WideString& zName,
@@ -213,46 +239,46 @@ IDesignResource* DesignMetadataService::innerCreateMetadataDocument(IDesignAsset
 IDesignProperty* DesignMetadataService::innerCreatePrimitive(IDesignAsset* pIAsset, const WideString& zName,
                                                              teValueType eType, IDesignPropertyTable* pTable)
 {
-    return ChosenTable(pIAsset, pTable)->createPrimitive(zName, eType);
+    return ChosenTable(pIAsset, pTable, NoAsset::kCreatePrimitive)->createPrimitive(zName, eType);
 }
 
 IDesignProperty* DesignMetadataService::innerCreateArray(IDesignAsset* pIAsset, const WideString& zName,
                                                          teValueType eType, IDesignPropertyTable* pTable)
 {
-    return ChosenTable(pIAsset, pTable)->createArray(zName, eType);
+    return ChosenTable(pIAsset, pTable, NoAsset::kCreateArray)->createArray(zName, eType);
 }
 
 IDesignProperty* DesignMetadataService::innerCreateMap(IDesignAsset* pIAsset, const WideString& zName,
                                                        teValueType eKeyType, teValueType eValueType,
                                                        IDesignPropertyTable* pTable)
 {
-    return ChosenTable(pIAsset, pTable)->createMap(zName, eKeyType, eValueType);
+    return ChosenTable(pIAsset, pTable, NoAsset::kCreateMap)->createMap(zName, eKeyType, eValueType);
 }
 
 IDesignPropertyTable* DesignMetadataService::innerCreateTable(IDesignAsset* pIAsset, const WideString& zTag,
                                                               IDesignPropertyTable* pTable)
 {
-    return ChosenTable(pIAsset, pTable)->createTable(zTag);
+    return ChosenTable(pIAsset, pTable, NoAsset::kCreateTable)->createTable(zTag);
 }
 
 IDesignProperty* DesignMetadataService::innerFindProperty(IDesignAsset* pIAsset, const WideString& zName)
 {
-    return defaultTable(pIAsset, "zel::DesignMetadataService::innerFindProperty")->property(zName);
+    return defaultTable(pIAsset, NoAsset::kFind)->property(zName);
 }
 
 IDesignPropertyEnumeration* DesignMetadataService::innerEnumerateProperties(IDesignAsset* pIAsset)
 {
-    return defaultTable(pIAsset, "zel::DesignMetadataService::innerEnumerateProperties")->properties();
+    return defaultTable(pIAsset, NoAsset::kEnumerate)->properties();
 }
 
 bool DesignMetadataService::innerRemoveProperty(IDesignAsset* pIAsset, const WideString& zTag)
 {
-    return defaultTable(pIAsset, "zel::DesignMetadataService::innerRemoveProperty")->remove(zTag);
+    return defaultTable(pIAsset, NoAsset::kInnerRemove)->remove(zTag);
 }
 
 bool DesignMetadataService::innerRenameProperty(IDesignAsset* pIAsset, const WideString& zTag, const WideString& zWhat)
 {
-    return defaultTable(pIAsset, "zel::DesignMetadataService::innerRenameProperty")->rename(zTag, zWhat);
+    return defaultTable(pIAsset, NoAsset::kRename)->rename(zTag, zWhat);
 }
 
 } // namespace zel

@@ -19,6 +19,8 @@ constexpr CreationRefusals kSegmentRefusals{
 constexpr Message kNoBoundary{"pAbstractBoundary != 0", "zel::DesignSegmentService::enumerateSegments", kzSource, 4};
 constexpr Message kNoSegment{"dynamic_cast<infrastructure::Segment*>(spData.get()) != 0",
                              "zel::DesignSegmentService::innerEnumerateSegments", kzSource, 5};
+constexpr Message kNoAssetsFolder{"The segment has no assets folder and none can be made.",
+                                  "zel::DesignSegmentService::loadSegment", kzSource, 6};
 
 } // namespace
 
@@ -108,7 +110,7 @@ BoundarySegment* DesignSegmentService::innerFindSegment(AbstractBoundary* pFolde
 
 void DesignSegmentService::loadSegment(BoundarySegment* pSegment)
 {
-    loadContents(pSegment->driver(), pSegment->element());
+    loadContents(pSegment->driver(), pSegment->element(), kNoAssetsFolder);
 }
 
 } // namespace zel

@@ -12,8 +12,6 @@ using logical::package::Relationship;
 
 constexpr Message kNoFolder{"This folder no longer exists.", "zel::infrastructure::FolderContents::FolderContents",
                             "src/design/package/services/infrastructure/FolderContents", 1};
-constexpr Message kNoAssetsFolder{"spCompFolder != 0", "zel::DesignComponentService::loadComponent",
-                                  "src/design/package/services/infrastructure/DesignComponentService", 6};
 
 bool leadsTo(const Relationship& relationship, const WideString& zElement)
 {
@@ -60,12 +58,12 @@ SharedPtr<Node::Handle> FolderContents::_findNode(teTable eTable, const WideStri
     return _folder.driver().findNode(ElementKey(eTable, pathOf(zName)));
 }
 
-void loadContents(PackageDriver& driver, FolderAsset& owner)
+void loadContents(PackageDriver& driver, FolderAsset& owner, const Message& noFolder)
 {
     owner.contentsLoad().run([&] {
         const auto spPart = owner.part();
         if (!spPart || !owner.bindAssetsFolder())
-            raise<SideEffectException>(kNoAssetsFolder);
+            raise<SideEffectException>(noFolder);
 
         const WideString zOwnerURI = owner.URI();
         std::vector<SharedPtr<Relationship>> segments;

@@ -40,7 +40,8 @@ private:
 };
 
 /// Brings the stored resources and segments of a component or segment into the network, once. One that
-/// cannot be brought in is reported and left out.
-void loadContents(PackageDriver& driver, FolderAsset& owner);
+/// cannot be brought in is reported and left out. Throws `SideEffectException` with `noFolder` when
+/// the owner's assets folder cannot be had.
+void loadContents(PackageDriver& driver, FolderAsset& owner, const Message& noFolder);
 
 } // namespace zel::infrastructure
