@@ -266,6 +266,87 @@ TEST_F(DataFrontEnd, IncludesAreFoundInThePackageButNotTheDocumentItself)
     testing::internal::CaptureStderr();
     EXPECT_EQ(get(*component(), u"p"), u"shared");
     EXPECT_NE(testing::internal::GetCapturedStderr().find("leads back to itself"), std::string::npos);
+    EXPECT_TRUE(reports.has(Reports::eError, "/K/c.assets/c.user.xml"));
+
+    put(*component(), u"q", u"added");
+    EXPECT_TRUE(IDataFrontEnd::commit(component().get()));
+    EXPECT_NE(bytesAt(kzUserPart).find(R"(<Include id="self" uri="/K/c.assets/c.user.xml"/>)"), std::string::npos);
+}
+
+TEST_F(DataFrontEnd, AnIncludeThatFailsAsItIsReadHasNoMembersAndHarmsNothingElse)
+{
+    std::string zShared;
+    for (int i = 0; i < 3000; ++i)
+        zShared += "<Int32 id=\"p" + std::to_string(i) + "\">" + std::to_string(i * 7919) + "</Int32>";
+    addResource(*addComponent(u"library"), u"shared.xml", inRoot(R"(<Table id="base">)" + zShared + "</Table>"));
+    const std::string zOwn = inRoot(R"(<Include id="lib" uri="/K/library.assets/shared.xml"/>)"
+                                    R"(<Table id="t" base="lib.base"><String id="own">kept</String></Table>)");
+    storeMetadata(zOwn);
+    const auto p1 = [&] { return own(own(IDataFrontEnd::toplevel(component().get(), eUserXML))->property(u"p1")); };
+    EXPECT_EQ(own(p1()->value())->data().get<int>(), 7919);
+    EXPECT_FALSE(IDataFrontEnd::incomplete(component().get(), eUserXML));
+    save();
+
+    // The stored bytes of the included part are damaged where its entry's data lies, so its reading fails half way.
+    std::string zFile = readFile(zPath);
+    zFile[zFile.find("K/library.assets/shared.xml") + 2000] ^= 0x55;
+    writeFile(zPath, zFile);
+    load();
+    reports.clear();
+    for (int nLook = 0; nLook < 2; ++nLook) {
+        EXPECT_EQ(get(*component(), u"own"), u"kept");
+        EXPECT_FALSE(p1());
+        EXPECT_EQ(namesOf(component()->enumerateProperties()), Names{"own"});
+    }
+    EXPECT_TRUE(reports.has(Reports::eError, "/K/library.assets/shared.xml"));
+    EXPECT_TRUE(reports.has(Reports::eError, "/K/c.assets/c.user.xml"));
+    EXPECT_TRUE(IDataFrontEnd::incomplete(component().get(), eUserXML));
+
+    // What the include had is not the part's to keep, so a change to the part is written, with the include in it.
+    put(*component(), u"more", u"added");
+    EXPECT_TRUE(IDataFrontEnd::commit(component().get()));
+    EXPECT_NE(bytesAt(kzUserPart).find("added"), std::string::npos);
+    EXPECT_NE(bytesAt(kzUserPart).find(R"(<Include id="lib" uri="/K/library.assets/shared.xml"/>)"), std::string::npos);
+}
+
+TEST_F(DataFrontEnd, DamagedDocumentsAreReportedByPartAndMarkedIncomplete)
+{
+    const std::string zSound = inRoot(R"(<Table id="t"><String id="p">seen</String><Int32 id="q">7</Int32></Table>)");
+    for (const std::string& zDamaged :
+         {zSound.substr(0, zSound.size() - 9), zSound.substr(0, 45), zSound.substr(0, 60) + '\x01' + zSound.substr(60),
+          zSound.substr(0, 20) + "<<" + zSound.substr(20)}) {
+        SCOPED_TRACE(zDamaged);
+        storeMetadata(zDamaged);
+        reports.clear();
+        testing::internal::CaptureStderr();
+        const auto pTable = own(IDataFrontEnd::toplevel(component().get(), eUserXML));
+        EXPECT_NE(testing::internal::GetCapturedStderr(), "");
+        EXPECT_TRUE(reports.has(Reports::eError, "/K/c.assets/c.user.xml"));
+        EXPECT_EQ(reports.all().size(), 1u);
+        EXPECT_TRUE(IDataFrontEnd::incomplete(component().get(), eUserXML));
+        EXPECT_FALSE(IDataFrontEnd::incomplete(component().get(), eStandard));
+
+        put(*component(), u"r", u"new");
+        EXPECT_TRUE(throws<IllegalStateException>([&] { save(); }, "c.user.xml"));
+        IDataFrontEnd::unmap(component().get(), false);
+        EXPECT_EQ(bytesAt(kzUserPart), zDamaged);
+        pPackage = client::createDesign(*pBroker);
+    }
+    storeMetadata(zSound);
+    EXPECT_EQ(get(*component(), u"p"), u"seen");
+    EXPECT_FALSE(IDataFrontEnd::incomplete(component().get(), eUserXML));
+}
+
+TEST_F(DataFrontEnd, AnIncludeMadeOnAMappedStoreLooksInItsPackageFirst)
+{
+    addResource(*addComponent(u"library"), u"shared.xml",
+                inRoot(R"(<Table id="base"><URI id="p">shared</URI></Table>)"));
+    const auto pPart = own(IDataFrontEnd::map(addComponent().get(), eUserXML));
+    IDataStore& store = *IDataFrontEnd::get(pPart.get());
+    const auto guard = store.guard();
+    const Metadata::Include include(store, u"lib", u"/K/library.assets/shared.xml");
+    EXPECT_EQ(include.count(), 1u);
+    EXPECT_NE(include.find(u"base"), BADOFF);
 }
 
 TEST_F(DataFrontEnd, MovesKeepMetadataWhetherStoredOrUncommitted)

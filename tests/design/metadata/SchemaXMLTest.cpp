@@ -259,7 +259,7 @@ TEST_F(SchemaInclude, ACycleIsAnError)
     file("b", include("back", "./a") + R"(<Bool id="after"/>)");
     const Document document(file("a", include("b", "b")));
     EXPECT_EQ(document.zMessages, "- error : <Include> (the included document leads back to itself)\n");
-    EXPECT_EQ(document.find(u"a.b.back"), BADOFF);
+    EXPECT_EQ(document.at<Metadata::Set>(u"a.b.back").count(), 0u);
     EXPECT_NE(document.find(u"a.b.after"), BADOFF);
 }
 

@@ -1,5 +1,6 @@
 #include "design/package/metadata/xml/Reading.h"
 
+#include "design/package/metadata/record/Cache.h"
 #include "design/package/metadata/xml/Parser.h"
 
 #include <veltrix/core/io/CachedDataReadStream.h>
@@ -14,6 +15,10 @@
 
 namespace zel::data {
 namespace {
+
+constexpr const char16_t* kzIncludeNotRead = u"Could not read the metadata document ";
+constexpr const char16_t* kzLoop = u"the included document leads back to itself";
+constexpr const char16_t* kzNotWhole = u"it is not a whole metadata document";
 
 /// What opening a document costs of the allowance, however small the document is.
 constexpr std::uint64_t kIncludeCost = 64 * 1024;
@@ -47,7 +52,9 @@ private:
 } // namespace
 
 Reading::Reading(IDataStore& store, IDesignPackage* pPackage, const WideString& zLocation)
-    : _store(store), _pPackage(pPackage), _openDocuments{zLocation}
+    : _store(store),
+      _pPackage(pPackage != nullptr ? pPackage : Record::Cache::of(store).pPackage),
+      _openDocuments{zLocation}
 {}
 
 Reading::Outcome Reading::read(IDataReader& reader, Offset nInclude)
@@ -73,16 +80,27 @@ const char* Reading::readInclude(Offset nInclude)
     if (_openDocuments.size() > kMaxIncludeDepth || !_allowance.spend(kIncludeCost))
         return overgrown();
 
-    const Source source = _locate(Record::Include(_store, nInclude).location());
-    if (!source.pReader)
-        return nullptr;
-    if (std::ranges::find(_openDocuments, source.zIdentity) != _openDocuments.end())
-        return "the included document leads back to itself";
+    const WideString zLocation(Record::Include(_store, nInclude).location());
+    const std::size_t nDepth = _openDocuments.size();
+    try {
+        const Source source = _locate(zLocation);
+        if (!source.pReader)
+            return nullptr;
+        if (std::ranges::find(_openDocuments, source.zIdentity) != _openDocuments.end()) {
+            _empty(nInclude, zLocation, kzLoop);
+            return nullptr;
+        }
 
-    _openDocuments.push_back(source.zIdentity);
-    MeteredReader reader(*source.pReader, _allowance);
-    read(reader, nInclude);
-    _openDocuments.pop_back();
+        _openDocuments.push_back(source.zIdentity);
+        MeteredReader reader(*source.pReader, _allowance);
+        const Outcome eOutcome = read(reader, nInclude);
+        _openDocuments.pop_back();
+        if (eOutcome != Outcome::eWhole && _allowance.left() > 0)
+            _empty(nInclude, zLocation, kzNotWhole);
+    } catch (const Exception& failure) {
+        _openDocuments.resize(nDepth);
+        _empty(nInclude, zLocation, failure.message());
+    }
     return _allowance.left() > 0 ? nullptr : overgrown();
 }
 
@@ -96,6 +114,18 @@ void Reading::message(std::string_view zText)
 {
     const std::string zLine = "- " + std::string(zText) + '\n';
     std::fputs(zLine.c_str(), stderr);
+}
+
+void Reading::_empty(Offset nInclude, const WideString& zLocation, const WideString& zReason)
+{
+    Record::clearTree(_store, nInclude);
+    _bLacksIncludes = true;
+    message("error : <Include> (" + zReason.utf8() + ')');
+
+    const WideString& zDocument = _openDocuments.front();
+    report::error(WideString(kzIncludeNotRead) + zLocation + u" that " +
+                  (zDocument.isEmpty() ? WideString(u"a metadata document") : zDocument) + u" includes (" + zReason +
+                  u"), so the include has no members.");
 }
 
 Reading::Source Reading::_locate(const WideString& zLocation) const
