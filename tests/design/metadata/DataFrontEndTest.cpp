@@ -314,7 +314,9 @@ TEST_F(DataFrontEnd, DamagedDocumentsAreReportedByPartAndMarkedIncomplete)
     const std::string zSound = inRoot(R"(<Table id="t"><String id="p">seen</String><Int32 id="q">7</Int32></Table>)");
     for (const std::string& zDamaged :
          {zSound.substr(0, zSound.size() - 9), zSound.substr(0, 45), zSound.substr(0, 60) + '\x01' + zSound.substr(60),
-          zSound.substr(0, 20) + "<<" + zSound.substr(20)}) {
+          zSound.substr(0, 20) + "<<" + zSound.substr(20),
+          inRoot(R"(<Table id="t"><String id="p">seen</String><Dooble id="d"/></Table>)"),
+          inRoot(R"(<Table id="t"><String id="p">seen</String><Int32 id="q">x</Int32></Table>)")}) {
         SCOPED_TRACE(zDamaged);
         storeMetadata(zDamaged);
         reports.clear();
@@ -335,6 +337,67 @@ TEST_F(DataFrontEnd, DamagedDocumentsAreReportedByPartAndMarkedIncomplete)
     storeMetadata(zSound);
     EXPECT_EQ(get(*component(), u"p"), u"seen");
     EXPECT_FALSE(IDataFrontEnd::incomplete(component().get(), eUserXML));
+}
+
+TEST_F(DataFrontEnd, HostileDocumentsNeverThrowAndWhatWasNotReadWholeKeepsItsBytes)
+{
+    const std::string zSound = inRoot(
+        R"(<Include id="lib" uri="/K/library.assets/shared.xml"/>)"
+        R"(<Table id="t" base="lib.base"><Name locale="de">T</Name><Default unit="Inch" type="double"/>)"
+        R"(<Double id="d" unit="Inch">1.5</Double><Map id="m" key="string" type="int32"><Entry key="k">7</Entry>)"
+        R"(</Map><Map id="n" key="double" type="uri"><Entry><Key>nan(0x3)</Key><Val>v</Val></Entry></Map>)"
+        R"(<Array id="a" type="uri"><Val>x</Val></Array><Primitive id="p" type="property"><Val>)"
+        R"(<Int8 id="n">3</Int8></Val></Primitive></Table>)");
+    std::vector<std::string> documents;
+    for (std::size_t nCut = 1; nCut < zSound.size(); nCut += 9)
+        documents.push_back(zSound.substr(0, nCut));
+    std::mt19937 random(12);
+    for (int i = 0; i < 80; ++i) {
+        std::string zFlipped = zSound;
+        zFlipped[random() % zFlipped.size()] ^= static_cast<char>(1 << random() % 8);
+        documents.push_back(zFlipped);
+    }
+    std::string zDeep;
+    for (int i = 0; i < 300; ++i)
+        zDeep = "<Table id=\"t\">" + zDeep + "</Table>";
+    documents.push_back(inRoot(zDeep));
+    documents.push_back(inRoot(R"(<Table id="t"><UInt64 id="a">1)" + std::string(5000, '9') +
+                               R"(</UInt64>)"
+                               R"(<Double id="b">1e-99999999999999999999999</Double><Vector4 id="c">1e400</Vector4>)"
+                               R"(</Table>)"));
+    documents.push_back(
+        inRoot(R"(<Include id="self" uri="/K/c.assets/c.user.xml"/><Include id="out" uri="/etc/hostname"/>)"
+               R"(<Include id="up" uri="../../../../../../etc/passwd"/><Table id="t"/>)"));
+
+    for (const std::string& zDocument : documents) {
+        SCOPED_TRACE(zDocument);
+        pPackage = client::createDesign(*pBroker);
+        addResource(*addComponent(u"library"), u"shared.xml",
+                    inRoot(R"(<Table id="base"><URI id="u">s</URI></Table>)"));
+        storeMetadata(zDocument);
+        reports.clear();
+        testing::internal::CaptureStderr();
+        bool bIncomplete = false;
+        EXPECT_NO_THROW({
+            namesOf(component()->enumerateProperties());
+            bIncomplete = IDataFrontEnd::incomplete(component().get(), eUserXML);
+        });
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(bIncomplete, reports.has(Reports::eError, "/K/c.assets/c.user.xml")) << reports.all().size();
+
+        put(*component(), u"added", u"x");
+        try {
+            save();
+        } catch (const IllegalStateException& failure) {
+            EXPECT_TRUE(bIncomplete);
+            EXPECT_NE(std::string_view(failure.what()).find("c.user.xml"), std::string_view::npos);
+            IDataFrontEnd::unmap(component().get(), false);
+            EXPECT_EQ(bytesAt(kzUserPart), zDocument);
+            continue;
+        }
+        load();
+        EXPECT_EQ(get(*component(), u"added"), u"x");
+    }
 }
 
 TEST_F(DataFrontEnd, AnIncludeMadeOnAMappedStoreLooksInItsPackageFirst)

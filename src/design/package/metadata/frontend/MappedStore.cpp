@@ -22,7 +22,7 @@ constexpr std::uint16_t kTypicalRecordSize = 128;
 
 constexpr const char16_t* kzNotReadWhole = u"The metadata part ";
 constexpr const char16_t* kzNotReadWholeEnd =
-    u" could not be read to its end, so its properties are incomplete and changes to them cannot be saved.";
+    u" could not be read whole, so its properties are incomplete and changes to them cannot be saved.";
 constexpr Message kBusy{"The metadata part cannot be read while a stream is open on it: ",
                         "zel::data::IDataFrontEnd::map", "IDataFrontEnd", 3};
 constexpr Message kDamaged{"The metadata part could not be read to its end, so changes to it cannot be saved: ",

@@ -19,6 +19,7 @@ namespace {
 constexpr const char16_t* kzIncludeNotRead = u"Could not read the metadata document ";
 constexpr const char16_t* kzLoop = u"the included document leads back to itself";
 constexpr const char16_t* kzNotWhole = u"it is not a whole metadata document";
+constexpr const char16_t* kzLeftOut = u"some of its elements or values are refused";
 
 /// What opening a document costs of the allowance, however small the document is.
 constexpr std::uint64_t kIncludeCost = 64 * 1024;
@@ -72,7 +73,13 @@ Reading::Outcome Reading::read(IDataReader& reader, Offset nInclude)
 
     if (parser.isForeign())
         return Outcome::eForeign;
-    return bEmpty || (bWellFormed && parser.hasRoot() && !_bOvergrown) ? Outcome::eWhole : Outcome::eIncomplete;
+    if (!bEmpty && bWellFormed && parser.hasLeftOut() && nInclude != BADOFF) {
+        // What an include lacks is not written back, so the rest of it may stay.
+        _report(nInclude, kzLeftOut, u"so the include lacks it.");
+        return Outcome::eWhole;
+    }
+    return bEmpty || (bWellFormed && parser.hasRoot() && !parser.hasLeftOut() && !_bOvergrown) ? Outcome::eWhole
+                                                                                               : Outcome::eIncomplete;
 }
 
 const char* Reading::readInclude(Offset nInclude)
@@ -87,7 +94,7 @@ const char* Reading::readInclude(Offset nInclude)
         if (!source.pReader)
             return nullptr;
         if (std::ranges::find(_openDocuments, source.zIdentity) != _openDocuments.end()) {
-            _empty(nInclude, zLocation, kzLoop);
+            _empty(nInclude, kzLoop);
             return nullptr;
         }
 
@@ -96,10 +103,10 @@ const char* Reading::readInclude(Offset nInclude)
         const Outcome eOutcome = read(reader, nInclude);
         _openDocuments.pop_back();
         if (eOutcome != Outcome::eWhole && _allowance.left() > 0)
-            _empty(nInclude, zLocation, kzNotWhole);
+            _empty(nInclude, kzNotWhole);
     } catch (const Exception& failure) {
         _openDocuments.resize(nDepth);
-        _empty(nInclude, zLocation, failure.message());
+        _empty(nInclude, failure.message());
     }
     return _allowance.left() > 0 ? nullptr : overgrown();
 }
@@ -116,16 +123,20 @@ void Reading::message(std::string_view zText)
     std::fputs(zLine.c_str(), stderr);
 }
 
-void Reading::_empty(Offset nInclude, const WideString& zLocation, const WideString& zReason)
+void Reading::_empty(Offset nInclude, const WideString& zReason)
 {
     Record::clearTree(_store, nInclude);
-    _bLacksIncludes = true;
     message("error : <Include> (" + zReason.utf8() + ')');
+    _report(nInclude, zReason, u"so the include has no members.");
+}
 
+void Reading::_report(Offset nInclude, const WideString& zReason, const WideString& zOutcome)
+{
+    _bLacksIncludes = true;
     const WideString& zDocument = _openDocuments.front();
-    report::error(WideString(kzIncludeNotRead) + zLocation + u" that " +
+    report::error(WideString(kzIncludeNotRead) + WideString(Record::Include(_store, nInclude).location()) + u" that " +
                   (zDocument.isEmpty() ? WideString(u"a metadata document") : zDocument) + u" includes (" + zReason +
-                  u"), so the include has no members.");
+                  u"), " + zOutcome);
 }
 
 Reading::Source Reading::_locate(const WideString& zLocation) const

@@ -22,7 +22,8 @@ public:
 
     enum class Outcome {
         eWhole,      ///< It was read to its end, though elements may have been refused.
-        eIncomplete, ///< Writing the store back would lose some of it.
+        eIncomplete, ///< Writing the store back would lose some of it: it is cut short, or an element or value is
+                     ///< refused.
         eForeign     ///< It is XML of another vocabulary.
     };
 
@@ -57,7 +58,8 @@ private:
     };
 
     Source _locate(const WideString& zLocation) const;
-    void _empty(Offset nInclude, const WideString& zLocation, const WideString& zReason);
+    void _empty(Offset nInclude, const WideString& zReason);
+    void _report(Offset nInclude, const WideString& zReason, const WideString& zOutcome);
 
     IDataStore& _store;
     IDesignPackage* _pPackage;
