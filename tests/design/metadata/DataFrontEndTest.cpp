@@ -172,6 +172,8 @@ TEST_F(DataFrontEnd, ADamagedImageMayBeLookedAtAndReset)
 {
     storeMetadata("ZELSTORE and then nonsense", eUserBinary);
     EXPECT_EQ(get(*component(), u"p", eUserBinary), u"absent");
+    EXPECT_TRUE(reports.has(Reports::eError, "/K/c.assets/c.user.bin"));
+    EXPECT_TRUE(IDataFrontEnd::incomplete(component().get(), eUserBinary));
     save();
     EXPECT_EQ(bytesAt(u"/K/c.assets/c.user.bin"), "ZELSTORE and then nonsense");
 
@@ -410,6 +412,22 @@ TEST_F(DataFrontEnd, AnIncludeMadeOnAMappedStoreLooksInItsPackageFirst)
     const Metadata::Include include(store, u"lib", u"/K/library.assets/shared.xml");
     EXPECT_EQ(include.count(), 1u);
     EXPECT_NE(include.find(u"base"), BADOFF);
+}
+
+TEST_F(DataFrontEnd, AnIncludedDocumentWithARefusedElementKeepsTheRestAndIsReported)
+{
+    addResource(*addComponent(u"library"), u"shared.xml",
+                inRoot(R"(<Table id="base"><URI id="p">shared</URI><Dooble id="d"/></Table>)"));
+    storeMetadata(inRoot(R"(<Include id="lib" uri="/K/library.assets/shared.xml"/><Table id="t" base="lib.base"/>)"));
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(get(*component(), u"p"), u"shared");
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("unknown XML element"), std::string::npos);
+    EXPECT_TRUE(reports.has(Reports::eError, "/K/library.assets/shared.xml"));
+    EXPECT_TRUE(IDataFrontEnd::incomplete(component().get(), eUserXML));
+
+    put(*component(), u"q", u"added");
+    reload();
+    EXPECT_EQ(get(*component(), u"q"), u"added");
 }
 
 TEST_F(DataFrontEnd, MovesKeepMetadataWhetherStoredOrUncommitted)
