@@ -4,6 +4,7 @@
 #include <zel/design/metadata/DesignPropertyValueData.h>
 
 #include <algorithm>
+#include <cstring>
 
 namespace zel {
 namespace {
@@ -61,6 +62,31 @@ bool isInRange(data::Bytes variable, ValueType eStored)
                                                    [&](std::byte n) { return n == paddingOf(stored, eStored); });
 }
 
+/// Whether stored text would read back as it is: UTF-16 that ends at its one terminator, with only characters that XML
+/// can carry.
+bool readsBack(data::Bytes text)
+{
+    const auto unitAt = [&](std::size_t i) {
+        char16_t nUnit = 0;
+        std::memcpy(&nUnit, text.data() + 2 * i, sizeof nUnit);
+        return nUnit;
+    };
+    const auto isLow = [](char16_t nUnit) { return nUnit >= 0xDC00 && nUnit <= 0xDFFF; };
+
+    const std::size_t nUnits = text.size() / 2;
+    if (text.size() % 2 != 0 || nUnits == 0 || unitAt(nUnits - 1) != u'\0')
+        return false;
+    for (std::size_t i = 0; i + 1 < nUnits; ++i) {
+        const char16_t nUnit = unitAt(i);
+        if ((nUnit < u' ' && nUnit != u'\t' && nUnit != u'\n' && nUnit != u'\r') || nUnit == 0xFFFE ||
+            nUnit == 0xFFFF || isLow(nUnit))
+            return false;
+        if (nUnit >= 0xD800 && nUnit <= 0xDBFF && !isLow(unitAt(++i)))
+            return false;
+    }
+    return true;
+}
+
 data::Bytes storedText(const WideString& zText)
 {
     return std::as_bytes(std::span(zText.c_str(), zText.length() + 1));
@@ -70,14 +96,15 @@ data::Bytes storedText(const WideString& zText)
 
 bool DesignPropertyValueData::set(const WideString& zText, const char16_t* zLocale)
 {
-    return isTextLike(_eType) && _write(storedText(zText), zLocale);
+    return isTextLike(_eType) && (!isText(_eType) || readsBack(storedText(zText))) &&
+           _write(storedText(zText), zLocale);
 }
 
 bool DesignPropertyValueData::set(const char* pBytes, unsigned int nSize, const char16_t* zLocale)
 {
     const data::Bytes bytes = std::as_bytes(std::span(pBytes, pBytes != nullptr ? nSize : 0));
     if (isTextLike(_eType))
-        return bytes.size() == nSize && _write(bytes, zLocale);
+        return bytes.size() == nSize && (!isText(_eType) || readsBack(bytes)) && _write(bytes, zLocale);
     return bytes.size() >= elementSize(_eType) &&
            _write(storedNumber(bytes.first(elementSize(_eType)), _eType), zLocale);
 }
