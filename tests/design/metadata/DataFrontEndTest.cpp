@@ -312,6 +312,25 @@ TEST_F(DataFrontEnd, AnIncludeThatFailsAsItIsReadHasNoMembersAndHarmsNothingElse
     EXPECT_NE(bytesAt(kzUserPart).find(R"(<Include id="lib" uri="/K/library.assets/shared.xml"/>)"), std::string::npos);
 }
 
+TEST_F(DataFrontEnd, APartThatFailsAsItIsReadIsReportedAndMarkedIncomplete)
+{
+    std::string zMembers;
+    for (int i = 0; i < 3000; ++i)
+        zMembers += "<Int32 id=\"p" + std::to_string(i) + "\">" + std::to_string(i * 7919) + "</Int32>";
+    storeMetadata(inRoot(R"(<Table id="t">)" + zMembers + "</Table>"));
+    std::string zFile = readFile(zPath);
+    zFile[zFile.find("K/c.assets/c.user.xml") + 2000] ^= 0x55;
+    writeFile(zPath, zFile);
+    load();
+
+    for (int nLook = 0; nLook < 2; ++nLook)
+        EXPECT_NO_THROW(namesOf(component()->enumerateProperties()));
+    EXPECT_TRUE(reports.has(Reports::eError, "/K/c.assets/c.user.xml"));
+    EXPECT_TRUE(IDataFrontEnd::incomplete(component().get(), eUserXML));
+    put(*component(), u"q", u"new");
+    EXPECT_TRUE(throws<IllegalStateException>([&] { IDataFrontEnd::commit(component().get()); }, "c.user.xml"));
+}
+
 TEST_F(DataFrontEnd, DamagedDocumentsAreReportedByPartAndMarkedIncomplete)
 {
     const std::string zSound = inRoot(R"(<Table id="t"><String id="p">seen</String><Int32 id="q">7</Int32></Table>)");

@@ -22,7 +22,7 @@ constexpr std::uint16_t kTypicalRecordSize = 128;
 
 constexpr const char16_t* kzNotReadWhole = u"The metadata part ";
 constexpr const char16_t* kzNotReadWholeEnd =
-    u" could not be read whole, so its properties are incomplete and changes to them cannot be saved.";
+    u", which could not be read whole, has incomplete properties, and changes to them cannot be saved.";
 constexpr Message kBusy{"The metadata part cannot be read while a stream is open on it: ",
                         "zel::data::IDataFrontEnd::map", "IDataFrontEnd", 3};
 constexpr Message kDamaged{"The metadata part could not be read to its end, so changes to it cannot be saved: ",
@@ -80,6 +80,7 @@ bool MappedStore::read(bool bOwn)
     }
 
     SharedPtr<IDataStore> spStore = makeStore(_newStream());
+    WideString zReason;
     if (bBinary) {
         _bDamaged = !spStore || !Record::adoptRecords(*spStore);
         if (_bDamaged)
@@ -88,14 +89,20 @@ bool MappedStore::read(bool bOwn)
     } else {
         PartReader reader(_spPart);
         Reading reading(*spStore, &_package, _spPart->name());
-        const Reading::Outcome eOutcome = reading.read(reader);
+        Reading::Outcome eOutcome = Reading::Outcome::eIncomplete;
+        try {
+            eOutcome = reading.read(reader);
+        } catch (const IOException& failure) {
+            // What came before the failure may be looked at, as in a document that is cut short.
+            zReason = WideString(u" (") + failure.message() + u')';
+        }
         if (eOutcome == Reading::Outcome::eForeign)
             return false;
         _bDamaged = eOutcome == Reading::Outcome::eIncomplete;
         _bIncomplete = _bDamaged || reading.lacksIncludes();
     }
     if (_bDamaged)
-        report::error(kzNotReadWhole + _spPart->name() + kzNotReadWholeEnd);
+        report::error(kzNotReadWhole + _spPart->name() + zReason + kzNotReadWholeEnd);
 
     const bool bHasRoot = spStore->size() > 0;
     ensureRoot(*spStore);
