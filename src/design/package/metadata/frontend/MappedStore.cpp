@@ -166,6 +166,7 @@ void MappedStore::_bind(SharedPtr<IDataStore> spStore)
 {
     IDataStore::destroy(_spStore);
     _spStore = std::move(spStore);
+    const auto guard = _spStore->guard();
     Record::Cache::of(*_spStore).pPackage = &_package;
 }
 

@@ -206,7 +206,7 @@ bool DesignPropertyValueData::_fetch(const char* zTag)
         std::ranges::copy(wanted, _buffer.begin());
         _pData = _buffer.data();
         _nSize = nRoom;
-        if (_get(zTag, this)) {
+        if (_get(zTag, zTag != nullptr ? this : nullptr)) {
             _buffer.resize(_nSize);
             return true;
         }
