@@ -172,6 +172,8 @@ TEST_F(DataFrontEnd, ADamagedImageMayBeLookedAtAndReset)
 {
     storeMetadata("ZELSTORE and then nonsense", eUserBinary);
     EXPECT_EQ(get(*component(), u"p", eUserBinary), u"absent");
+    EXPECT_TRUE(reports.has(Reports::eError, "/K/c.assets/c.user.bin"));
+    EXPECT_TRUE(IDataFrontEnd::incomplete(component().get(), eUserBinary));
     save();
     EXPECT_EQ(bytesAt(u"/K/c.assets/c.user.bin"), "ZELSTORE and then nonsense");
 
@@ -218,7 +220,8 @@ TEST_F(DataFrontEnd, AWriteThatFailsNamesThePartAndKeepsItsBytes)
     save();
     const auto commit = [&] { IDataFrontEnd::commit(pComponent.get()); };
 
-    put(*pComponent, u"p", u"\x01");
+    own(own(own(IDataFrontEnd::toplevel(pComponent.get(), eUserXML))->property(u"p"))->displayName(u"de"))
+        ->name(u"\x01");
     EXPECT_TRUE(throws<IOException>([&] { save(); }, "c.user.xml"));
     for (const MetadataType eType : {eUserXML, eUserBinary}) {
         put(*pComponent, u"p", std::string(100'000, 'x'), eType);
@@ -266,6 +269,185 @@ TEST_F(DataFrontEnd, IncludesAreFoundInThePackageButNotTheDocumentItself)
     testing::internal::CaptureStderr();
     EXPECT_EQ(get(*component(), u"p"), u"shared");
     EXPECT_NE(testing::internal::GetCapturedStderr().find("leads back to itself"), std::string::npos);
+    EXPECT_TRUE(reports.has(Reports::eError, "/K/c.assets/c.user.xml"));
+
+    put(*component(), u"q", u"added");
+    EXPECT_TRUE(IDataFrontEnd::commit(component().get()));
+    EXPECT_NE(bytesAt(kzUserPart).find(R"(<Include id="self" uri="/K/c.assets/c.user.xml"/>)"), std::string::npos);
+}
+
+TEST_F(DataFrontEnd, AnIncludeThatFailsAsItIsReadHasNoMembersAndHarmsNothingElse)
+{
+    std::string zShared;
+    for (int i = 0; i < 3000; ++i)
+        zShared += "<Int32 id=\"p" + std::to_string(i) + "\">" + std::to_string(i * 7919) + "</Int32>";
+    addResource(*addComponent(u"library"), u"shared.xml", inRoot(R"(<Table id="base">)" + zShared + "</Table>"));
+    const std::string zOwn = inRoot(R"(<Include id="lib" uri="/K/library.assets/shared.xml"/>)"
+                                    R"(<Table id="t" base="lib.base"><String id="own">kept</String></Table>)");
+    storeMetadata(zOwn);
+    const auto p1 = [&] { return own(own(IDataFrontEnd::toplevel(component().get(), eUserXML))->property(u"p1")); };
+    EXPECT_EQ(own(p1()->value())->data().get<int>(), 7919);
+    EXPECT_FALSE(IDataFrontEnd::incomplete(component().get(), eUserXML));
+    save();
+
+    // The stored bytes of the included part are damaged where its entry's data lies, so its reading fails half way.
+    std::string zFile = readFile(zPath);
+    zFile[zFile.find("K/library.assets/shared.xml") + 2000] ^= 0x55;
+    writeFile(zPath, zFile);
+    load();
+    reports.clear();
+    for (int nLook = 0; nLook < 2; ++nLook) {
+        EXPECT_EQ(get(*component(), u"own"), u"kept");
+        EXPECT_FALSE(p1());
+        EXPECT_EQ(namesOf(component()->enumerateProperties()), Names{"own"});
+    }
+    EXPECT_TRUE(reports.has(Reports::eError, "/K/library.assets/shared.xml"));
+    EXPECT_TRUE(reports.has(Reports::eError, "/K/c.assets/c.user.xml"));
+    EXPECT_TRUE(IDataFrontEnd::incomplete(component().get(), eUserXML));
+
+    // What the include had is not the part's to keep, so a change to the part is written, with the include in it.
+    put(*component(), u"more", u"added");
+    EXPECT_TRUE(IDataFrontEnd::commit(component().get()));
+    EXPECT_NE(bytesAt(kzUserPart).find("added"), std::string::npos);
+    EXPECT_NE(bytesAt(kzUserPart).find(R"(<Include id="lib" uri="/K/library.assets/shared.xml"/>)"), std::string::npos);
+}
+
+TEST_F(DataFrontEnd, APartThatFailsAsItIsReadIsReportedAndMarkedIncomplete)
+{
+    std::string zMembers;
+    for (int i = 0; i < 3000; ++i)
+        zMembers += "<Int32 id=\"p" + std::to_string(i) + "\">" + std::to_string(i * 7919) + "</Int32>";
+    storeMetadata(inRoot(R"(<Table id="t">)" + zMembers + "</Table>"));
+    std::string zFile = readFile(zPath);
+    zFile[zFile.find("K/c.assets/c.user.xml") + 2000] ^= 0x55;
+    writeFile(zPath, zFile);
+    load();
+
+    for (int nLook = 0; nLook < 2; ++nLook)
+        EXPECT_NO_THROW(namesOf(component()->enumerateProperties()));
+    EXPECT_TRUE(reports.has(Reports::eError, "/K/c.assets/c.user.xml"));
+    EXPECT_TRUE(IDataFrontEnd::incomplete(component().get(), eUserXML));
+    put(*component(), u"q", u"new");
+    EXPECT_TRUE(throws<IllegalStateException>([&] { IDataFrontEnd::commit(component().get()); }, "c.user.xml"));
+}
+
+TEST_F(DataFrontEnd, DamagedDocumentsAreReportedByPartAndMarkedIncomplete)
+{
+    const std::string zSound = inRoot(R"(<Table id="t"><String id="p">seen</String><Int32 id="q">7</Int32></Table>)");
+    for (const std::string& zDamaged :
+         {zSound.substr(0, zSound.size() - 9), zSound.substr(0, 45), zSound.substr(0, 60) + '\x01' + zSound.substr(60),
+          zSound.substr(0, 20) + "<<" + zSound.substr(20),
+          inRoot(R"(<Table id="t"><String id="p">seen</String><Dooble id="d"/></Table>)"),
+          inRoot(R"(<Table id="t"><String id="p">seen</String><Int32 id="q">x</Int32></Table>)")}) {
+        SCOPED_TRACE(zDamaged);
+        storeMetadata(zDamaged);
+        reports.clear();
+        testing::internal::CaptureStderr();
+        const auto pTable = own(IDataFrontEnd::toplevel(component().get(), eUserXML));
+        EXPECT_NE(testing::internal::GetCapturedStderr(), "");
+        EXPECT_TRUE(reports.has(Reports::eError, "/K/c.assets/c.user.xml"));
+        EXPECT_EQ(reports.all().size(), 1u);
+        EXPECT_TRUE(IDataFrontEnd::incomplete(component().get(), eUserXML));
+        EXPECT_FALSE(IDataFrontEnd::incomplete(component().get(), eStandard));
+
+        put(*component(), u"r", u"new");
+        EXPECT_TRUE(throws<IllegalStateException>([&] { save(); }, "c.user.xml"));
+        IDataFrontEnd::unmap(component().get(), false);
+        EXPECT_EQ(bytesAt(kzUserPart), zDamaged);
+        pPackage = client::createDesign(*pBroker);
+    }
+    storeMetadata(zSound);
+    EXPECT_EQ(get(*component(), u"p"), u"seen");
+    EXPECT_FALSE(IDataFrontEnd::incomplete(component().get(), eUserXML));
+}
+
+TEST_F(DataFrontEnd, HostileDocumentsNeverThrowAndWhatWasNotReadWholeKeepsItsBytes)
+{
+    const std::string zSound = inRoot(
+        R"(<Include id="lib" uri="/K/library.assets/shared.xml"/>)"
+        R"(<Table id="t" base="lib.base"><Name locale="de">T</Name><Default unit="Inch" type="double"/>)"
+        R"(<Double id="d" unit="Inch">1.5</Double><Map id="m" key="string" type="int32"><Entry key="k">7</Entry>)"
+        R"(</Map><Map id="n" key="double" type="uri"><Entry><Key>nan(0x3)</Key><Val>v</Val></Entry></Map>)"
+        R"(<Array id="a" type="uri"><Val>x</Val></Array><Primitive id="p" type="property"><Val>)"
+        R"(<Int8 id="n">3</Int8></Val></Primitive></Table>)");
+    std::vector<std::string> documents;
+    for (std::size_t nCut = 1; nCut < zSound.size(); nCut += 9)
+        documents.push_back(zSound.substr(0, nCut));
+    std::mt19937 random(12);
+    for (int i = 0; i < 80; ++i) {
+        std::string zFlipped = zSound;
+        zFlipped[random() % zFlipped.size()] ^= static_cast<char>(1 << random() % 8);
+        documents.push_back(zFlipped);
+    }
+    std::string zDeep;
+    for (int i = 0; i < 300; ++i)
+        zDeep = "<Table id=\"t\">" + zDeep + "</Table>";
+    documents.push_back(inRoot(zDeep));
+    documents.push_back(inRoot(R"(<Table id="t"><UInt64 id="a">1)" + std::string(5000, '9') +
+                               R"(</UInt64>)"
+                               R"(<Double id="b">1e-99999999999999999999999</Double><Vector4 id="c">1e400</Vector4>)"
+                               R"(</Table>)"));
+    documents.push_back(
+        inRoot(R"(<Include id="self" uri="/K/c.assets/c.user.xml"/><Include id="out" uri="/etc/hostname"/>)"
+               R"(<Include id="up" uri="../../../../../../etc/passwd"/><Table id="t"/>)"));
+
+    for (const std::string& zDocument : documents) {
+        SCOPED_TRACE(zDocument);
+        pPackage = client::createDesign(*pBroker);
+        addResource(*addComponent(u"library"), u"shared.xml",
+                    inRoot(R"(<Table id="base"><URI id="u">s</URI></Table>)"));
+        storeMetadata(zDocument);
+        reports.clear();
+        testing::internal::CaptureStderr();
+        bool bIncomplete = false;
+        EXPECT_NO_THROW({
+            namesOf(component()->enumerateProperties());
+            bIncomplete = IDataFrontEnd::incomplete(component().get(), eUserXML);
+        });
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(bIncomplete, reports.has(Reports::eError, "/K/c.assets/c.user.xml")) << reports.all().size();
+
+        put(*component(), u"added", u"x");
+        try {
+            save();
+        } catch (const IllegalStateException& failure) {
+            EXPECT_TRUE(bIncomplete);
+            EXPECT_NE(std::string_view(failure.what()).find("c.user.xml"), std::string_view::npos);
+            IDataFrontEnd::unmap(component().get(), false);
+            EXPECT_EQ(bytesAt(kzUserPart), zDocument);
+            continue;
+        }
+        load();
+        EXPECT_EQ(get(*component(), u"added"), u"x");
+    }
+}
+
+TEST_F(DataFrontEnd, AnIncludeMadeOnAMappedStoreLooksInItsPackageFirst)
+{
+    addResource(*addComponent(u"library"), u"shared.xml",
+                inRoot(R"(<Table id="base"><URI id="p">shared</URI></Table>)"));
+    const auto pPart = own(IDataFrontEnd::map(addComponent().get(), eUserXML));
+    IDataStore& store = *IDataFrontEnd::get(pPart.get());
+    const auto guard = store.guard();
+    const Metadata::Include include(store, u"lib", u"/K/library.assets/shared.xml");
+    EXPECT_EQ(include.count(), 1u);
+    EXPECT_NE(include.find(u"base"), BADOFF);
+}
+
+TEST_F(DataFrontEnd, AnIncludedDocumentWithARefusedElementKeepsTheRestAndIsReported)
+{
+    addResource(*addComponent(u"library"), u"shared.xml",
+                inRoot(R"(<Table id="base"><URI id="p">shared</URI><Dooble id="d"/></Table>)"));
+    storeMetadata(inRoot(R"(<Include id="lib" uri="/K/library.assets/shared.xml"/><Table id="t" base="lib.base"/>)"));
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(get(*component(), u"p"), u"shared");
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("unknown XML element"), std::string::npos);
+    EXPECT_TRUE(reports.has(Reports::eError, "/K/library.assets/shared.xml"));
+    EXPECT_TRUE(IDataFrontEnd::incomplete(component().get(), eUserXML));
+
+    put(*component(), u"q", u"added");
+    reload();
+    EXPECT_EQ(get(*component(), u"q"), u"added");
 }
 
 TEST_F(DataFrontEnd, MovesKeepMetadataWhetherStoredOrUncommitted)

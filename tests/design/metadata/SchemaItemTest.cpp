@@ -1,4 +1,5 @@
 #include "Document.h"
+#include "KnownUnits.h"
 
 #include <zel/design/metadata/Units.h>
 
@@ -271,6 +272,25 @@ TEST(Units, NamesAndCodesAreTheStoredOnes)
     for (std::uint32_t nCode = 0; nCode < 0x46000; ++nCode)
         nUnits += !unitName(nCode).empty() && unitCode(unitName(nCode)) == nCode;
     EXPECT_EQ(nUnits, 773);
+}
+
+TEST(Units, EveryStoredNameHasItsCode)
+{
+    std::size_t nRows = 0;
+    for (const auto& [nQuantity, nUnits, names] : kKnownUnits) {
+        std::uint32_t nCode = nQuantity << kUnitIndexBits;
+        for (const std::string_view zRow : names) {
+            ++nRows;
+            const std::size_t nAlias = zRow.find('=');
+            const std::string_view zName = zRow.substr(0, nAlias);
+            nCode += nAlias == std::string_view::npos ? 1 : 0;
+            EXPECT_EQ(unitCode(zName), nCode) << zName;
+            EXPECT_EQ(unitName(nCode), nAlias == std::string_view::npos ? zName : zRow.substr(nAlias + 1));
+        }
+        EXPECT_EQ(nCode, nQuantity << kUnitIndexBits | nUnits);
+        EXPECT_EQ(unitName(nCode + 1), "");
+    }
+    EXPECT_EQ(nRows, 780u);
 }
 
 } // namespace

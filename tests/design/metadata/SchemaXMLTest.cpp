@@ -58,6 +58,14 @@ TEST(SchemaXML, ReadsLooserFormsAndSkipsWhatIsWrongWithAMessage)
          ""},
         {R"(<Table id="t"><Bool id="a"/></Table><Table id="t"><Bool id="a">true</Bool></Table>)",
          R"(<Table id="t" base=""><Bool id="a">true</Bool></Table>)", ""},
+        {R"(<Double id="a">1e400</Double><Scalar id="b">-1e39</Scalar><Double id="c">-1e-400</Double>)",
+         R"(<Double id="a">inf</Double><Scalar id="b">-inf</Scalar><Double id="c">-0.000000</Double>)", ""},
+        {R"(<UInt64 id="a">99999999999999999999</UInt64><Int64 id="b">-99999999999999999999</Int64>)",
+         R"(<UInt64 id="a">18446744073709551615</UInt64><Int64 id="b">-9223372036854775808</Int64>)", ""},
+        {R"(<Double id="a">0x10</Double><Vector2 id="b">0x1p-2, 0x</Vector2><Int32 id="c">0x10</Int32>)",
+         R"(<Double id="a">16.000000</Double><Vector2 id="b">0.250000,0.000000</Vector2><Int32 id="c">0</Int32>)", ""},
+        {R"(<Double id="a">NaN(0x5)</Double><Scalar id="b">-nan(what)</Scalar>)",
+         R"(<Double id="a">nan(0x5)</Double><Scalar id="b">-nan</Scalar>)", ""},
         {R"(<Vector2 id="v">1;2</Vector2>)", R"(<Vector2 id="v">0.000000,0.000000</Vector2>)",
          "- warning : '1;2' could not be parsed\n"},
         {R"(<What><Bool id="b"/></What>)", "", "- error : <What> (unknown XML element)\n- warning : skipping <Bool>\n"},
@@ -96,10 +104,10 @@ TEST(SchemaXML, NumbersOfAnyBitsReadBackTheSame)
         Design::Array array(document.store(), eType, u"a");
         document.root().add(array.offset());
         for (std::uint32_t i = 0; i < 50; ++i) {
-            // One clear bit in each exponent keeps out NaNs, whose payload is not text.
+            // Every other value has all bits of its exponents set, which makes infinities and NaNs of all kinds.
             std::string zBits = noise(elementSize(eType), i);
-            for (std::size_t nAt = 3; eType >= eScalar && nAt < zBits.size(); nAt += 4)
-                zBits[nAt] &= '\xFE';
+            for (std::size_t nAt = 0; eType >= eScalar && i % 2 == 0 && nAt < zBits.size(); nAt += 4)
+                zBits[nAt + 3] |= '\x7F', zBits[nAt + 2] |= eType == eScalar || nAt % 8 != 0 ? '\x80' : '\xF0';
             array.setValue(i, std::as_bytes(std::span(zBits)));
         }
 
@@ -107,6 +115,29 @@ TEST(SchemaXML, NumbersOfAnyBitsReadBackTheSame)
         for (std::uint32_t i = 0; i < array.count(); ++i)
             ASSERT_TRUE(std::ranges::equal(again.value(i), array.value(i))) << "type " << eType << ", value " << i;
     }
+}
+
+TEST(SchemaXML, KeysThatDifferInTheirBitsStayApartAfterAReread)
+{
+    const Document document;
+    Design::Map map(document.store(), eDouble, eInt8, u"m");
+    document.root().add(map.offset());
+    const double nNaN = std::numeric_limits<double>::quiet_NaN();
+    const std::array kKeys{nNaN,
+                           -nNaN,
+                           std::bit_cast<double>(std::bit_cast<std::uint64_t>(nNaN) | 1),
+                           std::bit_cast<double>(std::bit_cast<std::uint64_t>(nNaN) | 2),
+                           std::numeric_limits<double>::signaling_NaN(),
+                           0.0,
+                           -0.0};
+    for (const double nKey : kKeys)
+        ASSERT_NE(map.addKey(bytesOf(nKey)), kNoIndex);
+
+    const Document again = document.reread();
+    const auto reread = again.at<Design::Map>(u"m");
+    ASSERT_EQ(reread.count(), kKeys.size());
+    for (std::uint32_t i = 0; i < kKeys.size(); ++i)
+        EXPECT_TRUE(std::ranges::equal(reread.key(i), bytesOf(kKeys[i]))) << i;
 }
 
 TEST(SchemaXML, WhatCouldNotBeReadBackIsNotWritten)
@@ -259,7 +290,7 @@ TEST_F(SchemaInclude, ACycleIsAnError)
     file("b", include("back", "./a") + R"(<Bool id="after"/>)");
     const Document document(file("a", include("b", "b")));
     EXPECT_EQ(document.zMessages, "- error : <Include> (the included document leads back to itself)\n");
-    EXPECT_EQ(document.find(u"a.b.back"), BADOFF);
+    EXPECT_EQ(document.at<Metadata::Set>(u"a.b.back").count(), 0u);
     EXPECT_NE(document.find(u"a.b.after"), BADOFF);
 }
 

@@ -18,7 +18,8 @@ concept PropertyNumber = std::is_arithmetic_v<T> && sizeof(T) <= 8;
 ///
 /// Use the accessor of the value's type: numbers for eBool to eDouble, text for eUUID to eVersion, bytes for eBinary,
 /// doubles for vectors and matrices. An integer may also be read into a wider one, or written from one if it is in
-/// range. With any other accessor a read gives zero or empty text, and a write changes nothing and answers false.
+/// range. With any other accessor a read gives zero or empty text, and a write changes nothing and answers false. So
+/// does a write of text that would not read back: a character that XML cannot carry, or a terminator before the end.
 ///
 /// A locale given to a write is recorded with the value (for all the values of an array or map), an empty one as
 /// "en-US". What a read points at lasts until the next read.
@@ -84,22 +85,35 @@ public:
 protected:
     using Bytes = std::vector<std::byte>;
 
-    DesignPropertyValueData(teValueType eType, unsigned int nSize) : _eType(eType), _nSize(nSize) {}
+    DesignPropertyValueData(teValueType eType, unsigned int nSize) : _nSize(nSize), _eType(eType) {}
 
-    /// Replaces `bytes`, which hold the caller's variable in stored form when it has one, by the stored value; by
-    /// nothing when there is none. False when the variable is to stay as it is.
-    virtual bool _get(Bytes& bytes) = 0;
+    /// Copies the stored value to the data pointer, which has room for the size's count of bytes, and makes the size
+    /// the value's. Where the room is too small it copies nothing and only sets the size, and the read is made again. A
+    /// map key that is bound to no entry binds instead to the one whose key lies at the data pointer, adding it if need
+    /// be, and copies nothing. False when nothing was copied. The tag and the pointer name the reader that asks.
+    virtual bool _get(const char* zTag, void* pPointer);
 
-    /// `bytes` are a whole value in stored form. An empty locale leaves the recorded one.
-    virtual bool _set(std::span<const std::byte> bytes, const WideString& zLocale) = 0;
+    /// Stores the size's count of bytes at the data pointer, a whole value in stored form, and a locale field that is
+    /// not empty with it. False when it is refused. The arguments are those of the caller, and are not needed.
+    virtual bool _set(const char* zTag, void* pPointer, const char16_t* zLocale);
 
-    /// Fetches the recorded locale.
-    virtual void _locale(WideString&) {}
+    /// Fills the locale field with the recorded locale, or with nothing.
+    virtual void _locale();
+
+    /// The byte length of the stored value.
+    virtual unsigned int _size();
 
     virtual bool _primitive(const WideString&, teValueType) { return false; }
     virtual bool _array(const WideString&, teValueType) { return false; }
     virtual bool _map(const WideString&, teValueType, teValueType) { return false; }
 
+    /// The data pointer, with the size.
+    std::span<std::byte> _data() const { return {static_cast<std::byte*>(_pData), _nSize}; }
+
+    /// What `_get` does with a stored value.
+    bool _copy(std::span<const std::byte> stored);
+
+    WideString& _localeField() { return _zLocale; }
     teValueType _type() const { return _eType; }
 
 private:
@@ -116,14 +130,15 @@ private:
 
     void _getNumber(teValueType eNative, std::span<std::byte> variable);
     bool _setNumber(teValueType eNative, std::span<const std::byte> variable, const char16_t* zLocale);
-    bool _fetch();
-    const std::byte* _read(bool bSuitsType);
+    bool _fetch(const char* zTag = nullptr);
+    const std::byte* _read(bool bSuitsType, const char* zTag = nullptr);
     bool _write(std::span<const std::byte> bytes, const char16_t* zLocale);
 
-    teValueType _eType;
-    unsigned int _nSize;
+    void* _pData = nullptr; ///< Not owned: the read buffer, or what a write takes.
     Bytes _buffer;
+    unsigned int _nSize;
     WideString _zLocale;
+    teValueType _eType;
 };
 
 } // namespace zel

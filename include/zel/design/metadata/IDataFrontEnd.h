@@ -38,6 +38,10 @@ public:
     /// Whether the asset has that metadata part. Makes and maps nothing.
     static bool mapped(IDesignAsset* pAsset, tMetadataType eType);
 
+    /// Whether the mapped part, or a document that it includes, could not be read whole, so that its tables lack what
+    /// was not read. Each such part is reported when it is mapped. False when the part is not mapped.
+    static bool incomplete(IDesignAsset* pAsset, tMetadataType eType);
+
     /// The store of a mapped metadata part, or null. It lasts until it is unmapped or replaced, or while `shared`.
     static IDataStore* get(IDesignResource* pResource);
 

@@ -23,7 +23,8 @@ public:
 
     virtual unsigned int count() const = 0;
 
-    /// Makes a unit, and a value type, this table's default for the unit's quantity. False when either is 0.
+    /// Makes a unit, and a value type, this table's default for the unit's quantity. False when the type or the
+    /// unit's quantity is 0.
     virtual bool registerUnit(unsigned int nUnit, teValueType eType) = 0;
 
     /// The type registered for a unit's quantity, or eNone.

@@ -55,6 +55,10 @@ TEST_F(PropertyTable, CreatesPrimitivesFromRegisteredUnits)
     const auto pTable = table();
     EXPECT_FALSE(own(pTable->createUnitPrimitive(u"a", nInch)));
     EXPECT_FALSE(own(pTable->createQuantityPrimitive(u"a", data::quantityOf(nInch))));
+    for (const unsigned nNoQuantity : {0u, 77u}) {
+        EXPECT_FALSE(pTable->registerUnit(nNoQuantity, eDouble));
+        EXPECT_EQ(pTable->unitType(nNoQuantity), eNone);
+    }
 
     ASSERT_TRUE(pTable->registerUnit(nMeter, eDouble));
     const auto pInches = own(pTable->createUnitPrimitive(u"a", nInch));

@@ -95,6 +95,17 @@ TEST_F(PropertyValue, IntegersPassThroughWiderVariables)
     EXPECT_EQ(pFlag->data().get<int>(), 1);
 }
 
+TEST_F(PropertyValue, AReadTakesAValueThatGrewThroughAnotherObject)
+{
+    const auto pProperty = own(table()->createPrimitive(u"text", eString));
+    const auto pHeld = own(pProperty->value());
+    EXPECT_EQ(pHeld->data().size(), 2u);
+    const WideString zLong(std::u16string(5000, u'x'));
+    ASSERT_TRUE(own(own(table()->property(u"text"))->value())->data().set(zLong));
+    EXPECT_EQ(WideString(pHeld->data().asString()), zLong);
+    EXPECT_EQ(pHeld->data().size(), 2 * 5001u);
+}
+
 TEST_F(PropertyValue, LocaleStaysUntilAnotherIsGiven)
 {
     const auto pTexts = array(eString);

@@ -356,14 +356,25 @@ INSTANTIATE_TEST_SUITE_P(Seeds, RoundTrip, testing::Range(1u, 7u));
 
 using Unsavable = PropertyFixture;
 
-TEST_F(Unsavable, TextThatXMLCannotHoldFailsTheSaveByThePartsName)
+TEST_F(Unsavable, TextThatCouldNotReadBackIsRefusedWhenItIsSet)
 {
-    set(*own(pAsset->createPrimitive(u"a", eString)), u"bell \a");
-    EXPECT_TRUE(throws<Exception>([&] { reload(); }, ".user.xml"));
+    const auto pText = own(pAsset->createPrimitive(u"a", eString));
+    set(*pText, u"plain");
+    const auto pKeys = own(pAsset->createMap(u"m", eURI, eInt8));
+    for (const WideString& zText : {WideString(u"bell \a"), WideString(u"\xD800 lone"), WideString(u"\xFFFF")}) {
+        EXPECT_FALSE(own(pText->value())->data().set(zText));
+        auto pMap = own(IDesignPropertyValueMap::Cast(own(pKeys->value()).release()));
+        EXPECT_FALSE(own(pMap->createKey())->data().set(zText));
+    }
+    for (const std::string_view zBytes :
+         {std::string_view("a\0\0\0b\0\0\0", 8), std::string_view("a\0b\0", 4), std::string_view("a\0\0", 3)})
+        EXPECT_FALSE(own(pText->value())->data().set(zBytes.data(), static_cast<unsigned>(zBytes.size())));
+    EXPECT_TRUE(own(pText->value())->data().set("a\0\0\0", 4));
 
-    set(*own(pAsset->findProperty(u"a")), u"plain");
     reload();
-    EXPECT_EQ(get<WideString>(*own(pAsset->findProperty(u"a"))), u"plain");
+    EXPECT_EQ(get<WideString>(*own(pAsset->findProperty(u"a"))), u"a");
+    const auto pMapValue = own(own(pAsset->findProperty(u"m"))->value());
+    EXPECT_EQ(IDesignPropertyValueMap::Cast(pMapValue.get())->size(), 0u);
 }
 
 TEST_F(Unsavable, NestingDeeperThanTheParserTakesFailsTheSaveByThePartsName)

@@ -124,6 +124,16 @@ bool IDataFrontEnd::mapped(IDesignAsset* pAsset, tMetadataType eType)
     return eStanding == Standing::eOwn || eStanding == Standing::eUnclaimed;
 }
 
+bool IDataFrontEnd::incomplete(IDesignAsset* pAsset, tMetadataType eType)
+{
+    const auto locked = PackageStores::lock();
+    AbstractBoundary* pBoundary = boundaryOf(pAsset);
+    const MappedStore* pMapped = pBoundary != nullptr && pBoundary->isAlive()
+                                     ? PackageStores::of(*pBoundary).find(MetadataPart(*pBoundary, eType))
+                                     : nullptr;
+    return pMapped != nullptr && pMapped->isIncomplete();
+}
+
 IDataStore* IDataFrontEnd::get(IDesignResource* pResource)
 {
     const auto locked = PackageStores::lock();

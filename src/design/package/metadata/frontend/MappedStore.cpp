@@ -20,6 +20,9 @@ using logical::datasource::PartStream;
 
 constexpr std::uint16_t kTypicalRecordSize = 128;
 
+constexpr const char16_t* kzNotReadWhole = u"The metadata part ";
+constexpr const char16_t* kzNotReadWholeEnd =
+    u", which could not be read whole, has incomplete properties, and changes to them cannot be saved.";
 constexpr Message kBusy{"The metadata part cannot be read while a stream is open on it: ",
                         "zel::data::IDataFrontEnd::map", "IDataFrontEnd", 3};
 constexpr Message kDamaged{"The metadata part could not be read to its end, so changes to it cannot be saved: ",
@@ -77,17 +80,29 @@ bool MappedStore::read(bool bOwn)
     }
 
     SharedPtr<IDataStore> spStore = makeStore(_newStream());
+    WideString zReason;
     if (bBinary) {
         _bDamaged = !spStore || !Record::adoptRecords(*spStore);
         if (_bDamaged)
             spStore = makeStore();
+        _bIncomplete = _bDamaged;
     } else {
         PartReader reader(_spPart);
-        const Reading::Outcome eOutcome = Reading(*spStore, &_package, _spPart->name()).read(reader);
+        Reading reading(*spStore, &_package, _spPart->name());
+        Reading::Outcome eOutcome = Reading::Outcome::eIncomplete;
+        try {
+            eOutcome = reading.read(reader);
+        } catch (const IOException& failure) {
+            // What came before the failure may be looked at, as in a document that is cut short.
+            zReason = WideString(u" (") + failure.message() + u')';
+        }
         if (eOutcome == Reading::Outcome::eForeign)
             return false;
         _bDamaged = eOutcome == Reading::Outcome::eIncomplete;
+        _bIncomplete = _bDamaged || reading.lacksIncludes();
     }
+    if (_bDamaged)
+        report::error(kzNotReadWhole + _spPart->name() + zReason + kzNotReadWholeEnd);
 
     const bool bHasRoot = spStore->size() > 0;
     ensureRoot(*spStore);
@@ -104,13 +119,14 @@ void MappedStore::reset(IDataReader* pDocument)
         Reading(*spFresh, &_package, _spPart->name()).read(*pDocument);
     ensureRoot(*spFresh);
     _bind(_eType == IDataFrontEnd::eUserBinary ? cloneStore(*spFresh, _newStream()) : spFresh);
-    _bDamaged = false;
+    _bDamaged = _bIncomplete = false;
 }
 
 void MappedStore::copy(const MappedStore& source)
 {
     _bind(cloneStore(source.store(), _newStream()));
     _bDamaged = false;
+    _bIncomplete = source._bIncomplete;
 }
 
 void MappedStore::follow(const MappedStore& source)
@@ -118,6 +134,7 @@ void MappedStore::follow(const MappedStore& source)
     const auto guard = source.store().guard();
     _bind(_eType == IDataFrontEnd::eUserBinary ? cloneStore(source.store(), _newStream()) : source._spStore);
     _bDamaged = source._bDamaged;
+    _bIncomplete = source._bIncomplete;
     if (!source.store().hasChanges())
         store().markWritten();
 }
@@ -149,6 +166,8 @@ void MappedStore::_bind(SharedPtr<IDataStore> spStore)
 {
     IDataStore::destroy(_spStore);
     _spStore = std::move(spStore);
+    const auto guard = _spStore->guard();
+    Record::Cache::of(*_spStore).pPackage = &_package;
 }
 
 bool MappedStore::_write()

@@ -19,6 +19,9 @@ public:
     /// The part was not read to its end, so the store must not be written over it.
     bool isDamaged() const { return _bDamaged; }
 
+    /// It, or a document that it includes, was not read whole.
+    bool isIncomplete() const { return _bIncomplete; }
+
     /// Reads the part. False when it is no metadata document; one that is too damaged to tell counts as one if it is
     /// known to be the asset's own.
     bool read(bool bOwn);
@@ -48,6 +51,7 @@ private:
     SharedPtr<logical::package::Part> _spPart;
     SharedPtr<IDataStore> _spStore;
     bool _bDamaged = false;
+    bool _bIncomplete = false;
 };
 
 } // namespace zel::data

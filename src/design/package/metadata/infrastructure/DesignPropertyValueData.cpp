@@ -4,6 +4,8 @@
 #include <zel/design/metadata/DesignPropertyValueData.h>
 
 #include <algorithm>
+#include <cstring>
+#include <utility>
 
 namespace zel {
 namespace {
@@ -16,6 +18,7 @@ using data::isTextLike;
 using data::ValueType;
 
 constexpr const char16_t* kzDefaultLocale = u"en-US";
+constexpr const char* kzBytesTag = "const char* zel::DesignPropertyValueData::bytes()";
 
 constexpr bool isInteger(ValueType eType)
 {
@@ -61,6 +64,31 @@ bool isInRange(data::Bytes variable, ValueType eStored)
                                                    [&](std::byte n) { return n == paddingOf(stored, eStored); });
 }
 
+/// Whether stored text would read back as it is: UTF-16 that ends at its one terminator, with only characters that XML
+/// can carry.
+bool readsBack(data::Bytes text)
+{
+    const auto unitAt = [&](std::size_t i) {
+        char16_t nUnit = 0;
+        std::memcpy(&nUnit, text.data() + 2 * i, sizeof nUnit);
+        return nUnit;
+    };
+    const auto isLow = [](char16_t nUnit) { return nUnit >= 0xDC00 && nUnit <= 0xDFFF; };
+
+    const std::size_t nUnits = text.size() / 2;
+    if (text.size() % 2 != 0 || nUnits == 0 || unitAt(nUnits - 1) != u'\0')
+        return false;
+    for (std::size_t i = 0; i + 1 < nUnits; ++i) {
+        const char16_t nUnit = unitAt(i);
+        if ((nUnit < u' ' && nUnit != u'\t' && nUnit != u'\n' && nUnit != u'\r') || nUnit == 0xFFFE ||
+            nUnit == 0xFFFF || isLow(nUnit))
+            return false;
+        if (nUnit >= 0xD800 && nUnit <= 0xDBFF && !isLow(unitAt(++i)))
+            return false;
+    }
+    return true;
+}
+
 data::Bytes storedText(const WideString& zText)
 {
     return std::as_bytes(std::span(zText.c_str(), zText.length() + 1));
@@ -70,14 +98,15 @@ data::Bytes storedText(const WideString& zText)
 
 bool DesignPropertyValueData::set(const WideString& zText, const char16_t* zLocale)
 {
-    return isTextLike(_eType) && _write(storedText(zText), zLocale);
+    return isTextLike(_eType) && (!isText(_eType) || readsBack(storedText(zText))) &&
+           _write(storedText(zText), zLocale);
 }
 
 bool DesignPropertyValueData::set(const char* pBytes, unsigned int nSize, const char16_t* zLocale)
 {
     const data::Bytes bytes = std::as_bytes(std::span(pBytes, pBytes != nullptr ? nSize : 0));
     if (isTextLike(_eType))
-        return bytes.size() == nSize && _write(bytes, zLocale);
+        return bytes.size() == nSize && (!isText(_eType) || readsBack(bytes)) && _write(bytes, zLocale);
     return bytes.size() >= elementSize(_eType) &&
            _write(storedNumber(bytes.first(elementSize(_eType)), _eType), zLocale);
 }
@@ -111,15 +140,41 @@ const double* DesignPropertyValueData::matrix()
 
 const char* DesignPropertyValueData::bytes()
 {
-    return reinterpret_cast<const char*>(_read(true));
+    return reinterpret_cast<const char*>(_read(true, kzBytesTag));
 }
 
 WideString DesignPropertyValueData::locale()
 {
-    _locale(_zLocale);
+    _locale();
     if (_zLocale.isEmpty())
         _zLocale = kzDefaultLocale;
     return _zLocale;
+}
+
+bool DesignPropertyValueData::_get(const char*, void*)
+{
+    return false;
+}
+
+bool DesignPropertyValueData::_set(const char*, void*, const char16_t*)
+{
+    return false;
+}
+
+void DesignPropertyValueData::_locale() {}
+
+unsigned int DesignPropertyValueData::_size()
+{
+    return 0;
+}
+
+bool DesignPropertyValueData::_copy(std::span<const std::byte> stored)
+{
+    const bool bFits = stored.size() <= _nSize;
+    if (bFits)
+        std::ranges::copy(stored, _data().begin());
+    _nSize = static_cast<unsigned int>(stored.size());
+    return bFits;
 }
 
 void DesignPropertyValueData::_getNumber(teValueType eNative, std::span<std::byte> variable)
@@ -141,24 +196,37 @@ bool DesignPropertyValueData::_setNumber(teValueType eNative, std::span<const st
     return suits(eNative, _eType) && isInRange(variable, _eType) && _write(storedNumber(variable, _eType), zLocale);
 }
 
-bool DesignPropertyValueData::_fetch()
+bool DesignPropertyValueData::_fetch(const char* zTag)
 {
-    const bool bFetched = _get(_buffer);
-    if (bFetched)
-        _nSize = static_cast<unsigned int>(_buffer.size());
-    return bFetched;
+    // The read buffer holds what the caller's variable holds, which a key that is not bound takes as its key. Another
+    // object on the record may make the value longer between asking its size and reading it.
+    const Bytes wanted = std::move(_buffer);
+    for (unsigned int nRoom = std::max(_size(), static_cast<unsigned int>(wanted.size()));;) {
+        _buffer.assign(nRoom, std::byte{});
+        std::ranges::copy(wanted, _buffer.begin());
+        _pData = _buffer.data();
+        _nSize = nRoom;
+        if (_get(zTag, zTag != nullptr ? this : nullptr)) {
+            _buffer.resize(_nSize);
+            return true;
+        }
+        if (_nSize <= nRoom)
+            return false;
+        nRoom = _nSize;
+    }
 }
 
-const std::byte* DesignPropertyValueData::_read(bool bSuitsType)
+const std::byte* DesignPropertyValueData::_read(bool bSuitsType, const char* zTag)
 {
     _buffer.clear();
-    if (!_fetch() || !bSuitsType) {
+    if (!_fetch(zTag) || !bSuitsType) {
         _buffer.clear();
         _nSize = 0;
     }
 
     // A package may store another type than the caller counts on. The zeros end any text, and fill any matrix.
     _buffer.resize(_buffer.size() + elementSize(eMtx4x4));
+    _pData = _buffer.data();
     return _buffer.data();
 }
 
@@ -168,10 +236,16 @@ bool DesignPropertyValueData::_write(std::span<const std::byte> bytes, const cha
         _zLocale = *zLocale != u'\0' ? zLocale : kzDefaultLocale;
 
     // A record offset from outside could name any record.
-    if (_eType == eProperty || !_set(bytes, _zLocale))
+    if (_eType == eProperty)
         return false;
-    _nSize = static_cast<unsigned int>(bytes.size());
-    return true;
+
+    const unsigned int nOldSize = std::exchange(_nSize, static_cast<unsigned int>(bytes.size()));
+    _pData = const_cast<std::byte*>(bytes.data());
+    const bool bWritten = _set(nullptr, nullptr, nullptr);
+    _pData = nullptr;
+    if (!bWritten)
+        _nSize = nOldSize;
+    return bWritten;
 }
 
 } // namespace zel

@@ -28,28 +28,31 @@ public:
     }
 
 private:
-    bool _get(Bytes& bytes) override
+    bool _get(const char*, void*) override
     {
         const auto guard = _item.store().guard();
-        if (_nEntry == kNoIndex && !bytes.empty()) {
-            _nEntry = _item.indexOf(bytes);
+        if (_nEntry == kNoIndex && !_data().empty()) {
+            _nEntry = _item.indexOf(_data());
             if (_nEntry == kNoIndex)
-                _nEntry = _item.addKey(bytes);
+                _nEntry = _item.addKey(_data());
             return false;
         }
-
-        const data::Bytes stored = _item.key(_nEntry);
-        bytes.assign(stored.begin(), stored.end());
-        return true;
+        return _nEntry != kNoIndex && _copy(_item.key(_nEntry));
     }
 
-    bool _set(data::Bytes bytes, const WideString&) override
+    bool _set(const char*, void*, const char16_t*) override
     {
         const auto guard = _item.store().guard();
         if (_nEntry != kNoIndex)
-            return _item.setKey(_nEntry, bytes);
-        _nEntry = _item.addKey(bytes);
+            return _item.setKey(_nEntry, _data());
+        _nEntry = _item.addKey(_data());
         return _nEntry != kNoIndex;
+    }
+
+    unsigned int _size() override
+    {
+        const auto guard = _item.store().guard();
+        return _nEntry != kNoIndex ? static_cast<unsigned int>(_item.key(_nEntry).size()) : 0;
     }
 
     data::Design::Map _item;

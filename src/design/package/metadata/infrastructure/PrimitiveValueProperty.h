@@ -5,7 +5,9 @@
 
 namespace zel::metadata {
 
-/// A property with one value, of any value type.
+/// A property with one value. The instances differ only by the native type that the accessors of their values take, one
+/// for each group of value types, and the factory chooses one by the stored type.
+template <class Native>
 class PrimitiveValueProperty final : public ValueProperty<data::Design::Primitive> {
 public:
     using ValueProperty::ValueProperty;

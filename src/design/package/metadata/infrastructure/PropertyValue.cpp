@@ -16,31 +16,33 @@ IDesignProperty* PropertyValue::property()
     return makeProperty(_item.store(), _item.nested(_nIndex)).release();
 }
 
-bool PropertyValue::_get(Bytes& bytes)
+bool PropertyValue::_get(const char*, void*)
 {
     const auto guard = _item.store().guard();
-    if (_type() == IDesignProperty::eProperty && _item.kind() == data::Record::Kind::eArray)
-        return false;
+    return (_type() != IDesignProperty::eProperty || _item.kind() != data::Record::Kind::eArray) &&
+           _copy(_item.value(_nIndex));
+}
 
-    const data::Bytes stored = _item.value(_nIndex);
-    bytes.assign(stored.begin(), stored.end());
+bool PropertyValue::_set(const char*, void*, const char16_t*)
+{
+    const auto guard = _item.store().guard();
+    if (!_item.setValue(_nIndex, _data()))
+        return false;
+    if (!_localeField().isEmpty())
+        _item.setLocale(_localeField());
     return true;
 }
 
-bool PropertyValue::_set(data::Bytes bytes, const WideString& zLocale)
+void PropertyValue::_locale()
 {
     const auto guard = _item.store().guard();
-    if (!_item.setValue(_nIndex, bytes))
-        return false;
-    if (!zLocale.isEmpty())
-        _item.setLocale(zLocale);
-    return true;
+    _localeField() = _item.locale();
 }
 
-void PropertyValue::_locale(WideString& zLocale)
+unsigned int PropertyValue::_size()
 {
     const auto guard = _item.store().guard();
-    zLocale = _item.locale();
+    return static_cast<unsigned int>(_item.value(_nIndex).size());
 }
 
 template <class Item, class... Types>

@@ -16,9 +16,10 @@ public:
     IDesignProperty* property() override;
 
 private:
-    bool _get(Bytes& bytes) override;
-    bool _set(data::Bytes bytes, const WideString& zLocale) override;
-    void _locale(WideString& zLocale) override;
+    bool _get(const char* zTag, void* pPointer) override;
+    bool _set(const char* zTag, void* pPointer, const char16_t* zLocale) override;
+    void _locale() override;
+    unsigned int _size() override;
     bool _primitive(const WideString& zName, teValueType eType) override;
     bool _array(const WideString& zName, teValueType eElementType) override;
     bool _map(const WideString& zName, teValueType eValueType, teValueType eKeyType) override;

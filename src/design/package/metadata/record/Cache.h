@@ -6,6 +6,10 @@
 #include <unordered_map>
 #include <unordered_set>
 
+namespace zel {
+class IDesignPackage;
+}
+
 namespace zel::data::Record {
 
 /// What is known about a store's records beyond their bytes. A store has one, so every object on a record sees the
@@ -96,6 +100,8 @@ public:
     /// Sets that lack members of their bases, and get them when they are next read: one was removed or renamed, or the
     /// base was only recorded.
     std::unordered_set<Offset> incomplete;
+    /// The package whose metadata part the store stands in for, where includes are looked for first; null for none.
+    IDesignPackage* pPackage = nullptr;
 
 private:
     IDataStore& _store;

@@ -18,7 +18,8 @@ Table::Table(IDataStore& store, std::u16string_view zName, std::u16string_view z
 
 bool Table::registerUnit(std::uint32_t nUnit, ValueType eType)
 {
-    if (nUnit == kNoUnit || eType == kNoValueType)
+    // A unit without a quantity could never be found again.
+    if (quantityOf(nUnit) == kNoUnit || eType == kNoValueType)
         return false;
 
     const std::uint32_t nKnown = _pairOf(quantityOf(nUnit));

@@ -26,7 +26,7 @@ public:
     Offset defaults() const { return _get(kDefaultsAt); }
     void setDefaults(Offset nDefaults) { _put(kDefaultsAt, nDefaults); }
 
-    /// Replaces the default of the unit's quantity. False when either argument is 0.
+    /// Replaces the default of the unit's quantity. False when the type or the quantity is 0.
     bool registerUnit(std::uint32_t nUnit, ValueType eType);
 
     /// All zero when the quantity has none.

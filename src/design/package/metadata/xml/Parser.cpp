@@ -88,6 +88,7 @@ void Parser::startElement(std::string_view zName, const Attributes& attributes)
     Frame frame{pRow != nullptr ? pRow->eElement : Element::eRoot};
     if (const Refusal zRefusal = pRow != nullptr ? _start(*pRow, attributes, frame) : kzUnknownElement) {
         _nSkipDepth = 1;
+        _bLeftOut = true;
         if (zRefusal != kzSilently)
             reportError(zName, zRefusal);
     } else {
@@ -383,8 +384,10 @@ void Parser::_endKey(const Frame& frame)
     nEntry = kNoIndex;
     if (!_convert(map.keyType()))
         return;
-    if (nEntry = map.addEntry(_value); nEntry == kNoIndex)
+    if (nEntry = map.addEntry(_value); nEntry == kNoIndex) {
         reportError("Key", kzKeyTaken);
+        _bLeftOut = true;
+    }
 }
 
 bool Parser::_convert(ValueType eType)
@@ -394,6 +397,7 @@ bool Parser::_convert(ValueType eType)
     if (scanValue(eType, _zText, _value))
         return true;
     Reading::message("warning : '" + _zText + "' could not be parsed");
+    _bLeftOut = true;
     return false;
 }
 

@@ -23,6 +23,9 @@ public:
     /// The top element was something else than a Root.
     bool isForeign() const { return _bForeign; }
 
+    /// An element, or a value, was refused, so that the records lack what the document holds.
+    bool hasLeftOut() const { return _bLeftOut; }
+
 private:
     using Attributes = core::xml::XMLAttributes;
 
@@ -75,6 +78,7 @@ private:
     std::uint32_t _nSkipDepth = 0;
     bool _bHasRoot = false;
     bool _bForeign = false;
+    bool _bLeftOut = false;
 };
 
 } // namespace zel::data

@@ -1,5 +1,6 @@
 #include "design/package/metadata/xml/Reading.h"
 
+#include "design/package/metadata/record/Cache.h"
 #include "design/package/metadata/xml/Parser.h"
 
 #include <veltrix/core/io/CachedDataReadStream.h>
@@ -14,6 +15,11 @@
 
 namespace zel::data {
 namespace {
+
+constexpr const char16_t* kzIncludeNotRead = u"Could not read the metadata document ";
+constexpr const char16_t* kzLoop = u"the included document leads back to itself";
+constexpr const char16_t* kzNotWhole = u"it is not a whole metadata document";
+constexpr const char16_t* kzLeftOut = u"some of its elements or values are refused";
 
 /// What opening a document costs of the allowance, however small the document is.
 constexpr std::uint64_t kIncludeCost = 64 * 1024;
@@ -47,7 +53,9 @@ private:
 } // namespace
 
 Reading::Reading(IDataStore& store, IDesignPackage* pPackage, const WideString& zLocation)
-    : _store(store), _pPackage(pPackage), _openDocuments{zLocation}
+    : _store(store),
+      _pPackage(pPackage != nullptr ? pPackage : Record::Cache::of(store).pPackage),
+      _openDocuments{zLocation}
 {}
 
 Reading::Outcome Reading::read(IDataReader& reader, Offset nInclude)
@@ -65,7 +73,13 @@ Reading::Outcome Reading::read(IDataReader& reader, Offset nInclude)
 
     if (parser.isForeign())
         return Outcome::eForeign;
-    return bEmpty || (bWellFormed && parser.hasRoot() && !_bOvergrown) ? Outcome::eWhole : Outcome::eIncomplete;
+    if (!bEmpty && bWellFormed && parser.hasLeftOut() && nInclude != BADOFF) {
+        // What an include lacks is not written back, so the rest of it may stay.
+        _report(nInclude, kzLeftOut, u"so the include lacks it.");
+        return Outcome::eWhole;
+    }
+    return bEmpty || (bWellFormed && parser.hasRoot() && !parser.hasLeftOut() && !_bOvergrown) ? Outcome::eWhole
+                                                                                               : Outcome::eIncomplete;
 }
 
 const char* Reading::readInclude(Offset nInclude)
@@ -73,16 +87,27 @@ const char* Reading::readInclude(Offset nInclude)
     if (_openDocuments.size() > kMaxIncludeDepth || !_allowance.spend(kIncludeCost))
         return overgrown();
 
-    const Source source = _locate(Record::Include(_store, nInclude).location());
-    if (!source.pReader)
-        return nullptr;
-    if (std::ranges::find(_openDocuments, source.zIdentity) != _openDocuments.end())
-        return "the included document leads back to itself";
+    const WideString zLocation(Record::Include(_store, nInclude).location());
+    const std::size_t nDepth = _openDocuments.size();
+    try {
+        const Source source = _locate(zLocation);
+        if (!source.pReader)
+            return nullptr;
+        if (std::ranges::find(_openDocuments, source.zIdentity) != _openDocuments.end()) {
+            _empty(nInclude, kzLoop);
+            return nullptr;
+        }
 
-    _openDocuments.push_back(source.zIdentity);
-    MeteredReader reader(*source.pReader, _allowance);
-    read(reader, nInclude);
-    _openDocuments.pop_back();
+        _openDocuments.push_back(source.zIdentity);
+        MeteredReader reader(*source.pReader, _allowance);
+        const Outcome eOutcome = read(reader, nInclude);
+        _openDocuments.pop_back();
+        if (eOutcome != Outcome::eWhole && _allowance.left() > 0)
+            _empty(nInclude, kzNotWhole);
+    } catch (const Exception& failure) {
+        _openDocuments.resize(nDepth);
+        _empty(nInclude, failure.message());
+    }
     return _allowance.left() > 0 ? nullptr : overgrown();
 }
 
@@ -96,6 +121,22 @@ void Reading::message(std::string_view zText)
 {
     const std::string zLine = "- " + std::string(zText) + '\n';
     std::fputs(zLine.c_str(), stderr);
+}
+
+void Reading::_empty(Offset nInclude, const WideString& zReason)
+{
+    Record::clearTree(_store, nInclude);
+    message("error : <Include> (" + zReason.utf8() + ')');
+    _report(nInclude, zReason, u"so the include has no members.");
+}
+
+void Reading::_report(Offset nInclude, const WideString& zReason, const WideString& zOutcome)
+{
+    _bLacksIncludes = true;
+    const WideString& zDocument = _openDocuments.front();
+    report::error(WideString(kzIncludeNotRead) + WideString(Record::Include(_store, nInclude).location()) + u" that " +
+                  (zDocument.isEmpty() ? WideString(u"a metadata document") : zDocument) + u" includes (" + zReason +
+                  u"), " + zOutcome);
 }
 
 Reading::Source Reading::_locate(const WideString& zLocation) const

@@ -22,19 +22,24 @@ public:
 
     enum class Outcome {
         eWhole,      ///< It was read to its end, though elements may have been refused.
-        eIncomplete, ///< Writing the store back would lose some of it.
+        eIncomplete, ///< Writing the store back would lose some of it: it is cut short, or an element or value is
+                     ///< refused.
         eForeign     ///< It is XML of another vocabulary.
     };
 
-    /// Includes are looked for in the package first. The location is the document's own, if it has one.
+    /// Includes are looked for in the package first, by default the one whose part the store stands in for. The
+    /// location is the document's own, if it has one.
     Reading(IDataStore& store, IDesignPackage* pPackage, const WideString& zLocation = {});
 
     /// Opens and closes the reader. Given an include, the document's items become its members.
     Outcome read(IDataReader& reader, Offset nInclude = BADOFF);
 
-    /// Reads the document that an include names; one that cannot be opened is empty. Answers why it was refused, or
-    /// null.
+    /// Reads the document that an include names. One that cannot be found is empty; one that cannot be read whole, or
+    /// that leads back to a document being read, is empty after a report. Answers why it was refused, or null.
     const char* readInclude(Offset nInclude);
+
+    /// An include was left empty since its document could not be read whole.
+    bool lacksIncludes() const { return _bLacksIncludes; }
 
     IDataStore& store() const { return _store; }
     Record::Allowance& allowance() { return _allowance; }
@@ -53,12 +58,15 @@ private:
     };
 
     Source _locate(const WideString& zLocation) const;
+    void _empty(Offset nInclude, const WideString& zReason);
+    void _report(Offset nInclude, const WideString& zReason, const WideString& zOutcome);
 
     IDataStore& _store;
     IDesignPackage* _pPackage;
     std::vector<WideString> _openDocuments;
     Record::Allowance _allowance{kMaxGrowth};
     bool _bOvergrown = false;
+    bool _bLacksIncludes = false;
 };
 
 } // namespace zel::data
