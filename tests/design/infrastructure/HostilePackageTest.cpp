@@ -190,6 +190,42 @@ TEST_F(HostilePackageTest, APackageGuidPartThatLostItsRelationshipIsTakenBack)
     EXPECT_EQ(guidLinks, 1);
 }
 
+TEST_F(HostilePackageTest, APackageGuidThatIsNoUUIDFailsAloneAndStaysAsStored)
+{
+    writePart(root()->part(u"/package.guid"), driverOf(*pPackage).guid().uuid() + "\n");
+    store();
+    load();
+
+    EXPECT_TRUE(throws<PostconditionException>([&] { driverOf(*pPackage).guid(); }, "setResult"));
+    addResource(*component(), u"new");
+    reload();
+    EXPECT_EQ(namesOf(component()->enumerateResources()), (Names{"new", "r"}));
+    EXPECT_TRUE(reports.has(Reports::eError, "[/package.guid]"));
+    EXPECT_EQ(readPart(root()->part(u"/package.guid")).back(), '\n');
+}
+
+TEST_F(HostilePackageTest, AGuidPartThatCannotBeReadHidesOnlyItsOwner)
+{
+    const ZELUUID lost = assetAt(*pPackage, u"/K/c.assets/r")->guid();
+    const ZELUUID kept = assetAt(*pPackage, u"/K/d.assets/r")->guid();
+    save();
+    std::string zBytes = readFile(zPath);
+    const std::size_t nAt = zBytes.find(lost.uuid());
+    ASSERT_NE(nAt, std::string::npos);
+    zBytes[nAt] = zBytes[nAt] == '0' ? '1' : '0';
+    writeFile(zPath, zBytes);
+    load();
+
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_TRUE(own(pPackage->findResourceByGUID(kept)));
+        EXPECT_FALSE(own(pPackage->findResourceByGUID(lost)));
+    }
+    const auto readings = std::ranges::count_if(reports.all(), [](const Reports::Report& report) {
+        return report.zText.find("not found by GUID") != std::string::npos;
+    });
+    EXPECT_EQ(readings, 1) << "the index is built once";
+}
+
 TEST_F(HostilePackageTest, RandomRelationshipsNeverCrashOrHang)
 {
     const WideString types[] = {uri::kzResource, uri::kzSegment,   uri::kzGuid,     uri::kzThumbnail, uri::kzMetadata,
