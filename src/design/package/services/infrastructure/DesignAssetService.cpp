@@ -32,6 +32,8 @@ constexpr Message kBeingDestroyed{"This asset is already in a state that does no
                                   "zel::DesignAssetService::loadRefRelationship", kzSource, 3};
 constexpr Message kForeignThumbnail{"The thumbnail is no resource of the asset's package.",
                                     "zel::DesignAssetService::innerSetThumbnail", kzSource, 5};
+constexpr Message kCompanionThumbnail{"The part keeps what another asset has, and has no thumbnail of its own: ",
+                                      "zel::DesignAssetService::innerSetThumbnail", kzSource, 8};
 constexpr Message kNotDetachable{"((pIFolder != 0) && (pBoundaryComponent == 0) && (pAbstractBoundaryAsset != 0))",
                                  "zel::DesignAssetService::detachAsset", kzSource, 7};
 constexpr Message kOpenStream{"\nAttempting to store asset with open file stream.\nAsset path: ",
@@ -263,6 +265,8 @@ void DesignAssetService::innerSetThumbnail(AbstractBoundary* pAsset, BoundaryRes
 {
     PackageDriver& driver = pAsset->driver();
     const EditClaim assetClaim(*pAsset);
+    if (pResource && pAsset->asset()->isCompanion())
+        raise<IllegalStateException>(kCompanionThumbnail, pAsset->asset()->URI());
     std::optional<EditClaim> thumbnailClaim;
     if (pResource) {
         thumbnailClaim.emplace(driver, pResource->key());

@@ -3,6 +3,7 @@
 
 #include <zel/design/IDesignAsset.h>
 #include <zel/design/IDesignResource.h>
+#include <zel/design/infrastructure/Asset.h>
 #include <zel/design/metadata/IDataFrontEnd.h>
 #include <zel/design/services/DesignAssetService.h>
 #include <zel/design/services/DesignMetadataService.h>
@@ -21,6 +22,8 @@ constexpr const char* kzSource = "DesignMetadataService";
 
 constexpr Message kDocumentExists{"MetadataDocument exists!", "zel::DesignMetadataService::innerCreateMetadataDocument",
                                   kzSource, 0};
+constexpr Message kCompanion{"The part keeps what another asset has, and has no metadata of its own: ",
+                             "zel::DesignMetadataService::defaultTable", kzSource, 1};
 constexpr Message kNoDefaultTable{"pDefaultTable != 0", "zel::DesignMetadataService::findPropertyTable", kzSource, 0};
 
 bool hasAsset(const IDesignAsset* pIAsset)
@@ -47,6 +50,9 @@ bool namesDocument(const WideString& zName, const WideString& zMetadataType, con
 std::unique_ptr<IDesignPropertyTable> defaultTable(IDesignAsset* pIAsset, const char* zFunction)
 {
     auto pTable = own(IDataFrontEnd::toplevel(pIAsset, IDataFrontEnd::eUserXML));
+    if (const auto* pAsset = dynamic_cast<const infrastructure::AbstractBoundary*>(pIAsset);
+        !pTable && pAsset && pAsset->asset() && pAsset->asset()->isCompanion())
+        raise<IllegalStateException>(kCompanion, pIAsset->URI());
     if (!pTable)
         raise<MemoryException>({"Memory allocation failed", zFunction, kzSource, 0});
     return pTable;
