@@ -226,6 +226,32 @@ TEST_F(HostilePackageTest, AGuidPartThatCannotBeReadHidesOnlyItsOwner)
     EXPECT_EQ(readings, 1) << "the index is built once";
 }
 
+TEST_F(HostilePackageTest, APartBelowItsOwnerInAnotherCaseBelongsToIt)
+{
+    addResource(*own(component()->createFolder(u"f")), u"deep", "deep");
+    store();
+    zip_t* pZip = zip_open(zPath.c_str(), 0, nullptr);
+    for (const auto& [zFrom, zTo] :
+         {std::pair{"K/c.assets/r", "K/C.assets/r"}, {"K/c.assets/f/deep", "K/c.ASSETS/f/deep"}})
+        EXPECT_EQ(zip_file_rename(pZip, zip_name_locate(pZip, zFrom, 0), zTo, 0), 0);
+    EXPECT_EQ(zip_close(pZip), 0);
+    load();
+
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(namesOf(component()->enumerateResources()), Names{"r"});
+        const auto pFolder = own(component()->findFolder(u"f"));
+        ASSERT_TRUE(pFolder);
+        EXPECT_EQ(namesOf(pFolder->enumerateResources()), Names{"deep"});
+        for (const auto& pResource : eachOwned(pFolder->enumerateResources()))
+            EXPECT_EQ(readResource(*pResource), "deep");
+        EXPECT_EQ(namesOf(component(u"d")->enumerateResources()), Names{"r"});
+        reload();
+    }
+    EXPECT_TRUE(root()->part(u"/K/C.assets/r"));
+    pBroker->requestComponentService()->destroyComponent(component().get());
+    EXPECT_EQ(partNames(*root()), (Names{"/K/d", "/K/d.assets/r", "/package.guid"}));
+}
+
 TEST_F(HostilePackageTest, RandomRelationshipsNeverCrashOrHang)
 {
     const WideString types[] = {uri::kzResource, uri::kzSegment,   uri::kzGuid,     uri::kzThumbnail, uri::kzMetadata,

@@ -5,6 +5,7 @@
 #include "design/package/infrastructure/BoundaryResource.h"
 #include "design/package/infrastructure/BoundarySegment.h"
 
+#include <veltrix/core/string/StringAlgorithm.h>
 #include <zel/design/RelationshipType.h>
 #include <zel/design/infrastructure/PackageDriver.h>
 #include <zel/logical/package/Root.h>
@@ -16,6 +17,7 @@ namespace zel::infrastructure {
 namespace {
 
 using namespace descriptor;
+using core::string::StringAlgorithm;
 using logical::package::Relationship;
 
 constexpr const char* kzPath = "src/design/package/infrastructure/PackageDriver";
@@ -66,11 +68,14 @@ WideString contentsPrefix(const WideString& zOwnerURI)
 }
 
 /// An owner's name is thus always shorter than its child's, so no chain of stored owners can be a cycle, and nothing
-/// joins a component from outside the folder that its signatures and its protection cover.
+/// joins a component from outside the folder that its signatures and its protection cover. Part names compare
+/// ignoring ASCII case.
 void requireBelow(const WideString& zChildURI, const WideString& zOwnerURI, const Message& failure)
 {
     const WideString zPrefix = contentsPrefix(zOwnerURI);
-    if (!zChildURI.startsWith(zPrefix) || zChildURI.length() == zPrefix.length())
+    const std::u16string_view zStart = zChildURI.view().substr(0, zPrefix.length());
+    if (StringAlgorithm::ToUpperASCII(zStart) != StringAlgorithm::ToUpperASCII(zPrefix) ||
+        zChildURI.length() == zPrefix.length())
         raise<SideEffectException>(failure);
     if (std::cmp_greater(std::ranges::count(zChildURI, u'/'), PackageDriver::knMaxDepth))
         raise<SideEffectException>(kTooDeep, zChildURI);
