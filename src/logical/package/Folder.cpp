@@ -251,6 +251,13 @@ void Folder::_collectFolders(std::vector<SharedPtr<Folder>>& folders, bool bRecu
     }
 }
 
+bool Folder::_holdsFolderIgnoringCase(const WideString& zName)
+{
+    const Mutex::ScopedLock lock(*_spTreeMutex);
+    _loadFolders();
+    return _pChildren->folders.holdsIgnoringCase(zName);
+}
+
 void Folder::_loadParts()
 {
     if (const SharedPtr<Root> spRoot = _bPartsLoaded ? nullptr : root()) {

@@ -88,6 +88,8 @@ private:
     void _collectFolders(std::vector<SharedPtr<Folder>>& folders, bool bRecursive);
     void _loadParts();
     void _loadFolders();
+    /// Whether a sub-folder has the name, ignoring ASCII case.
+    bool _holdsFolderIgnoringCase(const WideString& zName);
     void _removePart(const SharedPtr<Part>& spPart);
     void _removeFolder(const SharedPtr<Folder>& spFolder);
 
