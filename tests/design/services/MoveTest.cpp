@@ -5,6 +5,8 @@
 #include <zel/design/metadata/IDesignPropertyValue.h>
 #include <zel/design/reference/IDesignReference.h>
 
+#include <zip.h>
+
 namespace zel::test {
 namespace {
 
@@ -99,6 +101,31 @@ TEST_F(Move, ResourceTakesItsMetadataAndItsLinksWithTheAssetsThatStay)
         EXPECT_EQ(urisOf(pPackage->enumerateRelatedResources()), moved);
         EXPECT_EQ(own(component(u"pictured")->thumbnail())->URI(), pResource->URI());
         EXPECT_EQ(root()->part(moved[0])->firstRelationship(kzShows)->target(), u"https://example.com/spec");
+    }
+}
+
+TEST_F(Move, ALinkToAMissingPartIsReportedAndLeftOut)
+{
+    {
+        const auto pComponent = addComponent();
+        const auto pResource = addResource(*own(pComponent->createFolder(u"f")), u"r", "bytes");
+        pResource->addRelationship(addResource(*pComponent, u"gone").get(), kzUses);
+        pResource->addRelationship(addResource(*pComponent, u"kept").get(), kzUses);
+    }
+    save();
+    zip_t* pZip = zip_open(zPath.c_str(), 0, nullptr);
+    EXPECT_EQ(zip_delete(pZip, zip_name_locate(pZip, "K/c.assets/gone", 0)), 0);
+    EXPECT_EQ(zip_close(pZip), 0);
+    load();
+    Reports reports;
+
+    resources().moveResource(own(component()->createFolder(u"g")).get(), resourceAt(u"/K/c.assets/f/r").get());
+    resources().moveFolder(own(component()->createFolder(u"h")).get(), own(component()->findFolder(u"g")).get());
+    EXPECT_TRUE(reports.has(Reports::eWarning, "[/K/c.assets/gone]"));
+    for (int nPass = 0; nPass < 2; ++nPass, reload()) {
+        const auto pResource = resourceAt(u"/K/c.assets/h/g/r");
+        EXPECT_EQ(readResource(*pResource), "bytes");
+        EXPECT_EQ(urisOf(pResource->enumerateRelatedResources()), Names{"/K/c.assets/kept"});
     }
 }
 
