@@ -3,6 +3,7 @@
 #include <zel/design/RelationshipType.h>
 #include <zel/design/services/IDesignComponentService.h>
 
+#include <cstring>
 #include <random>
 
 #include <zip.h>
@@ -100,7 +101,7 @@ TEST_F(HostilePackageTest, ALoadReportsWhatIsNotTheOwnersAndKeepsTheRest)
     EXPECT_EQ(namesOf(component()->enumerateResources()), Names{"r"});
     EXPECT_EQ(namesOf(component()->enumerateSegments()), Names{"s"});
     EXPECT_EQ(namesOf(own(component()->findSegment(u"s"))->enumerateSegments()), Names{"t"});
-    EXPECT_TRUE(reports.has(Reports::eWarning, "[/K/c.assets/missing] not found"));
+    EXPECT_TRUE(reports.has(Reports::eError, "The part [/K/c.assets/missing] that [/K/c] holds is missing."));
     EXPECT_TRUE(reports.has(Reports::eError, "slashPos != childURI.npos"));
 
     pBroker->requestComponentService()->destroyComponent(component().get());
@@ -250,6 +251,50 @@ TEST_F(HostilePackageTest, APartBelowItsOwnerInAnotherCaseBelongsToIt)
     EXPECT_TRUE(root()->part(u"/K/C.assets/r"));
     pBroker->requestComponentService()->destroyComponent(component().get());
     EXPECT_EQ(partNames(*root()), (Names{"/K/d", "/K/d.assets/r", "/package.guid"}));
+}
+
+TEST_F(HostilePackageTest, AMissingPartOrRelationshipsPartFailsAloneAndTakesNothingWithIt)
+{
+    store();
+    const Names stored = partNames(*root());
+    const std::string zSound = readFile(zPath);
+    struct Case {
+        const char* zEntry;
+        const char* zNamed;
+        const char16_t* zRecordHolder;
+    };
+    const Case cases[] = {{"K/c.assets/r", "[/K/c.assets/r]", u"/K/c"},
+                          {"K/c.assets/s", "[/K/c.assets/s]", u"/K/c"},
+                          {"K/c", "[/K/c]", u"/"},
+                          {"K/_rels/c.rels", "/K/c", nullptr},
+                          {"K/c.assets/_rels/s.rels", "/K/c.assets/s", nullptr}};
+    for (const auto& [zEntry, zNamed, zRecordHolder] : cases) {
+        SCOPED_TRACE(zEntry);
+        writeFile(zPath, zSound);
+        zip_t* pZip = zip_open(zPath.c_str(), 0, nullptr);
+        EXPECT_EQ(zip_delete(pZip, zip_name_locate(pZip, zEntry, 0)), 0);
+        EXPECT_EQ(zip_close(pZip), 0);
+        reports.clear();
+        load();
+
+        for (const auto& pComponent : eachOwned(pPackage->enumerateComponents()))
+            tolerate([&] { visit(*pComponent), walk(*pComponent), addResource(*pComponent, u"new"); });
+        EXPECT_TRUE(reports.has(Reports::eError, zNamed) || reports.has(Reports::eException, zNamed));
+        EXPECT_EQ(namesOf(component(u"d")->enumerateResources()), (Names{"new", "r"}));
+
+        Names kept = stored;
+        std::erase(kept, std::string("/") + zEntry);
+        for (int i = 0; i < 2; ++i) {
+            reload();
+            const Names names = partNames(*root());
+            EXPECT_TRUE(std::ranges::includes(names, kept));
+        }
+        if (zRecordHolder) {
+            const SharedPtr<Part> spHolder = root()->part(zRecordHolder);
+            RelationshipSource& holder = spHolder ? static_cast<RelationshipSource&>(*spHolder) : *root();
+            EXPECT_EQ(holder.relationshipsTo(std::string(zNamed).substr(1, std::strlen(zNamed) - 2)).size(), 1u);
+        }
+    }
 }
 
 TEST_F(HostilePackageTest, RandomRelationshipsNeverCrashOrHang)
