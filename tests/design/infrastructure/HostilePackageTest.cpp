@@ -297,6 +297,79 @@ TEST_F(HostilePackageTest, AMissingPartOrRelationshipsPartFailsAloneAndTakesNoth
     }
 }
 
+/// The URIs of every asset that can be reached below a folder, and the bytes of each resource.
+void outline(IDesignFolder& folder, Names& lines)
+{
+    for (const auto& pResource : eachOwned(folder.enumerateResources())) {
+        const auto pReader = own(pResource->createDataReader());
+        lines.push_back(pResource->URI().utf8() + " " +
+                        (pReader && pReader->open() ? core::io::readToEnd(*pReader) : std::string("unreadable")));
+        for (const auto& pTarget : eachOwned(pResource->enumerateRelatedResources()))
+            lines.push_back(pResource->URI().utf8() + " uses " + pTarget->URI().utf8());
+    }
+    for (const auto& pFolder : eachOwned(folder.enumerateFolders()))
+        outline(*pFolder, lines);
+    for (const auto& pSegment : eachOwned(folder.enumerateSegments())) {
+        lines.push_back(pSegment->URI().utf8());
+        outline(*pSegment, lines);
+    }
+}
+
+TEST_F(HostilePackageTest, EachMissingEntryIsReportedAndTakesNothingElse)
+{
+    {
+        const auto pResource = assetAt(*pPackage, u"/K/c.assets/r");
+        pResource->addRelationship(assetAt(*pPackage, u"/K/c.assets/s.assets/f/r").get(), kzUses);
+        writeResource(*pResource, "top");
+        own(component()->createPrimitive(u"mass", IDesignProperty::eDouble)).reset();
+        component()->thumbnail(own(pPackage->createThumbnail(u"image/png")).get());
+    }
+    save();
+    const std::string zSound = readFile(zPath);
+    const auto describeAll = [&] {
+        Names lines;
+        for (const auto& pComponent : eachOwned(pPackage->enumerateComponents())) {
+            lines.push_back(pComponent->URI().utf8());
+            tolerate([&] { outline(*pComponent, lines); });
+        }
+        return lines;
+    };
+    load();
+    const Names sound = describeAll();
+    const Names stored = partNames(*root());
+
+    zip_t* pZip = zip_open(zPath.c_str(), 0, nullptr);
+    Names entries;
+    for (zip_int64_t n = 0; n < zip_get_num_entries(pZip, 0); ++n)
+        entries.push_back(zip_get_name(pZip, n, 0));
+    zip_discard(pZip);
+
+    for (const std::string& zEntry : entries) {
+        SCOPED_TRACE(zEntry);
+        writeFile(zPath, zSound);
+        pZip = zip_open(zPath.c_str(), 0, nullptr);
+        EXPECT_EQ(zip_delete(pZip, zip_name_locate(pZip, zEntry.c_str(), 0)), 0);
+        EXPECT_EQ(zip_close(pZip), 0);
+        reports.clear();
+        try {
+            load();
+        } catch (const Exception& failure) {
+            EXPECT_TRUE(std::string(failure.what()).find(zEntry.substr(0, zEntry.find('/'))) != std::string::npos)
+                << failure.what();
+            continue;
+        }
+        const Names damaged = describeAll();
+        const bool bReported = reports.has(Reports::eError, "") || reports.has(Reports::eException, "");
+        EXPECT_TRUE(damaged == sound || bReported) << testing::PrintToString(damaged);
+
+        Names kept = stored;
+        std::erase(kept, '/' + zEntry);
+        ASSERT_NO_THROW(reload());
+        EXPECT_TRUE(std::ranges::includes(partNames(*root()), kept)) << testing::PrintToString(partNames(*root()));
+        EXPECT_EQ(describeAll(), damaged);
+    }
+}
+
 TEST_F(HostilePackageTest, RandomRelationshipsNeverCrashOrHang)
 {
     const WideString types[] = {uri::kzResource, uri::kzSegment,   uri::kzGuid,     uri::kzThumbnail, uri::kzMetadata,

@@ -19,6 +19,7 @@ namespace {
 using namespace descriptor;
 using core::string::StringAlgorithm;
 using logical::package::Relationship;
+using Links = std::vector<SharedPtr<Relationship>>;
 
 constexpr const char* kzPath = "src/design/package/infrastructure/PackageDriver";
 constexpr const char* kzLiesBelow = "(slashPos != childURI.npos) && ((slashPos+1) < childURI.length())";
@@ -91,6 +92,8 @@ struct PackageDriver::StoredChild {
     WideString zOwnerURI;
     /// The part's own parent association, when it is the part that names its owner.
     SharedPtr<Relationship> spAssociation;
+    /// Whether the part was looked up by its name, rather than loaded by its owner.
+    bool bLookedUp = false;
 
     static std::optional<StoredChild> namedByOwner(const SharedPtr<Part>& spPart, const WideString& zOwnerURI,
                                                    const WideString& zRelType)
@@ -108,7 +111,26 @@ struct PackageDriver::StoredChild {
                 continue;
             const WideString zSpec = tokenOf(spRelationship->type(), 1);
             if (const auto eKind = childKindIn(zSpec))
-                return StoredChild{spPart, *eKind, zSpec, spRelationship->target(), spRelationship};
+                return StoredChild{spPart, *eKind, zSpec, spRelationship->target(), spRelationship, true};
+        }
+        return std::nullopt;
+    }
+
+    /// For a part that lost its own relationships: the owner that its name gives, when that one names it as its child.
+    static std::optional<StoredChild> namedByOwnerOfItsFolder(const SharedPtr<Part>& spPart)
+    {
+        const WideString zURI = spPart->name();
+        const std::size_t nEnd = zURI.rfind(WideString(FolderAsset::kzAssetsSuffix) + u'/');
+        const SharedPtr<Root> spRoot = nEnd != WideString::npos ? spPart->root() : nullptr;
+        const SharedPtr<Part> spOwner = spRoot ? spRoot->part(zURI.substr(0, nEnd)) : nullptr;
+        for (const SharedPtr<Relationship>& spRelationship : spOwner ? spOwner->relationshipsTo(zURI) : Links()) {
+            auto child = RelationshipType::isSystemType(spRelationship->type())
+                             ? namedByOwner(spPart, spOwner->name(), spRelationship->type())
+                             : std::nullopt;
+            if (child) {
+                child->bLookedUp = true;
+                return child;
+            }
         }
         return std::nullopt;
     }
@@ -149,9 +171,11 @@ SharedPtr<Node::Handle> PackageDriver::resolveNode(const WideString& zURI, const
         report::warning(u"URI provided [" + zURI + u"] not found in the package!");
         return nullptr;
     }
-    const std::optional<StoredChild> child = zOwnerURI.isEmpty() || zRelType.isEmpty()
-                                                 ? StoredChild::namingItsOwner(spPart)
-                                                 : StoredChild::namedByOwner(spPart, zOwnerURI, zRelType);
+    std::optional<StoredChild> child = zOwnerURI.isEmpty() || zRelType.isEmpty()
+                                           ? StoredChild::namingItsOwner(spPart)
+                                           : StoredChild::namedByOwner(spPart, zOwnerURI, zRelType);
+    if (!child && zOwnerURI.isEmpty())
+        child = StoredChild::namedByOwnerOfItsFolder(spPart);
     return child ? _resolveChild(*child) : nullptr;
 }
 
@@ -183,7 +207,7 @@ SharedPtr<Node::Handle> PackageDriver::_addChild(const StoredChild& child, const
     // A create files its node, and a destroy removes its part, before it gives up its claim. So the claim is tested
     // before the node is looked for, and again after it, since a destroy that began in between may have taken the
     // node away already: a part that is only passing through is never given a node.
-    const auto isChanging = [&] { return child.spAssociation && _isClaimed(key.hash()); };
+    const auto isChanging = [&] { return child.bLookedUp && _isClaimed(key.hash()); };
     const bool bChanging = isChanging();
     if (SharedPtr<Node::Handle> spKnown = findNode(key))
         return spKnown;

@@ -62,6 +62,17 @@ bool areLinkEnds(const AbstractBoundary* pSource, const AbstractBoundary* pTarge
            contract::precondition(!zRelType.isEmpty(), zTypeExpression, "false");
 }
 
+/// A stored segment or resource names its owner, so one that does not has lost what its relationships part held.
+bool hasLostRelationships(const Asset& asset, const std::vector<SharedPtr<Relationship>>& relationships)
+{
+    if (asset.isCreated() || asset.elementType() == RelationshipDescriptor::eComponent ||
+        !asset.URI().contains(WideString(FolderAsset::kzAssetsSuffix) + u'/'))
+        return false;
+    return std::ranges::none_of(relationships, [](const SharedPtr<Relationship>& spRelationship) {
+        return RelationshipType::isSystemType(spRelationship->type(), word::kzAssociation, word::kzParent);
+    });
+}
+
 /// A cloner of the one pair; none after a report. `zResult` is what the operation then returns, null for nothing.
 std::optional<AssetCloner> clonerOf(IDesignAsset* pISource, IDesignAsset* pICopy, const char* zResult)
 {
@@ -338,7 +349,10 @@ void DesignAssetService::loadRefRelationship(AbstractBoundary* pAsset)
         raise<ThreadException>(kBeingDestroyed);
 
     asset.relationshipsLoad().run([&] {
-        for (const SharedPtr<Relationship>& spRelationship : partOf(*pAsset)->relationshipList()) {
+        const auto relationships = partOf(*pAsset)->relationshipList();
+        if (hasLostRelationships(asset, relationships))
+            report::error(u"The relationships of [" + asset.URI() + u"] are missing, so its links are not known.");
+        for (const SharedPtr<Relationship>& spRelationship : relationships) {
             const auto spTarget =
                 isClientLink(*spRelationship) ? driver.storedLinkTarget(spRelationship->target()) : nullptr;
             if (spTarget) {
