@@ -315,6 +315,17 @@ void outline(IDesignFolder& folder, Names& lines)
     }
 }
 
+/// The same for every component of a package, as far as each can be read.
+Names outline(IDesignPackage& package)
+{
+    Names lines;
+    for (const auto& pComponent : eachOwned(package.enumerateComponents())) {
+        lines.push_back(pComponent->URI().utf8());
+        tolerate([&] { outline(*pComponent, lines); });
+    }
+    return lines;
+}
+
 TEST_F(HostilePackageTest, EachMissingEntryIsReportedAndTakesNothingElse)
 {
     {
@@ -326,14 +337,7 @@ TEST_F(HostilePackageTest, EachMissingEntryIsReportedAndTakesNothingElse)
     }
     save();
     const std::string zSound = readFile(zPath);
-    const auto describeAll = [&] {
-        Names lines;
-        for (const auto& pComponent : eachOwned(pPackage->enumerateComponents())) {
-            lines.push_back(pComponent->URI().utf8());
-            tolerate([&] { outline(*pComponent, lines); });
-        }
-        return lines;
-    };
+    const auto describeAll = [&] { return outline(*pPackage); };
     load();
     const Names sound = describeAll();
     const Names stored = partNames(*root());
@@ -367,6 +371,59 @@ TEST_F(HostilePackageTest, EachMissingEntryIsReportedAndTakesNothingElse)
         ASSERT_NO_THROW(reload());
         EXPECT_TRUE(std::ranges::includes(partNames(*root()), kept)) << testing::PrintToString(partNames(*root()));
         EXPECT_EQ(describeAll(), damaged);
+    }
+}
+
+TEST_F(HostilePackageTest, ARelationshipLedElsewhereIsReportedAndTakesNothingElse)
+{
+    assetAt(*pPackage, u"/K/c.assets/r")
+        ->addRelationship(assetAt(*pPackage, u"/K/c.assets/s.assets/f/r").get(), kzUses);
+    save();
+    const std::string zSound = readFile(zPath);
+    load();
+    const Names sound = outline(*pPackage);
+    const Names stored = partNames(*root());
+
+    std::vector<std::pair<WideString, std::size_t>> links;
+    Names sources = stored;
+    sources.push_back("/");
+    for (const std::string& zName : sources) {
+        const SharedPtr<Part> spPart = root()->part(WideString(zName));
+        RelationshipSource& source = spPart ? static_cast<RelationshipSource&>(*spPart) : *root();
+        for (std::size_t n = 0; n < source.relationshipList().size(); ++n)
+            links.emplace_back(WideString(zName), n);
+    }
+    for (const auto& [zSource, nLink] : links) {
+        for (const WideString& zTarget :
+             std::initializer_list<WideString>{u"/K/d.assets/r", zSource, u"https://example.com/x"}) {
+            SCOPED_TRACE(zSource.utf8() + " #" + std::to_string(nLink) + " to " + zTarget.utf8());
+            writeFile(zPath, zSound);
+            load();
+            const SharedPtr<Part> spPart = root()->part(zSource);
+            RelationshipSource& source = spPart ? static_cast<RelationshipSource&>(*spPart) : *root();
+            const SharedPtr<logical::package::Relationship> spLink = source.relationshipList().at(nLink);
+            source.removeRelationship(spLink);
+            if (zTarget.startsWith(u"https:") || !root()->part(zTarget))
+                source.addExternalRelationship(zTarget, spLink->type());
+            else
+                source.addRelationship(root()->part(zTarget), spLink->type());
+            client::ZipRoot::of(root()).save(zPath);
+            reports.clear();
+
+            try {
+                load();
+            } catch (const Exception&) {
+                continue;
+            }
+            // A client's link may lead anywhere.
+            const Names damaged = outline(*pPackage);
+            const bool bReported = reports.has(Reports::eError, "") || reports.has(Reports::eException, "") ||
+                                   reports.has(Reports::eWarning, "");
+            EXPECT_TRUE(damaged == sound || bReported || spLink->type() == kzUses) << testing::PrintToString(damaged);
+            ASSERT_NO_THROW(reload());
+            EXPECT_TRUE(std::ranges::includes(partNames(*root()), stored));
+            EXPECT_EQ(outline(*pPackage), damaged);
+        }
     }
 }
 

@@ -163,6 +163,9 @@ IDesignAsset* PackageDriver::URIToAssetGivenOwnerAndType(const WideString& zURI,
 SharedPtr<Node::Handle> PackageDriver::resolveNode(const WideString& zURI, const WideString& zOwnerURI,
                                                    const WideString& zRelType)
 {
+    // An owner's relationship may lead to any element, also to one that is known already, such as the owner itself.
+    if (!zOwnerURI.isEmpty() && !zRelType.isEmpty())
+        requireBelow(zURI, zOwnerURI, kNotBelowOwner);
     if (SharedPtr<Node::Handle> spKnown = findNode(ElementKey::asset(zURI)))
         return spKnown;
 
