@@ -19,6 +19,17 @@ const WideString kzSegmentParent = RelationshipType::make(u"association", u"1.0"
 const WideString kzBackLink = RelationshipType::make(u"association", u"1.0", u"target", u"design-resource-1.0");
 const WideString kzUses = u"urn:test:uses";
 
+/// The names of the entries of a ZIP file, in its order.
+Names entriesOf(const std::string& zPath)
+{
+    zip_t* pZip = zip_open(zPath.c_str(), ZIP_RDONLY, nullptr);
+    Names entries;
+    for (zip_int64_t n = 0; n < zip_get_num_entries(pZip, 0); ++n)
+        entries.push_back(zip_get_name(pZip, n, 0));
+    zip_discard(pZip);
+    return entries;
+}
+
 /// The library's exceptions are a fair answer to a hostile package.
 void tolerate(const std::function<void()>& action)
 {
@@ -342,16 +353,12 @@ TEST_F(HostilePackageTest, EachMissingEntryIsReportedAndTakesNothingElse)
     const Names sound = describeAll();
     const Names stored = partNames(*root());
 
-    zip_t* pZip = zip_open(zPath.c_str(), 0, nullptr);
-    Names entries;
-    for (zip_int64_t n = 0; n < zip_get_num_entries(pZip, 0); ++n)
-        entries.push_back(zip_get_name(pZip, n, 0));
-    zip_discard(pZip);
+    const Names entries = entriesOf(zPath);
 
     for (const std::string& zEntry : entries) {
         SCOPED_TRACE(zEntry);
         writeFile(zPath, zSound);
-        pZip = zip_open(zPath.c_str(), 0, nullptr);
+        zip_t* pZip = zip_open(zPath.c_str(), 0, nullptr);
         EXPECT_EQ(zip_delete(pZip, zip_name_locate(pZip, zEntry.c_str(), 0)), 0);
         EXPECT_EQ(zip_close(pZip), 0);
         reports.clear();
@@ -371,6 +378,39 @@ TEST_F(HostilePackageTest, EachMissingEntryIsReportedAndTakesNothingElse)
         ASSERT_NO_THROW(reload());
         EXPECT_TRUE(std::ranges::includes(partNames(*root()), kept)) << testing::PrintToString(partNames(*root()));
         EXPECT_EQ(describeAll(), damaged);
+    }
+}
+
+TEST_F(HostilePackageTest, EachEntryNamedInAnotherCaseReadsAsBefore)
+{
+    assetAt(*pPackage, u"/K/c.assets/r")
+        ->addRelationship(assetAt(*pPackage, u"/K/c.assets/s.assets/f/r").get(), kzUses);
+    save();
+    const std::string zSound = readFile(zPath);
+    const auto upperOutline = [&] {
+        Names lines = outline(*pPackage);
+        for (std::string& zLine : lines)
+            std::ranges::transform(zLine, zLine.begin(), [](unsigned char c) { return std::toupper(c); });
+        return lines;
+    };
+    load();
+    const Names sound = upperOutline();
+
+    const Names entries = entriesOf(zPath);
+    for (const std::string& zEntry : entries) {
+        SCOPED_TRACE(zEntry);
+        std::string zUpper = zEntry;
+        std::ranges::transform(zUpper, zUpper.begin(), [](unsigned char c) { return std::toupper(c); });
+        writeFile(zPath, zSound);
+        zip_t* pZip = zip_open(zPath.c_str(), 0, nullptr);
+        EXPECT_EQ(zip_file_rename(pZip, zip_name_locate(pZip, zEntry.c_str(), 0), zUpper.c_str(), 0), 0);
+        EXPECT_EQ(zip_close(pZip), 0);
+        reports.clear();
+
+        load();
+        EXPECT_EQ(upperOutline(), sound);
+        ASSERT_NO_THROW(reload());
+        EXPECT_EQ(upperOutline(), sound);
     }
 }
 

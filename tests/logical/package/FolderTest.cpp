@@ -106,7 +106,7 @@ TEST_F(FolderTest, NoFolderIsMadeBesideOneWhoseNameDiffersOnlyInCase)
         EXPECT_FALSE(spRoot->folder(zPath, true)) << zPath;
         EXPECT_TRUE(reports.has(Reports::eError, zPath.substr(0, zPath.find(u'/', 1)).utf8())) << zPath;
     }
-    EXPECT_FALSE(spRoot->findOrCreateFolder(u"docs"));
+    EXPECT_EQ(spRoot->findOrCreateFolder(u"docs"), spRoot->folder(u"/Docs", false));
     EXPECT_TRUE(spRoot->folder(u"/Docs", true)->findOrCreateFolder(u"docs"));
     EXPECT_EQ(spRoot->findOrCreateFolder(u"New"), spNew);
 
