@@ -108,7 +108,7 @@ TEST_F(Move, ALinkToAMissingPartIsReportedAndLeftOut)
 {
     {
         const auto pComponent = addComponent();
-        const auto pResource = addResource(*own(pComponent->createFolder(u"f")), u"r", "bytes");
+        const auto pResource = addResource(*own(pComponent->createSegment(u"s")), u"r", "bytes");
         pResource->addRelationship(addResource(*pComponent, u"gone").get(), kzUses);
         pResource->addRelationship(addResource(*pComponent, u"kept").get(), kzUses);
     }
@@ -119,11 +119,13 @@ TEST_F(Move, ALinkToAMissingPartIsReportedAndLeftOut)
     load();
     Reports reports;
 
-    resources().moveResource(own(component()->createFolder(u"g")).get(), resourceAt(u"/K/c.assets/f/r").get());
+    resources().moveResource(own(component()->createFolder(u"f")).get(), resourceAt(u"/K/c.assets/s.assets/r").get());
+    resources().moveResource(own(component()->findSegment(u"s")).get(), resourceAt(u"/K/c.assets/f/r").get());
+    segments().moveSegment(own(component()->createFolder(u"g")).get(), own(component()->findSegment(u"s")).get());
     resources().moveFolder(own(component()->createFolder(u"h")).get(), own(component()->findFolder(u"g")).get());
     EXPECT_TRUE(reports.has(Reports::eWarning, "[/K/c.assets/gone]"));
     for (int nPass = 0; nPass < 2; ++nPass, reload()) {
-        const auto pResource = resourceAt(u"/K/c.assets/h/g/r");
+        const auto pResource = resourceAt(u"/K/c.assets/h/g/s.assets/r");
         EXPECT_EQ(readResource(*pResource), "bytes");
         EXPECT_EQ(urisOf(pResource->enumerateRelatedResources()), Names{"/K/c.assets/kept"});
     }
