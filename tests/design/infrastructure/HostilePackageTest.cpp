@@ -113,7 +113,7 @@ TEST_F(HostilePackageTest, ALoadReportsWhatIsNotTheOwnersAndKeepsTheRest)
     EXPECT_EQ(namesOf(component()->enumerateSegments()), Names{"s"});
     EXPECT_EQ(namesOf(own(component()->findSegment(u"s"))->enumerateSegments()), Names{"t"});
     EXPECT_TRUE(reports.has(Reports::eError, "The part [/K/c.assets/missing] that [/K/c] holds is missing."));
-    EXPECT_TRUE(reports.has(Reports::eError, "slashPos != childURI.npos"));
+    EXPECT_TRUE(reports.has(Reports::eError, "The part [/K/d.assets/r] that [/K/c] holds is left out: (slashPos"));
 
     pBroker->requestComponentService()->destroyComponent(component().get());
     EXPECT_EQ(namesOf(component(u"d")->enumerateResources()), Names{"r"});

@@ -52,6 +52,9 @@ void loadChild(PackageDriver& driver, const WideString& zOwnerURI, const Relatio
     }
     try {
         driver.resolveNode(relationship.target(), zOwnerURI, relationship.type());
+    } catch (const Exception& failure) {
+        report::error(u"The part [" + relationship.target() + u"] that [" + zOwnerURI + u"] holds is left out: " +
+                      WideString(failure.what()));
     } catch (...) {
         report::currentException();
     }
