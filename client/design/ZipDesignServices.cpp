@@ -63,6 +63,10 @@ void indexComponent(PackageDriver& driver, const Relationship& relationship)
 {
     const WideString zURI = relationship.target();
     const SharedPtr<Part> spPart = driver.logicalRoot()->part(zURI);
+    if (!spPart && relationship.targetMode() == logical::package::eInternal) {
+        report::error(u"The part of the component [" + zURI + u"] is missing, so the component is skipped.");
+        return;
+    }
     if (!spPart || std::ranges::count(zURI, u'/') != 2) {
         report::warning(u"The component relationship to [" + zURI + u"] leads to no component and is skipped.");
         return;

@@ -27,10 +27,12 @@ public:
 
     /// Null when there is none.
     virtual IDesignResource* thumbnail() = 0;
-    /// Takes a resource of the same package, or null for none. The caller keeps the object.
+    /// Takes a resource of the same package, or null for none. The caller keeps the object. A part that keeps another
+    /// asset's metadata, GUID or password refuses one with `IllegalStateException`.
     virtual void thumbnail(IDesignResource* pIThumbnail) = 0;
 
-    /// Made at the first call and stored with the package from then on.
+    /// Made at the first call and stored with the package from then on. Nil for a part that keeps another asset's
+    /// metadata, GUID or password, which has none of its own.
     virtual ZELUUID guid() = 0;
 
     /// Whether the asset is stored encrypted.

@@ -108,8 +108,10 @@ SharedPtr<Folder> Folder::findOrCreateFolder(const WideString& zName)
         return nullptr;
 
     const Mutex::ScopedLock lock(*_spTreeMutex);
-    const SharedPtr<Folder> spFound = folder(zName);
-    return spFound ? spFound : _createFolder(zName, false);
+    if (SharedPtr<Folder> spFound = folder(zName))
+        return spFound;
+    const SharedPtr<Folder> spNamesake = _folderIgnoringCase(zName);
+    return spNamesake ? spNamesake : _createFolder(zName, false);
 }
 
 WideString Folder::name() const
@@ -249,6 +251,27 @@ void Folder::_collectFolders(std::vector<SharedPtr<Folder>>& folders, bool bRecu
         if (bRecursive)
             spFolder->_collectFolders(folders, true);
     }
+}
+
+bool Folder::_holdsFolderIgnoringCase(const WideString& zName)
+{
+    const Mutex::ScopedLock lock(*_spTreeMutex);
+    _loadFolders();
+    return _pChildren->folders.holdsIgnoringCase(zName);
+}
+
+SharedPtr<Folder> Folder::_folderIgnoringCase(const WideString& zName)
+{
+    using core::string::StringAlgorithm;
+    const Mutex::ScopedLock lock(*_spTreeMutex);
+    if (!_holdsFolderIgnoringCase(zName))
+        return nullptr;
+    const WideString zKey = StringAlgorithm::ToUpperASCII(zName.view());
+    for (const SharedPtr<Folder>& spFolder : _pChildren->folders) {
+        if (StringAlgorithm::ToUpperASCII(spFolder->shortName().view()) == zKey)
+            return spFolder;
+    }
+    return nullptr;
 }
 
 void Folder::_loadParts()

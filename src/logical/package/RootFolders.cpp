@@ -95,6 +95,12 @@ SharedPtr<Folder> Root::_linkFolder(Part& part)
 
 SharedPtr<Folder> Root::_createFolder(Folder& parent, const WideString& zPath, bool bLazy)
 {
+    // A stored package may hold such folders, but a new one could never be saved beside the other.
+    if (!bLazy && parent._holdsFolderIgnoringCase(WideString(path::shortName(zPath)))) {
+        report::error(u"A folder whose name differs only in case lies beside \"" + zPath + u"\", so it is not made.");
+        return nullptr;
+    }
+
     auto spFolder = makeShared<Folder>(zPath, root(), bLazy);
     if (_pBridgeFactory)
         spFolder->attachBridge(own(_pBridgeFactory->createFolderBridge(spFolder)));

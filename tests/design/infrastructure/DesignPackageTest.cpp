@@ -1,4 +1,4 @@
-#include "support/DesignFixture.h"
+#include "support/PropertyFixture.h"
 
 #include <zel/design/RelationshipType.h>
 #include <zel/design/services/ClientServices.h>
@@ -391,6 +391,47 @@ TEST_P(HeldObjectsTest, StaySafeToCallAndToDelete)
 }
 
 INSTANTIATE_TEST_SUITE_P(, HeldObjectsTest, testing::Values(eUnload, eReload, eDeleteAll));
+
+/// Asks every resource below a folder for all it has, as a viewer would, and changes nothing. A metadata or GUID
+/// part has no GUID, and no metadata, of its own.
+void look(IDesignFolder& folder)
+{
+    for (const auto& pResource : eachOwned(folder.enumerateResources())) {
+        own(pResource->thumbnail()).reset();
+        if (pResource->guid() != ZELUUID::nil())
+            namesOf(pResource->enumerateProperties());
+        else
+            EXPECT_TRUE(throws<IllegalStateException>([&] { pResource->enumerateProperties(); }, "no metadata"));
+    }
+    for (const auto& pFolder : eachOwned(folder.enumerateFolders()))
+        look(*pFolder);
+    for (const auto& pSegment : eachOwned(folder.enumerateSegments()))
+        look(*pSegment);
+}
+
+TEST_F(DesignPackageTest, WalksThatOnlyReadGrowThePackageOnce)
+{
+    const auto pComponent = addComponent();
+    const auto pResource = addResource(*own(pComponent->createSegment(u"s")), u"r", "bytes");
+    set(*own(pResource->createPrimitive(u"mass", IDesignProperty::eDouble)), 1.5);
+    set(*own(pComponent->createPrimitive(u"mass", IDesignProperty::eDouble)), 2.5);
+    reload();
+
+    look(*component());
+    reload();
+    const Names grown = partNames(*root());
+    EXPECT_EQ(std::ranges::count_if(grown, [](const std::string& zName) { return zName.ends_with(".xml.guid"); }), 0);
+    for (int i = 0; i < 3; ++i) {
+        look(*component());
+        reload();
+        EXPECT_EQ(partNames(*root()), grown);
+    }
+
+    const auto pMetadata = own(data::IDataFrontEnd::map(component().get(), data::IDataFrontEnd::eUserXML));
+    EXPECT_FALSE(data::IDataFrontEnd::toplevel(pMetadata.get(), data::IDataFrontEnd::eUserXML));
+    EXPECT_TRUE(throws<IllegalStateException>(
+        [&] { pMetadata->thumbnail(own(pPackage->createThumbnail(u"image/png")).get()); }, "no thumbnail"));
+}
 
 } // namespace
 } // namespace zel::test

@@ -3,6 +3,7 @@
 #include <zel/design/RelationshipType.h>
 #include <zel/design/services/IDesignComponentService.h>
 
+#include <cstring>
 #include <random>
 
 #include <zip.h>
@@ -17,6 +18,17 @@ const WideString kzResourceParent = RelationshipType::make(u"association", u"1.0
 const WideString kzSegmentParent = RelationshipType::make(u"association", u"1.0", u"parent", u"design-segment-1.0");
 const WideString kzBackLink = RelationshipType::make(u"association", u"1.0", u"target", u"design-resource-1.0");
 const WideString kzUses = u"urn:test:uses";
+
+/// The names of the entries of a ZIP file, in its order.
+Names entriesOf(const std::string& zPath)
+{
+    zip_t* pZip = zip_open(zPath.c_str(), ZIP_RDONLY, nullptr);
+    Names entries;
+    for (zip_int64_t n = 0; n < zip_get_num_entries(pZip, 0); ++n)
+        entries.push_back(zip_get_name(pZip, n, 0));
+    zip_discard(pZip);
+    return entries;
+}
 
 /// The library's exceptions are a fair answer to a hostile package.
 void tolerate(const std::function<void()>& action)
@@ -100,8 +112,8 @@ TEST_F(HostilePackageTest, ALoadReportsWhatIsNotTheOwnersAndKeepsTheRest)
     EXPECT_EQ(namesOf(component()->enumerateResources()), Names{"r"});
     EXPECT_EQ(namesOf(component()->enumerateSegments()), Names{"s"});
     EXPECT_EQ(namesOf(own(component()->findSegment(u"s"))->enumerateSegments()), Names{"t"});
-    EXPECT_TRUE(reports.has(Reports::eWarning, "[/K/c.assets/missing] not found"));
-    EXPECT_TRUE(reports.has(Reports::eError, "slashPos != childURI.npos"));
+    EXPECT_TRUE(reports.has(Reports::eError, "The part [/K/c.assets/missing] that [/K/c] holds is missing."));
+    EXPECT_TRUE(reports.has(Reports::eError, "The part [/K/d.assets/r] that [/K/c] holds is left out: (slashPos"));
 
     pBroker->requestComponentService()->destroyComponent(component().get());
     EXPECT_EQ(namesOf(component(u"d")->enumerateResources()), Names{"r"});
@@ -188,6 +200,271 @@ TEST_F(HostilePackageTest, APackageGuidPartThatLostItsRelationshipIsTakenBack)
     const auto guidLinks = std::ranges::count_if(root()->relationshipList(),
                                                  [](const auto& spLink) { return spLink->type() == uri::kzGuid; });
     EXPECT_EQ(guidLinks, 1);
+}
+
+TEST_F(HostilePackageTest, APackageGuidThatIsNoUUIDFailsAloneAndStaysAsStored)
+{
+    writePart(root()->part(u"/package.guid"), driverOf(*pPackage).guid().uuid() + "\n");
+    store();
+    load();
+
+    EXPECT_TRUE(throws<PostconditionException>([&] { driverOf(*pPackage).guid(); }, "setResult"));
+    addResource(*component(), u"new");
+    reload();
+    EXPECT_EQ(namesOf(component()->enumerateResources()), (Names{"new", "r"}));
+    EXPECT_TRUE(reports.has(Reports::eError, "[/package.guid]"));
+    EXPECT_EQ(readPart(root()->part(u"/package.guid")).back(), '\n');
+}
+
+TEST_F(HostilePackageTest, AGuidPartThatCannotBeReadHidesOnlyItsOwner)
+{
+    const ZELUUID lost = assetAt(*pPackage, u"/K/c.assets/r")->guid();
+    const ZELUUID kept = assetAt(*pPackage, u"/K/d.assets/r")->guid();
+    save();
+    std::string zBytes = readFile(zPath);
+    const std::size_t nAt = zBytes.find(lost.uuid());
+    ASSERT_NE(nAt, std::string::npos);
+    zBytes[nAt] = zBytes[nAt] == '0' ? '1' : '0';
+    writeFile(zPath, zBytes);
+    load();
+
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_TRUE(own(pPackage->findResourceByGUID(kept)));
+        EXPECT_FALSE(own(pPackage->findResourceByGUID(lost)));
+    }
+    const auto readings = std::ranges::count_if(reports.all(), [](const Reports::Report& report) {
+        return report.zText.find("not found by GUID") != std::string::npos;
+    });
+    EXPECT_EQ(readings, 1) << "the index is built once";
+}
+
+TEST_F(HostilePackageTest, APartBelowItsOwnerInAnotherCaseBelongsToIt)
+{
+    addResource(*own(component()->createFolder(u"f")), u"deep", "deep");
+    store();
+    zip_t* pZip = zip_open(zPath.c_str(), 0, nullptr);
+    for (const auto& [zFrom, zTo] :
+         {std::pair{"K/c.assets/r", "K/C.assets/r"}, {"K/c.assets/f/deep", "K/c.ASSETS/f/deep"}})
+        EXPECT_EQ(zip_file_rename(pZip, zip_name_locate(pZip, zFrom, 0), zTo, 0), 0);
+    EXPECT_EQ(zip_close(pZip), 0);
+    load();
+
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(namesOf(component()->enumerateResources()), Names{"r"});
+        const auto pFolder = own(component()->findFolder(u"f"));
+        ASSERT_TRUE(pFolder);
+        EXPECT_EQ(namesOf(pFolder->enumerateResources()), Names{"deep"});
+        for (const auto& pResource : eachOwned(pFolder->enumerateResources()))
+            EXPECT_EQ(readResource(*pResource), "deep");
+        EXPECT_EQ(namesOf(component(u"d")->enumerateResources()), Names{"r"});
+        reload();
+    }
+    EXPECT_TRUE(root()->part(u"/K/C.assets/r"));
+    pBroker->requestComponentService()->destroyComponent(component().get());
+    EXPECT_EQ(partNames(*root()), (Names{"/K/d", "/K/d.assets/r", "/package.guid"}));
+}
+
+TEST_F(HostilePackageTest, AMissingPartOrRelationshipsPartFailsAloneAndTakesNothingWithIt)
+{
+    store();
+    const Names stored = partNames(*root());
+    const std::string zSound = readFile(zPath);
+    struct Case {
+        const char* zEntry;
+        const char* zNamed;
+        const char16_t* zRecordHolder;
+    };
+    const Case cases[] = {{"K/c.assets/r", "[/K/c.assets/r]", u"/K/c"},
+                          {"K/c.assets/s", "[/K/c.assets/s]", u"/K/c"},
+                          {"K/c", "[/K/c]", u"/"},
+                          {"K/_rels/c.rels", "/K/c", nullptr},
+                          {"K/c.assets/_rels/s.rels", "/K/c.assets/s", nullptr}};
+    for (const auto& [zEntry, zNamed, zRecordHolder] : cases) {
+        SCOPED_TRACE(zEntry);
+        writeFile(zPath, zSound);
+        zip_t* pZip = zip_open(zPath.c_str(), 0, nullptr);
+        EXPECT_EQ(zip_delete(pZip, zip_name_locate(pZip, zEntry, 0)), 0);
+        EXPECT_EQ(zip_close(pZip), 0);
+        reports.clear();
+        load();
+
+        for (const auto& pComponent : eachOwned(pPackage->enumerateComponents()))
+            tolerate([&] { visit(*pComponent), walk(*pComponent), addResource(*pComponent, u"new"); });
+        EXPECT_TRUE(reports.has(Reports::eError, zNamed) || reports.has(Reports::eException, zNamed));
+        EXPECT_EQ(namesOf(component(u"d")->enumerateResources()), (Names{"new", "r"}));
+
+        Names kept = stored;
+        std::erase(kept, std::string("/") + zEntry);
+        for (int i = 0; i < 2; ++i) {
+            reload();
+            const Names names = partNames(*root());
+            EXPECT_TRUE(std::ranges::includes(names, kept));
+        }
+        if (zRecordHolder) {
+            const SharedPtr<Part> spHolder = root()->part(zRecordHolder);
+            RelationshipSource& holder = spHolder ? static_cast<RelationshipSource&>(*spHolder) : *root();
+            EXPECT_EQ(holder.relationshipsTo(std::string(zNamed).substr(1, std::strlen(zNamed) - 2)).size(), 1u);
+        }
+    }
+}
+
+/// The URIs of every asset that can be reached below a folder, and the bytes of each resource.
+void outline(IDesignFolder& folder, Names& lines)
+{
+    for (const auto& pResource : eachOwned(folder.enumerateResources())) {
+        const auto pReader = own(pResource->createDataReader());
+        lines.push_back(pResource->URI().utf8() + " " +
+                        (pReader && pReader->open() ? core::io::readToEnd(*pReader) : std::string("unreadable")));
+        for (const auto& pTarget : eachOwned(pResource->enumerateRelatedResources()))
+            lines.push_back(pResource->URI().utf8() + " uses " + pTarget->URI().utf8());
+    }
+    for (const auto& pFolder : eachOwned(folder.enumerateFolders()))
+        outline(*pFolder, lines);
+    for (const auto& pSegment : eachOwned(folder.enumerateSegments())) {
+        lines.push_back(pSegment->URI().utf8());
+        outline(*pSegment, lines);
+    }
+}
+
+/// The same for every component of a package, as far as each can be read.
+Names outline(IDesignPackage& package)
+{
+    Names lines;
+    for (const auto& pComponent : eachOwned(package.enumerateComponents())) {
+        lines.push_back(pComponent->URI().utf8());
+        tolerate([&] { outline(*pComponent, lines); });
+    }
+    return lines;
+}
+
+TEST_F(HostilePackageTest, EachMissingEntryIsReportedAndTakesNothingElse)
+{
+    {
+        const auto pResource = assetAt(*pPackage, u"/K/c.assets/r");
+        pResource->addRelationship(assetAt(*pPackage, u"/K/c.assets/s.assets/f/r").get(), kzUses);
+        writeResource(*pResource, "top");
+        own(component()->createPrimitive(u"mass", IDesignProperty::eDouble)).reset();
+        component()->thumbnail(own(pPackage->createThumbnail(u"image/png")).get());
+    }
+    save();
+    const std::string zSound = readFile(zPath);
+    const auto describeAll = [&] { return outline(*pPackage); };
+    load();
+    const Names sound = describeAll();
+    const Names stored = partNames(*root());
+
+    const Names entries = entriesOf(zPath);
+
+    for (const std::string& zEntry : entries) {
+        SCOPED_TRACE(zEntry);
+        writeFile(zPath, zSound);
+        zip_t* pZip = zip_open(zPath.c_str(), 0, nullptr);
+        EXPECT_EQ(zip_delete(pZip, zip_name_locate(pZip, zEntry.c_str(), 0)), 0);
+        EXPECT_EQ(zip_close(pZip), 0);
+        reports.clear();
+        try {
+            load();
+        } catch (const Exception& failure) {
+            EXPECT_TRUE(std::string(failure.what()).find(zEntry.substr(0, zEntry.find('/'))) != std::string::npos)
+                << failure.what();
+            continue;
+        }
+        const Names damaged = describeAll();
+        const bool bReported = reports.has(Reports::eError, "") || reports.has(Reports::eException, "");
+        EXPECT_TRUE(damaged == sound || bReported) << testing::PrintToString(damaged);
+
+        Names kept = stored;
+        std::erase(kept, '/' + zEntry);
+        ASSERT_NO_THROW(reload());
+        EXPECT_TRUE(std::ranges::includes(partNames(*root()), kept)) << testing::PrintToString(partNames(*root()));
+        EXPECT_EQ(describeAll(), damaged);
+    }
+}
+
+TEST_F(HostilePackageTest, EachEntryNamedInAnotherCaseReadsAsBefore)
+{
+    assetAt(*pPackage, u"/K/c.assets/r")
+        ->addRelationship(assetAt(*pPackage, u"/K/c.assets/s.assets/f/r").get(), kzUses);
+    save();
+    const std::string zSound = readFile(zPath);
+    const auto upperOutline = [&] {
+        Names lines = outline(*pPackage);
+        for (std::string& zLine : lines)
+            std::ranges::transform(zLine, zLine.begin(), [](unsigned char c) { return std::toupper(c); });
+        return lines;
+    };
+    load();
+    const Names sound = upperOutline();
+
+    const Names entries = entriesOf(zPath);
+    for (const std::string& zEntry : entries) {
+        SCOPED_TRACE(zEntry);
+        std::string zUpper = zEntry;
+        std::ranges::transform(zUpper, zUpper.begin(), [](unsigned char c) { return std::toupper(c); });
+        writeFile(zPath, zSound);
+        zip_t* pZip = zip_open(zPath.c_str(), 0, nullptr);
+        EXPECT_EQ(zip_file_rename(pZip, zip_name_locate(pZip, zEntry.c_str(), 0), zUpper.c_str(), 0), 0);
+        EXPECT_EQ(zip_close(pZip), 0);
+        reports.clear();
+
+        load();
+        EXPECT_EQ(upperOutline(), sound);
+        ASSERT_NO_THROW(reload());
+        EXPECT_EQ(upperOutline(), sound);
+    }
+}
+
+TEST_F(HostilePackageTest, ARelationshipLedElsewhereIsReportedAndTakesNothingElse)
+{
+    assetAt(*pPackage, u"/K/c.assets/r")
+        ->addRelationship(assetAt(*pPackage, u"/K/c.assets/s.assets/f/r").get(), kzUses);
+    save();
+    const std::string zSound = readFile(zPath);
+    load();
+    const Names sound = outline(*pPackage);
+    const Names stored = partNames(*root());
+
+    std::vector<std::pair<WideString, std::size_t>> links;
+    Names sources = stored;
+    sources.push_back("/");
+    for (const std::string& zName : sources) {
+        const SharedPtr<Part> spPart = root()->part(WideString(zName));
+        RelationshipSource& source = spPart ? static_cast<RelationshipSource&>(*spPart) : *root();
+        for (std::size_t n = 0; n < source.relationshipList().size(); ++n)
+            links.emplace_back(WideString(zName), n);
+    }
+    for (const auto& [zSource, nLink] : links) {
+        for (const WideString& zTarget :
+             std::initializer_list<WideString>{u"/K/d.assets/r", zSource, u"https://example.com/x"}) {
+            SCOPED_TRACE(zSource.utf8() + " #" + std::to_string(nLink) + " to " + zTarget.utf8());
+            writeFile(zPath, zSound);
+            load();
+            const SharedPtr<Part> spPart = root()->part(zSource);
+            RelationshipSource& source = spPart ? static_cast<RelationshipSource&>(*spPart) : *root();
+            const SharedPtr<logical::package::Relationship> spLink = source.relationshipList().at(nLink);
+            source.removeRelationship(spLink);
+            if (zTarget.startsWith(u"https:") || !root()->part(zTarget))
+                source.addExternalRelationship(zTarget, spLink->type());
+            else
+                source.addRelationship(root()->part(zTarget), spLink->type());
+            client::ZipRoot::of(root()).save(zPath);
+            reports.clear();
+
+            try {
+                load();
+            } catch (const Exception&) {
+                continue;
+            }
+            // A client's link may lead anywhere.
+            const Names damaged = outline(*pPackage);
+            const bool bReported = reports.has(Reports::eError, "") || reports.has(Reports::eException, "") ||
+                                   reports.has(Reports::eWarning, "");
+            EXPECT_TRUE(damaged == sound || bReported || spLink->type() == kzUses) << testing::PrintToString(damaged);
+            ASSERT_NO_THROW(reload());
+            EXPECT_TRUE(std::ranges::includes(partNames(*root()), stored));
+            EXPECT_EQ(outline(*pPackage), damaged);
+        }
+    }
 }
 
 TEST_F(HostilePackageTest, RandomRelationshipsNeverCrashOrHang)

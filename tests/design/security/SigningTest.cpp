@@ -120,7 +120,7 @@ TEST_F(Signing, NothingThatCanBeReachedIsSmuggledInUnderFullCoverage)
             stored.part(u"/K/c")->addRelationship(stored.part(u"/K/c.assets/top.guid"), uri::kzResource);
         },
         [](Root& stored) { addPart(stored, u"/thumbnails/new"); },
-        [](Root& stored) { stored.part(kzTop)->addRelationship(addPart(stored, u"/new"), u"urn:thumbnail"); },
+        [](Root& stored) { stored.part(kzTop)->addRelationship(addPart(stored, u"/new"), uri::kzThumbnail); },
     };
     for (const auto& forge : forgeries) {
         writeFile(zPath, zSigned);

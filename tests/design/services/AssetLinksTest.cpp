@@ -162,6 +162,22 @@ TEST_F(Thumbnails, CopyFromAnotherPackageIsSharedOnlyByEqualImages)
         EXPECT_EQ(readResource(*own(component(zName)->thumbnail())), zImage);
 }
 
+TEST_F(Thumbnails, OnlyTheThumbnailTypeMakesOne)
+{
+    const WideString zPreview = u"http://example.com/thumbnail-of-the-drawing";
+    const auto pComponent = addComponent();
+    const auto pDrawing = addResource(*pComponent, u"drawing", "png");
+    pComponent->addRelationship(pDrawing.get(), zPreview);
+    assets().setThumbnail(pComponent.get(), addThumbnail("first").get());
+    assets().setThumbnail(pComponent.get(), nullptr);
+
+    for (int i = 0; i < 2; ++i) {
+        reload();
+        EXPECT_EQ(own(assets().thumbnail(component().get())), nullptr);
+        EXPECT_EQ(namesOf(component()->findRelatedResourceByType(zPreview)), Names{"drawing"});
+    }
+}
+
 TEST_F(Thumbnails, MissingOneIsReportedOnce)
 {
     const auto pComponent = addComponent();

@@ -9,6 +9,8 @@
 #include <zel/design/services/DesignResourceService.h>
 #include <zel/design/services/ServiceHelper.h>
 
+#include <zip.h>
+
 namespace zel::test {
 namespace {
 
@@ -166,6 +168,33 @@ TEST_F(Move, ResourceTakesItsMetadataAndItsLinksWithTheAssetsThatStay)
         EXPECT_EQ(urisOf(pPackage->enumerateRelatedResources()), moved);
         EXPECT_EQ(own(component(u"pictured")->thumbnail())->URI(), pResource->URI());
         EXPECT_EQ(root()->part(moved[0])->firstRelationship(kzShows)->target(), u"https://example.com/spec");
+    }
+}
+
+TEST_F(Move, ALinkToAMissingPartIsReportedAndLeftOut)
+{
+    {
+        const auto pComponent = addComponent();
+        const auto pResource = addResource(*own(pComponent->createSegment(u"s")), u"r", "bytes");
+        pResource->addRelationship(addResource(*pComponent, u"gone").get(), kzUses);
+        pResource->addRelationship(addResource(*pComponent, u"kept").get(), kzUses);
+    }
+    save();
+    zip_t* pZip = zip_open(zPath.c_str(), 0, nullptr);
+    EXPECT_EQ(zip_delete(pZip, zip_name_locate(pZip, "K/c.assets/gone", 0)), 0);
+    EXPECT_EQ(zip_close(pZip), 0);
+    load();
+    Reports reports;
+
+    resources().moveResource(own(component()->createFolder(u"f")).get(), resourceAt(u"/K/c.assets/s.assets/r").get());
+    resources().moveResource(own(component()->findSegment(u"s")).get(), resourceAt(u"/K/c.assets/f/r").get());
+    segments().moveSegment(own(component()->createFolder(u"g")).get(), own(component()->findSegment(u"s")).get());
+    resources().moveFolder(own(component()->createFolder(u"h")).get(), own(component()->findFolder(u"g")).get());
+    EXPECT_TRUE(reports.has(Reports::eWarning, "[/K/c.assets/gone]"));
+    for (int nPass = 0; nPass < 2; ++nPass, reload()) {
+        const auto pResource = resourceAt(u"/K/c.assets/h/g/s.assets/r");
+        EXPECT_EQ(readResource(*pResource), "bytes");
+        EXPECT_EQ(urisOf(pResource->enumerateRelatedResources()), Names{"/K/c.assets/kept"});
     }
 }
 

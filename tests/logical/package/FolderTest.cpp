@@ -97,6 +97,24 @@ TEST_F(FolderTest, NamesCollideIgnoringCaseWithChildrenNotYetLoaded)
     EXPECT_TRUE(spRoot->createPart(zLong + u'2', kzXML));
 }
 
+TEST_F(FolderTest, NoFolderIsMadeBesideOneWhoseNameDiffersOnlyInCase)
+{
+    store({"/Docs/x"});
+    Reports reports;
+    const SharedPtr<Folder> spNew = spRoot->findOrCreateFolder(u"New");
+    for (const WideString zPath : {u"/docs", u"/DOCS/deeper", u"/NEW", u"/new/deeper"}) {
+        EXPECT_FALSE(spRoot->folder(zPath, true)) << zPath;
+        EXPECT_TRUE(reports.has(Reports::eError, zPath.substr(0, zPath.find(u'/', 1)).utf8())) << zPath;
+    }
+    EXPECT_EQ(spRoot->findOrCreateFolder(u"docs"), spRoot->folder(u"/Docs", false));
+    EXPECT_TRUE(spRoot->folder(u"/Docs", true)->findOrCreateFolder(u"docs"));
+    EXPECT_EQ(spRoot->findOrCreateFolder(u"New"), spNew);
+
+    addPart(*spRoot, u"/New/y");
+    reopen();
+    EXPECT_EQ(namesOf(spRoot->folders(true)), (Names{"/Docs", "/New"}));
+}
+
 TEST_F(FolderTest, NamesThatWouldChangeThePathAreRefused)
 {
     Reports reports;

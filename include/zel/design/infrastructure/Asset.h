@@ -44,6 +44,10 @@ public:
     /// Whether `guid` has answered before.
     bool isGuidLoaded() const;
 
+    /// Whether the part keeps the metadata, references, GUID or password of the asset beside it or of the one that
+    /// holds its folder. Such a part never has any of these, nor a thumbnail, of its own.
+    bool isCompanion() const;
+
     /// The password that the asset holds; null until one with a cipher and a mode is set.
     Password* passwordProxy();
     /// Throws `PostconditionException` without a proxy or a cipher.
@@ -81,5 +85,8 @@ private:
     std::atomic<std::int64_t> _nBusy = 0;
     std::atomic<bool> _bCreated = false;
 };
+
+/// Whether a relationship of this type ties an asset to a part that keeps its metadata or its references.
+ZEL_API bool isMetadataRelationship(const WideString& zRelType);
 
 } // namespace zel::infrastructure

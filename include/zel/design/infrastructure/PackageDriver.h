@@ -224,6 +224,7 @@ private:
 
     AbstractBoundary* _beginRelationshipEdit(IDesignAsset* pIAsset, const WideString& zRelType, const Message& refusal);
     SharedPtr<Node::Handle> _addThumbnail(const SharedPtr<Part>& spPart);
+    void _prepareGuid();
     void _prepareComponent(BoundaryComponent& component);
     void _prepareSignatures();
     void _loadSignatures();

@@ -40,7 +40,8 @@ public:
 
     virtual SharedPtr<Folder> folder(const WideString& zName);
 
-    /// Unlike `createFolder`, makes the folder even beside a part of that name.
+    /// Unlike `createFolder`, makes the folder even beside a part of that name. Names compare ignoring ASCII case, so
+    /// a folder whose name differs only in case is found, and none is made beside it.
     virtual SharedPtr<Folder> findOrCreateFolder(const WideString& zName);
 
     /// The absolute path, "/" for the root.
@@ -88,6 +89,10 @@ private:
     void _collectFolders(std::vector<SharedPtr<Folder>>& folders, bool bRecursive);
     void _loadParts();
     void _loadFolders();
+    /// Whether a sub-folder has the name, ignoring ASCII case.
+    bool _holdsFolderIgnoringCase(const WideString& zName);
+    /// The first such sub-folder; empty when there is none.
+    SharedPtr<Folder> _folderIgnoringCase(const WideString& zName);
     void _removePart(const SharedPtr<Part>& spPart);
     void _removeFolder(const SharedPtr<Folder>& spFolder);
 

@@ -1,9 +1,15 @@
 #include "design/package/infrastructure/GUID.h"
 
+#include <zel/design/RelationshipType.h>
 #include <zel/design/infrastructure/Asset.h>
+#include <zel/design/infrastructure/FolderAsset.h>
 #include <zel/design/infrastructure/Password.h>
+#include <zel/logical/RelationshipTypes.h>
 #include <zel/logical/package/Folder.h>
 #include <zel/logical/package/Part.h>
+#include <zel/logical/package/Root.h>
+
+#include <algorithm>
 
 namespace zel::infrastructure {
 namespace {
@@ -16,6 +22,34 @@ constexpr Message kInvalidProxy{"Invalid password proxy -- cannot continue", "ze
                                 kzPath, 248};
 constexpr Message kCopyFailed{"Failed to copy the bytes of the part ", "zel::infrastructure::Asset::_copyPartData",
                               kzPath, 280};
+
+bool tiesCompanion(const SharedPtr<logical::package::Relationship>& spRelationship)
+{
+    const WideString& zType = spRelationship->type();
+    return zType == uri::kzPassword || RelationshipType::isSystemType(zType, word::kzGuid, word::kzDesign) ||
+           isMetadataRelationship(zType);
+}
+
+/// The parts whose companion a part of that name can be: those whose names it extends by a suffix, and the asset
+/// whose folder holds it when it extends that one's short name.
+std::vector<WideString> possibleOwners(const WideString& zName)
+{
+    std::vector<WideString> owners;
+    const std::size_t nSlash = zName.rfind(u'/');
+    if (nSlash == WideString::npos)
+        return owners;
+    for (std::size_t nDot = zName.find(u'.', nSlash + 1); nDot != WideString::npos; nDot = zName.find(u'.', nDot + 1))
+        owners.push_back(zName.substr(0, nDot));
+
+    const WideString zFolder = zName.substr(0, nSlash);
+    const std::u16string_view kzAssets = FolderAsset::kzAssetsSuffix;
+    if (zFolder.endsWith(kzAssets)) {
+        WideString zHolder = zFolder.substr(0, zFolder.length() - kzAssets.size());
+        if (zName.substr(nSlash + 1).startsWith(zHolder.substr(zHolder.rfind(u'/') + 1) + u'.'))
+            owners.push_back(std::move(zHolder));
+    }
+    return owners;
+}
 
 WideString nameOf(const SharedPtr<logical::package::Part>& spPart)
 {
@@ -60,6 +94,16 @@ bool Asset::isGuidLoaded() const
 {
     const BitLock lock(flags(), kGuidLock);
     return _pGuid && _pGuid->isLoaded();
+}
+
+bool Asset::isCompanion() const
+{
+    const SharedPtr<Part> spPart = part();
+    const auto spRoot = spPart ? spPart->root() : nullptr;
+    return spRoot && std::ranges::any_of(possibleOwners(_zURI), [&](const WideString& zOwner) {
+               const SharedPtr<Part> spOwner = spRoot->part(zOwner);
+               return spOwner && std::ranges::any_of(spOwner->relationshipsTo(_zURI), tiesCompanion);
+           });
 }
 
 Password* Asset::passwordProxy()
@@ -112,6 +156,16 @@ GUID<Asset::Part>& Asset::_guid()
     if (!_pGuid)
         _pGuid = std::make_unique<GUID<Part>>();
     return *_pGuid;
+}
+
+bool isMetadataRelationship(const WideString& zRelType)
+{
+    constexpr std::pair<const char16_t*, const char16_t*> kKinds[] = {{word::kzMetadata, word::kzDesign},
+                                                                      {word::kzMetadata, word::kzStandard},
+                                                                      {word::kzReference, word::kzDesign},
+                                                                      {word::kzReference, word::kzDependency}};
+    return std::ranges::any_of(
+        kKinds, [&](const auto& kind) { return RelationshipType::isSystemType(zRelType, kind.first, kind.second); });
 }
 
 } // namespace zel::infrastructure

@@ -85,6 +85,8 @@ template <class Base>
 ZELUUID AssetFace<Base>::guid()
 {
     PackageDriver& driver = this->driver();
+    if (this->element().isCompanion())
+        return ZELUUID::nil();
     std::optional<EditClaim> claim;
     if (!this->element().hasGuid())
         claim.emplace(*this);

@@ -41,7 +41,7 @@ PackageDriver::~PackageDriver()
 
 void PackageDriver::prepare()
 {
-    guid();
+    _prepareGuid();
     for (const SharedPtr<Node::Handle>& spNode : outNodes(*_spRootNode, descriptor::kPackageToComponent)) {
         BoundaryComponent component(_package, spNode, _broker);
         _prepareComponent(component);
@@ -97,6 +97,16 @@ const ZELUUID& PackageDriver::guid()
 {
     const Mutex::ScopedLock lock(_guidMutex);
     return _pGuid->guid(_spRoot.get());
+}
+
+void PackageDriver::_prepareGuid()
+{
+    const Mutex::ScopedLock lock(_guidMutex);
+    if (_spRoot && !_pGuid->isLoaded() && _pGuid->exists(_spRoot.get()) && !readGuid(_pGuid->part())) {
+        report::error(u"The package GUID part [" + _pGuid->part()->name() + u"] holds no UUID and is saved as it is.");
+        return;
+    }
+    _pGuid->guid(_spRoot.get());
 }
 
 SharedPtr<Node::Handle> PackageDriver::addNode(const SharedPtr<Node::Data>& spData, Node::Handle& parent,

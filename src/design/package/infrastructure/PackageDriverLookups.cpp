@@ -94,8 +94,13 @@ void PackageDriver::_buildGuidIndex()
         return;
     for (const SharedPtr<Part>& spOwner : each(_spRoot->partsByRelationshipType(uri::kzGuid))) {
         const SharedPtr<Part> spGuidPart = findGuidPart(*spOwner);
-        if (const std::optional<ZELUUID> guid = spGuidPart ? readGuid(spGuidPart) : std::nullopt)
-            _insertGuid(*guid, spOwner->name());
+        try {
+            if (const std::optional<ZELUUID> guid = spGuidPart ? readGuid(spGuidPart) : std::nullopt)
+                _insertGuid(*guid, spOwner->name());
+        } catch (const IOException&) {
+            report::error(u"The GUID part [" + spGuidPart->name() +
+                          u"] cannot be read, so its owner is not found by GUID.");
+        }
     }
 }
 

@@ -5,6 +5,7 @@
 #include "design/package/infrastructure/BoundaryResource.h"
 #include "design/package/infrastructure/BoundarySegment.h"
 
+#include <veltrix/core/string/StringAlgorithm.h>
 #include <zel/design/RelationshipType.h>
 #include <zel/design/infrastructure/PackageDriver.h>
 #include <zel/logical/package/Root.h>
@@ -16,7 +17,9 @@ namespace zel::infrastructure {
 namespace {
 
 using namespace descriptor;
+using core::string::StringAlgorithm;
 using logical::package::Relationship;
+using Links = std::vector<SharedPtr<Relationship>>;
 
 constexpr const char* kzPath = "src/design/package/infrastructure/PackageDriver";
 constexpr const char* kzLiesBelow = "(slashPos != childURI.npos) && ((slashPos+1) < childURI.length())";
@@ -66,11 +69,14 @@ WideString contentsPrefix(const WideString& zOwnerURI)
 }
 
 /// An owner's name is thus always shorter than its child's, so no chain of stored owners can be a cycle, and nothing
-/// joins a component from outside the folder that its signatures and its protection cover.
+/// joins a component from outside the folder that its signatures and its protection cover. Part names compare
+/// ignoring ASCII case.
 void requireBelow(const WideString& zChildURI, const WideString& zOwnerURI, const Message& failure)
 {
     const WideString zPrefix = contentsPrefix(zOwnerURI);
-    if (!zChildURI.startsWith(zPrefix) || zChildURI.length() == zPrefix.length())
+    const std::u16string_view zStart = zChildURI.view().substr(0, zPrefix.length());
+    if (StringAlgorithm::ToUpperASCII(zStart) != StringAlgorithm::ToUpperASCII(zPrefix) ||
+        zChildURI.length() == zPrefix.length())
         raise<SideEffectException>(failure);
     if (std::cmp_greater(std::ranges::count(zChildURI, u'/'), PackageDriver::knMaxDepth))
         raise<SideEffectException>(kTooDeep, zChildURI);
@@ -86,6 +92,8 @@ struct PackageDriver::StoredChild {
     WideString zOwnerURI;
     /// The part's own parent association, when it is the part that names its owner.
     SharedPtr<Relationship> spAssociation;
+    /// Whether the part was looked up by its name, rather than loaded by its owner.
+    bool bLookedUp = false;
 
     static std::optional<StoredChild> namedByOwner(const SharedPtr<Part>& spPart, const WideString& zOwnerURI,
                                                    const WideString& zRelType)
@@ -103,7 +111,26 @@ struct PackageDriver::StoredChild {
                 continue;
             const WideString zSpec = tokenOf(spRelationship->type(), 1);
             if (const auto eKind = childKindIn(zSpec))
-                return StoredChild{spPart, *eKind, zSpec, spRelationship->target(), spRelationship};
+                return StoredChild{spPart, *eKind, zSpec, spRelationship->target(), spRelationship, true};
+        }
+        return std::nullopt;
+    }
+
+    /// For a part that lost its own relationships: the owner that its name gives, when that one names it as its child.
+    static std::optional<StoredChild> namedByOwnerOfItsFolder(const SharedPtr<Part>& spPart)
+    {
+        const WideString zURI = spPart->name();
+        const std::size_t nEnd = zURI.rfind(WideString(FolderAsset::kzAssetsSuffix) + u'/');
+        const SharedPtr<Root> spRoot = nEnd != WideString::npos ? spPart->root() : nullptr;
+        const SharedPtr<Part> spOwner = spRoot ? spRoot->part(zURI.substr(0, nEnd)) : nullptr;
+        for (const SharedPtr<Relationship>& spRelationship : spOwner ? spOwner->relationshipsTo(zURI) : Links()) {
+            auto child = RelationshipType::isSystemType(spRelationship->type())
+                             ? namedByOwner(spPart, spOwner->name(), spRelationship->type())
+                             : std::nullopt;
+            if (child) {
+                child->bLookedUp = true;
+                return child;
+            }
         }
         return std::nullopt;
     }
@@ -136,6 +163,9 @@ IDesignAsset* PackageDriver::URIToAssetGivenOwnerAndType(const WideString& zURI,
 SharedPtr<Node::Handle> PackageDriver::resolveNode(const WideString& zURI, const WideString& zOwnerURI,
                                                    const WideString& zRelType)
 {
+    // An owner's relationship may lead to any element, also to one that is known already, such as the owner itself.
+    if (!zOwnerURI.isEmpty() && !zRelType.isEmpty())
+        requireBelow(zURI, zOwnerURI, kNotBelowOwner);
     if (SharedPtr<Node::Handle> spKnown = findNode(ElementKey::asset(zURI)))
         return spKnown;
 
@@ -144,9 +174,11 @@ SharedPtr<Node::Handle> PackageDriver::resolveNode(const WideString& zURI, const
         report::warning(u"URI provided [" + zURI + u"] not found in the package!");
         return nullptr;
     }
-    const std::optional<StoredChild> child = zOwnerURI.isEmpty() || zRelType.isEmpty()
-                                                 ? StoredChild::namingItsOwner(spPart)
-                                                 : StoredChild::namedByOwner(spPart, zOwnerURI, zRelType);
+    std::optional<StoredChild> child = zOwnerURI.isEmpty() || zRelType.isEmpty()
+                                           ? StoredChild::namingItsOwner(spPart)
+                                           : StoredChild::namedByOwner(spPart, zOwnerURI, zRelType);
+    if (!child && zOwnerURI.isEmpty())
+        child = StoredChild::namedByOwnerOfItsFolder(spPart);
     return child ? _resolveChild(*child) : nullptr;
 }
 
@@ -178,7 +210,7 @@ SharedPtr<Node::Handle> PackageDriver::_addChild(const StoredChild& child, const
     // A create files its node, and a destroy removes its part, before it gives up its claim. So the claim is tested
     // before the node is looked for, and again after it, since a destroy that began in between may have taken the
     // node away already: a part that is only passing through is never given a node.
-    const auto isChanging = [&] { return child.spAssociation && _isClaimed(key.hash()); };
+    const auto isChanging = [&] { return child.bLookedUp && _isClaimed(key.hash()); };
     const bool bChanging = isChanging();
     if (SharedPtr<Node::Handle> spKnown = findNode(key))
         return spKnown;

@@ -6,6 +6,7 @@
 #include <veltrix/core/io/FixedBufferDataReadStream.h>
 #include <zel/design/DesignPackage.h>
 #include <zel/design/IDesignResource.h>
+#include <zel/design/infrastructure/Asset.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -27,7 +28,9 @@ AbstractBoundary* boundaryOf(IDesignAsset* pAsset)
 MappedStore* mapStore(IDesignAsset* pAsset, MetadataType eType)
 {
     AbstractBoundary* pBoundary = boundaryOf(pAsset);
-    return pBoundary != nullptr ? PackageStores::of(*pBoundary).map(MetadataPart(*pBoundary, eType)) : nullptr;
+    if (pBoundary == nullptr || pBoundary->asset()->isCompanion())
+        return nullptr;
+    return PackageStores::of(*pBoundary).map(MetadataPart(*pBoundary, eType));
 }
 
 MappedStore* findStore(IDesignResource* pResource)

@@ -14,9 +14,6 @@ namespace {
 
 using logical::package::Relationship;
 
-constexpr Message kUnresolvedTarget{"spIAsset != 0", "zel::DesignAssetService::_cloneUserDefinedRelationship",
-                                    "src/design/package/services/infrastructure/DesignAssetService", 4};
-
 bool liesInProtectedComponent(const SharedPtr<Node::Handle>& spNode)
 {
     const SharedPtr<Component> spComponent = enclosingComponent(spNode);
@@ -113,9 +110,14 @@ void AssetCloner::_cloneOutgoingLink(AbstractBoundary& copy, const WideString& z
     if (AbstractBoundary* pMoved = copyOf(zTarget)) {
         _link(copy, *pMoved, zType);
     } else if (_staysInPackage()) {
-        const SharedPtr<Node::Handle> spTarget = linkTarget(_from, zTarget);
-        if (!spTarget)
-            raise<InvariantException>(kUnresolvedTarget);
+        // A stored link may lead nowhere; it is dropped as the walks leave it out, so that it keeps no move from
+        // ending.
+        const SharedPtr<Node::Handle> spTarget = _from.storedLinkTarget(zTarget);
+        if (!spTarget) {
+            report::warning(u"The link to [" + zTarget + u"] leads to no asset of the package and is left out of " +
+                            copy.asset()->URI() + u".");
+            return;
+        }
         _link(copy, *makeBoundary(_from, spTarget), zType);
     }
 }
@@ -123,7 +125,7 @@ void AssetCloner::_cloneOutgoingLink(AbstractBoundary& copy, const WideString& z
 void AssetCloner::_cloneIncomingLinks(const WideString& zLinker, const Pair& pair)
 {
     // The links of a linker within the group are cloned as its outgoing ones.
-    const auto spLinker = copyOf(zLinker) ? nullptr : linkTarget(_from, zLinker);
+    const auto spLinker = copyOf(zLinker) ? nullptr : _from.storedLinkTarget(zLinker);
     const auto spPart = spLinker ? spLinker->as<Asset>()->part() : nullptr;
     if (!spPart)
         return;

@@ -69,7 +69,8 @@ bool isClientType(const WideString& zRelType)
 
 bool isThumbnailType(const WideString& zRelType)
 {
-    return zRelType.contains(u"thumbnail");
+    // A client's type that holds the word is the client's link, not the thumbnail.
+    return zRelType == uri::kzThumbnail;
 }
 
 bool isClientLink(const Relationship& relationship)

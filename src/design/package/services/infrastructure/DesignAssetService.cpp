@@ -32,6 +32,8 @@ constexpr Message kBeingDestroyed{"This asset is already in a state that does no
                                   "zel::DesignAssetService::loadRefRelationship", kzSource, 3};
 constexpr Message kForeignThumbnail{"The thumbnail is no resource of the asset's package.",
                                     "zel::DesignAssetService::innerSetThumbnail", kzSource, 5};
+constexpr Message kCompanionThumbnail{"The part keeps what another asset has, and has no thumbnail of its own: ",
+                                      "zel::DesignAssetService::innerSetThumbnail", kzSource, 8};
 constexpr Message kNotDetachable{"((pIFolder != 0) && (pBoundaryComponent == 0) && (pAbstractBoundaryAsset != 0))",
                                  "zel::DesignAssetService::detachAsset", kzSource, 7};
 constexpr Message kOpenStream{"\nAttempting to store asset with open file stream.\nAsset path: ",
@@ -61,6 +63,17 @@ bool areLinkEnds(const AbstractBoundary* pSource, const AbstractBoundary* pTarge
     return contract::precondition(pSource != nullptr, "pIAssetSource != 0", "false") &&
            contract::precondition(pTarget != nullptr, "pIAssetTarget != 0", "false") &&
            contract::precondition(!zRelType.isEmpty(), zTypeExpression, "false");
+}
+
+/// A stored segment or resource names its owner, so one that does not has lost what its relationships part held.
+bool hasLostRelationships(const Asset& asset, const std::vector<SharedPtr<Relationship>>& relationships)
+{
+    if (asset.isCreated() || asset.elementType() == RelationshipDescriptor::eComponent ||
+        !asset.URI().contains(WideString(FolderAsset::kzAssetsSuffix) + u'/'))
+        return false;
+    return std::ranges::none_of(relationships, [](const SharedPtr<Relationship>& spRelationship) {
+        return RelationshipType::isSystemType(spRelationship->type(), word::kzAssociation, word::kzParent);
+    });
 }
 
 /// A cloner of the one pair; none after a report. `zResult` is what the operation then returns, null for nothing.
@@ -266,6 +279,8 @@ void DesignAssetService::innerSetThumbnail(AbstractBoundary* pAsset, BoundaryRes
 {
     PackageDriver& driver = pAsset->driver();
     const EditClaim assetClaim(*pAsset);
+    if (pResource && pAsset->asset()->isCompanion())
+        raise<IllegalStateException>(kCompanionThumbnail, pAsset->asset()->URI());
     std::optional<EditClaim> thumbnailClaim;
     if (pResource) {
         thumbnailClaim.emplace(driver, pResource->key());
@@ -337,7 +352,10 @@ void DesignAssetService::loadRefRelationship(AbstractBoundary* pAsset)
         raise<ThreadException>(kBeingDestroyed);
 
     asset.relationshipsLoad().run([&] {
-        for (const SharedPtr<Relationship>& spRelationship : partOf(*pAsset)->relationshipList()) {
+        const auto relationships = partOf(*pAsset)->relationshipList();
+        if (hasLostRelationships(asset, relationships))
+            report::error(u"The relationships of [" + asset.URI() + u"] are missing, so its links are not known.");
+        for (const SharedPtr<Relationship>& spRelationship : relationships) {
             const auto spTarget =
                 isClientLink(*spRelationship) ? driver.storedLinkTarget(spRelationship->target()) : nullptr;
             if (spTarget) {

@@ -3,6 +3,7 @@
 
 #include <zel/design/IDesignAsset.h>
 #include <zel/design/IDesignResource.h>
+#include <zel/design/infrastructure/Asset.h>
 #include <zel/design/metadata/IDataFrontEnd.h>
 #include <zel/design/services/DesignAssetService.h>
 #include <zel/design/services/DesignMetadataService.h>
@@ -24,6 +25,8 @@ constexpr const char* kzNoAsset = "The asset is null or no asset of a design pac
 constexpr Message kDocumentExists{"MetadataDocument exists!", "zel::DesignMetadataService::innerCreateMetadataDocument",
                                   kzSource, 1};
 constexpr Message kNoDefaultTable{"pDefaultTable != 0", "zel::DesignMetadataService::findPropertyTable", kzSource, 2};
+constexpr Message kCompanion{"The part keeps what another asset has, and has no metadata of its own: ",
+                             "zel::DesignMetadataService::requireAsset", kzSource, 14};
 
 /// What each operation that needs an asset's table says when it is given none.
 struct NoAsset {
@@ -65,8 +68,11 @@ bool namesDocument(const WideString& zName, const WideString& zMetadataType, con
 
 IDesignAsset* requireAsset(IDesignAsset* pIAsset, const Message& noAsset)
 {
-    if (dynamic_cast<infrastructure::AbstractBoundary*>(pIAsset) == nullptr)
+    const auto* pAsset = dynamic_cast<const infrastructure::AbstractBoundary*>(pIAsset);
+    if (pAsset == nullptr)
         raise<InvalidParameterException>(noAsset);
+    if (pAsset->asset() && pAsset->asset()->isCompanion())
+        raise<IllegalStateException>(kCompanion, pIAsset->URI());
     return pIAsset;
 }
 

@@ -216,14 +216,4 @@ void destroyElement(AbstractBoundary& element, ElementTree::teExtent eExtent)
     ElementTree(element, eExtent, ElementTree::eClaim).destroy();
 }
 
-bool isMetadataRelationship(const WideString& zRelType)
-{
-    constexpr std::pair<const char16_t*, const char16_t*> kKinds[] = {{word::kzMetadata, word::kzDesign},
-                                                                      {word::kzMetadata, word::kzStandard},
-                                                                      {word::kzReference, word::kzDesign},
-                                                                      {word::kzReference, word::kzDependency}};
-    return std::ranges::any_of(
-        kKinds, [&](const auto& kind) { return RelationshipType::isSystemType(zRelType, kind.first, kind.second); });
-}
-
 } // namespace zel::infrastructure

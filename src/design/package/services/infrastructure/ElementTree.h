@@ -80,7 +80,4 @@ SharedPtr<Component> enclosingComponent(SharedPtr<Node::Handle> spNode);
 /// Destroys a component, segment, folder or resource. When it is refused nothing has changed.
 void destroyElement(AbstractBoundary& element, ElementTree::teExtent eExtent = ElementTree::eWhole);
 
-/// Whether a relationship of this type ties an asset to a part that keeps its metadata or its references.
-bool isMetadataRelationship(const WideString& zRelType);
-
 } // namespace zel::infrastructure

@@ -5,6 +5,8 @@
 #include <zel/design/services/ServiceHelper.h>
 #include <zel/logical/package/Root.h>
 
+#include <algorithm>
+
 namespace zel::infrastructure {
 namespace {
 
@@ -12,16 +14,45 @@ using logical::package::Relationship;
 
 constexpr Message kNoFolder{"This folder no longer exists.", "zel::infrastructure::FolderContents::FolderContents",
                             "src/design/package/services/infrastructure/FolderContents", 1};
+constexpr Message kNoRelationships{"The relationships to the contents are missing of ",
+                                   "zel::infrastructure::loadContents",
+                                   "src/design/package/services/infrastructure/FolderContents", 2};
 
 bool leadsTo(const Relationship& relationship, const WideString& zElement)
 {
     return RelationshipType::isSystemType(relationship.type(), zElement, word::kzDesign);
 }
 
+bool leadsToChild(const SharedPtr<Relationship>& spRelationship)
+{
+    return leadsTo(*spRelationship, word::kzResource) || leadsTo(*spRelationship, word::kzSegment);
+}
+
+/// Whether an owner lost the relationships to its contents: none leads to a child, yet its folder holds what none
+/// leads to.
+bool hasLostContents(const std::vector<SharedPtr<Relationship>>& relationships, logical::package::Folder& folder)
+{
+    if (std::ranges::any_of(relationships, leadsToChild))
+        return false;
+    const auto isTarget = [&](const SharedPtr<logical::package::Part>& spPart) {
+        return std::ranges::any_of(relationships,
+                                   [&](const auto& spLink) { return spLink->target() == spPart->name(); });
+    };
+    return !folder.folderList(false).empty() || !std::ranges::all_of(folder.partList(false), isTarget);
+}
+
 void loadChild(PackageDriver& driver, const WideString& zOwnerURI, const Relationship& relationship)
 {
+    // The relationship stays as it is, so that a save keeps it.
+    if (!driver.logicalRoot()->part(relationship.target())) {
+        report::error(u"The part [" + relationship.target() + u"] that [" + zOwnerURI + u"] holds is missing.");
+        return;
+    }
     try {
         driver.resolveNode(relationship.target(), zOwnerURI, relationship.type());
+    } catch (const Exception& failure) {
+        report::error(u"The part [" + relationship.target() + u"] that [" + zOwnerURI + u"] holds is left out: " +
+                      WideString(failure.what()));
     } catch (...) {
         report::currentException();
     }
@@ -62,14 +93,20 @@ void loadContents(PackageDriver& driver, FolderAsset& owner, const Message& noFo
 {
     owner.contentsLoad().run([&] {
         const auto spPart = owner.part();
-        if (!spPart || !owner.bindAssetsFolder())
+        const auto spFolder = spPart ? owner.bindAssetsFolder() : nullptr;
+        if (!spFolder)
             raise<SideEffectException>(noFolder);
 
         const WideString zOwnerURI = owner.URI();
+        const auto relationships = spPart->relationshipList();
+        // Its contents would seem to be gone.
+        if (hasLostContents(relationships, *spFolder))
+            raise<SideEffectException>(kNoRelationships, zOwnerURI);
+
         std::vector<SharedPtr<Relationship>> segments;
         // A resource's node is made almost wholly under package-wide locks, so tasks for resources would only queue.
         // A segment has relationships of its own to read.
-        for (const SharedPtr<Relationship>& spRelationship : spPart->relationshipList()) {
+        for (const SharedPtr<Relationship>& spRelationship : relationships) {
             if (leadsTo(*spRelationship, word::kzResource))
                 loadChild(driver, zOwnerURI, *spRelationship);
             else if (leadsTo(*spRelationship, word::kzSegment))
