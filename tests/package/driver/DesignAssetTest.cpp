@@ -1,5 +1,6 @@
 #include "design/security/SecurityFixture.h"
 #include "package/driver/AssetFixture.h"
+#include "support/Threads.h"
 
 #include <veltrix/data/type/IDriver.h>
 #include <zel/design/services/IDesignComponentService.h>
@@ -247,6 +248,61 @@ TEST_F(DesignAsset, ThreadsMayUseAnAssetWhileItIsDestroyedAndMadeAgain)
     ASSERT_TRUE(reopened()->commit());
     reload();
     EXPECT_TRUE(reopened());
+}
+
+TEST_F(DesignAsset, TypedObjectsAnswerFalseOnceTheirPackageIsDeleted)
+{
+    for (int nRound = 0; nRound < 20; ++nRound) {
+        SharedPtr<IAsset> spWheel;
+        ASSERT_TRUE(spAsset->createAsset(spWheel, u"wheel", {}));
+        const auto spNotes = addResource(u"notes", u"notes.txt");
+        std::atomic<bool> bDeleted = false;
+        onThreads(4, [&](int nThread) {
+            if (nThread == 0) {
+                pPackage.reset();
+                bDeleted = true;
+                return;
+            }
+            for (bool bGone = false; !bGone;) {
+                bGone = bDeleted;
+                SharedPtr<IAsset> spFound;
+                SharedPtr<IResource> spFoundNotes;
+                SharedPtr<IDataReader> spReader;
+                SharedPtr<IXRef> spReference;
+                const bool bAnswered = spAsset->asset(spFound, u"wheel") | spAsset->resource(spFoundNotes, u"notes") |
+                                       spNotes->reader(spReader) | spWheel->commit() |
+                                       spAsset->createReference(spReference, WideString(std::to_string(nThread)), {});
+                EXPECT_FALSE(bAnswered && bGone);
+            }
+        });
+        pPackage = client::createDesign(*pBroker);
+        spAsset = IDriverFrontEnd::GetAsset(addComponent().get());
+    }
+}
+
+TEST_F(DesignAsset, AssetAndResourceAnswerFalseWhileTheComponentIsDestroyed)
+{
+    for (int nRound = 0; nRound < 20; ++nRound) {
+        SharedPtr<IAsset> spWheel;
+        ASSERT_TRUE(spAsset->createAsset(spWheel, u"wheel", {}));
+        addResource(u"notes", u"notes.txt");
+        std::atomic<bool> bDestroyed = false;
+        onThreads(4, [&](int nThread) {
+            if (nThread == 0) {
+                pBroker->requestComponentService()->destroyComponent(component().get());
+                bDestroyed = true;
+                return;
+            }
+            for (bool bGone = false; !bGone;) {
+                bGone = bDestroyed;
+                SharedPtr<IAsset> spFound;
+                SharedPtr<IResource> spNotes;
+                EXPECT_NO_THROW(
+                    EXPECT_FALSE((spAsset->asset(spFound, u"wheel") | spAsset->resource(spNotes, u"notes")) && bGone));
+            }
+        });
+        spAsset = IDriverFrontEnd::GetAsset(addComponent().get());
+    }
 }
 
 TEST_F(DesignAsset, AMoveTakesUncommittedChangesAlongOrIsRefused)
