@@ -180,5 +180,21 @@ TEST_F(PlatformResource, FailedRecreationLeavesTheResourceAsItWas)
     EXPECT_EQ(bytesOf(*spPackage, u"r"), "no store");
 }
 
+TEST_F(PlatformResource, ATakenTagKeepsItsResource)
+{
+    addResource(*spPackage, u"r", u"old.txt", "old bytes");
+    SharedPtr<IDataResource> spResource;
+    EXPECT_FALSE(spPackage->createResource(spResource, u"r", u"new.txt", u"text/plain", {}));
+    EXPECT_TRUE(reports.has(eError, "Cannot create resource -- the tag already holds the resource \"old.txt\""));
+    EXPECT_FALSE(root().part(u"/new.txt"));
+    ASSERT_TRUE(reload());
+    EXPECT_EQ(bytesOf(*spPackage, u"r"), "old bytes");
+
+    // Under its own name the resource opens again, and goes with its part.
+    ASSERT_TRUE(spPackage->createResource(spResource, u"r", u"old.txt", u"text/plain", {}));
+    ASSERT_TRUE(spPackage->removeResource(u"r"));
+    EXPECT_FALSE(root().part(u"/old.txt") || root().part(u"/new.txt"));
+}
+
 } // namespace
 } // namespace zel::test
