@@ -3,6 +3,7 @@
 #include "support/Threads.h"
 
 #include <veltrix/data/type/IDriver.h>
+#include <veltrix/package/framework/Bindings.h>
 #include <zel/design/services/IDesignComponentService.h>
 
 #include <atomic>
@@ -164,6 +165,20 @@ TEST_F(DesignAsset, InteropContentHoldsTheResourcesChildren)
     EXPECT_TRUE(fieldsOf(spInterop)->isEmpty());
     EXPECT_TRUE(spInterop->find<ICamera>(u"in the content"));
     EXPECT_TRUE(spInterop->remove(ICamera::_kID, u"in the content"));
+}
+
+TEST_F(DesignAsset, ReadingALinkedValueLeavesItsPartAsStored)
+{
+    data::IURIResolver* pResolver = spAsset->typeInfo()->driver()->uriResolver();
+    const auto spNotes = fieldsOf(spAsset)->createPrimitive(u"notes", eString);
+    spNotes->link(u"notes.bin");
+    ASSERT_TRUE(ValueBinding(*spNotes, pResolver).write(u"linked", 0, 6));
+    ASSERT_TRUE(spAsset->commit());
+    reload();
+
+    spAsset = reopened();
+    EXPECT_EQ(ValueBinding(*findPrimitive(fieldsOf(spAsset), u"notes"), pResolver).text(), u"linked");
+    EXPECT_FALSE(root()->part(part(u"notes.bin")->URI())->isModified());
 }
 
 TEST_F(DesignAsset, TheResolverCreatesResourcesButSparesTheAssetsOwnParts)

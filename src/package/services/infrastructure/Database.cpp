@@ -149,13 +149,11 @@ bool Database::readwrite(SharedPtr<IDataStream>& spStream, IDataStore* pStore, c
                          const WideString& zContentType)
 {
     spStream.reset();
+    // The stream makes the part editable when it opens, so that a binding that is only made, or only read, leaves the
+    // part as it was stored.
     const SharedPtr<Part> spPart = _resolve(pStore, zName, bCreate, zContentType);
-    if (!spPart)
-        return false;
-    if (!attempt([&] { return spPart->prepareForReadWrite(); }))
-        return fail(kzNoWriteAccess, ePhysicalFailure);
-    spStream = makeShared<PartStream>(spPart);
-    return true;
+    spStream = spPart ? makeShared<PartStream>(spPart) : nullptr;
+    return spStream != nullptr;
 }
 
 bool Database::acquireDatastore(SharedPtr<IDataStore>& spStore, const WideString& zURI, const WideString& zPartName,
