@@ -63,7 +63,8 @@ SharedPtr<IContainer> Resource1::_findContent() const
 
     const SharedPtr<data::IDataStore> spStore =
         DriverRegistry::instance().mapStoreBeside(container()->dataStore().get(), file(), _driver.schemaLocator());
-    return spStore ? interopContentOf(spStore) : nullptr;
+    // Content that cannot be read keeps its bytes, and the children stay in the resource.
+    return spStore ? interopContentOf(spStore) : _spContainer;
 }
 
 } // namespace veltrix::platform::package::driver

@@ -181,6 +181,26 @@ TEST_F(DesignAsset, ReadingALinkedValueLeavesItsPartAsStored)
     EXPECT_FALSE(root()->part(part(u"notes.bin")->URI())->isModified());
 }
 
+TEST_F(DesignAsset, InteropContentThatDoesNotParseLeavesTheChildrenInTheResource)
+{
+    addResource(u"interop", u"interop.xml", true);
+    ASSERT_TRUE(spAsset->commit());
+    writeResource(*part(u"interop.xml"), "<store");
+    reload();
+
+    SharedPtr<IResource> spInterop;
+    ASSERT_TRUE(reopened()->resource(spInterop, u"interop"));
+    ASSERT_TRUE(spInterop->child<ICamera>(u"camera"));
+    EXPECT_TRUE(spInterop->find<ICamera>(u"camera"));
+    SharedPtr<ITypeEnum> spCameras;
+    ASSERT_TRUE(spInterop->children(spCameras, ICamera::_kID));
+    EXPECT_EQ(namesOf(*spCameras), "camera ");
+    EXPECT_TRUE(fieldsOf(spInterop)->hasChild(u"camera"));
+    EXPECT_FALSE(reopened()->commit());
+    EXPECT_EQ(readResource(*part(u"interop.xml")), "<store");
+    EXPECT_TRUE(spInterop->remove(ICamera::_kID, u"camera"));
+}
+
 TEST_F(DesignAsset, TheResolverCreatesResourcesButSparesTheAssetsOwnParts)
 {
     data::IURIResolver& resolver = *spAsset->typeInfo()->driver()->uriResolver();
