@@ -37,7 +37,43 @@ protected:
         return spAsset->references(spReferences) ? namesOf(*spReferences) : "none";
     }
 
+    /// A sub-asset "wheel", a resource "notes" and an interop resource "interop".
+    void addObjects()
+    {
+        ASSERT_TRUE(spAsset->createAsset(spWheel, u"wheel", {}));
+        spNotes = addResource(u"notes", u"notes.txt");
+        spInterop = addResource(u"interop", u"interop.xml", true);
+    }
+
+    /// Makes every call of the typed view on the objects of `addObjects`, and answers whether one that needs the
+    /// package succeeded. Only the creations may throw: what the design layer throws when the component goes meanwhile
+    /// reaches their caller.
+    bool useAll(const WideString& zTag)
+    {
+        SharedPtr<IAsset> spFound;
+        SharedPtr<IResource> spResource;
+        SharedPtr<IDataReader> spReader;
+        SharedPtr<IDataWriter> spWriter;
+        SharedPtr<IXRef> spReference;
+        SharedPtr<ITypeEnum> spReferences;
+        bool bAnswered = spAsset->asset(spFound, u"wheel") | spAsset->resource(spResource, u"notes") |
+                         spAsset->createReference(spReference, zTag, {}) | spAsset->references(spReferences) |
+                         spNotes->reader(spReader) | spNotes->writer(spWriter) | spWheel->commit() | spAsset->commit();
+        try {
+            bAnswered |= spAsset->createAsset(spFound, zTag, {});
+            bAnswered |= spAsset->createResource(spResource, zTag, zTag + u".txt", {}, {}, false);
+        } catch (const Exception&) {
+        }
+        spInterop->child<ICamera>(zTag);
+        spAsset->child<ICamera>(zTag);
+        IDriverFrontEnd::Cleanup();
+        return bAnswered;
+    }
+
     SharedPtr<IAsset> spAsset = IDriverFrontEnd::GetAsset(addComponent().get());
+    SharedPtr<IAsset> spWheel;
+    SharedPtr<IResource> spNotes;
+    SharedPtr<IResource> spInterop;
 };
 
 TEST_F(DesignAsset, EverythingReadsBackAfterCommitSaveAndLoad)
@@ -288,9 +324,7 @@ TEST_F(DesignAsset, ThreadsMayUseAnAssetWhileItIsDestroyedAndMadeAgain)
 TEST_F(DesignAsset, TypedObjectsAnswerFalseOnceTheirPackageIsDeleted)
 {
     for (int nRound = 0; nRound < 20; ++nRound) {
-        SharedPtr<IAsset> spWheel;
-        ASSERT_TRUE(spAsset->createAsset(spWheel, u"wheel", {}));
-        const auto spNotes = addResource(u"notes", u"notes.txt");
+        addObjects();
         std::atomic<bool> bDeleted = false;
         onThreads(4, [&](int nThread) {
             if (nThread == 0) {
@@ -300,14 +334,7 @@ TEST_F(DesignAsset, TypedObjectsAnswerFalseOnceTheirPackageIsDeleted)
             }
             for (bool bGone = false; !bGone;) {
                 bGone = bDeleted;
-                SharedPtr<IAsset> spFound;
-                SharedPtr<IResource> spFoundNotes;
-                SharedPtr<IDataReader> spReader;
-                SharedPtr<IXRef> spReference;
-                const bool bAnswered = spAsset->asset(spFound, u"wheel") | spAsset->resource(spFoundNotes, u"notes") |
-                                       spNotes->reader(spReader) | spWheel->commit() |
-                                       spAsset->createReference(spReference, WideString(std::to_string(nThread)), {});
-                EXPECT_FALSE(bAnswered && bGone);
+                EXPECT_FALSE(useAll(WideString(std::to_string(nThread))) && bGone);
             }
         });
         pPackage = client::createDesign(*pBroker);
@@ -318,9 +345,7 @@ TEST_F(DesignAsset, TypedObjectsAnswerFalseOnceTheirPackageIsDeleted)
 TEST_F(DesignAsset, AssetAndResourceAnswerFalseWhileTheComponentIsDestroyed)
 {
     for (int nRound = 0; nRound < 20; ++nRound) {
-        SharedPtr<IAsset> spWheel;
-        ASSERT_TRUE(spAsset->createAsset(spWheel, u"wheel", {}));
-        addResource(u"notes", u"notes.txt");
+        addObjects();
         std::atomic<bool> bDestroyed = false;
         onThreads(4, [&](int nThread) {
             if (nThread == 0) {
@@ -331,11 +356,38 @@ TEST_F(DesignAsset, AssetAndResourceAnswerFalseWhileTheComponentIsDestroyed)
             for (bool bGone = false; !bGone;) {
                 bGone = bDestroyed;
                 SharedPtr<IAsset> spFound;
-                SharedPtr<IResource> spNotes;
-                EXPECT_NO_THROW(
-                    EXPECT_FALSE((spAsset->asset(spFound, u"wheel") | spAsset->resource(spNotes, u"notes")) && bGone));
+                SharedPtr<IResource> spFoundNotes;
+                EXPECT_NO_THROW(EXPECT_FALSE(
+                    (spAsset->asset(spFound, u"wheel") | spAsset->resource(spFoundNotes, u"notes")) && bGone));
             }
         });
+        spAsset = IDriverFrontEnd::GetAsset(addComponent().get());
+    }
+}
+
+TEST_F(DesignAsset, EveryTypedCallIsSafeWhileTheComponentIsDestroyedOrMoved)
+{
+    const auto pOtherPackage = client::createDesign(*pBroker);
+    IDesignComponentService& components = *pBroker->requestComponentService();
+    for (int nRound = 0; nRound < 20; ++nRound) {
+        addObjects();
+        std::atomic<bool> bGone = false;
+        onThreads(4, [&](int nThread) {
+            if (nThread == 0) {
+                if (nRound % 2 == 0)
+                    components.destroyComponent(component().get());
+                else
+                    components.moveComponent(pOtherPackage.get(), component().get());
+                bGone = true;
+                return;
+            }
+            for (bool bAfter = false; !bAfter;) {
+                bAfter = bGone;
+                EXPECT_NO_THROW(useAll(WideString(std::to_string(nThread))));
+            }
+        });
+        if (nRound % 2 != 0)
+            components.destroyComponent(assetAt<IDesignComponent>(*pOtherPackage, u"/K/c").get());
         spAsset = IDriverFrontEnd::GetAsset(addComponent().get());
     }
 }
