@@ -392,6 +392,45 @@ TEST_F(DesignAsset, EveryTypedCallIsSafeWhileTheComponentIsDestroyedOrMoved)
     }
 }
 
+TEST_F(DesignAsset, HeldReadersAndEnumerationsOutliveThePackage)
+{
+    addObjects();
+    SharedPtr<IDataWriter> spWriter;
+    ASSERT_TRUE(spNotes->writer(spWriter) && spWriter->open() && spWriter->writeAll("torque", 6) && spWriter->close());
+    const auto spText = fieldsOf(spAsset)->createPrimitive(u"notes", eString);
+    spText->link(u"linked.bin");
+    ASSERT_TRUE(ValueBinding(*spText, spAsset->typeInfo()->driver()->uriResolver()).write(u"linked", 0, 6));
+    addReference(u"library");
+    ASSERT_TRUE(spAsset->commit());
+    reload();
+    spAsset = reopened();
+    SharedPtr<IResource> spFound;
+    ASSERT_TRUE(spAsset->resource(spFound, u"notes"));
+    SharedPtr<IDataReader> spOpened, spUnopened;
+    SharedPtr<IDataStream> spStream;
+    SharedPtr<IDataReadStream> spReadStream;
+    ASSERT_TRUE(spFound->stream(spStream));
+    ASSERT_TRUE(spFound->reader(spOpened) && spOpened->open() && spFound->reader(spUnopened) &&
+                spFound->readStream(spReadStream));
+    SharedPtr<ITypeEnum> spReferences;
+    ASSERT_TRUE(spAsset->references(spReferences));
+    const auto spLinked = findPrimitive(fieldsOf(spAsset), u"notes");
+    ValueBinding binding(*spLinked, spAsset->typeInfo()->driver()->uriResolver());
+
+    // A part outlasts its package: what was handed out can still be read, but nothing can be written or newly had.
+    pPackage.reset();
+    EXPECT_EQ(core::io::readToEnd(*spOpened), "torque");
+    ASSERT_TRUE(spUnopened->open() && spReadStream->open());
+    EXPECT_EQ(core::io::readToEnd(*spUnopened), "torque");
+    EXPECT_EQ(core::io::readToEnd(*spReadStream), "torque");
+    EXPECT_FALSE(spStream->open());
+    EXPECT_EQ(namesOf(*spReferences), "library ");
+    EXPECT_EQ(binding.text(), u"");
+    EXPECT_FALSE(binding.write(u"x", 0, 1));
+    SharedPtr<IDataReader> spLate;
+    EXPECT_FALSE(spFound->reader(spLate));
+}
+
 TEST_F(DesignAsset, AMoveTakesUncommittedChangesAlongOrIsRefused)
 {
     SharedPtr<IAsset> spWheel;
