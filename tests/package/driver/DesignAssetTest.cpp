@@ -392,6 +392,32 @@ TEST_F(DesignAsset, EveryTypedCallIsSafeWhileTheComponentIsDestroyedOrMoved)
     }
 }
 
+TEST_F(DesignAsset, TypedObjectsAnswerFalseOnceTheirPackageIsUnloaded)
+{
+    addObjects();
+    ASSERT_TRUE(spAsset->commit());
+    reload();
+    for (int nRound = 0; nRound < 10; ++nRound) {
+        spAsset = reopened();
+        ASSERT_TRUE(spAsset->asset(spWheel, u"wheel") && spAsset->resource(spNotes, u"notes") &&
+                    spAsset->resource(spInterop, u"interop"));
+        std::atomic<bool> bDone = false;
+        onThreads(4, [&](int nThread) {
+            if (nThread == 0) {
+                pPackage->unload();
+                pPackage->load();
+                bDone = true;
+                return;
+            }
+            for (bool bAfter = false; !bAfter;) {
+                bAfter = bDone;
+                EXPECT_NO_THROW(useAll(WideString(std::to_string(nThread))));
+            }
+        });
+        EXPECT_FALSE(useAll(u"late"));
+    }
+}
+
 TEST_F(DesignAsset, HeldReadersAndEnumerationsOutliveThePackage)
 {
     addObjects();
