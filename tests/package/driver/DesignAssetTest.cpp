@@ -237,6 +237,27 @@ TEST_F(DesignAsset, InteropContentThatDoesNotParseLeavesTheChildrenInTheResource
     EXPECT_TRUE(spInterop->remove(ICamera::_kID, u"camera"));
 }
 
+TEST_F(DesignAsset, InteropContentIsNeverOneOfTheAssetsOwnParts)
+{
+    addReference(u"library");
+    spAsset->child<ICamera>(u"camera");
+    for (const char* zOwnPart : {"cnx.xml", "core.xml"}) {
+        setString(fieldsOf(addResource(u"hostile", u"hostile.xml", true)), u"file", zOwnPart);
+        ASSERT_TRUE(spAsset->commit());
+        reload();
+
+        spAsset = reopened();
+        SharedPtr<IResource> spHostile;
+        SharedPtr<ITypeEnum> spChildren;
+        ASSERT_TRUE(spAsset->resource(spHostile, u"hostile") && spHostile->children(spChildren, IXRef::_kID));
+        EXPECT_EQ(namesOf(*spChildren), "") << zOwnPart;
+        EXPECT_FALSE(spHostile->remove(IXRef::_kID, u"library") || spHostile->remove(ICamera::_kID, u"asset"));
+        EXPECT_EQ(references(), "library ");
+        EXPECT_TRUE(spAsset->find<ICamera>(u"camera"));
+        component()->destroyResource(u"hostile.xml");
+    }
+}
+
 TEST_F(DesignAsset, TheResolverCreatesResourcesButSparesTheAssetsOwnParts)
 {
     data::IURIResolver& resolver = *spAsset->typeInfo()->driver()->uriResolver();
