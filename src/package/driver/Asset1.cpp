@@ -74,6 +74,9 @@ bool Asset1::createResource(SharedPtr<IResource>& spResource, const WideString& 
     const auto spTaken = _connection(zTag);
     if (!spConnections || (spTaken && !_driver.factory(IResource::_kID)->conforms(spTaken.get(), {})))
         return false;
+    // A tag keeps its resource: under another name its bytes would stay where nothing reaches them.
+    if (const WideString zHeld = getString(spTaken, u"file"); !zHeld.isEmpty() && own(folder->findResource(zHeld)))
+        return false;
 
     // The caller's content type goes into the resource's field; the part is XML whatever it holds.
     if (!own(folder->createResource(zName, names::kzXMLType)))

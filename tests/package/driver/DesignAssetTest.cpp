@@ -169,6 +169,7 @@ TEST_F(DesignAsset, ARefusedCreationLeavesNothingBehind)
     const Names parts = partNames(*root());
 
     EXPECT_FALSE(addResource(u"other", u"notes.txt"));
+    EXPECT_FALSE(addResource(u"notes", u"renamed.txt"));
     EXPECT_FALSE(addResource(u"library", u"other.txt"));
     EXPECT_FALSE(addResource(u"", u"other.txt"));
     EXPECT_FALSE(addReference(u"notes"));
@@ -242,14 +243,14 @@ TEST_F(DesignAsset, InteropContentIsNeverOneOfTheAssetsOwnParts)
     addReference(u"library");
     spAsset->child<ICamera>(u"camera");
     for (const char* zOwnPart : {"cnx.xml", "core.xml"}) {
-        setString(fieldsOf(addResource(u"hostile", u"hostile.xml", true)), u"file", zOwnPart);
+        setString(fieldsOf(addResource(zOwnPart, u"hostile.xml", true)), u"file", zOwnPart);
         ASSERT_TRUE(spAsset->commit());
         reload();
 
         spAsset = reopened();
         SharedPtr<IResource> spHostile;
         SharedPtr<ITypeEnum> spChildren;
-        ASSERT_TRUE(spAsset->resource(spHostile, u"hostile") && spHostile->children(spChildren, IXRef::_kID));
+        ASSERT_TRUE(spAsset->resource(spHostile, zOwnPart) && spHostile->children(spChildren, IXRef::_kID));
         EXPECT_EQ(namesOf(*spChildren), "") << zOwnPart;
         EXPECT_FALSE(spHostile->remove(IXRef::_kID, u"library") || spHostile->remove(ICamera::_kID, u"asset"));
         EXPECT_EQ(references(), "library ");
