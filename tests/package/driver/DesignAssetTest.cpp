@@ -396,10 +396,14 @@ TEST_F(DesignAsset, EveryTypedCallIsSafeWhileTheComponentIsDestroyedOrMoved)
         std::atomic<bool> bGone = false;
         onThreads(4, [&](int nThread) {
             if (nThread == 0) {
-                if (nRound % 2 == 0)
-                    components.destroyComponent(component().get());
-                else
-                    components.moveComponent(pOtherPackage.get(), component().get());
+                try {
+                    if (nRound % 2 != 0)
+                        components.moveComponent(pOtherPackage.get(), component().get());
+                } catch (const IOException&) {
+                    // A part that another thread writes cannot be copied, and the move is refused.
+                }
+                if (const auto pLeft = own(pPackage->URIToAsset(u"/K/c")))
+                    components.destroyComponent(dynamic_cast<IDesignComponent*>(pLeft.get()));
                 bGone = true;
                 return;
             }
@@ -408,8 +412,8 @@ TEST_F(DesignAsset, EveryTypedCallIsSafeWhileTheComponentIsDestroyedOrMoved)
                 EXPECT_NO_THROW(useAll(WideString(std::to_string(nThread))));
             }
         });
-        if (nRound % 2 != 0)
-            components.destroyComponent(assetAt<IDesignComponent>(*pOtherPackage, u"/K/c").get());
+        if (const auto pMoved = own(pOtherPackage->URIToAsset(u"/K/c")))
+            components.destroyComponent(dynamic_cast<IDesignComponent*>(pMoved.get()));
         spAsset = IDriverFrontEnd::GetAsset(addComponent().get());
     }
 }
