@@ -29,15 +29,15 @@ bool Asset1::commit()
 
 bool Asset1::createAsset(SharedPtr<IAsset>& spAsset, const WideString& zTag, const WideString& zDescription)
 {
-    const auto spFolder = _designFolder();
-    if (!spFolder || zTag.isEmpty() || own(spFolder->findSegment(zTag)))
+    const auto folder = _designFolder();
+    if (!folder || zTag.isEmpty() || own(folder->findSegment(zTag)))
         return false;
     const auto spConnections = _connections();
     const auto spTaken = _connection(zTag);
     if (!spConnections || (spTaken && spTaken->kind() != IContainer::eLink))
         return false;
 
-    const auto pSegment = own(spFolder->createSegment(zTag));
+    const auto pSegment = own(folder->createSegment(zTag));
     const auto spLink = pSegment ? spConnections->createChild(IContainer::eLink, zTag) : nullptr;
     if (!spLink)
         return false;
@@ -48,30 +48,38 @@ bool Asset1::createAsset(SharedPtr<IAsset>& spAsset, const WideString& zTag, con
 
 bool Asset1::asset(SharedPtr<IAsset>& spAsset, const WideString& zTag)
 {
-    const auto spFolder = _designFolder();
+    const auto folder = _designFolder();
     const auto spLink = _connection(zTag);
-    if (!spFolder || !spLink || spLink->kind() != IContainer::eLink)
+    if (!folder || !spLink || spLink->kind() != IContainer::eLink)
         return false;
-    const auto pSegment = own(spFolder->findSegment(zTag));
-    if (!pSegment)
+    try {
+        const auto pSegment = own(folder->findSegment(zTag));
+        if (!pSegment)
+            return false;
+        spAsset = IDriverFrontEnd::GetAsset(pSegment.get());
+    } catch (const IllegalStateException&) {
+        // The design asset is gone, perhaps destroyed by another thread a moment ago.
         return false;
-    spAsset = IDriverFrontEnd::GetAsset(pSegment.get());
+    }
     return spAsset != nullptr;
 }
 
 bool Asset1::createResource(SharedPtr<IResource>& spResource, const WideString& zTag, const WideString& zName,
                             const WideString& zContentType, const WideString& zDescription, bool bInterop, bool)
 {
-    const auto spFolder = _designFolder();
-    if (!spFolder || zTag.isEmpty() || zName == names::kzConnectionsPart || own(spFolder->findResource(zName)))
+    const auto folder = _designFolder();
+    if (!folder || zTag.isEmpty() || zName == names::kzConnectionsPart || own(folder->findResource(zName)))
         return false;
     const auto spConnections = _connections();
     const auto spTaken = _connection(zTag);
     if (!spConnections || (spTaken && !_driver.factory(IResource::_kID)->conforms(spTaken.get(), {})))
         return false;
+    // A tag keeps its resource: under another name its bytes would stay where nothing reaches them.
+    if (const WideString zHeld = getString(spTaken, u"file"); !zHeld.isEmpty() && own(folder->findResource(zHeld)))
+        return false;
 
     // The caller's content type goes into the resource's field; the part is XML whatever it holds.
-    if (!own(spFolder->createResource(zName, names::kzXMLType)))
+    if (!own(folder->createResource(zName, names::kzXMLType)))
         return false;
     const auto spCreated = createObject<Resource1>(_driver, spConnections.get(), zTag);
     if (!spCreated)
@@ -85,10 +93,17 @@ bool Asset1::createResource(SharedPtr<IResource>& spResource, const WideString& 
 bool Asset1::resource(SharedPtr<IResource>& spResource, const WideString& zTag)
 {
     spResource.reset();
-    const auto spFolder = _designFolder();
+    const auto folder = _designFolder();
     const auto spFound = createObject<Resource1>(_driver, _connection(zTag).get(), {});
-    if (!spFolder || !spFound || spFound->file().isEmpty() || !own(spFolder->findResource(spFound->file())))
+    if (!folder || !spFound || spFound->file().isEmpty())
         return false;
+    try {
+        if (!own(folder->findResource(spFound->file())))
+            return false;
+    } catch (const IllegalStateException&) {
+        // As in `asset`.
+        return false;
+    }
     spResource = spFound;
     return true;
 }
@@ -117,7 +132,7 @@ bool Asset1::createReference(SharedPtr<IXRef>& spReference, const WideString& zT
     return true;
 }
 
-SharedPtr<zel::IDesignFolder> Asset1::_designFolder() const
+DriverRegistry::AssetUse Asset1::_designFolder() const
 {
     return DriverRegistry::instance().designAssetOf(container()->dataStore().get());
 }

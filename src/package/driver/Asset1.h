@@ -1,5 +1,7 @@
 #pragma once
 
+#include "package/driver/DriverRegistry.h"
+
 #include <veltrix/data/type/asset/v1/IAsset.h>
 #include <veltrix/package/framework/Base.h>
 #include <zel/design/Interfaces.h>
@@ -50,7 +52,7 @@ public:
 private:
     /// Each is empty once the design asset has gone; the connections also while "cnx.xml" does not parse.
     /// @{
-    SharedPtr<zel::IDesignFolder> _designFolder() const;
+    DriverRegistry::AssetUse _designFolder() const;
     SharedPtr<data::IContainer> _connections() const;
     /// @}
 

@@ -1,11 +1,16 @@
 #include "package/driver/Driver1.h"
 
+#include "design/package/infrastructure/AbstractBoundary.h"
 #include "package/Names.h"
 #include "package/driver/Asset1.h"
 #include "package/driver/DriverObjects.h"
 #include "package/driver/LinkedResource.h"
 #include "package/driver/Resource1.h"
 #include "package/framework/SchemaTable.h"
+
+#include <zel/design/infrastructure/Asset.h>
+#include <zel/logical/datasource/PartStreams.h>
+#include <zel/logical/package/Part.h>
 
 namespace veltrix::platform::package::driver {
 namespace {
@@ -16,6 +21,16 @@ using zel::IDesignResource;
 using enum data::metadata::teValueType;
 
 constexpr std::u16string_view kzMesh = u"schemas.1.simplex";
+
+/// Makes the part editable only once it is opened, so that a binding that is only made, or only read, leaves the part
+/// as it was stored.
+IDataStream* streamOn(IDesignResource& resource)
+{
+    const auto& boundary = dynamic_cast<const zel::infrastructure::AbstractBoundary&>(resource);
+    boundary.requireOpenDriver();
+    const auto spPart = boundary.asset()->part();
+    return spPart ? new zel::logical::datasource::PartStream(spPart) : nullptr;
+}
 
 // clang-format off
 constexpr TypeRow kTypes[] = {
@@ -72,8 +87,7 @@ bool Driver1::readwrite(SharedPtr<IDataStream>& spStream, IDataStore* pStore, co
                         const WideString& zContentType)
 {
     const WideString zType = zContentType.isEmpty() ? names::kzDefaultType : zContentType;
-    return streamOf(spStream, pStore, zName, bCreate ? zType : WideString(),
-                    [](IDesignResource& resource) { return resource.createDataStream(); });
+    return streamOf(spStream, pStore, zName, bCreate ? zType : WideString(), streamOn);
 }
 
 } // namespace veltrix::platform::package::driver

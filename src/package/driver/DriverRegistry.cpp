@@ -5,6 +5,7 @@
 #include "package/Failure.h"
 #include "package/Names.h"
 
+#include <veltrix/core/thread/SpinLock.h>
 #include <veltrix/data/metadata/IXMLFrontEnd.h>
 #include <zel/design/infrastructure/Asset.h>
 #include <zel/design/infrastructure/DriverAttachment.h>
@@ -141,11 +142,24 @@ SharedPtr<IDataStore> DriverRegistry::mapStoreBeside(const IDataStore* pStore, c
     return _map(_groupOf(pStore), zPartName, pLocator);
 }
 
-SharedPtr<IDesignFolder> DriverRegistry::designAssetOf(const IDataStore* pStore)
+DriverRegistry::AssetUse::AssetUse(DriverRegistry& registry, const IDataStore* pStore) : _registry(registry)
 {
-    const Mutex::ScopedLock lock(_mutex);
-    const AssetGroup* pGroup = _groupOf(pStore);
-    return pGroup != nullptr ? dynamicCast<IDesignFolder>(pGroup->spAsset) : nullptr;
+    const Mutex::ScopedLock lock(_registry._mutex);
+    if (const AssetGroup* pGroup = _registry._groupOf(pStore)) {
+        _pPackage = pGroup->pPackage;
+        _spFolder = dynamicCast<IDesignFolder>(pGroup->spAsset);
+        ++_pPackage->nUses;
+    }
+}
+
+DriverRegistry::AssetUse::~AssetUse()
+{
+    if (_pPackage == nullptr)
+        return;
+    // The folder goes before the package may.
+    _spFolder.reset();
+    const Mutex::ScopedLock lock(_registry._mutex);
+    --_pPackage->nUses;
 }
 
 bool DriverRegistry::commitAsset(const IDataStore* pStore)
@@ -166,15 +180,16 @@ bool DriverRegistry::cleanup()
 {
     const Mutex::ScopedLock lock(_mutex);
     const auto hasUser = [](const auto& part) { return part.second.spStore.count() > 1; };
-    for (auto& [pPackage, assets] : _packages) {
-        std::erase_if(assets, [&](const auto& asset) {
+    for (auto& [pPackage, package] : _packages) {
+        std::erase_if(package.assets, [&](const auto& asset) {
             if (std::ranges::any_of(asset.second.parts, hasUser))
                 return false;
             _unindex(asset.second);
             return true;
         });
     }
-    std::erase_if(_packages, [](const auto& package) { return package.second.empty(); });
+    std::erase_if(_packages,
+                  [](const auto& package) { return package.second.assets.empty() && package.second.nUses == 0; });
     return !_stores.empty();
 }
 
@@ -183,17 +198,20 @@ DriverRegistry::AssetGroup* DriverRegistry::_groupOf(IDesignAsset& asset)
     const AbstractBoundary& boundary = boundaryOf(asset);
     if (!boundary.isAlive())
         return nullptr;
+    PackageGroup& package = _packages[&boundary.package()];
+    if (package.bClosing)
+        return nullptr;
     try {
         boundary.driver().attachment<PackageWatch>(this, &boundary.package());
     } catch (const IllegalStateException&) {
         // The asset is gone, perhaps destroyed by another thread a moment ago.
         return nullptr;
     }
-    AssetGroup& group = _packages[&boundary.package()][asset.URI()];
+    AssetGroup& group = package.assets[asset.URI()];
     // A dead asset was mapped again by one thread while another was destroying it.
     if (!group.spAsset || !boundaryOf(*group.spAsset).isAlive()) {
         _unindex(group);
-        group = {dynamicCast<IDesignAsset>(SharedPtr<AbstractBoundary>(boundary.replicate())), {}};
+        group = {dynamicCast<IDesignAsset>(SharedPtr<AbstractBoundary>(boundary.replicate())), {}, &package};
     }
     return &group;
 }
@@ -201,7 +219,7 @@ DriverRegistry::AssetGroup* DriverRegistry::_groupOf(IDesignAsset& asset)
 DriverRegistry::AssetGroup* DriverRegistry::_groupOf(const IDataStore* pStore)
 {
     const auto found = _stores.find(pStore);
-    return found != _stores.end() ? found->second : nullptr;
+    return found != _stores.end() && !found->second->pPackage->bClosing ? found->second : nullptr;
 }
 
 SharedPtr<IDataStore> DriverRegistry::_map(AssetGroup* pGroup, const WideString& zPartName,
@@ -237,8 +255,8 @@ bool DriverRegistry::_commitPart(IDesignResource& resource)
     const auto spOwner = spParent ? spParent->as<Asset>() : nullptr;
 
     const Mutex::ScopedLock lock(_mutex);
-    PackageGroup* pAssets = valueAt(_packages, &boundary.package());
-    AssetGroup* pGroup = pAssets != nullptr && spOwner ? valueAt(*pAssets, spOwner->URI()) : nullptr;
+    PackageGroup* pPackage = valueAt(_packages, &boundary.package());
+    AssetGroup* pGroup = pPackage != nullptr && spOwner ? valueAt(pPackage->assets, spOwner->URI()) : nullptr;
     const Entry* pEntry = pGroup != nullptr ? valueAt(pGroup->parts, resource.name()) : nullptr;
     if (pEntry == nullptr || !pEntry->spStore || !boundaryOf(*pEntry->pResource).isAlive())
         return true;
@@ -264,18 +282,27 @@ void DriverRegistry::_unindex(const AssetGroup& group)
 void DriverRegistry::_forgetAsset(const zel::DesignPackage* pPackage, const WideString& zURI)
 {
     const Mutex::ScopedLock lock(_mutex);
-    if (PackageGroup* pAssets = valueAt(_packages, pPackage)) {
-        if (const auto asset = pAssets->extract(zURI))
+    if (PackageGroup* pGroup = valueAt(_packages, pPackage)) {
+        if (const auto asset = pGroup->assets.extract(zURI))
             _unindex(asset.mapped());
     }
 }
 
 void DriverRegistry::_forgetPackage(const zel::DesignPackage* pPackage)
 {
-    const Mutex::ScopedLock lock(_mutex);
-    if (const auto package = _packages.extract(pPackage)) {
-        for (const auto& [zURI, group] : package.mapped())
-            _unindex(group);
+    // The package stays whole until the calls that use it are done; the lock is let go between two looks at them.
+    for (core::thread::Backoff backoff;; backoff.pause()) {
+        const Mutex::ScopedLock lock(_mutex);
+        PackageGroup* pGroup = valueAt(_packages, pPackage);
+        if (pGroup == nullptr)
+            return;
+        pGroup->bClosing = true;
+        if (pGroup->nUses == 0) {
+            for (const auto& [zURI, group] : pGroup->assets)
+                _unindex(group);
+            _packages.erase(pPackage);
+            return;
+        }
     }
 }
 

@@ -18,7 +18,27 @@ namespace veltrix::platform::package::driver {
 /// pointer, which every container and property is. An asset's stores leave the registry when the asset or its package
 /// goes, and live on in memory for whoever still uses them. Safe on any thread.
 class DriverRegistry : public DefaultCounterImp<ICounter> {
+    struct PackageGroup;
+
 public:
+    /// The component or segment that a store belongs to, lent for one call: its package does not close while this
+    /// lives, and waits for it. Empty when the store is not mapped or its package is closing. One thread's.
+    class AssetUse {
+    public:
+        AssetUse(DriverRegistry& registry, const data::IDataStore* pStore);
+        AssetUse(const AssetUse&) = delete;
+        AssetUse& operator=(const AssetUse&) = delete;
+        ~AssetUse();
+
+        explicit operator bool() const { return _spFolder != nullptr; }
+        zel::IDesignFolder* operator->() const { return _spFolder.get(); }
+
+    private:
+        DriverRegistry& _registry;
+        PackageGroup* _pPackage = nullptr;
+        SharedPtr<zel::IDesignFolder> _spFolder;
+    };
+
     static DriverRegistry& instance();
 
     /// The store of the asset's resource of that name, which is created when missing. Empty when the resource cannot be
@@ -30,8 +50,8 @@ public:
     SharedPtr<data::IDataStore> mapStoreBeside(const data::IDataStore* pStore, const WideString& zPartName,
                                                const data::ISchemaLocator* pLocator);
 
-    /// The component or segment that the store belongs to; empty when the store is not mapped.
-    SharedPtr<zel::IDesignFolder> designAssetOf(const data::IDataStore* pStore);
+    /// The component or segment that the store belongs to.
+    AssetUse designAssetOf(const data::IDataStore* pStore) { return AssetUse(*this, pStore); }
 
     /// Writes the changed stores of the asset that this one belongs to. False when it is not mapped, or when one of
     /// the asset's resources could not be read or written: that one keeps its bytes, and the others are written.
@@ -51,12 +71,17 @@ private:
     struct AssetGroup {
         SharedPtr<zel::IDesignAsset> spAsset;
         std::map<WideString, Entry> parts;
+        PackageGroup* pPackage = nullptr;
     };
 
-    /// By asset URI.
-    using PackageGroup = std::map<WideString, AssetGroup>;
+    struct PackageGroup {
+        std::map<WideString, AssetGroup> assets; ///< By asset URI.
+        unsigned nUses = 0;                      ///< The `AssetUse` objects that lend its assets.
+        bool bClosing = false;                   ///< Its stores are no longer handed out.
+    };
 
     AssetGroup* _groupOf(zel::IDesignAsset& asset);
+    /// Null also while the package closes.
     AssetGroup* _groupOf(const data::IDataStore* pStore);
     SharedPtr<data::IDataStore> _map(AssetGroup* pGroup, const WideString& zPartName,
                                      const data::ISchemaLocator* pLocator);

@@ -18,13 +18,13 @@ template <class Stream, class Create>
 bool streamOf(SharedPtr<Stream>& spStream, const data::IDataStore* pStore, const WideString& zName,
               const WideString& zTypeToCreate, Create create)
 {
-    const SharedPtr<zel::IDesignFolder> spFolder = DriverRegistry::instance().designAssetOf(pStore);
-    if (!spFolder || (std::is_base_of_v<IDataWriter, Stream> && isOwnPart(zName)))
+    const DriverRegistry::AssetUse folder = DriverRegistry::instance().designAssetOf(pStore);
+    if (!folder || (std::is_base_of_v<IDataWriter, Stream> && isOwnPart(zName)))
         return false;
     try {
-        auto pResource = own(spFolder->findResource(zName));
+        auto pResource = own(folder->findResource(zName));
         if (!pResource && !zTypeToCreate.isEmpty())
-            pResource = own(spFolder->createResource(zName, zTypeToCreate));
+            pResource = own(folder->createResource(zName, zTypeToCreate));
         if (!pResource)
             return false;
         spStream = own(create(*pResource));

@@ -58,12 +58,14 @@ bool Resource1::stream(SharedPtr<IDataStream>& spStream)
 SharedPtr<IContainer> Resource1::_findContent() const
 {
     bool bInterop = false;
-    if (!getValue(container(), u"interop content", bInterop) || !bInterop || file().isEmpty())
+    // A stored document can name any part, but the asset's own parts hold no resource's content.
+    if (!getValue(container(), u"interop content", bInterop) || !bInterop || file().isEmpty() || isOwnPart(file()))
         return _spContainer;
 
     const SharedPtr<data::IDataStore> spStore =
         DriverRegistry::instance().mapStoreBeside(container()->dataStore().get(), file(), _driver.schemaLocator());
-    return spStore ? interopContentOf(spStore) : nullptr;
+    // Content that cannot be read keeps its bytes, and the children stay in the resource.
+    return spStore ? interopContentOf(spStore) : _spContainer;
 }
 
 } // namespace veltrix::platform::package::driver

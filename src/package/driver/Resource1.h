@@ -25,7 +25,7 @@ private:
     data::IContainer* _content() const override { return _spContent.get(); }
     SharedPtr<data::IContainer> _findContent() const;
 
-    /// The resource's own container, or the top of its interop content. Empty when that content does not parse.
+    /// The top of the resource's interop content, or its own container when it has none, or none that can be read.
     SharedPtr<data::IContainer> _spContent;
 };
 

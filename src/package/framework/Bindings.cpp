@@ -27,6 +27,16 @@ bool finish(Stream& stream, const std::function<bool(Stream&)>& work)
     return stream.close() && bDone;
 }
 
+/// Opening a stream makes its part editable, which copies the part's bytes. A medium that fails has been reported.
+bool opens(IDataStream& stream)
+{
+    try {
+        return stream.open();
+    } catch (const IOException&) {
+        return false;
+    }
+}
+
 bool writeZeros(IDataStream& stream, std::uint64_t nBytes)
 {
     const char zeros[4096] = {};
@@ -118,18 +128,18 @@ SharedPtr<IDataReadStream> ValueBinding::_resolveReader() const
 
 bool ValueBinding::_readLinked(const std::function<bool(IDataReadStream&)>& work) const
 {
-    // Resolving the stream unpacks compressed bytes, after which seeks cost nothing. But an open stream shuts every
-    // other reader out, so it is opened only when there is no reader to be had.
-    const SharedPtr<IDataStream> spStream = _resolveStream();
+    // An open stream makes the part editable, and so rewritten at the next save; it also shuts every other reader
+    // out. So it is opened only when there is no reader to be had, as while another binding writes.
     if (const SharedPtr<IDataReadStream> spReader = _resolveReader(); spReader && spReader->open())
         return finish(*spReader, work);
-    return spStream && spStream->open() && finish<IDataReadStream>(*spStream, work);
+    const SharedPtr<IDataStream> spStream = _resolveStream();
+    return spStream && opens(*spStream) && finish<IDataReadStream>(*spStream, work);
 }
 
 bool ValueBinding::_writeLinked(const std::function<bool(IDataStream&)>& work)
 {
     const SharedPtr<IDataStream> spStream = _resolveStream();
-    return spStream && spStream->open() && finish(*spStream, work);
+    return spStream && opens(*spStream) && finish(*spStream, work);
 }
 
 ArrayBinding::ArrayBinding(IPrimitive& primitive, const ISchemaLocator* pLocator, IURIResolver* pResolver)

@@ -2,7 +2,9 @@
 
 #include <zel/design/services/AsynchronousServices.h>
 
+#include <algorithm>
 #include <condition_variable>
+#include <filesystem>
 #include <mutex>
 
 namespace zel::test {
@@ -122,9 +124,23 @@ TEST_F(AsynchronousServices, FailuresEndInReportsAndARelease)
         EXPECT_EQ(completion.wait(), (Names{"start", "exception", "release"}));
         waitForReport(Reports::eError, "thrown by " + zCall);
     }
+}
 
-    own(asynchronous.requestLoadingService(nullptr))->unloadPackage(nullptr, nullptr);
-    waitForReport(Reports::eException, "IDesignPackageLoadingService::unloadPackage()");
+TEST_F(AsynchronousServices, ARequestWithoutACompletionIsRefused)
+{
+    addComponent(u"kept");
+    const auto pSilentLoading = own(asynchronous.requestLoadingService(nullptr));
+    const auto pSilentStorage = own(asynchronous.requestStorageService(nullptr));
+    EXPECT_EQ(pSilentLoading->loadPackage(&file, nullptr), nullptr);
+    pSilentLoading->unloadPackage(pPackage.get(), nullptr);
+    pSilentStorage->savePackage(pPackage.get(), &file);
+
+    const auto refusals = std::ranges::count_if(reports.all(), [](const Reports::Report& report) {
+        return report.zText == "Contract Precondition violated: _pCompletion != 0, function __func__ returning void";
+    });
+    EXPECT_EQ(refusals, 3);
+    EXPECT_EQ(namesOf(pPackage->enumerateComponents()), Names{"kept"});
+    EXPECT_FALSE(std::filesystem::exists(zPath));
 }
 
 } // namespace

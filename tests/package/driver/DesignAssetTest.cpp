@@ -1,7 +1,9 @@
 #include "design/security/SecurityFixture.h"
 #include "package/driver/AssetFixture.h"
+#include "support/Threads.h"
 
 #include <veltrix/data/type/IDriver.h>
+#include <veltrix/package/framework/Bindings.h>
 #include <zel/design/services/IDesignComponentService.h>
 
 #include <atomic>
@@ -35,7 +37,43 @@ protected:
         return spAsset->references(spReferences) ? namesOf(*spReferences) : "none";
     }
 
+    /// A sub-asset "wheel", a resource "notes" and an interop resource "interop".
+    void addObjects()
+    {
+        ASSERT_TRUE(spAsset->createAsset(spWheel, u"wheel", {}));
+        spNotes = addResource(u"notes", u"notes.txt");
+        spInterop = addResource(u"interop", u"interop.xml", true);
+    }
+
+    /// Makes every call of the typed view on the objects of `addObjects`, and answers whether one that needs the
+    /// package succeeded. Only the creations may throw: what the design layer throws when the component goes meanwhile
+    /// reaches their caller.
+    bool useAll(const WideString& zTag)
+    {
+        SharedPtr<IAsset> spFound;
+        SharedPtr<IResource> spResource;
+        SharedPtr<IDataReader> spReader;
+        SharedPtr<IDataWriter> spWriter;
+        SharedPtr<IXRef> spReference;
+        SharedPtr<ITypeEnum> spReferences;
+        bool bAnswered = spAsset->asset(spFound, u"wheel") | spAsset->resource(spResource, u"notes") |
+                         spAsset->createReference(spReference, zTag, {}) | spAsset->references(spReferences) |
+                         spNotes->reader(spReader) | spNotes->writer(spWriter) | spWheel->commit() | spAsset->commit();
+        try {
+            bAnswered |= spAsset->createAsset(spFound, zTag, {});
+            bAnswered |= spAsset->createResource(spResource, zTag, zTag + u".txt", {}, {}, false);
+        } catch (const Exception&) {
+        }
+        spInterop->child<ICamera>(zTag);
+        spAsset->child<ICamera>(zTag);
+        IDriverFrontEnd::Cleanup();
+        return bAnswered;
+    }
+
     SharedPtr<IAsset> spAsset = IDriverFrontEnd::GetAsset(addComponent().get());
+    SharedPtr<IAsset> spWheel;
+    SharedPtr<IResource> spNotes;
+    SharedPtr<IResource> spInterop;
 };
 
 TEST_F(DesignAsset, EverythingReadsBackAfterCommitSaveAndLoad)
@@ -131,6 +169,7 @@ TEST_F(DesignAsset, ARefusedCreationLeavesNothingBehind)
     const Names parts = partNames(*root());
 
     EXPECT_FALSE(addResource(u"other", u"notes.txt"));
+    EXPECT_FALSE(addResource(u"notes", u"renamed.txt"));
     EXPECT_FALSE(addResource(u"library", u"other.txt"));
     EXPECT_FALSE(addResource(u"", u"other.txt"));
     EXPECT_FALSE(addReference(u"notes"));
@@ -163,6 +202,61 @@ TEST_F(DesignAsset, InteropContentHoldsTheResourcesChildren)
     EXPECT_TRUE(fieldsOf(spInterop)->isEmpty());
     EXPECT_TRUE(spInterop->find<ICamera>(u"in the content"));
     EXPECT_TRUE(spInterop->remove(ICamera::_kID, u"in the content"));
+}
+
+TEST_F(DesignAsset, ReadingALinkedValueLeavesItsPartAsStored)
+{
+    data::IURIResolver* pResolver = spAsset->typeInfo()->driver()->uriResolver();
+    const auto spNotes = fieldsOf(spAsset)->createPrimitive(u"notes", eString);
+    spNotes->link(u"notes.bin");
+    ASSERT_TRUE(ValueBinding(*spNotes, pResolver).write(u"linked", 0, 6));
+    ASSERT_TRUE(spAsset->commit());
+    reload();
+
+    spAsset = reopened();
+    EXPECT_EQ(ValueBinding(*findPrimitive(fieldsOf(spAsset), u"notes"), pResolver).text(), u"linked");
+    EXPECT_FALSE(root()->part(part(u"notes.bin")->URI())->isModified());
+}
+
+TEST_F(DesignAsset, InteropContentThatDoesNotParseLeavesTheChildrenInTheResource)
+{
+    addResource(u"interop", u"interop.xml", true);
+    ASSERT_TRUE(spAsset->commit());
+    writeResource(*part(u"interop.xml"), "<store");
+    reload();
+
+    SharedPtr<IResource> spInterop;
+    ASSERT_TRUE(reopened()->resource(spInterop, u"interop"));
+    ASSERT_TRUE(spInterop->child<ICamera>(u"camera"));
+    EXPECT_TRUE(spInterop->find<ICamera>(u"camera"));
+    SharedPtr<ITypeEnum> spCameras;
+    ASSERT_TRUE(spInterop->children(spCameras, ICamera::_kID));
+    EXPECT_EQ(namesOf(*spCameras), "camera ");
+    EXPECT_TRUE(fieldsOf(spInterop)->hasChild(u"camera"));
+    EXPECT_FALSE(reopened()->commit());
+    EXPECT_EQ(readResource(*part(u"interop.xml")), "<store");
+    EXPECT_TRUE(spInterop->remove(ICamera::_kID, u"camera"));
+}
+
+TEST_F(DesignAsset, InteropContentIsNeverOneOfTheAssetsOwnParts)
+{
+    addReference(u"library");
+    spAsset->child<ICamera>(u"camera");
+    for (const char* zOwnPart : {"cnx.xml", "core.xml"}) {
+        setString(fieldsOf(addResource(zOwnPart, u"hostile.xml", true)), u"file", zOwnPart);
+        ASSERT_TRUE(spAsset->commit());
+        reload();
+
+        spAsset = reopened();
+        SharedPtr<IResource> spHostile;
+        SharedPtr<ITypeEnum> spChildren;
+        ASSERT_TRUE(spAsset->resource(spHostile, zOwnPart) && spHostile->children(spChildren, IXRef::_kID));
+        EXPECT_EQ(namesOf(*spChildren), "") << zOwnPart;
+        EXPECT_FALSE(spHostile->remove(IXRef::_kID, u"library") || spHostile->remove(ICamera::_kID, u"asset"));
+        EXPECT_EQ(references(), "library ");
+        EXPECT_TRUE(spAsset->find<ICamera>(u"camera"));
+        component()->destroyResource(u"hostile.xml");
+    }
 }
 
 TEST_F(DesignAsset, TheResolverCreatesResourcesButSparesTheAssetsOwnParts)
@@ -247,6 +341,146 @@ TEST_F(DesignAsset, ThreadsMayUseAnAssetWhileItIsDestroyedAndMadeAgain)
     ASSERT_TRUE(reopened()->commit());
     reload();
     EXPECT_TRUE(reopened());
+}
+
+TEST_F(DesignAsset, TypedObjectsAnswerFalseOnceTheirPackageIsDeleted)
+{
+    for (int nRound = 0; nRound < 20; ++nRound) {
+        addObjects();
+        std::atomic<bool> bDeleted = false;
+        onThreads(4, [&](int nThread) {
+            if (nThread == 0) {
+                pPackage.reset();
+                bDeleted = true;
+                return;
+            }
+            for (bool bGone = false; !bGone;) {
+                bGone = bDeleted;
+                EXPECT_FALSE(useAll(WideString(std::to_string(nThread))) && bGone);
+            }
+        });
+        pPackage = client::createDesign(*pBroker);
+        spAsset = IDriverFrontEnd::GetAsset(addComponent().get());
+    }
+}
+
+TEST_F(DesignAsset, AssetAndResourceAnswerFalseWhileTheComponentIsDestroyed)
+{
+    for (int nRound = 0; nRound < 20; ++nRound) {
+        addObjects();
+        std::atomic<bool> bDestroyed = false;
+        onThreads(4, [&](int nThread) {
+            if (nThread == 0) {
+                pBroker->requestComponentService()->destroyComponent(component().get());
+                bDestroyed = true;
+                return;
+            }
+            for (bool bGone = false; !bGone;) {
+                bGone = bDestroyed;
+                SharedPtr<IAsset> spFound;
+                SharedPtr<IResource> spFoundNotes;
+                EXPECT_NO_THROW(EXPECT_FALSE(
+                    (spAsset->asset(spFound, u"wheel") | spAsset->resource(spFoundNotes, u"notes")) && bGone));
+            }
+        });
+        spAsset = IDriverFrontEnd::GetAsset(addComponent().get());
+    }
+}
+
+TEST_F(DesignAsset, EveryTypedCallIsSafeWhileTheComponentIsDestroyedOrMoved)
+{
+    const auto pOtherPackage = client::createDesign(*pBroker);
+    IDesignComponentService& components = *pBroker->requestComponentService();
+    for (int nRound = 0; nRound < 20; ++nRound) {
+        addObjects();
+        std::atomic<bool> bGone = false;
+        onThreads(4, [&](int nThread) {
+            if (nThread == 0) {
+                try {
+                    if (nRound % 2 != 0)
+                        components.moveComponent(pOtherPackage.get(), component().get());
+                } catch (const IOException&) {
+                    // A part that another thread writes cannot be copied, and the move is refused.
+                }
+                if (const auto pLeft = own(pPackage->URIToAsset(u"/K/c")))
+                    components.destroyComponent(dynamic_cast<IDesignComponent*>(pLeft.get()));
+                bGone = true;
+                return;
+            }
+            for (bool bAfter = false; !bAfter;) {
+                bAfter = bGone;
+                EXPECT_NO_THROW(useAll(WideString(std::to_string(nThread))));
+            }
+        });
+        if (const auto pMoved = own(pOtherPackage->URIToAsset(u"/K/c")))
+            components.destroyComponent(dynamic_cast<IDesignComponent*>(pMoved.get()));
+        spAsset = IDriverFrontEnd::GetAsset(addComponent().get());
+    }
+}
+
+TEST_F(DesignAsset, TypedObjectsAnswerFalseOnceTheirPackageIsUnloaded)
+{
+    addObjects();
+    ASSERT_TRUE(spAsset->commit());
+    reload();
+    for (int nRound = 0; nRound < 10; ++nRound) {
+        spAsset = reopened();
+        ASSERT_TRUE(spAsset->asset(spWheel, u"wheel") && spAsset->resource(spNotes, u"notes") &&
+                    spAsset->resource(spInterop, u"interop"));
+        std::atomic<bool> bDone = false;
+        onThreads(4, [&](int nThread) {
+            if (nThread == 0) {
+                pPackage->unload();
+                pPackage->load();
+                bDone = true;
+                return;
+            }
+            for (bool bAfter = false; !bAfter;) {
+                bAfter = bDone;
+                EXPECT_NO_THROW(useAll(WideString(std::to_string(nThread))));
+            }
+        });
+        EXPECT_FALSE(useAll(u"late"));
+    }
+}
+
+TEST_F(DesignAsset, HeldReadersAndEnumerationsOutliveThePackage)
+{
+    addObjects();
+    SharedPtr<IDataWriter> spWriter;
+    ASSERT_TRUE(spNotes->writer(spWriter) && spWriter->open() && spWriter->writeAll("torque", 6) && spWriter->close());
+    const auto spText = fieldsOf(spAsset)->createPrimitive(u"notes", eString);
+    spText->link(u"linked.bin");
+    ASSERT_TRUE(ValueBinding(*spText, spAsset->typeInfo()->driver()->uriResolver()).write(u"linked", 0, 6));
+    addReference(u"library");
+    ASSERT_TRUE(spAsset->commit());
+    reload();
+    spAsset = reopened();
+    SharedPtr<IResource> spFound;
+    ASSERT_TRUE(spAsset->resource(spFound, u"notes"));
+    SharedPtr<IDataReader> spOpened, spUnopened;
+    SharedPtr<IDataStream> spStream;
+    SharedPtr<IDataReadStream> spReadStream;
+    ASSERT_TRUE(spFound->stream(spStream));
+    ASSERT_TRUE(spFound->reader(spOpened) && spOpened->open() && spFound->reader(spUnopened) &&
+                spFound->readStream(spReadStream));
+    SharedPtr<ITypeEnum> spReferences;
+    ASSERT_TRUE(spAsset->references(spReferences));
+    const auto spLinked = findPrimitive(fieldsOf(spAsset), u"notes");
+    ValueBinding binding(*spLinked, spAsset->typeInfo()->driver()->uriResolver());
+
+    // A part outlasts its package: what was handed out can still be read, but nothing can be written or newly had.
+    pPackage.reset();
+    EXPECT_EQ(core::io::readToEnd(*spOpened), "torque");
+    ASSERT_TRUE(spUnopened->open() && spReadStream->open());
+    EXPECT_EQ(core::io::readToEnd(*spUnopened), "torque");
+    EXPECT_EQ(core::io::readToEnd(*spReadStream), "torque");
+    EXPECT_FALSE(spStream->open());
+    EXPECT_EQ(namesOf(*spReferences), "library ");
+    EXPECT_EQ(binding.text(), u"");
+    EXPECT_FALSE(binding.write(u"x", 0, 1));
+    SharedPtr<IDataReader> spLate;
+    EXPECT_FALSE(spFound->reader(spLate));
 }
 
 TEST_F(DesignAsset, AMoveTakesUncommittedChangesAlongOrIsRefused)

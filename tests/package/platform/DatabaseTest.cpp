@@ -125,7 +125,7 @@ TEST_F(AssetDatabase, StoreOfAnAssetThatGoesDuringItsLoadIsNotKept)
     root().partList(true);
     spAccess->pDatabase = &database();
     EXPECT_FALSE(acquire(u"/a", u"core.xml"));
-    EXPECT_TRUE(reports.has(eError, "Internal inconsistency detected"));
+    EXPECT_TRUE(reports.has(eError, "The part was removed while its datastore was being read: /a/core.xml"));
     EXPECT_FALSE(acquire(u"/a", u"core.xml"));
 }
 

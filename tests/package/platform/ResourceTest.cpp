@@ -2,11 +2,13 @@
 #include "support/Bytes.h"
 
 #include <veltrix/data/type/gfx/v1/SceneObjects.h>
+#include <veltrix/package/framework/Bindings.h>
 #include <veltrix/package/infrastructure/DeflateCompressor.h>
 
 namespace zel::test {
 namespace {
 
+using data::framework::ValueBinding;
 using data::type::gfx::v1::ICamera;
 using data::type::gfx::v1::IMaterial;
 using platform::infrastructure::DeflateCompressor;
@@ -178,6 +180,36 @@ TEST_F(PlatformResource, FailedRecreationLeavesTheResourceAsItWas)
     EXPECT_FALSE(spPackage->createResource(spResource, u"r", u"r.txt", u"text/plain", {}, true));
     EXPECT_TRUE(reports.has(eError, "cannot recover datastore for interop content resource"));
     EXPECT_EQ(bytesOf(*spPackage, u"r"), "no store");
+}
+
+TEST_F(PlatformResource, ReadingALinkedValueLeavesItsPartAsStored)
+{
+    const auto bindingOf = [&](const SharedPtr<data::IPrimitive>& spValue) {
+        return std::make_unique<ValueBinding>(*spValue, spPackage->typeInfo()->driver()->uriResolver());
+    };
+    const auto spNotes = containerOf(*spPackage)->createPrimitive(u"notes", data::metadata::eString);
+    spNotes->link(u"notes.bin");
+    ASSERT_TRUE(bindingOf(spNotes)->write(u"linked", 0, 6));
+    ASSERT_TRUE(reload());
+
+    EXPECT_EQ(bindingOf(data::framework::findPrimitive(containerOf(*spPackage), u"notes"))->text(), u"linked");
+    EXPECT_FALSE(root().part(u"/notes.bin")->isModified());
+}
+
+TEST_F(PlatformResource, ATakenTagKeepsItsResource)
+{
+    addResource(*spPackage, u"r", u"old.txt", "old bytes");
+    SharedPtr<IDataResource> spResource;
+    EXPECT_FALSE(spPackage->createResource(spResource, u"r", u"new.txt", u"text/plain", {}));
+    EXPECT_TRUE(reports.has(eError, "Cannot create resource -- the tag already holds the resource \"old.txt\""));
+    EXPECT_FALSE(root().part(u"/new.txt"));
+    ASSERT_TRUE(reload());
+    EXPECT_EQ(bytesOf(*spPackage, u"r"), "old bytes");
+
+    // Under its own name the resource opens again, and goes with its part.
+    ASSERT_TRUE(spPackage->createResource(spResource, u"r", u"old.txt", u"text/plain", {}));
+    ASSERT_TRUE(spPackage->removeResource(u"r"));
+    EXPECT_FALSE(root().part(u"/old.txt") || root().part(u"/new.txt"));
 }
 
 } // namespace

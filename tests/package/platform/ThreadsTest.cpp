@@ -1,3 +1,5 @@
+#include "support/Threads.h"
+
 #include "PlatformFixture.h"
 #include "package/services/infrastructure/Database.h"
 
@@ -109,6 +111,54 @@ TEST_F(PlatformThreads, EverySaveAmidReadsAndEditsHoldsWholeAssets)
     ASSERT_TRUE(reload());
     for (int i = 0; i < knAssets; ++i)
         EXPECT_EQ(assetPaths(*subAsset(*spPackage, std::to_string(i))).size(), 2U * knRounds);
+}
+
+/// Makes every call of an asset and its resource, and answers whether one succeeded.
+bool useAll(IAsset& asset, IResource& resource, const WideString& zTag)
+{
+    SharedPtr<IDataAsset> spFound;
+    SharedPtr<IDataResource> spOther;
+    SharedPtr<IDataReader> spReader;
+    SharedPtr<IDataWriter> spWriter;
+    SharedPtr<IXRef> spReference;
+    SharedPtr<data::ITypeEnum> spReferences;
+    const bool bAnswered = asset.createAsset(spFound, zTag, {}) | asset.asset(spFound, zTag) |
+                           asset.createResource(spOther, zTag, zTag + u".txt", {}, {}) | asset.resource(spOther, u"r") |
+                           asset.createReference(spReference, zTag, {}) | asset.references(spReferences) |
+                           asset.removeReference(zTag) | asset.removeAsset(zTag) | resource.reader(spReader) |
+                           resource.writer(spWriter) | asset.commit();
+    if (spReader && spReader->open())
+        core::io::readToEnd(*spReader);
+    if (spWriter && spWriter->open())
+        spWriter->writeAll("x", 1) && spWriter->close();
+    return bAnswered;
+}
+
+TEST_F(PlatformThreads, ObjectsAnswerFalseOnceThePackageIsDeleted)
+{
+    for (int nRound = 0; nRound < 20; ++nRound) {
+        start();
+        const SharedPtr<IAsset> spAsset = addAsset(*spPackage, u"a");
+        const SharedPtr<IResource> spResource = addResource(*spAsset, u"r", u"r.txt", "bytes");
+        std::atomic<bool> bDeleted = false;
+        onThreads(4, [&](int nThread) {
+            if (nThread == 0) {
+                if (nRound % 2 == 0)
+                    spPackage->save(spLocator);
+                spPackage.reset();
+                if (nRound % 3 == 0)
+                    spBroker.reset();
+                bDeleted = true;
+                return;
+            }
+            // No call is judged during the race: one under way may keep the package a moment longer.
+            for (bool bGone = false; !bGone;) {
+                bGone = bDeleted;
+                useAll(*spAsset, *spResource, WideString(std::to_string(nThread)));
+            }
+        });
+        EXPECT_FALSE(useAll(*spAsset, *spResource, u"late"));
+    }
 }
 
 } // namespace

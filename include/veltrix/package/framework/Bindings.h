@@ -12,7 +12,8 @@ namespace veltrix::platform::data::framework {
 /// Moves a primitive's elements, whether they lie in the store or in the resource that the primitive links to.
 ///
 /// Binding a linked value creates a missing resource. Its stream is open only during a call, so other bindings and a
-/// save can have it in between; a call that cannot open it fails. The primitive and the resolver must outlive the
+/// save can have it in between; a call that cannot open it fails. Only a change makes the resource editable: what is
+/// only bound or read is saved as it was stored. The primitive and the resolver must outlive the
 /// binding, which serves one thread at a time.
 class ZEL_API ValueBinding : core::Noncopyable {
 public:

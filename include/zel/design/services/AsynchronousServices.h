@@ -49,8 +49,8 @@ protected:
 };
 
 /// Hands out loading and storage services that return at once and run the registered ones on the task pool. The caller
-/// owns them, and keeps whatever a request's arguments point to alive until its `onRelease`. The completion may be
-/// null.
+/// owns them, and keeps whatever a request's arguments point to alive until its `onRelease`. A service without a
+/// completion refuses every request with a report and runs nothing, since its caller could not know when that ends.
 class ZEL_API IAsynchronousServiceBroker {
 public:
     virtual ~IAsynchronousServiceBroker() = default;

@@ -30,6 +30,9 @@ using zel::logical::package::Folder;
 
 constexpr const char* kzUnknownAsset = "Unknown asset -- cannot complete operation";
 constexpr const char* kzNoWriteAccess = "Failed to acquire write access on part -- cannot continue";
+constexpr const char* kzRemovedBeforeRead = "The part was removed before its datastore could be read: ";
+constexpr const char* kzRemovedWhileRead = "The part was removed while its datastore was being read: ";
+constexpr const char* kzNotReadByOther = "The datastore could not be read by the caller that was reading it: ";
 
 SharedPtr<IDataStore> makeStore(std::uint64_t nSize)
 {
@@ -149,13 +152,11 @@ bool Database::readwrite(SharedPtr<IDataStream>& spStream, IDataStore* pStore, c
                          const WideString& zContentType)
 {
     spStream.reset();
+    // The stream makes the part editable when it opens, so that a binding that is only made, or only read, leaves the
+    // part as it was stored.
     const SharedPtr<Part> spPart = _resolve(pStore, zName, bCreate, zContentType);
-    if (!spPart)
-        return false;
-    if (!attempt([&] { return spPart->prepareForReadWrite(); }))
-        return fail(kzNoWriteAccess, ePhysicalFailure);
-    spStream = makeShared<PartStream>(spPart);
-    return true;
+    spStream = spPart ? makeShared<PartStream>(spPart) : nullptr;
+    return spStream != nullptr;
 }
 
 bool Database::acquireDatastore(SharedPtr<IDataStore>& spStore, const WideString& zURI, const WideString& zPartName,
@@ -340,15 +341,14 @@ SharedPtr<IDataStore> Database::_mapStore(const WideString& zURI, const SharedPt
         return _loadStore(mapped) ? mapped.spStore : nullptr;
     });
     if (!spStore && bWaited)
-        report::error(spPart->isRemoved() ? "Inconsistent state detected - entry table now missing"
-                                          : "Inconsistent state detected - entry not ready");
+        report::error((spPart->isRemoved() ? kzRemovedWhileRead : kzNotReadByOther) + spPart->name());
     return spStore;
 }
 
 bool Database::_loadStore(const MappedStore& mapped)
 {
     if (mapped.spPart->isRemoved())
-        return fail("Inconsistent state detected - uri table now missing");
+        return fail(kzRemovedBeforeRead + mapped.spPart->name());
     if (!mapped.spStore)
         return fail("Fatal error - cannot build datastore");
     if (!load(mapped, schemaLocator()))
@@ -356,8 +356,9 @@ bool Database::_loadStore(const MappedStore& mapped)
 
     const WideString zIdentifier = identifierOf(mapped);
     if (!_pStores->insert(mapped))
-        return fail(mapped.spPart->isRemoved() ? "Internal inconsistency detected"
-                                               : "Integrity check failed - cannot add datastore to lookup table");
+        return fail(mapped.spPart->isRemoved()
+                        ? kzRemovedWhileRead + mapped.spPart->name()
+                        : WideString("Integrity check failed - cannot add datastore to lookup table"));
     if (!zIdentifier.isEmpty())
         _pStores->index(zIdentifier, mapped.spStore);
     return true;

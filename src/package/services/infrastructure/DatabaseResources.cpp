@@ -18,6 +18,8 @@ using data::framework::setString;
 using package::infrastructure::v1::Resource;
 using zel::logical::package::Folder;
 
+constexpr const char* kzTagTaken = "Cannot create resource -- the tag already holds the resource \"";
+
 /// Where several stored resources name one part, it is the first one's.
 StoreTable::PartOwners readPartOwners(IContainer& connections, const data::IFactory& resourceFactory)
 {
@@ -92,6 +94,11 @@ bool Database::acquireResource(SharedPtr<IDataResource>& spResource, const Resou
     const SharedPtr<IContainer> spConnections = data::IContainerFrontEnd::toplevel(spStore, {});
     if (!spConnections)
         return fail("Internal metadata error -- cannot obtain top level container");
+
+    // Another name would leave the tag's part where nothing reaches it, to be saved and inherited by its namesake.
+    const WideString zHeld = request.bCreate ? getString(spConnections->child(request.zTag), u"name") : WideString();
+    if (!zHeld.isEmpty() && zHeld != request.zName)
+        return fail(kzTagTaken + zHeld + u'"');
 
     ResourceUndo undo(*this, request, *spConnections, *spFolder);
     if (!_openResource(spResource, request, *spConnections, *spFolder))

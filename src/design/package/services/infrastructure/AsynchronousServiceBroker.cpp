@@ -28,6 +28,7 @@ constexpr Message kNoStorageService{
     "Memory allocation failed", "zel::infrastructure::AsynchronousServiceBroker::requestStorageService", kzSource, 2};
 
 /// One request: calls the synchronous service and tells the completion how that went. Nothing is thrown on.
+/// The completion is never null.
 template <class Service, class Completion>
 class RequestTask : public core::thread::Task {
 public:
@@ -60,21 +61,17 @@ public:
 private:
     void _run()
     {
-        if (_pCompletion)
-            _pCompletion->onStart();
+        _pCompletion->onStart();
         IDesignPackage* pPackage = _call(ServiceHelper::required<Service>(_pSynchronous, _operation.zServiceKind));
-        if (_pCompletion) {
-            _pCompletion->onPackage(pPackage);
-            _pCompletion->onSuccess();
-        }
+        _pCompletion->onPackage(pPackage);
+        _pCompletion->onSuccess();
     }
 
     /// For the calls after which the completion can no longer be told of a failure of its own.
     void _tellLast(const std::function<void()>& tell)
     {
         try {
-            if (_pCompletion)
-                tell();
+            tell();
         } catch (...) {
             report::currentException();
         }
@@ -98,10 +95,12 @@ public:
 protected:
     using Request = RequestTask<Service, Completion>;
 
-    bool _hasCompletion() const { return _pCompletion != nullptr; }
-
+    /// Without a completion the caller could never know when the request is done with what its arguments point to, so
+    /// such a request is refused.
     void _spawn(const Operation& operation, typename Request::Call call)
     {
+        if (!contract::precondition(_pCompletion != nullptr, "_pCompletion != 0"))
+            return;
         core::thread::spawn(
             std::make_unique<Request>(operation, std::move(call), (_broker.*kRequest)(), this, _pCompletion));
     }
@@ -127,11 +126,7 @@ public:
 
     IDesignPackage* loadPackage(const package::Locator* pLocator, const package::Semantics* pSemantics) override
     {
-        // Without a completion nobody could ever delete the package.
-        _spawn(kLoad, [=, bWanted = _hasCompletion()](IDesignPackageLoadingService& service) {
-            auto pPackage = own(service.loadPackage(pLocator, pSemantics));
-            return bWanted ? pPackage.release() : nullptr;
-        });
+        _spawn(kLoad, [=](IDesignPackageLoadingService& service) { return service.loadPackage(pLocator, pSemantics); });
         return nullptr;
     }
 

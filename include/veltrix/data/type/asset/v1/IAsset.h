@@ -26,8 +26,8 @@ public:
     virtual bool asset(SharedPtr<IAsset>& spAsset, const WideString& zTag) = 0;
     virtual bool removeAsset(const WideString& zTag) = 0;
 
-    /// The name is that of the part which holds the bytes. `bInMemory` keeps them out of a temporary file; the asset
-    /// of a design component or segment ignores it.
+    /// The name is that of the part which holds the bytes; a tag whose resource has another name is refused.
+    /// `bInMemory` keeps them out of a temporary file; the asset of a design component or segment ignores it.
     virtual bool createResource(SharedPtr<IResource>& spResource, const WideString& zTag, const WideString& zName,
                                 const WideString& zContentType, const WideString& zDescription, bool bInterop = false,
                                 bool bInMemory = false) = 0;
