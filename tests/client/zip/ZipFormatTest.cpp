@@ -362,6 +362,31 @@ TEST_F(ZipFormatTest, AZip64SizeBeyondTheEndOfTheFileIsRefusedByName)
     EXPECT_TRUE(throws<IOException>([&] { openRoot(zPath); }, "entry side1.xml: its bytes run"));
 }
 
+TEST_F(ZipFormatTest, AnEntryWhoseBytesHoldAnotherIsRefusedByName)
+{
+    // A whole entry, its local header and bytes, is stored as the bytes of another, and the directory lists both.
+    writeZip(zPath, {{"inner.xml", "<inner/>"}});
+    const std::string zAlone = readFile(zPath);
+    const std::size_t nRecord = zAlone.find("PK\1\2");
+    Entries entries = foreignPackage();
+    entries["outer.xml"] = zAlone.substr(0, nRecord);
+    writeZip(zPath, entries);
+    std::string zFile = readFile(zPath);
+
+    const std::size_t nOuter = headerOf(zFile, "outer.xml", false);
+    const auto nData = static_cast<std::uint32_t>(nOuter + 30 + 9 + static_cast<unsigned char>(zFile[nOuter + 28]));
+    std::string zRecord = zAlone.substr(nRecord, zAlone.size() - 22 - nRecord);
+    for (int nByte = 0; nByte < 4; ++nByte)
+        zRecord[42 + nByte] = static_cast<char>(nData >> 8 * nByte);
+    const std::size_t nEnd = zFile.size() - 22;
+    zFile.insert(nEnd, zRecord);
+    for (const std::size_t nCount : {nEnd + zRecord.size() + 8, nEnd + zRecord.size() + 10})
+        ++zFile[nCount];
+    zFile[nEnd + zRecord.size() + 12] = static_cast<char>(zFile[nEnd + zRecord.size() + 12] + zRecord.size());
+    writeFile(zPath, zFile);
+    EXPECT_TRUE(throws<IOException>([&] { openRoot(zPath); }, "entry outer.xml: its bytes run into entry inner.xml"));
+}
+
 TEST_F(ZipFormatTest, EndsOfADirectoryInTheCommentCostLittleToRefuse)
 {
     struct CountingAccess final : client::FileAccess {
