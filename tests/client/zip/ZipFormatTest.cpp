@@ -309,6 +309,26 @@ TEST_F(ZipFormatTest, MalformedPackagesGiveAClearError)
     EXPECT_TRUE(throws<IOException>([&] { openRoot(zPath); }, "entry hidden?.xml: not a valid name"));
 }
 
+TEST_F(ZipFormatTest, RelationshipsOfNoPartAreReportedAndLeftOut)
+{
+    const std::string orphans[] = {"_rels/ghost.xml.rels", "_rels/_rels/.rels.rels", "_rels/[Content_Types].xml.rels",
+                                   "_rels/doc.rels"};
+    Entries entries = foreignPackage();
+    for (const std::string& zOrphan : orphans)
+        entries[zOrphan] = relationships("<Relationship Id='g' Type='urn:g' Target='/side1.xml'/>");
+    writeZip(zPath, entries);
+
+    Reports reports;
+    spRoot = openRoot(zPath);
+    const std::size_t nParts = spRoot->partList(true).size();
+    for (const std::string& zOrphan : orphans)
+        EXPECT_TRUE(reports.has(Reports::eWarning, zOrphan + " belong to no part"));
+    reopen();
+    EXPECT_EQ(spRoot->partList(true).size(), nParts);
+    for (const std::string& zOrphan : orphans)
+        EXPECT_FALSE(readZip(zPath).contains(zOrphan)) << zOrphan;
+}
+
 TEST_F(ZipFormatTest, ALocalHeaderThatDisagreesWithTheDirectoryIsRefusedByName)
 {
     struct Case {
