@@ -48,6 +48,9 @@ private:
 
     void _declare(std::map<std::string, Declaration>& table, std::string_view zSubject, std::string_view zContentType)
     {
+        if (zContentType.size() > knLongestType)
+            return _refuse("the content type of " + std::string(zSubject) + " is longer than " +
+                           std::to_string(knLongestType) + " bytes");
         const auto entry =
             table.try_emplace(keyOf(zSubject), Declaration{std::string(zSubject), std::string(zContentType)}).first;
         if (entry->second.zContentType != zContentType)

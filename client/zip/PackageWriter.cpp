@@ -69,12 +69,16 @@ void PackageWriter::_declare(const Part& part, const std::string& zEntryName)
     const std::string zName = part.name().utf8();
     if (!_nameKeys.insert(entryName::key(zName)).second)
         _zip.fail("the name of " + zName + " differs from another in case alone");
+    std::string zContentType = part.contentType().utf8();
+    if (zContentType.size() > ContentTypes::knLongestType)
+        _zip.fail("the content type of " + zName + " is longer than " + std::to_string(ContentTypes::knLongestType) +
+                  " bytes");
 
     // Some consumers look for a part of a certain type among the overrides alone.
     if (_pStored && _pStored->contentTypes().hasOverride(zName))
-        _contentTypes.declareOverride(zEntryName, part.contentType().utf8());
+        _contentTypes.declareOverride(zEntryName, std::move(zContentType));
     else
-        _contentTypes.declare(zEntryName, part.contentType().utf8());
+        _contentTypes.declare(zEntryName, std::move(zContentType));
 }
 
 void PackageWriter::_addPart(Part& part, const std::string& zEntryName)

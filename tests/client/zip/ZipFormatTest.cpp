@@ -137,6 +137,10 @@ TEST_F(ZipFormatTest, NothingIsSavedThatCouldNotBeOpenedAgain)
         addPart(*spRoot, zName);
         EXPECT_TRUE(throws<IOException>([&] { spRoot->save(zPath); }, "Cannot save"));
     }
+
+    spRoot = newRoot();
+    addPart(*spRoot, u"/long", "", u"a/" + WideString(std::string(1023, 't')));
+    EXPECT_TRUE(throws<IOException>([&] { spRoot->save(zPath); }, "the content type of /long is longer"));
 }
 
 TEST_F(ZipFormatTest, AForeignPackageIsReadAndCopiedVerbatim)
@@ -259,6 +263,8 @@ TEST_F(ZipFormatTest, MalformedPackagesGiveAClearError)
         {kzTypes, "<Types><Default Extension='xml'/></Types>", "no ContentType"},
         {kzTypes, "<Types><Default Extension='x' ContentType='a'/><Default Extension='X' ContentType='b'/></Types>",
          "two"},
+        {kzTypes, "<Types><Default Extension='xml' ContentType='a/" + std::string(1023, 't') + "'/></Types>",
+         "the content type of xml is longer than 1024 bytes"},
         {"picture.png", "", "picture.png: no content type"},
         {"_rels/.rels", std::nullopt, "_rels/.rels is missing"},
         {kzRels, "", "malformed"},
