@@ -109,14 +109,23 @@ void PackageWriter::_addPart(Part& part, const std::string& zEntryName)
 void PackageWriter::_addRelationships(const WideString& zSourceName, std::string_view zSourceEntry)
 {
     const auto spContainer = _root.relationshipContainer(zSourceName, false);
-    RelationshipContainer::List relationships = spContainer ? spContainer->list() : RelationshipContainer::List();
-    if (relationships.empty() && zSourceEntry != entryName::kzPackageEntry)
-        return;
-
     const std::string zEntryName = entryName::relationshipsOf(zSourceEntry);
-    if (_pStored && spContainer && !spContainer->isModified())
-        if (const auto nEntry = _pStored->relationshipsEntry(zSourceName.utf8()))
-            return _zip.copy(zEntryName, _pStored->archive(), *nEntry);
+    const auto nEntry = _pStored && spContainer ? _pStored->relationshipsEntry(zSourceName.utf8()) : std::nullopt;
+
+    // Stored relationships that cannot be read cannot have changed, so they stay as they lie, with their damage.
+    RelationshipContainer::List relationships;
+    bool bRead = true;
+    try {
+        relationships = spContainer ? spContainer->list() : RelationshipContainer::List();
+    } catch (const IOException&) {
+        if (!nEntry || spContainer->isModified())
+            throw;
+        bRead = false;
+    }
+    if (bRead && relationships.empty() && zSourceEntry != entryName::kzPackageEntry)
+        return;
+    if (nEntry && !spContainer->isModified())
+        return _zip.copy(zEntryName, _pStored->archive(), *nEntry);
 
     _spellNewRelationships(relationships);
     _addDocument(zEntryName, [relationships = std::move(relationships)] { return writeRelationships(relationships); });

@@ -335,6 +335,26 @@ TEST_F(ZipFormatTest, RelationshipsOfNoPartAreReportedAndLeftOut)
         EXPECT_FALSE(readZip(zPath).contains(zOrphan)) << zOrphan;
 }
 
+TEST_F(ZipFormatTest, RelationshipsThatCannotBeReadAreSavedAsTheyLie)
+{
+    constexpr const char* kzDamaged = "doc/_rels/main%20one.xml.rels";
+    for (const std::string& zDocument :
+         {std::string("<Relationships"), relationships("<Relationship Id='a' Type='t' Target='x' TargetMode='Far'/>"),
+          relationships("<Relationship Id='a' Type='t' Target='x'/><Relationship Id='a' Type='t' Target='y'/>")}) {
+        Entries entries = foreignPackage();
+        entries[kzDamaged] = zDocument;
+        writeZip(zPath, entries);
+        spRoot = openRoot(zPath);
+        EXPECT_THROW(spRoot->part(u"/doc/main one.xml")->relationshipList(), IOException);
+        writePart(spRoot->part(u"/side1.xml"), "changed");
+        reopen();
+
+        EXPECT_EQ(readZip(zPath).at(kzDamaged), zDocument);
+        EXPECT_EQ(readPart(spRoot->part(u"/side1.xml")), "changed");
+        EXPECT_TRUE(throws<IOException>([&] { spRoot->part(u"/doc/main one.xml")->relationshipList(); }, kzDamaged));
+    }
+}
+
 TEST_F(ZipFormatTest, ALocalHeaderThatDisagreesWithTheDirectoryIsRefusedByName)
 {
     struct Case {
