@@ -43,7 +43,15 @@ private:
         if (zName == "Default")
             _declare(_types._defaults, _required(attributes, "Extension"), _required(attributes, "ContentType"));
         else if (zName == "Override")
-            _declare(_types._overrides, _required(attributes, "PartName"), _required(attributes, "ContentType"));
+            _declareOverride(_required(attributes, "PartName"), _required(attributes, "ContentType"));
+    }
+
+    // An override that no part could match would give its part the default instead, and a save would lose it.
+    void _declareOverride(std::string_view zPartName, std::string_view zContentType)
+    {
+        if (!zPartName.starts_with('/') || zPartName.find_first_of(entryName::kzPathEnds) != zPartName.npos)
+            return _refuse("the override for " + std::string(zPartName) + " names no part");
+        _declare(_types._overrides, zPartName, zContentType);
     }
 
     void _declare(std::map<std::string, Declaration>& table, std::string_view zSubject, std::string_view zContentType)
@@ -100,7 +108,7 @@ void ContentTypes::declare(std::string_view zEntryName, std::string zContentType
 
 void ContentTypes::declareOverride(std::string_view zEntryName, std::string zContentType)
 {
-    const std::string zSubject = '/' + std::string(zEntryName);
+    const std::string zSubject = entryName::targetFor(zEntryName);
     _overrides[keyOf(zSubject)] = {zSubject, std::move(zContentType)};
 }
 

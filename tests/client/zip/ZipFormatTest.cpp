@@ -191,14 +191,18 @@ TEST_F(ZipFormatTest, ANewRelationshipReachesAStoredPartHoweverThatIsSpelled)
     Entries entries = foreignPackage();
     for (const auto& [zEntry, zPart] : names)
         entries[zEntry] = "";
+    replaceAll(entries[kzTypes], "</t:Types>",
+               "<t:Override PartName='/100%25%23.xml' ContentType='text/hash'/></t:Types>");
     writeZip(zPath, entries);
     spRoot = openRoot(zPath);
     for (const auto& [zEntry, zPart] : names)
         spRoot->addRelationship(spRoot->part(zPart), u"urn:new");
     reopen();
+    reopen();
 
     for (const auto& [zEntry, zPart] : names)
         EXPECT_EQ(spRoot->relationshipsTo(zPart).size(), 1u) << zPart;
+    EXPECT_EQ(spRoot->part(u"/100%#.xml")->contentType(), u"text/hash");
 }
 
 TEST_F(ZipFormatTest, CorePropertiesAreSavedAsTheyWereOfferedForSigning)
@@ -265,6 +269,12 @@ TEST_F(ZipFormatTest, MalformedPackagesGiveAClearError)
          "two"},
         {kzTypes, "<Types><Default Extension='xml' ContentType='a/" + std::string(1023, 't') + "'/></Types>",
          "the content type of xml is longer than 1024 bytes"},
+        {kzTypes,
+         "<Types><Default Extension='xml' ContentType='a'/><Override PartName='side1.xml' ContentType='b'/></Types>",
+         "the override for side1.xml names no part"},
+        {kzTypes,
+         "<Types><Default Extension='xml' ContentType='a'/><Override PartName='/side1.xml#x' ContentType='b'/></Types>",
+         "the override for /side1.xml#x names no part"},
         {"picture.png", "", "picture.png: no content type"},
         {"_rels/.rels", std::nullopt, "_rels/.rels is missing"},
         {kzRels, "", "malformed"},
