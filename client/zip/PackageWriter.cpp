@@ -5,11 +5,13 @@
 #include "zip/ZipDataSource.h"
 
 #include <veltrix/core/io/FixedBufferDataReadStream.h>
+#include <veltrix/core/xml/XMLSerializer.h>
 
 namespace zel::client {
 namespace {
 
 using namespace logical::datasource;
+using veltrix::platform::core::xml::XMLSerializer;
 
 /// Deflating makes nothing shorter than this any shorter.
 constexpr std::int64_t knWorthDeflating = 64;
@@ -73,6 +75,8 @@ void PackageWriter::_declare(const Part& part, const std::string& zEntryName)
     if (zContentType.size() > ContentTypes::knLongestType)
         _zip.fail("the content type of " + zName + " is longer than " + std::to_string(ContentTypes::knLongestType) +
                   " bytes");
+    if (!XMLSerializer::canCarry(part.contentType()))
+        _zip.fail("the content type of " + zName + " holds a character that XML cannot carry");
 
     // Some consumers look for a part of a certain type among the overrides alone.
     if (_pStored && _pStored->contentTypes().hasOverride(zName))
@@ -127,11 +131,12 @@ void PackageWriter::_addRelationships(const WideString& zSourceName, std::string
     if (nEntry && !spContainer->isModified())
         return _zip.copy(zEntryName, _pStored->archive(), *nEntry);
 
-    _spellNewRelationships(relationships);
+    _spellNewRelationships(zSourceName, relationships);
     _addDocument(zEntryName, [relationships = std::move(relationships)] { return writeRelationships(relationships); });
 }
 
-void PackageWriter::_spellNewRelationships(const RelationshipContainer::List& relationships) const
+void PackageWriter::_spellNewRelationships(const WideString& zSourceName,
+                                           const RelationshipContainer::List& relationships) const
 {
     std::unordered_set<std::string_view> takenIds;
     for (const auto& spRelationship : relationships)
@@ -146,6 +151,9 @@ void PackageWriter::_spellNewRelationships(const RelationshipContainer::List& re
         const bool bExternal = !spTarget && spRelationship->targetMode() == logical::package::eExternal;
         if ((!spTarget && !bExternal) || spRelationship->type().isEmpty())
             _zip.fail("a relationship has no type, or has just lost its target");
+        if (!XMLSerializer::canCarry(spRelationship->type()) ||
+            (bExternal && !XMLSerializer::canCarry(spRelationship->target())))
+            _zip.fail("a relationship of " + zSourceName.utf8() + " has a type or target that XML cannot carry");
 
         std::string zId;
         do

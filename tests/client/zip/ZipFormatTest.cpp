@@ -138,9 +138,19 @@ TEST_F(ZipFormatTest, NothingIsSavedThatCouldNotBeOpenedAgain)
         EXPECT_TRUE(throws<IOException>([&] { spRoot->save(zPath); }, "Cannot save"));
     }
 
-    spRoot = newRoot();
-    addPart(*spRoot, u"/long", "", u"a/" + WideString(std::string(1023, 't')));
-    EXPECT_TRUE(throws<IOException>([&] { spRoot->save(zPath); }, "the content type of /long is longer"));
+    const std::pair<WideString, const char*> types[] = {{u"a/" + WideString(std::string(1023, 't')), "is longer"},
+                                                        {u"text/\x01", "holds a character that XML cannot carry"}};
+    for (const auto& [zType, zReason] : types) {
+        spRoot = newRoot();
+        addPart(*spRoot, u"/odd", "", zType);
+        EXPECT_TRUE(
+            throws<IOException>([&] { spRoot->save(zPath); }, "the content type of /odd " + std::string(zReason)));
+    }
+    for (const WideString& zType : {WideString(u"urn:\x01"), WideString(std::u16string(u"urn:\xD800"))}) {
+        spRoot = newRoot();
+        addPart(*spRoot, u"/a")->addRelationship(addPart(*spRoot, u"/b"), zType);
+        EXPECT_TRUE(throws<IOException>([&] { spRoot->save(zPath); }, "a relationship of /a has a type or target"));
+    }
 }
 
 TEST_F(ZipFormatTest, AForeignPackageIsReadAndCopiedVerbatim)
