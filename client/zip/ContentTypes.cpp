@@ -47,9 +47,10 @@ private:
     }
 
     // An override that no part could match would give its part the default instead, and a save would lose it.
+    // Earlier saves wrote a query or fragment mark as it stood in the entry's name, so those are taken.
     void _declareOverride(std::string_view zPartName, std::string_view zContentType)
     {
-        if (!zPartName.starts_with('/') || zPartName.find_first_of(entryName::kzPathEnds) != zPartName.npos)
+        if (!zPartName.starts_with('/'))
             return _refuse("the override for " + std::string(zPartName) + " names no part");
         _declare(_types._overrides, zPartName, zContentType);
     }
