@@ -43,11 +43,23 @@ private:
         if (zName == "Default")
             _declare(_types._defaults, _required(attributes, "Extension"), _required(attributes, "ContentType"));
         else if (zName == "Override")
-            _declare(_types._overrides, _required(attributes, "PartName"), _required(attributes, "ContentType"));
+            _declareOverride(_required(attributes, "PartName"), _required(attributes, "ContentType"));
+    }
+
+    // An override that no part could match would give its part the default instead, and a save would lose it.
+    // Earlier saves wrote a query or fragment mark as it stood in the entry's name, so those are taken.
+    void _declareOverride(std::string_view zPartName, std::string_view zContentType)
+    {
+        if (!zPartName.starts_with('/'))
+            return _refuse("the override for " + std::string(zPartName) + " names no part");
+        _declare(_types._overrides, zPartName, zContentType);
     }
 
     void _declare(std::map<std::string, Declaration>& table, std::string_view zSubject, std::string_view zContentType)
     {
+        if (zContentType.size() > knLongestType)
+            return _refuse("the content type of " + std::string(zSubject) + " is longer than " +
+                           std::to_string(knLongestType) + " bytes");
         const auto entry =
             table.try_emplace(keyOf(zSubject), Declaration{std::string(zSubject), std::string(zContentType)}).first;
         if (entry->second.zContentType != zContentType)
@@ -97,7 +109,7 @@ void ContentTypes::declare(std::string_view zEntryName, std::string zContentType
 
 void ContentTypes::declareOverride(std::string_view zEntryName, std::string zContentType)
 {
-    const std::string zSubject = '/' + std::string(zEntryName);
+    const std::string zSubject = entryName::targetFor(zEntryName);
     _overrides[keyOf(zSubject)] = {zSubject, std::move(zContentType)};
 }
 

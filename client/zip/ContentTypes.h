@@ -9,6 +9,9 @@ namespace zel::client {
 /// The content types of a package file: defaults by extension, and overrides by part name. Both ignore ASCII case.
 class ContentTypes {
 public:
+    /// One default may give its type to every part, so a longer type is refused where it is read and written.
+    static constexpr std::size_t knLongestType = 1024;
+
     /// Adds what a document declares. Answers why it is malformed, or nothing.
     std::string read(IDataReader& reader);
 

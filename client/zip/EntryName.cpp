@@ -13,9 +13,6 @@ using core::string::StringAlgorithm;
 /// What a URI path holds unescaped, beside the unreserved characters.
 constexpr std::string_view kzPathCharacters = "/!$&'()*+,;=:@";
 
-/// What starts the query or the fragment of a URI.
-constexpr std::string_view kzPathEnds = "?#";
-
 constexpr std::string_view kzRelationshipsFolder = "_rels/";
 constexpr std::string_view kzRelationshipsSuffix = ".rels";
 

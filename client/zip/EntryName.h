@@ -13,6 +13,9 @@ inline constexpr std::string_view kzContentTypes = "[Content_Types].xml";
 inline constexpr std::string_view kzPackageSource = "/";
 inline constexpr std::string_view kzPackageEntry = "";
 
+/// What starts the query or the fragment of a URI, which a part name has not.
+inline constexpr std::string_view kzPathEnds = "?#";
+
 /// Names that are equal but for ASCII case are the same name, and have the same key.
 std::string key(std::string_view zName);
 

@@ -5,11 +5,13 @@
 #include "zip/ZipDataSource.h"
 
 #include <veltrix/core/io/FixedBufferDataReadStream.h>
+#include <veltrix/core/xml/XMLSerializer.h>
 
 namespace zel::client {
 namespace {
 
 using namespace logical::datasource;
+using veltrix::platform::core::xml::XMLSerializer;
 
 /// Deflating makes nothing shorter than this any shorter.
 constexpr std::int64_t knWorthDeflating = 64;
@@ -69,12 +71,18 @@ void PackageWriter::_declare(const Part& part, const std::string& zEntryName)
     const std::string zName = part.name().utf8();
     if (!_nameKeys.insert(entryName::key(zName)).second)
         _zip.fail("the name of " + zName + " differs from another in case alone");
+    std::string zContentType = part.contentType().utf8();
+    if (zContentType.size() > ContentTypes::knLongestType)
+        _zip.fail("the content type of " + zName + " is longer than " + std::to_string(ContentTypes::knLongestType) +
+                  " bytes");
+    if (!XMLSerializer::canCarry(part.contentType()))
+        _zip.fail("the content type of " + zName + " holds a character that XML cannot carry");
 
     // Some consumers look for a part of a certain type among the overrides alone.
     if (_pStored && _pStored->contentTypes().hasOverride(zName))
-        _contentTypes.declareOverride(zEntryName, part.contentType().utf8());
+        _contentTypes.declareOverride(zEntryName, std::move(zContentType));
     else
-        _contentTypes.declare(zEntryName, part.contentType().utf8());
+        _contentTypes.declare(zEntryName, std::move(zContentType));
 }
 
 void PackageWriter::_addPart(Part& part, const std::string& zEntryName)
@@ -105,20 +113,30 @@ void PackageWriter::_addPart(Part& part, const std::string& zEntryName)
 void PackageWriter::_addRelationships(const WideString& zSourceName, std::string_view zSourceEntry)
 {
     const auto spContainer = _root.relationshipContainer(zSourceName, false);
-    RelationshipContainer::List relationships = spContainer ? spContainer->list() : RelationshipContainer::List();
-    if (relationships.empty() && zSourceEntry != entryName::kzPackageEntry)
-        return;
-
     const std::string zEntryName = entryName::relationshipsOf(zSourceEntry);
-    if (_pStored && spContainer && !spContainer->isModified())
-        if (const auto nEntry = _pStored->relationshipsEntry(zSourceName.utf8()))
-            return _zip.copy(zEntryName, _pStored->archive(), *nEntry);
+    const auto nEntry = _pStored && spContainer ? _pStored->relationshipsEntry(zSourceName.utf8()) : std::nullopt;
 
-    _spellNewRelationships(relationships);
+    // Stored relationships that cannot be read cannot have changed, so they stay as they lie, with their damage.
+    RelationshipContainer::List relationships;
+    bool bRead = true;
+    try {
+        relationships = spContainer ? spContainer->list() : RelationshipContainer::List();
+    } catch (const IOException&) {
+        if (!nEntry || spContainer->isModified())
+            throw;
+        bRead = false;
+    }
+    if (bRead && relationships.empty() && zSourceEntry != entryName::kzPackageEntry)
+        return;
+    if (nEntry && !spContainer->isModified())
+        return _zip.copy(zEntryName, _pStored->archive(), *nEntry);
+
+    _spellNewRelationships(zSourceName, relationships);
     _addDocument(zEntryName, [relationships = std::move(relationships)] { return writeRelationships(relationships); });
 }
 
-void PackageWriter::_spellNewRelationships(const RelationshipContainer::List& relationships) const
+void PackageWriter::_spellNewRelationships(const WideString& zSourceName,
+                                           const RelationshipContainer::List& relationships) const
 {
     std::unordered_set<std::string_view> takenIds;
     for (const auto& spRelationship : relationships)
@@ -133,6 +151,9 @@ void PackageWriter::_spellNewRelationships(const RelationshipContainer::List& re
         const bool bExternal = !spTarget && spRelationship->targetMode() == logical::package::eExternal;
         if ((!spTarget && !bExternal) || spRelationship->type().isEmpty())
             _zip.fail("a relationship has no type, or has just lost its target");
+        if (!XMLSerializer::canCarry(spRelationship->type()) ||
+            (bExternal && !XMLSerializer::canCarry(spRelationship->target())))
+            _zip.fail("a relationship of " + zSourceName.utf8() + " has a type or target that XML cannot carry");
 
         std::string zId;
         do

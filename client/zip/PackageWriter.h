@@ -26,7 +26,7 @@ private:
     void _declare(const Part& part, const std::string& zEntryName);
     void _addPart(Part& part, const std::string& zEntryName);
     void _addRelationships(const WideString& zSourceName, std::string_view zSourceEntry);
-    void _spellNewRelationships(const RelationshipContainer::List& relationships) const;
+    void _spellNewRelationships(const WideString& zSourceName, const RelationshipContainer::List& relationships) const;
     void _addDocument(const std::string& zEntryName, std::function<std::string()> compose);
 
     logical::package::Root& _root;

@@ -26,6 +26,7 @@ StoredPackage::StoredPackage(const std::string& zPath, const SharedPtr<FileAcces
     _partsByKey.reserve(_spArchive->entryCount());
     for (std::size_t nEntry = 0; nEntry < _spArchive->entryCount(); ++nEntry)
         _enter(nEntry);
+    _reportOrphans();
 
     _readContentTypes();
     if (!relationshipsEntry(entryName::kzPackageSource))
@@ -107,6 +108,15 @@ void StoredPackage::_enter(std::size_t nEntry)
     }
     if (!bUnique)
         _spArchive->fail(nEntry, "duplicate name");
+}
+
+// Nothing reaches relationships whose part is not there, so a save leaves them out.
+void StoredPackage::_reportOrphans() const
+{
+    for (const auto& [zSourceKey, nEntry] : _relationshipsByKey)
+        if (zSourceKey != entryName::kzPackageSource && !_partsByKey.contains(zSourceKey))
+            report::warning(u"The relationships in " + WideString(_spArchive->name(nEntry)) +
+                            u" belong to no part of the package and are left out.");
 }
 
 void StoredPackage::_readContentTypes()

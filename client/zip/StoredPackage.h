@@ -44,6 +44,7 @@ private:
 
     std::vector<RelationshipRecord> _readRelationships(std::size_t nEntry) const;
     void _enter(std::size_t nEntry);
+    void _reportOrphans() const;
     void _readContentTypes();
     const Part* _findIgnoringCase(std::string_view zName) const;
 

@@ -381,8 +381,11 @@ void ZipArchive::_checkEntries(const std::vector<Record>& records, std::uint64_t
         return byPlace[nAt]->nOffset + knLocalSize + byPlace[nAt]->zName.size() + knUsualExtra;
     };
 
+    const auto entryOf = [&](const Record& record) { return static_cast<std::size_t>(&record - records.data()); };
+
     std::string zWindow;
     std::uint64_t nWindowStart = 0;
+    std::uint64_t nPreviousEnd = 0;
     for (std::size_t nAt = 0; nAt < byPlace.size(); ++nAt) {
         const Record& record = *byPlace[nAt];
         if (record.nOffset < nWindowStart || headerEnd(nAt) > nWindowStart + zWindow.size()) {
@@ -393,12 +396,17 @@ void ZipArchive::_checkEntries(const std::vector<Record>& records, std::uint64_t
             zWindow = _file.readAt(nWindowStart, std::max(headerEnd(nAt), headerEnd(nLast)) - nWindowStart);
         }
         const std::string_view zHeader = std::string_view(zWindow).substr(record.nOffset - nWindowStart);
-        _checkEntry(static_cast<std::size_t>(&record - records.data()), record, zHeader, nDirectoryOffset);
+        const std::uint64_t nEnd = _checkEntry(entryOf(record), record, zHeader, nDirectoryOffset);
+
+        // Entries whose bytes are also another's would let a small file stand for many times its size.
+        if (nAt > 0 && nPreviousEnd > record.nOffset)
+            fail(entryOf(*byPlace[nAt - 1]), "its bytes run into entry " + record.zName);
+        nPreviousEnd = nEnd;
     }
 }
 
-void ZipArchive::_checkEntry(std::size_t nEntry, const Record& record, std::string_view zHeader,
-                             std::uint64_t nDirectoryOffset) const
+std::uint64_t ZipArchive::_checkEntry(std::size_t nEntry, const Record& record, std::string_view zHeader,
+                                      std::uint64_t nDirectoryOffset) const
 {
     if (!(record.nFlags & knUTF8) &&
         std::ranges::any_of(record.zName, [](unsigned char nByte) { return nByte >= 0x80; }))
@@ -431,11 +439,13 @@ void ZipArchive::_checkEntry(std::size_t nEntry, const Record& record, std::stri
                     nSize != record.nSize))
         fail(nEntry, "its local header gives another size or checksum");
 
-    if (const std::uint64_t nEnd = nData + record.nCompressedSize; bDescribedLater) {
+    const std::uint64_t nEnd = nData + record.nCompressedSize;
+    if (bDescribedLater) {
         const std::string zDescriptor = _file.readAt(nEnd, std::min<std::uint64_t>(24, nDirectoryOffset - nEnd));
         if (!describes(zDescriptor, record.nChecksum, record.nCompressedSize, record.nSize))
             fail(nEntry, "its data descriptor disagrees with the directory");
     }
+    return nEnd;
 }
 
 } // namespace zel::client

@@ -21,7 +21,8 @@ public:
         unsigned nMode;
     };
 
-    /// Throws unless every entry's local header agrees with the directory, and its bytes lie before the directory.
+    /// Throws unless every entry's local header agrees with the directory, and its bytes lie before the directory and
+    /// before the next entry.
     ZipArchive(const std::string& zPath, const SharedPtr<FileAccess>& spAccess);
 
     std::size_t entryCount() const { return _nEntries; }
@@ -52,8 +53,9 @@ private:
                                                     std::uint64_t nEndOffset, std::uint64_t& nDirectoryOffset,
                                                     std::size_t& nReadings) const;
     void _checkEntries(const std::vector<Record>& records, std::uint64_t nDirectoryOffset) const;
-    void _checkEntry(std::size_t nEntry, const Record& record, std::string_view zHeader,
-                     std::uint64_t nDirectoryOffset) const;
+    /// Answers where the entry's bytes end.
+    std::uint64_t _checkEntry(std::size_t nEntry, const Record& record, std::string_view zHeader,
+                              std::uint64_t nDirectoryOffset) const;
 
     /// libzip serves one thread at a time.
     mutable Mutex _mutex;

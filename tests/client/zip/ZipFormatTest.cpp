@@ -143,6 +143,20 @@ TEST_F(ZipFormatTest, NothingIsSavedThatCouldNotBeOpenedAgain)
         addPart(*spRoot, zName);
         EXPECT_TRUE(throws<IOException>([&] { spRoot->save(zPath); }, "Cannot save"));
     }
+
+    const std::pair<WideString, const char*> types[] = {{u"a/" + WideString(std::string(1023, 't')), "is longer"},
+                                                        {u"text/\x01", "holds a character that XML cannot carry"}};
+    for (const auto& [zType, zReason] : types) {
+        spRoot = newRoot();
+        addPart(*spRoot, u"/odd", "", zType);
+        EXPECT_TRUE(
+            throws<IOException>([&] { spRoot->save(zPath); }, "the content type of /odd " + std::string(zReason)));
+    }
+    for (const WideString& zType : {WideString(u"urn:\x01"), WideString(std::u16string(u"urn:\xD800"))}) {
+        spRoot = newRoot();
+        addPart(*spRoot, u"/a")->addRelationship(addPart(*spRoot, u"/b"), zType);
+        EXPECT_TRUE(throws<IOException>([&] { spRoot->save(zPath); }, "a relationship of /a has a type or target"));
+    }
 }
 
 TEST_F(ZipFormatTest, AForeignPackageIsReadAndCopiedVerbatim)
@@ -193,14 +207,18 @@ TEST_F(ZipFormatTest, ANewRelationshipReachesAStoredPartHoweverThatIsSpelled)
     Entries entries = foreignPackage();
     for (const auto& [zEntry, zPart] : names)
         entries[zEntry] = "";
+    replaceAll(entries[kzTypes], "</t:Types>",
+               "<t:Override PartName='/100%25%23.xml' ContentType='text/hash'/></t:Types>");
     writeZip(zPath, entries);
     spRoot = openRoot(zPath);
     for (const auto& [zEntry, zPart] : names)
         spRoot->addRelationship(spRoot->part(zPart), u"urn:new");
     reopen();
+    reopen();
 
     for (const auto& [zEntry, zPart] : names)
         EXPECT_EQ(spRoot->relationshipsTo(zPart).size(), 1u) << zPart;
+    EXPECT_EQ(spRoot->part(u"/100%#.xml")->contentType(), u"text/hash");
 }
 
 TEST_F(ZipFormatTest, CorePropertiesAreSavedAsTheyWereOfferedForSigning)
@@ -265,6 +283,11 @@ TEST_F(ZipFormatTest, MalformedPackagesGiveAClearError)
         {kzTypes, "<Types><Default Extension='xml'/></Types>", "no ContentType"},
         {kzTypes, "<Types><Default Extension='x' ContentType='a'/><Default Extension='X' ContentType='b'/></Types>",
          "two"},
+        {kzTypes, "<Types><Default Extension='xml' ContentType='a/" + std::string(1023, 't') + "'/></Types>",
+         "the content type of xml is longer than 1024 bytes"},
+        {kzTypes,
+         "<Types><Default Extension='xml' ContentType='a'/><Override PartName='side1.xml' ContentType='b'/></Types>",
+         "the override for side1.xml names no part"},
         {"picture.png", "", "picture.png: no content type"},
         {"_rels/.rels", std::nullopt, "_rels/.rels is missing"},
         {kzRels, "", "malformed"},
@@ -313,6 +336,46 @@ TEST_F(ZipFormatTest, MalformedPackagesGiveAClearError)
     replaceAll(zFile, "hidden_.xml", std::string("hidden\0.xml", 11));
     writeFile(zPath, zFile);
     EXPECT_TRUE(throws<IOException>([&] { openRoot(zPath); }, "entry hidden?.xml: not a valid name"));
+}
+
+TEST_F(ZipFormatTest, RelationshipsOfNoPartAreReportedAndLeftOut)
+{
+    const std::string orphans[] = {"_rels/ghost.xml.rels", "_rels/_rels/.rels.rels", "_rels/[Content_Types].xml.rels",
+                                   "_rels/doc.rels"};
+    Entries entries = foreignPackage();
+    for (const std::string& zOrphan : orphans)
+        entries[zOrphan] = relationships("<Relationship Id='g' Type='urn:g' Target='/side1.xml'/>");
+    writeZip(zPath, entries);
+
+    Reports reports;
+    spRoot = openRoot(zPath);
+    const std::size_t nParts = spRoot->partList(true).size();
+    for (const std::string& zOrphan : orphans)
+        EXPECT_TRUE(reports.has(Reports::eWarning, zOrphan + " belong to no part"));
+    reopen();
+    EXPECT_EQ(spRoot->partList(true).size(), nParts);
+    for (const std::string& zOrphan : orphans)
+        EXPECT_FALSE(readZip(zPath).contains(zOrphan)) << zOrphan;
+}
+
+TEST_F(ZipFormatTest, RelationshipsThatCannotBeReadAreSavedAsTheyLie)
+{
+    constexpr const char* kzDamaged = "doc/_rels/main%20one.xml.rels";
+    for (const std::string& zDocument :
+         {std::string("<Relationships"), relationships("<Relationship Id='a' Type='t' Target='x' TargetMode='Far'/>"),
+          relationships("<Relationship Id='a' Type='t' Target='x'/><Relationship Id='a' Type='t' Target='y'/>")}) {
+        Entries entries = foreignPackage();
+        entries[kzDamaged] = zDocument;
+        writeZip(zPath, entries);
+        spRoot = openRoot(zPath);
+        EXPECT_THROW(spRoot->part(u"/doc/main one.xml")->relationshipList(), IOException);
+        writePart(spRoot->part(u"/side1.xml"), "changed");
+        reopen();
+
+        EXPECT_EQ(readZip(zPath).at(kzDamaged), zDocument);
+        EXPECT_EQ(readPart(spRoot->part(u"/side1.xml")), "changed");
+        EXPECT_TRUE(throws<IOException>([&] { spRoot->part(u"/doc/main one.xml")->relationshipList(); }, kzDamaged));
+    }
 }
 
 TEST_F(ZipFormatTest, ALocalHeaderThatDisagreesWithTheDirectoryIsRefusedByName)
@@ -366,6 +429,31 @@ TEST_F(ZipFormatTest, AZip64SizeBeyondTheEndOfTheFileIsRefusedByName)
     grow(zFile.size() - 10, 4, zZip64.size());
     writeFile(zPath, zFile);
     EXPECT_TRUE(throws<IOException>([&] { openRoot(zPath); }, "entry side1.xml: its bytes run"));
+}
+
+TEST_F(ZipFormatTest, AnEntryWhoseBytesHoldAnotherIsRefusedByName)
+{
+    // A whole entry, its local header and bytes, is stored as the bytes of another, and the directory lists both.
+    writeZip(zPath, {{"inner.xml", "<inner/>"}});
+    const std::string zAlone = readFile(zPath);
+    const std::size_t nRecord = zAlone.find("PK\1\2");
+    Entries entries = foreignPackage();
+    entries["outer.xml"] = zAlone.substr(0, nRecord);
+    writeZip(zPath, entries);
+    std::string zFile = readFile(zPath);
+
+    const std::size_t nOuter = headerOf(zFile, "outer.xml", false);
+    const auto nData = static_cast<std::uint32_t>(nOuter + 30 + 9 + static_cast<unsigned char>(zFile[nOuter + 28]));
+    std::string zRecord = zAlone.substr(nRecord, zAlone.size() - 22 - nRecord);
+    for (int nByte = 0; nByte < 4; ++nByte)
+        zRecord[42 + nByte] = static_cast<char>(nData >> 8 * nByte);
+    const std::size_t nEnd = zFile.size() - 22;
+    zFile.insert(nEnd, zRecord);
+    for (const std::size_t nCount : {nEnd + zRecord.size() + 8, nEnd + zRecord.size() + 10})
+        ++zFile[nCount];
+    zFile[nEnd + zRecord.size() + 12] = static_cast<char>(zFile[nEnd + zRecord.size() + 12] + zRecord.size());
+    writeFile(zPath, zFile);
+    EXPECT_TRUE(throws<IOException>([&] { openRoot(zPath); }, "entry outer.xml: its bytes run into entry inner.xml"));
 }
 
 TEST_F(ZipFormatTest, EndsOfADirectoryInTheCommentCostLittleToRefuse)
