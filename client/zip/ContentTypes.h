@@ -1,5 +1,6 @@
 #pragma once
 
+#include <veltrix/core/Comparators.h>
 #include <zel/Types.h>
 
 #include <map>
@@ -33,8 +34,11 @@ private:
         std::string zContentType;
     };
 
-    std::map<std::string, Declaration> _defaults;
-    std::map<std::string, Declaration> _overrides;
+    /// By the capitals of the extension or the decoded part name, in their order; searched by any spelling.
+    using Table = std::map<std::string, Declaration, core::tTextLessIgnoringCase<char>>;
+
+    Table _defaults;
+    Table _overrides;
 };
 
 } // namespace zel::client
