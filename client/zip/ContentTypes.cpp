@@ -46,7 +46,7 @@ private:
             _declare(_types._overrides, _required(attributes, "PartName"), _required(attributes, "ContentType"));
     }
 
-    void _declare(Table& table, std::string_view zSubject, std::string_view zContentType)
+    void _declare(std::map<std::string, Declaration>& table, std::string_view zSubject, std::string_view zContentType)
     {
         const auto entry =
             table.try_emplace(keyOf(zSubject), Declaration{std::string(zSubject), std::string(zContentType)}).first;
@@ -64,15 +64,16 @@ std::string ContentTypes::read(IDataReader& reader)
 
 const std::string* ContentTypes::find(std::string_view zPartName) const
 {
-    if (const auto found = _overrides.find(zPartName); found != _overrides.end())
+    const std::string zKey = entryName::key(zPartName);
+    if (const auto found = _overrides.find(zKey); found != _overrides.end())
         return &found->second.zContentType;
-    const auto found = _defaults.find(extensionOf(zPartName));
+    const auto found = _defaults.find(std::string(extensionOf(zKey)));
     return found == _defaults.end() ? nullptr : &found->second.zContentType;
 }
 
 bool ContentTypes::hasOverride(std::string_view zPartName) const
 {
-    return _overrides.contains(zPartName);
+    return _overrides.contains(entryName::key(zPartName));
 }
 
 ContentTypes ContentTypes::defaultsOnly() const

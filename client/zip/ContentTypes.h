@@ -1,6 +1,5 @@
 #pragma once
 
-#include <veltrix/core/Comparators.h>
 #include <zel/Types.h>
 
 #include <map>
@@ -34,11 +33,8 @@ private:
         std::string zContentType;
     };
 
-    /// By the capitals of the extension or the decoded part name, in their order; searched by any spelling.
-    using Table = std::map<std::string, Declaration, core::tTextLessIgnoringCase<char>>;
-
-    Table _defaults;
-    Table _overrides;
+    std::map<std::string, Declaration> _defaults;
+    std::map<std::string, Declaration> _overrides;
 };
 
 } // namespace zel::client

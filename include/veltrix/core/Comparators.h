@@ -2,9 +2,10 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <functional>
 #include <string_view>
-#include <type_traits>
 
 namespace veltrix::platform::core {
 
@@ -42,25 +43,17 @@ struct tTextHashIgnoringCase {
     using is_transparent = void;
     std::size_t operator()(std::basic_string_view<Unit> zText) const
     {
-        std::size_t nHash = 14695981039346656037u;
-        for (const Unit nUnit : zText)
-            nHash = (nHash ^ static_cast<std::size_t>(upperASCII(nUnit))) * 1099511628211u;
+        // Setting the bit that tells a small letter from a capital in every unit joins them, eight bytes at a time.
+        static_assert(sizeof(Unit) <= 2);
+        constexpr std::uint64_t knCaseBits = sizeof(Unit) == 1 ? 0x2020202020202020u : 0x0020002000200020u;
+        std::uint64_t nHash = zText.size();
+        for (std::size_t i = 0; i < zText.size(); i += sizeof(std::uint64_t) / sizeof(Unit)) {
+            std::uint64_t nWord = 0;
+            std::memcpy(&nWord, zText.data() + i, std::min(sizeof nWord, (zText.size() - i) * sizeof(Unit)));
+            nHash = (nHash ^ (nWord | knCaseBits)) * 0x9e3779b97f4a7c15u;
+            nHash ^= nHash >> 29;
+        }
         return nHash;
-    }
-};
-
-/// Orders texts as their capitals would be, by unsigned code units. A map that uses it is searched without making a
-/// key.
-template <class Unit>
-struct tTextLessIgnoringCase {
-    using is_transparent = void;
-    bool operator()(std::basic_string_view<Unit> zLeft, std::basic_string_view<Unit> zRight) const
-    {
-        using Unsigned = std::make_unsigned_t<Unit>;
-        return std::lexicographical_compare(
-            zLeft.begin(), zLeft.end(), zRight.begin(), zRight.end(), [](Unit nLeft, Unit nRight) {
-                return static_cast<Unsigned>(upperASCII(nLeft)) < static_cast<Unsigned>(upperASCII(nRight));
-            });
     }
 };
 
@@ -70,9 +63,11 @@ struct tTextEqualIgnoringCase {
     using is_transparent = void;
     bool operator()(std::basic_string_view<Unit> zLeft, std::basic_string_view<Unit> zRight) const
     {
-        return zLeft.size() == zRight.size() &&
-               std::equal(zLeft.begin(), zLeft.end(), zRight.begin(),
-                          [](Unit nLeft, Unit nRight) { return upperASCII(nLeft) == upperASCII(nRight); });
+        if (zLeft.size() != zRight.size())
+            return false;
+        return zLeft == zRight || std::equal(zLeft.begin(), zLeft.end(), zRight.begin(), [](Unit nLeft, Unit nRight) {
+                   return upperASCII(nLeft) == upperASCII(nRight);
+               });
     }
 };
 

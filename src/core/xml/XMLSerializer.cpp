@@ -94,6 +94,8 @@ void appendEscaped(std::string& zOut, std::string_view zText, Place ePlace)
 {
     if (!isCarriable(zText))
         raise<InvalidParameterException>(kBadCharacter);
+    // Most texts need no escape: grow once.
+    zOut.reserve(zOut.size() + zText.size());
     for (const char c : zText) {
         if (const std::string_view zEscape = escapeOf(c, ePlace); !zEscape.empty())
             zOut += zEscape;
