@@ -97,6 +97,18 @@ TEST_F(FolderTest, NamesCollideIgnoringCaseWithChildrenNotYetLoaded)
     EXPECT_TRUE(spRoot->createPart(zLong + u'2', kzXML));
 }
 
+TEST_F(FolderTest, NamesDifferingInCaseAloneCollideUntilTheLastIsRemoved)
+{
+    store({"/dup/x", "/DUP/y", "/Dup/z"});
+    for (const WideString zName : {u"DUP", u"dup"}) {
+        spRoot->removeFolder(spRoot->folder(zName));
+        EXPECT_FALSE(spRoot->folder(zName)) << zName;
+        EXPECT_FALSE(spRoot->createPart(u"dUP", kzXML)) << zName;
+    }
+    spRoot->removeFolder(spRoot->folder(u"Dup"));
+    EXPECT_TRUE(spRoot->createPart(u"dUP", kzXML));
+}
+
 TEST_F(FolderTest, NamesThatWouldChangeThePathAreRefused)
 {
     Reports reports;
