@@ -112,7 +112,7 @@ SharedPtr<Folder> Folder::findOrCreateFolder(const WideString& zName)
     return spFound ? spFound : _createFolder(zName, false);
 }
 
-WideString Folder::name() const
+const WideString& Folder::name() const
 {
     return _zPath;
 }
