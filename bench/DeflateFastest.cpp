@@ -3,7 +3,7 @@
 #include <zel/logical/datasource/CompressionReader.h>
 #include <zel/logical/datasource/DataSourceSet.h>
 
-#include <zlib.h>
+#include <isa-l/igzip_lib.h>
 
 namespace zel::bench {
 namespace {
@@ -20,19 +20,26 @@ void deflateWithZel(const SharedPtr<IDataSource>& spSource)
         reader.read(block.data(), block.size());
 }
 
-void deflateWithZlib(std::string& zText)
+/// The engine that Zel deflates with at its fastest, called directly over the same blocks.
+void deflateWithISAL(std::string& zText)
 {
-    z_stream stream{};
-    require(deflateInit2(&stream, 1, Z_DEFLATED, -MAX_WBITS, MAX_MEM_LEVEL, Z_DEFAULT_STRATEGY) == Z_OK, "zlib starts");
-    std::vector<Bytef> block(2 * knBlock);
+    std::vector<std::uint8_t> workspace(ISAL_DEF_LVL1_DEFAULT);
+    std::vector<std::uint8_t> block(2 * knBlock);
+    isal_zstream stream;
+    isal_deflate_init(&stream);
+    stream.level = 1;
+    stream.level_buf = workspace.data();
+    stream.level_buf_size = workspace.size();
     for (std::size_t i = 0; i < zText.size(); i += knBlock) {
-        stream.next_in = reinterpret_cast<Bytef*>(zText.data() + i);
+        stream.next_in = reinterpret_cast<std::uint8_t*>(zText.data() + i);
         stream.avail_in = std::min(knBlock, zText.size() - i);
-        stream.next_out = block.data();
-        stream.avail_out = block.size();
-        require(::deflate(&stream, Z_SYNC_FLUSH) == Z_OK, "zlib compresses");
+        stream.end_of_stream = i + knBlock >= zText.size();
+        do {
+            stream.next_out = block.data();
+            stream.avail_out = block.size();
+            require(isal_deflate(&stream) == COMP_OK, "ISA-L compresses");
+        } while (stream.avail_in > 0 || stream.avail_out == 0);
     }
-    ::deflateEnd(&stream);
 }
 
 Comparison deflateFastest()
@@ -43,10 +50,10 @@ Comparison deflateFastest()
     require(spSource->writer()->writeAll(zText.data(), zText.size()), "the part is written");
 
     return compare([&] { return seconds([&] { deflateWithZel(spSource); }); },
-                   [&] { return seconds([&] { deflateWithZlib(zText); }); });
+                   [&] { return seconds([&] { deflateWithISAL(zText); }); });
 }
 
-const Goal kDeflateFastest("deflate_fastest", 0.25, deflateFastest);
+const Goal kDeflateFastest("deflate_fastest", 1.1, deflateFastest);
 
 } // namespace
 } // namespace zel::bench

@@ -132,7 +132,7 @@ Comparison designMemory()
     return compare([] { return peakMemory(1024); }, [] { return peakMemory(16); }, 2);
 }
 
-const Goal kDesignGrowth("design_growth", 15, designGrowth);
+const Goal kDesignGrowth("design_growth", 12, designGrowth);
 const Goal kDesignLoad("design_load", 3, designLoad);
 const Goal kDesignMemory("design_memory", 1.5, designMemory);
 

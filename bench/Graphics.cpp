@@ -72,7 +72,7 @@ Comparison sceneGrowth()
 }
 
 const Goal kMeshRead("mesh_read", 1.5, meshRead);
-const Goal kSceneGrowth("scene_growth", 15, sceneGrowth);
+const Goal kSceneGrowth("scene_growth", 12, sceneGrowth);
 
 } // namespace
 } // namespace zel::bench

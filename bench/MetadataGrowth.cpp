@@ -89,7 +89,7 @@ Comparison metadataGrowth()
     return worst;
 }
 
-const Goal kMetadataGrowth("metadata_growth", 15, metadataGrowth);
+const Goal kMetadataGrowth("metadata_growth", 12, metadataGrowth);
 
 } // namespace
 } // namespace zel::bench

@@ -1,3 +1,4 @@
+#include "BareZip.h"
 #include "Goal.h"
 #include "support/ScratchDirectory.h"
 
@@ -64,24 +65,19 @@ Comparison packageOpen()
     return compare([&] { return seconds(withZel); }, [&] { return seconds(withLibzip); });
 }
 
-/// Both sides start from memory and deflate at their fastest. Only Zel waits for the disk.
+/// Both sides start from memory, deflate with the same engine at its fastest, and wait for the disk.
 Comparison packageSave()
 {
     constexpr int knParts = 10'000;
     const test::ScratchDirectory directory;
     logical::datasource::MemBufDataSourceSet memory;
     const SharedPtr<ZipRoot> spRoot = makePackage(knParts, memory);
+    std::vector<ZipEntry> entries;
+    for (int nPart = 0; nPart < knParts; ++nPart)
+        entries.push_back({entryName(nPart), std::string(contentOf(nPart))});
 
-    const auto withZel = [&] { spRoot->save(directory / "package.zel"); };
-    const auto withLibzip = [&] {
-        zip_t* pZip = zip_open((directory / "bare.zip").c_str(), ZIP_CREATE | ZIP_TRUNCATE, nullptr);
-        for (int nPart = 0; nPart < knParts; ++nPart) {
-            zip_source_t* pSource = zip_source_buffer(pZip, contentOf(nPart).data(), knPartSize, 0);
-            zip_set_file_compression(pZip, zip_file_add(pZip, entryName(nPart).c_str(), pSource, 0), ZIP_CM_DEFLATE, 1);
-        }
-        require(zip_close(pZip) == 0, "writing the entries");
-    };
-    return compare([&] { return seconds(withZel); }, [&] { return seconds(withLibzip); });
+    return compare([&] { return seconds([&] { spRoot->save(directory / "package.zel"); }); },
+                   [&] { return seconds([&] { saveWithLibzip(directory / "bare.zip", entries); }); });
 }
 
 const Goal kPackageOpen("package_open", 2, packageOpen);

@@ -66,7 +66,7 @@ Comparison platformGrowth()
     return compare([] { return roundTrip(10'000); }, [] { return roundTrip(1'000); });
 }
 
-const Goal kPlatformGrowth("platform_growth", 15, platformGrowth);
+const Goal kPlatformGrowth("platform_growth", 12, platformGrowth);
 
 } // namespace
 } // namespace zel::bench

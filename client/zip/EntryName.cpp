@@ -1,5 +1,6 @@
 #include "zip/EntryName.h"
 
+#include <veltrix/core/Comparators.h>
 #include <veltrix/core/string/StringAlgorithm.h>
 #include <zel/Types.h>
 
@@ -27,7 +28,7 @@ std::size_t lastSegment(std::string_view zName)
 
 bool equalIgnoringCase(std::string_view zLeft, std::string_view zRight)
 {
-    return key(zLeft) == key(zRight);
+    return core::tTextEqualIgnoringCase<char>()(zLeft, zRight);
 }
 
 template <class Visit>

@@ -41,7 +41,7 @@ const StoredPackage::Part* StoredPackage::find(std::string_view zName) const
 
 std::optional<std::size_t> StoredPackage::relationshipsEntry(std::string_view zSourceName) const
 {
-    const auto found = _relationshipsByKey.find(entryName::key(zSourceName));
+    const auto found = _relationshipsByKey.find(zSourceName);
     return found == _relationshipsByKey.end() ? std::nullopt : std::optional(found->second);
 }
 
@@ -101,9 +101,9 @@ void StoredPackage::_enter(std::size_t nEntry)
     if (zEntryName.starts_with('[') && entryName::key(zEntryName) == entryName::key(entryName::kzContentTypes)) {
         bUnique = !std::exchange(_nContentTypesEntry, nEntry);
     } else if (const auto zSource = entryName::sourceOf(zEntryName)) {
-        bUnique = _relationshipsByKey.emplace(entryName::key('/' + entryName::decode(*zSource)), nEntry).second;
+        bUnique = _relationshipsByKey.emplace('/' + entryName::decode(*zSource), nEntry).second;
     } else {
-        bUnique = _partsByKey.emplace(entryName::key(*zName), _parts.size()).second;
+        bUnique = _partsByKey.emplace(*zName, _parts.size()).second;
         _parts.push_back({std::move(*zName), nEntry});
     }
     if (!bUnique)
@@ -135,7 +135,7 @@ void StoredPackage::_readContentTypes()
 
 const StoredPackage::Part* StoredPackage::_findIgnoringCase(std::string_view zName) const
 {
-    const auto found = _partsByKey.find(entryName::key(zName));
+    const auto found = _partsByKey.find(zName);
     return found == _partsByKey.end() ? nullptr : &_parts[found->second];
 }
 

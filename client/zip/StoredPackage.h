@@ -4,6 +4,7 @@
 #include "zip/RelationshipsDocument.h"
 #include "zip/ZipArchive.h"
 
+#include <veltrix/core/Comparators.h>
 #include <zel/logical/package/RelationshipContainer.h>
 
 #include <optional>
@@ -40,7 +41,9 @@ public:
     void loadRelationships(std::size_t nEntry, logical::package::RelationshipContainer& container) const;
 
 private:
-    using Table = std::unordered_map<std::string, std::size_t>;
+    /// Searched by any spelling of a name, without making its key.
+    using Table = std::unordered_map<std::string, std::size_t, core::tTextHashIgnoringCase<char>,
+                                     core::tTextEqualIgnoringCase<char>>;
 
     std::vector<RelationshipRecord> _readRelationships(std::size_t nEntry) const;
     void _enter(std::size_t nEntry);
@@ -53,7 +56,7 @@ private:
     std::vector<Part> _parts;
 
     std::optional<std::size_t> _nContentTypesEntry;
-    /// From the key of a part's name to its place in `_parts`, and to the entry of its relationships.
+    /// From a part's name, ignoring ASCII case, to its place in `_parts`, and to the entry of its relationships.
     Table _partsByKey;
     Table _relationshipsByKey;
 

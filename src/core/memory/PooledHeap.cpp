@@ -13,6 +13,9 @@ constexpr Message kExhausted{"Memory allocation failed", "veltrix::platform::cor
 
 } // namespace
 
+// The system allocator serves these, without free lists of our own: the pooled objects are 7 of the 125 blocks that
+// loading and reading a resource makes, and all that their making and freeing costs is under 1 % of a load. Fewer
+// blocks elsewhere pay, not pooling these.
 void* PooledHeap::malloc(std::size_t nBytes)
 {
     return std::malloc(nBytes);

@@ -1,3 +1,4 @@
+#include <veltrix/core/Comparators.h>
 #include <veltrix/core/string/StringAlgorithm.h>
 
 #include <algorithm>
@@ -31,9 +32,7 @@ template <class Unit>
 std::basic_string<Unit> toUpper(std::basic_string_view<Unit> zText)
 {
     std::basic_string<Unit> zUpper(zText);
-    for (Unit& nUnit : zUpper)
-        if (nUnit >= 'a' && nUnit <= 'z')
-            nUnit = static_cast<Unit>(nUnit - 'a' + 'A');
+    std::ranges::transform(zUpper, zUpper.begin(), upperASCII<Unit>);
     return zUpper;
 }
 

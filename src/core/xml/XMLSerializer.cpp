@@ -94,12 +94,16 @@ void appendEscaped(std::string& zOut, std::string_view zText, Place ePlace)
 {
     if (!isCarriable(zText))
         raise<InvalidParameterException>(kBadCharacter);
-    for (const char c : zText) {
-        if (const std::string_view zEscape = escapeOf(c, ePlace); !zEscape.empty())
-            zOut += zEscape;
-        else
-            zOut += c;
+    // Most texts need no escape: grow once, and copy the characters between escapes in runs.
+    zOut.reserve(zOut.size() + zText.size());
+    std::size_t nPlain = 0;
+    for (std::size_t i = 0; i < zText.size(); ++i) {
+        if (const std::string_view zEscape = escapeOf(zText[i], ePlace); !zEscape.empty()) {
+            zOut.append(zText.substr(nPlain, i - nPlain)).append(zEscape);
+            nPlain = i + 1;
+        }
     }
+    zOut.append(zText.substr(nPlain));
 }
 
 struct QualifiedName {

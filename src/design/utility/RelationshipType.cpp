@@ -104,8 +104,16 @@ RelationshipType::RelationshipType(const WideString& zElement, const WideString&
 WideString RelationshipType::make(const WideString& zElement, const WideString& zElementVersion,
                                   const WideString& zRefinement, const WideString& zQualifier)
 {
-    const WideString zType = uri::kzDatedNamespace + zRefinement + u"-" + zElement + u"-" + zElementVersion;
-    return zQualifier.isEmpty() ? zType : zType + u"/" + zQualifier;
+    // Made in one buffer: the types of relationships are made for every element created.
+    const std::u16string_view zNamespace = uri::kzDatedNamespace;
+    std::u16string zType;
+    zType.reserve(zNamespace.size() + zRefinement.view().size() + zElement.view().size() +
+                  zElementVersion.view().size() + zQualifier.view().size() + 3);
+    zType.append(zNamespace).append(zRefinement.view()).append(1, u'-').append(zElement.view()).append(1, u'-');
+    zType.append(zElementVersion.view());
+    if (!zQualifier.isEmpty())
+        zType.append(1, u'/').append(zQualifier.view());
+    return WideString(std::move(zType));
 }
 
 void RelationshipType::append(const WideString& zWord, const WideString& zRefinement)

@@ -1,10 +1,11 @@
 #pragma once
 
-#include <veltrix/core/string/StringAlgorithm.h>
+#include <veltrix/core/Comparators.h>
 #include <zel/Types.h>
 
 #include <list>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace zel::logical::package {
 
@@ -22,7 +23,7 @@ public:
         if (_byName.contains(spChild->shortName()))
             return;
         _byName.emplace(spChild->shortName(), _children.insert(_children.end(), spChild));
-        ++_countsByKey[_keyOf(spChild->shortName())];
+        _namesIgnoringCase.insert(spChild->shortName());
     }
 
     SharedPtr<Child> find(const WideString& zName) const
@@ -31,15 +32,25 @@ public:
         return found == _byName.end() ? nullptr : *found->second;
     }
 
-    bool holdsIgnoringCase(const WideString& zName) const { return _countsByKey.contains(_keyOf(zName)); }
+    bool holdsIgnoringCase(const WideString& zName) const { return _namesIgnoringCase.contains(zName); }
+
+    /// One of the children whose names differ from that one in ASCII case alone, or none.
+    SharedPtr<Child> findIgnoringCase(const WideString& zName) const
+    {
+        const auto spelling = _namesIgnoringCase.find(zName);
+        return spelling == _namesIgnoringCase.end() ? nullptr : *_byName.find(*spelling)->second;
+    }
 
     /// False when the object is not in the list.
     bool remove(const SharedPtr<Child>& spChild)
     {
         if (find(spChild->shortName()) != spChild)
             return false;
-        if (const WideString zKey = _keyOf(spChild->shortName()); --_countsByKey[zKey] == 0)
-            _countsByKey.erase(zKey);
+        const std::u16string_view zName = spChild->shortName();
+        auto spelling = _namesIgnoringCase.equal_range(zName).first;
+        while (spelling->data() != zName.data())
+            ++spelling;
+        _namesIgnoringCase.erase(spelling);
         _children.erase(_byName.extract(spChild->shortName()).mapped());
         return true;
     }
@@ -47,16 +58,14 @@ public:
 private:
     using List = std::list<SharedPtr<Child>>;
 
-    static WideString _keyOf(const WideString& zName)
-    {
-        return core::string::StringAlgorithm::ToUpperASCII(zName.view());
-    }
-
     List _children;
     /// The names are the children's own.
     std::unordered_map<std::u16string_view, typename List::iterator> _byName;
-    /// A stored package may hold any number of folders whose names differ in case alone.
-    std::unordered_map<WideString, std::size_t> _countsByKey;
+    /// The same names again, ignoring ASCII case: a stored package may hold any number of folders whose names differ
+    /// in case alone.
+    std::unordered_multiset<std::u16string_view, core::tTextHashIgnoringCase<char16_t>,
+                            core::tTextEqualIgnoringCase<char16_t>>
+        _namesIgnoringCase;
 };
 
 } // namespace zel::logical::package

@@ -114,7 +114,7 @@ SharedPtr<Folder> Folder::findOrCreateFolder(const WideString& zName)
     return spNamesake ? spNamesake : _createFolder(zName, false);
 }
 
-WideString Folder::name() const
+const WideString& Folder::name() const
 {
     return _zPath;
 }
@@ -262,16 +262,9 @@ bool Folder::_holdsFolderIgnoringCase(const WideString& zName)
 
 SharedPtr<Folder> Folder::_folderIgnoringCase(const WideString& zName)
 {
-    using core::string::StringAlgorithm;
     const Mutex::ScopedLock lock(*_spTreeMutex);
-    if (!_holdsFolderIgnoringCase(zName))
-        return nullptr;
-    const WideString zKey = StringAlgorithm::ToUpperASCII(zName.view());
-    for (const SharedPtr<Folder>& spFolder : _pChildren->folders) {
-        if (StringAlgorithm::ToUpperASCII(spFolder->shortName().view()) == zKey)
-            return spFolder;
-    }
-    return nullptr;
+    _loadFolders();
+    return _pChildren->folders.findIgnoringCase(zName);
 }
 
 void Folder::_loadParts()

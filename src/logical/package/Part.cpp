@@ -49,7 +49,7 @@ SharedPtr<Root> Part::root() const
     return _wpRoot.lock();
 }
 
-WideString Part::name() const
+const WideString& Part::name() const
 {
     return _zName;
 }

@@ -35,7 +35,7 @@ SharedPtr<Root> Root::root() const
     return SharedPtr<Root>(const_cast<Root*>(this));
 }
 
-WideString Root::name() const
+const WideString& Root::name() const
 {
     return Folder::name();
 }

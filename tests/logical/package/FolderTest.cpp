@@ -1,3 +1,4 @@
+#include "client/zip/RawZip.h"
 #include "support/Reports.h"
 #include "support/ZipFixture.h"
 
@@ -113,6 +114,24 @@ TEST_F(FolderTest, NoFolderIsMadeBesideOneWhoseNameDiffersOnlyInCase)
     addPart(*spRoot, u"/New/y");
     reopen();
     EXPECT_EQ(namesOf(spRoot->folders(true)), (Names{"/Docs", "/New"}));
+}
+
+TEST_F(FolderTest, NamesDifferingInCaseAloneCollideUntilTheLastIsRemoved)
+{
+    // Only another program writes such a package: a folder beside one whose name differs only in case is refused.
+    store({"/dup/x.xml", "/dup/y.xml", "/dup/z.xml"});
+    Entries entries = readZip(zPath);
+    for (const auto& [zFrom, zTo] : {std::pair{"dup/y.xml", "DUP/y.xml"}, {"dup/z.xml", "Dup/z.xml"}})
+        entries[zTo] = entries.extract(zFrom).mapped();
+    writeZip(zPath, entries);
+    spRoot = openRoot(zPath);
+    for (const WideString zName : {u"DUP", u"dup"}) {
+        spRoot->removeFolder(spRoot->folder(zName));
+        EXPECT_FALSE(spRoot->folder(zName)) << zName;
+        EXPECT_FALSE(spRoot->createPart(u"dUP", kzXML)) << zName;
+    }
+    spRoot->removeFolder(spRoot->folder(u"Dup"));
+    EXPECT_TRUE(spRoot->createPart(u"dUP", kzXML));
 }
 
 TEST_F(FolderTest, NamesThatWouldChangeThePathAreRefused)

@@ -45,7 +45,7 @@ public:
     virtual SharedPtr<Folder> findOrCreateFolder(const WideString& zName);
 
     /// The absolute path, "/" for the root.
-    virtual WideString name() const;
+    virtual const WideString& name() const;
 
     /// Empty once the root is gone or the folder was removed.
     virtual SharedPtr<Root> root() const;

@@ -47,7 +47,7 @@ public:
     SharedPtr<Root> root() const override;
 
     /// Absolute, such as /a/b/part.xml.
-    WideString name() const override;
+    const WideString& name() const override;
 
     const WideString& shortName() const { return _zShortName; }
     const WideString& contentType() const { return _zContentType; }

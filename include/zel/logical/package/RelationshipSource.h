@@ -17,7 +17,7 @@ public:
     virtual SharedPtr<Root> root() const = 0;
 
     /// The name under which the root keeps the relationships.
-    virtual WideString name() const = 0;
+    virtual const WideString& name() const = 0;
 
     /// Null when none is stored and none was ever added. The caller deletes the enumeration.
     RelationshipEnumeration* relationships();

@@ -47,7 +47,7 @@ public:
     ~Root() override;
 
     SharedPtr<Root> root() const override;
-    WideString name() const override;
+    const WideString& name() const override;
     bool isRoot() const override;
 
     /// The parts that own a relationship of the type. The caller deletes the enumeration.
