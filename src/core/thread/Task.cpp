@@ -1,7 +1,7 @@
 #include "core/thread/Scheduler.h"
 
 #include <veltrix/core/reporting/Contract.h>
-#include <veltrix/core/thread/SpinLock.h>
+#include <veltrix/core/thread/BuildOnce.h>
 #include <veltrix/core/thread/Task.h>
 #include <veltrix/core/thread/ThreadEntry.h>
 
