@@ -66,6 +66,7 @@ void Root::openStored()
     // Whoever looked before there was a back end found an empty package.
     _pIndex.reset();
     _bPartsLoaded = _bFoldersLoaded = false;
+    const Mutex::ScopedLock lock(_containersMutex);
     std::erase_if(_containers, [](const auto& entry) { return !entry.second; });
 }
 

@@ -22,7 +22,7 @@ class ZEL_CORE_API IDataStore final : public memory::DefaultCounterImp<memory::I
 public:
     using Offset = std::uint32_t;
     using Bytes = std::span<const std::byte>;
-    using Guard = thread::Mutex::ScopedLock;
+    using Guard = thread::Mutex::HandedLock;
 
     /// The offset of no record.
     static constexpr Offset BADOFF = 0xFFFFFFFF;

@@ -47,7 +47,7 @@ public:
     void cacheContainer(SharedPtr<CacheContainer> spContainer);
 
     /// What a save or an update holds from start to end.
-    Mutex::ScopedLock _lockIO() { return Mutex::ScopedLock(_ioMutex); }
+    Mutex::HandedLock _lockIO() { return Mutex::HandedLock(_ioMutex); }
 
 private:
     bool _isLoaded(const char* zPurpose) const;

@@ -26,9 +26,9 @@ PackageStores::~PackageStores()
     clear();
 }
 
-Mutex::ScopedLock PackageStores::lock()
+Mutex::HandedLock PackageStores::lock()
 {
-    return Mutex::ScopedLock(registryMutex);
+    return Mutex::HandedLock(registryMutex);
 }
 
 std::vector<PackageStores*> PackageStores::all()
