@@ -172,6 +172,7 @@ std::vector<SharedPtr<Part>> Folder::partList(bool bRecursive)
     const Mutex::ScopedLock lock(*_spTreeMutex);
     std::vector<SharedPtr<Part>> parts;
     const auto collect = [&](Folder& folder) {
+        _inSameTree(folder);
         folder._loadParts();
         parts.insert(parts.end(), folder._pChildren->parts.begin(), folder._pChildren->parts.end());
     };
@@ -238,7 +239,10 @@ SharedPtr<Folder> Folder::_createFolder(const WideString& zName, bool bCheck)
     if (bCheck && nameInUse(zName))
         raise<PreconditionException>(kNewNameInUse);
     const SharedPtr<Root> spRoot = root();
-    return spRoot ? spRoot->_createFolder(*this, _pathOf(zName), false) : nullptr;
+    if (!spRoot)
+        return nullptr;
+    _inSameTree(*spRoot);
+    return spRoot->_createFolder(*this, _pathOf(zName), false);
 }
 
 void Folder::_collectFolders(std::vector<SharedPtr<Folder>>& folders, bool bRecursive)
@@ -246,6 +250,7 @@ void Folder::_collectFolders(std::vector<SharedPtr<Folder>>& folders, bool bRecu
     _loadFolders();
     for (const SharedPtr<Folder>& spFolder : _pChildren->folders) {
         folders.push_back(spFolder);
+        _inSameTree(*spFolder);
         if (bRecursive)
             spFolder->_collectFolders(folders, true);
     }
@@ -254,6 +259,7 @@ void Folder::_collectFolders(std::vector<SharedPtr<Folder>>& folders, bool bRecu
 void Folder::_loadParts()
 {
     if (const SharedPtr<Root> spRoot = _bPartsLoaded ? nullptr : root()) {
+        _inSameTree(*spRoot);
         spRoot->_loadFolderParts(*this);
         _bPartsLoaded = true;
     }
@@ -262,6 +268,7 @@ void Folder::_loadParts()
 void Folder::_loadFolders()
 {
     if (const SharedPtr<Root> spRoot = _bFoldersLoaded ? nullptr : root()) {
+        _inSameTree(*spRoot);
         spRoot->_loadSubFolders(*this);
         _bFoldersLoaded = true;
     }

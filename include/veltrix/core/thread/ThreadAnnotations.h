@@ -30,6 +30,7 @@
 #define ZEL_RELEASE_SHARED(...) ZEL_THREAD_ANNOTATION(release_shared_capability(__VA_ARGS__))
 #define ZEL_RELEASE_GENERIC(...) ZEL_THREAD_ANNOTATION(release_generic_capability(__VA_ARGS__))
 #define ZEL_RETURN_CAPABILITY(x) ZEL_THREAD_ANNOTATION(lock_returned(x))
+#define ZEL_ASSERT_CAPABILITY(x) ZEL_THREAD_ANNOTATION(assert_capability(x))
 
 /// For code whose locking the analysis cannot follow; the function says why beside it.
 #define ZEL_NO_THREAD_SAFETY_ANALYSIS ZEL_THREAD_ANNOTATION(no_thread_safety_analysis)

@@ -159,7 +159,7 @@ private:
     void _attachBackEnd();
 
     SharedPtr<Part> _createPart(const WideString& zName, const WideString& zContentType, bool bStored);
-    void _dropPart(const SharedPtr<Part>& spPart);
+    void _dropPart(const SharedPtr<Part>& spPart) ZEL_REQUIRES(*_spTreeMutex);
     void _forgetPart(Part& part);
     SharedPtr<RelationshipContainer> _cachedContainer(const WideString& zSourceName) const;
     bool _wasRemoved(const WideString& zStoredName) const;
@@ -169,12 +169,12 @@ private:
 
     SharedPtr<Folder> _digitalSignatureFolder();
 
-    NameIndex& _index();
-    SharedPtr<Folder> _cachedFolder(const WideString& zPath);
+    NameIndex& _index() ZEL_REQUIRES(*_spTreeMutex);
+    SharedPtr<Folder> _cachedFolder(const WideString& zPath) ZEL_REQUIRES(*_spTreeMutex);
     SharedPtr<Folder> _linkFolder(Part& part);
-    SharedPtr<Folder> _createFolder(Folder& parent, const WideString& zPath, bool bLazy);
-    void _loadFolderParts(Folder& folder);
-    void _loadSubFolders(Folder& parent);
+    SharedPtr<Folder> _createFolder(Folder& parent, const WideString& zPath, bool bLazy) ZEL_REQUIRES(*_spTreeMutex);
+    void _loadFolderParts(Folder& folder) ZEL_REQUIRES(*_spTreeMutex);
+    void _loadSubFolders(Folder& parent) ZEL_REQUIRES(*_spTreeMutex);
 
     bridge::IBridgeFactory* const _pBridgeFactory;
     bridge::IPackage* _pBackEnd = nullptr;
@@ -191,10 +191,10 @@ private:
     std::unordered_map<WideString, std::int64_t> _thumbnailUses ZEL_GUARDED_BY(_thumbnailMutex);
 
     // Guarded by the folders' mutex.
-    std::unique_ptr<NameIndex> _pIndex;
-    std::unordered_map<WideString, SharedPtr<Folder>> _folders;
+    std::unique_ptr<NameIndex> _pIndex ZEL_GUARDED_BY(*_spTreeMutex);
+    std::unordered_map<WideString, SharedPtr<Folder>> _folders ZEL_GUARDED_BY(*_spTreeMutex);
 
-    mutable Mutex _partsMutex ZEL_ACQUIRED_BEFORE(_containersMutex);
+    mutable Mutex _partsMutex ZEL_ACQUIRED_AFTER(*_spTreeMutex) ZEL_ACQUIRED_BEFORE(_containersMutex);
     std::unordered_map<WideString, SharedPtr<Part>> _parts ZEL_GUARDED_BY(_partsMutex);
     SharedPtr<CacheContainer> _spCacheContainer ZEL_GUARDED_BY(_partsMutex);
 

@@ -81,8 +81,10 @@ SharedPtr<PackageDriver::Root> PackageDriver::logicalRoot() const
 
 void PackageDriver::logicalRoot(SharedPtr<Root> spRoot)
 {
-    if (_spRoot && _spRoot != spRoot)
+    if (_spRoot && _spRoot != spRoot) {
+        const Mutex::ScopedLock lock(_guidMutex);
         _pGuid = std::make_unique<GUID<Root>>();
+    }
     _spRoot = std::move(spRoot);
 }
 

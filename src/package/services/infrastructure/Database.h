@@ -149,8 +149,8 @@ private:
     Mutex _editMutex;
 
     mutable Mutex _linksMutex;
-    SharedPtr<Root> _spRoot;
-    WeakPtr<IPackage> _wpPackage;
+    SharedPtr<Root> _spRoot ZEL_GUARDED_BY(_linksMutex);
+    WeakPtr<IPackage> _wpPackage ZEL_GUARDED_BY(_linksMutex);
 };
 
 } // namespace veltrix::platform::package::services::infrastructure

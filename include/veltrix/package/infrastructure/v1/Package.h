@@ -60,8 +60,8 @@ private:
     Mutex _ioMutex;
 
     mutable Mutex _bindingMutex;
-    SharedPtr<BindingToken> _spToken;
-    SharedPtr<CacheContainer> _spCacheContainer;
+    SharedPtr<BindingToken> _spToken ZEL_GUARDED_BY(_bindingMutex);
+    SharedPtr<CacheContainer> _spCacheContainer ZEL_GUARDED_BY(_bindingMutex);
 };
 
 } // namespace veltrix::platform::package::infrastructure::v1
