@@ -175,6 +175,8 @@ public:
     }
 
 private:
+    // Guards the members below. A `std::mutex`, for the condition variable, which the standard library does not
+    // annotate for the thread-safety analysis.
     std::mutex _mutex;
     std::condition_variable _done;
     std::unique_ptr<Task> _pTask;

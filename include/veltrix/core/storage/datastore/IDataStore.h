@@ -164,6 +164,7 @@ private:
     bool _bChanged = false;
     std::unique_ptr<io::IDataStream> _pStream;
     std::unique_ptr<Attachment> _pAttachment;
+    /// Held by `guard` for the threads that share the store; no operation takes it.
     mutable thread::Mutex _mutex;
 };
 

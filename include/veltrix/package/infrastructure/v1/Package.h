@@ -57,6 +57,7 @@ private:
     SharedPtr<ServiceBroker> _spBroker;
     SharedPtr<Database> _spDatabase;
     SharedPtr<Root> _spRoot;
+    /// Guards no member: it makes a save or an update one step, held through `_lockIO`.
     Mutex _ioMutex;
 
     mutable Mutex _bindingMutex;
