@@ -6,6 +6,7 @@
 #   make bench            measure every speed goal, or with ONLY=NAME just one
 #   make fuzz             run every fuzz target for SECONDS each, or with ONLY=NAME just one
 #   make install          install the libraries, headers and CMake package under PREFIX
+#   make check-threads    build the libraries with clang, whose thread-safety analysis fails on a broken lock contract
 #   make format           format the sources; check-format only checks them
 
 PRESET  ?= release
@@ -19,7 +20,7 @@ COMPILE := cmake --build --preset $(PRESET) --parallel $(JOBS)
 FUZZERS := design_package platform_package metadata_xml data_xml store_image encryption_descriptor signature
 SOURCES  = $(shell find bench client examples include src tests -name '*.h' -o -name '*.cpp')
 
-.PHONY: all configure demo test bench build-bench fuzz install format check-format clean
+.PHONY: all configure demo test bench build-bench fuzz check-threads install format check-format clean
 
 all: configure
 	$(COMPILE)
@@ -49,6 +50,11 @@ fuzz:
 	@$(MAKE) --no-print-directory configure PRESET=fuzz
 	cmake --build --preset fuzz --parallel $(JOBS)
 	@printf '%s\n' $(or $(ONLY),$(FUZZERS)) | xargs -P $(JOBS) -I NAME scripts/fuzz NAME $(SECONDS)
+
+check-threads:
+	@scripts/install-packages fuzz
+	@$(MAKE) --no-print-directory configure PRESET=threads WERROR=ON
+	cmake --build --preset threads --parallel $(JOBS)
 
 install: configure
 	$(COMPILE) --target zel_client

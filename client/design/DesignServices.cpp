@@ -8,7 +8,7 @@
 #include <zel/design/services/DesignResourceService.h>
 #include <zel/design/services/DesignSecurityService.h>
 #include <zel/design/services/DesignSegmentService.h>
-#include <zel/design/services/ServiceHelper.h>
+#include <zel/design/services/ServiceLookup.h>
 
 namespace zel::client {
 

@@ -32,7 +32,7 @@ private:
 
     Root& _root;
     Mutex _flushMutex;
-    logical::datasource::MemBufDataSourceSet _memory;
+    logical::datasource::MemBufDataSourceSet _memory ZEL_GUARDED_BY(_flushMutex);
 };
 
 } // namespace zel::client

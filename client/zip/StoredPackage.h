@@ -62,8 +62,8 @@ private:
 
     /// The last small relationships document and what it said. Parts with one owner mostly have the very same.
     mutable Mutex _recentMutex;
-    mutable std::string _zRecentDocument;
-    mutable std::vector<RelationshipRecord> _recentRecords;
+    mutable std::string _zRecentDocument ZEL_GUARDED_BY(_recentMutex);
+    mutable std::vector<RelationshipRecord> _recentRecords ZEL_GUARDED_BY(_recentMutex);
 };
 
 } // namespace zel::client

@@ -241,6 +241,7 @@ ZipArchive::ZipArchive(const std::string& zPath, const SharedPtr<FileAccess>& sp
     if (!_pZip)
         fail(zReason);
     _nEntries = static_cast<std::size_t>(zip_get_num_entries(_pZip.get(), 0));
+    const Mutex::ScopedLock lock(_mutex);
     _readDirectory();
     _file.operation(kCannotReadEntry);
 }

@@ -47,11 +47,11 @@ private:
     class Reader;
     struct Record;
 
-    void _readDirectory();
+    void _readDirectory() ZEL_REQUIRES(_mutex);
     /// The entries of the directory that this end gives, unless they are not those that libzip found.
     std::optional<std::vector<Record>> _directoryAt(std::string_view zEnd, std::string_view zLocator,
                                                     std::uint64_t nEndOffset, std::uint64_t& nDirectoryOffset,
-                                                    std::size_t& nReadings) const;
+                                                    std::size_t& nReadings) const ZEL_REQUIRES(_mutex);
     void _checkEntries(const std::vector<Record>& records, std::uint64_t nDirectoryOffset) const;
     /// Answers where the entry's bytes end.
     std::uint64_t _checkEntry(std::size_t nEntry, const Record& record, std::string_view zHeader,
@@ -59,9 +59,9 @@ private:
 
     /// libzip serves one thread at a time.
     mutable Mutex _mutex;
-    std::exception_ptr _pParked;
+    std::exception_ptr _pParked ZEL_GUARDED_BY(_mutex);
     InputFile _file;
-    ZipHandle _pZip;
+    ZipHandle _pZip ZEL_GUARDED_BY(_mutex);
     std::size_t _nEntries = 0;
     std::vector<std::string> _names;
 };

@@ -39,6 +39,7 @@ std::unique_ptr<datasource::DataSourceSet> ZipPackage::makePackageSet() const
 void ZipPackage::openFile(const std::string& zPath, bool bForWriting)
 {
     _spStored = makeShared<StoredPackage>(zPath, _spAccess);
+    const Mutex::ScopedLock lock(_mutex);
     _zPath = resolvedPath(zPath);
     _bForWriting = bForWriting;
 }

@@ -64,12 +64,12 @@ private:
     std::atomic<bool> _bForWriting = true;
 
     /// Held through a whole save, and taken before every lock of the root.
-    Mutex _saveMutex;
+    Mutex _saveMutex ZEL_ACQUIRED_BEFORE(_mutex);
 
     /// Taken after every lock of the root.
     mutable Mutex _mutex;
-    std::unordered_set<const StoredPackage::Part*> _removed;
-    std::string _zPath;
+    std::unordered_set<const StoredPackage::Part*> _removed ZEL_GUARDED_BY(_mutex);
+    std::string _zPath ZEL_GUARDED_BY(_mutex);
 };
 
 } // namespace zel::client

@@ -1,5 +1,6 @@
 #include "support/Reports.h"
 
+#include <veltrix/core/thread/BuildOnce.h>
 #include <veltrix/core/thread/Gate.h>
 #include <veltrix/core/thread/SpinLock.h>
 #include <veltrix/core/thread/Task.h>

@@ -112,7 +112,7 @@ private:
     };
 
     Mutex _mutex;
-    std::vector<Folder> _folders;
+    std::vector<Folder> _folders ZEL_GUARDED_BY(_mutex);
 };
 
 /// Empty when there is none.

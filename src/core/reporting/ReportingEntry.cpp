@@ -45,7 +45,7 @@ private:
     }
 
     Mutex _mutex;
-    IReportReceiver* _pReceiver = nullptr;
+    IReportReceiver* _pReceiver ZEL_GUARDED_BY(_mutex) = nullptr;
 };
 
 } // namespace

@@ -1,7 +1,7 @@
 #include "core/thread/Scheduler.h"
 
 #include <veltrix/core/reporting/Contract.h>
-#include <veltrix/core/thread/SpinLock.h>
+#include <veltrix/core/thread/BuildOnce.h>
 #include <veltrix/core/thread/Task.h>
 #include <veltrix/core/thread/ThreadEntry.h>
 
@@ -175,6 +175,8 @@ public:
     }
 
 private:
+    // Guards the members below. A `std::mutex`, for the condition variable, which the standard library does not
+    // annotate for the thread-safety analysis.
     std::mutex _mutex;
     std::condition_variable _done;
     std::unique_ptr<Task> _pTask;

@@ -42,8 +42,8 @@ public:
 
 private:
     mutable Mutex _mutex;
-    DataSourceSet* _pSet;
-    std::unordered_map<const IDataSource*, WeakPtr<IDataSource>> _sources;
+    DataSourceSet* _pSet ZEL_GUARDED_BY(_mutex);
+    std::unordered_map<const IDataSource*, WeakPtr<IDataSource>> _sources ZEL_GUARDED_BY(_mutex);
 };
 
 } // namespace zel::logical::datasource

@@ -8,9 +8,9 @@ namespace zel::logical::datasource {
 
 /// Holds the mutexes of an owner and of the present owner of a source, the one at the lower address first, so that
 /// owners that take each other's sources never wait for each other.
-class IDataSourceOwner::OwnersLock : core::Noncopyable {
+class ZEL_SCOPED_CAPABILITY IDataSourceOwner::OwnersLock : core::Noncopyable {
 public:
-    OwnersLock(IDataSourceOwner& owner, const IDataSource* pSource)
+    OwnersLock(IDataSourceOwner& owner, const IDataSource* pSource) ZEL_ACQUIRE(owner._mutex)
     {
         // The source may change hands while the locks are taken; then they are taken anew.
         for (;;) {
@@ -26,7 +26,7 @@ public:
         }
     }
 
-    ~OwnersLock() { _unlock(); }
+    ~OwnersLock() ZEL_RELEASE() { _unlock(); }
 
     /// Empty when the source has no owner but the one locked for.
     const SharedPtr<IDataSourceOwner>& formerOwner() const { return _spFormerOwner; }
@@ -38,14 +38,15 @@ private:
         return spOwner.get() != &owner ? spOwner : nullptr;
     }
 
-    void _lock()
+    // The analysis cannot follow a second mutex that is there only for a source with another owner.
+    void _lock() ZEL_NO_THREAD_SAFETY_ANALYSIS
     {
         _pFirst->lock();
         if (_pSecond)
             _pSecond->lock();
     }
 
-    void _unlock()
+    void _unlock() ZEL_NO_THREAD_SAFETY_ANALYSIS
     {
         if (_pSecond)
             _pSecond->unlock();

@@ -174,6 +174,7 @@ std::vector<SharedPtr<Part>> Folder::partList(bool bRecursive)
     const Mutex::ScopedLock lock(*_spTreeMutex);
     std::vector<SharedPtr<Part>> parts;
     const auto collect = [&](Folder& folder) {
+        _inSameTree(folder);
         folder._loadParts();
         parts.insert(parts.end(), folder._pChildren->parts.begin(), folder._pChildren->parts.end());
     };
@@ -240,7 +241,10 @@ SharedPtr<Folder> Folder::_createFolder(const WideString& zName, bool bCheck)
     if (bCheck && nameInUse(zName))
         raise<PreconditionException>(kNewNameInUse);
     const SharedPtr<Root> spRoot = root();
-    return spRoot ? spRoot->_createFolder(*this, _pathOf(zName), false) : nullptr;
+    if (!spRoot)
+        return nullptr;
+    _inSameTree(*spRoot);
+    return spRoot->_createFolder(*this, _pathOf(zName), false);
 }
 
 void Folder::_collectFolders(std::vector<SharedPtr<Folder>>& folders, bool bRecursive)
@@ -248,6 +252,7 @@ void Folder::_collectFolders(std::vector<SharedPtr<Folder>>& folders, bool bRecu
     _loadFolders();
     for (const SharedPtr<Folder>& spFolder : _pChildren->folders) {
         folders.push_back(spFolder);
+        _inSameTree(*spFolder);
         if (bRecursive)
             spFolder->_collectFolders(folders, true);
     }
@@ -270,6 +275,7 @@ SharedPtr<Folder> Folder::_folderIgnoringCase(const WideString& zName)
 void Folder::_loadParts()
 {
     if (const SharedPtr<Root> spRoot = _bPartsLoaded ? nullptr : root()) {
+        _inSameTree(*spRoot);
         spRoot->_loadFolderParts(*this);
         _bPartsLoaded = true;
     }
@@ -278,6 +284,7 @@ void Folder::_loadParts()
 void Folder::_loadFolders()
 {
     if (const SharedPtr<Root> spRoot = _bFoldersLoaded ? nullptr : root()) {
+        _inSameTree(*spRoot);
         spRoot->_loadSubFolders(*this);
         _bFoldersLoaded = true;
     }

@@ -109,12 +109,12 @@ RelationshipContainer::List RelationshipContainer::list()
 
 RelationshipContainer::List RelationshipContainer::listTo(const WideString& zTarget)
 {
-    return _lookUp(_byTarget, zTarget, &Relationship::target, SIZE_MAX);
+    return _lookUp(&RelationshipContainer::_byTarget, zTarget, &Relationship::target, SIZE_MAX);
 }
 
 SharedPtr<Relationship> RelationshipContainer::first(const WideString& zType)
 {
-    const List found = _lookUp(_byType, zType, &Relationship::type, 1);
+    const List found = _lookUp(&RelationshipContainer::_byType, zType, &Relationship::type, 1);
     return found.empty() ? nullptr : found.front();
 }
 
@@ -175,11 +175,12 @@ bool RelationshipContainer::_dropIfLost(Position nPosition)
 }
 
 template <class TextOf>
-RelationshipContainer::List RelationshipContainer::_lookUp(const Index& index, const WideString& zText, TextOf textOf,
-                                                           std::size_t nLimit)
+RelationshipContainer::List RelationshipContainer::_lookUp(const Index RelationshipContainer::*pIndex,
+                                                           const WideString& zText, TextOf textOf, std::size_t nLimit)
 {
     const Mutex::ScopedLock lock(_mutex);
     load();
+    const Index& index = this->*pIndex;
     List found;
     const std::size_t nHash = hashOf(zText);
     for (auto next = index.lower_bound({nHash, 0});

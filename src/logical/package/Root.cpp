@@ -55,6 +55,7 @@ PartEnumeration* Root::partsByRelationshipType(const WideString& zType)
 void Root::open()
 {
     _attachBackEnd();
+    const Mutex::ScopedLock lock(*_spTreeMutex);
     _pIndex = std::make_unique<NameIndex>();
     _bPartsLoaded = _bFoldersLoaded = true;
 }
@@ -64,8 +65,10 @@ void Root::openStored()
     _attachBackEnd();
 
     // Whoever looked before there was a back end found an empty package.
+    const Mutex::ScopedLock treeLock(*_spTreeMutex);
     _pIndex.reset();
     _bPartsLoaded = _bFoldersLoaded = false;
+    const Mutex::ScopedLock lock(_containersMutex);
     std::erase_if(_containers, [](const auto& entry) { return !entry.second; });
 }
 
@@ -228,8 +231,10 @@ SharedPtr<Part> Root::_createPart(const WideString& zName, const WideString& zCo
 void Root::_dropPart(const SharedPtr<Part>& spPart)
 {
     _forgetPart(*spPart);
-    if (const SharedPtr<Folder> spFolder = _cachedFolder(path::parent(spPart->_zName)))
+    if (const SharedPtr<Folder> spFolder = _cachedFolder(path::parent(spPart->_zName))) {
+        _inSameTree(*spFolder);
         spFolder->_removePart(spPart);
+    }
 }
 
 void Root::_forgetPart(Part& part)

@@ -58,8 +58,11 @@ void Root::removeFolder(const WideString& zPath)
 
     std::vector<SharedPtr<Folder>> folders = spTop->folderList(true);
     folders.push_back(spTop);
-    parentFolder(zPath)->_removeFolder(spTop);
+    const SharedPtr<Folder> spParent = parentFolder(zPath);
+    _inSameTree(*spParent);
+    spParent->_removeFolder(spTop);
     for (const SharedPtr<Folder>& spFolder : folders) {
+        _inSameTree(*spFolder);
         _index().removeFolder(spFolder->_zPath);
         _folders.erase(spFolder->_zPath);
         spFolder->_abandon();
@@ -106,6 +109,7 @@ SharedPtr<Folder> Root::_createFolder(Folder& parent, const WideString& zPath, b
         spFolder->attachBridge(own(_pBridgeFactory->createFolderBridge(spFolder)));
 
     // A parent that has not loaded its sub-folders yet will find this one in the index.
+    _inSameTree(parent);
     if (parent._bFoldersLoaded) {
         parent._add(spFolder, false);
     } else {

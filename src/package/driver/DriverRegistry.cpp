@@ -181,7 +181,7 @@ bool DriverRegistry::cleanup()
     const Mutex::ScopedLock lock(_mutex);
     const auto hasUser = [](const auto& part) { return part.second.spStore.count() > 1; };
     for (auto& [pPackage, package] : _packages) {
-        std::erase_if(package.assets, [&](const auto& asset) {
+        std::erase_if(package.assets, [&](const auto& asset) ZEL_REQUIRES(_mutex) {
             if (std::ranges::any_of(asset.second.parts, hasUser))
                 return false;
             _unindex(asset.second);
@@ -265,7 +265,7 @@ bool DriverRegistry::_commitPart(IDesignResource& resource)
 
 void DriverRegistry::_dropDestroyedParts(AssetGroup& group)
 {
-    std::erase_if(group.parts, [this](const auto& part) {
+    std::erase_if(group.parts, [this](const auto& part) ZEL_REQUIRES(_mutex) {
         if (boundaryOf(*part.second.pResource).isAlive())
             return false;
         _stores.erase(part.second.spStore.get());

@@ -80,22 +80,22 @@ private:
         bool bClosing = false;                   ///< Its stores are no longer handed out.
     };
 
-    AssetGroup* _groupOf(zel::IDesignAsset& asset);
+    AssetGroup* _groupOf(zel::IDesignAsset& asset) ZEL_REQUIRES(_mutex);
     /// Null also while the package closes.
-    AssetGroup* _groupOf(const data::IDataStore* pStore);
+    AssetGroup* _groupOf(const data::IDataStore* pStore) ZEL_REQUIRES(_mutex);
     SharedPtr<data::IDataStore> _map(AssetGroup* pGroup, const WideString& zPartName,
-                                     const data::ISchemaLocator* pLocator);
+                                     const data::ISchemaLocator* pLocator) ZEL_REQUIRES(_mutex);
 
     /// False when the resource has a store with changes that cannot be written.
     bool _commitPart(zel::IDesignResource& resource);
-    void _dropDestroyedParts(AssetGroup& group);
-    void _unindex(const AssetGroup& group);
+    void _dropDestroyedParts(AssetGroup& group) ZEL_REQUIRES(_mutex);
+    void _unindex(const AssetGroup& group) ZEL_REQUIRES(_mutex);
     void _forgetAsset(const zel::DesignPackage* pPackage, const WideString& zURI);
     void _forgetPackage(const zel::DesignPackage* pPackage);
 
     Mutex _mutex;
-    std::map<const zel::DesignPackage*, PackageGroup> _packages;
-    std::unordered_map<const data::IDataStore*, AssetGroup*> _stores;
+    std::map<const zel::DesignPackage*, PackageGroup> _packages ZEL_GUARDED_BY(_mutex);
+    std::unordered_map<const data::IDataStore*, AssetGroup*> _stores ZEL_GUARDED_BY(_mutex);
 };
 
 } // namespace veltrix::platform::package::driver

@@ -4,7 +4,7 @@
 
 #include <zel/design/infrastructure/Asset.h>
 #include <zel/design/services/DesignResourceService.h>
-#include <zel/design/services/ServiceHelper.h>
+#include <zel/design/services/ServiceLookup.h>
 
 #include <atomic>
 #include <functional>

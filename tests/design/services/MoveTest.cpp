@@ -7,7 +7,7 @@
 #include <zel/design/reference/IDesignReference.h>
 #include <zel/design/services/DesignAssetService.h>
 #include <zel/design/services/DesignResourceService.h>
-#include <zel/design/services/ServiceHelper.h>
+#include <zel/design/services/ServiceLookup.h>
 
 #include <zip.h>
 

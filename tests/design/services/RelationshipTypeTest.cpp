@@ -1,7 +1,7 @@
 #include "support/Reports.h"
 
 #include <zel/design/RelationshipType.h>
-#include <zel/design/services/ServiceHelper.h>
+#include <zel/design/services/UserDefinedRelationship.h>
 
 namespace zel::test {
 namespace {

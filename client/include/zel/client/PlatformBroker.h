@@ -47,7 +47,7 @@ private:
     /// The packages saved to a new place, which wait to be bound to it.
     using SavedPackage = std::pair<SharedPtr<platform::ILocator>, WeakPtr<platform::IPackage>>;
     Mutex _savedMutex;
-    std::vector<SavedPackage> _savedPackages;
+    std::vector<SavedPackage> _savedPackages ZEL_GUARDED_BY(_savedMutex);
 };
 
 /// A broker for packages in ZIP files, with all four services registered. It owns its factory and creators, so a

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <veltrix/core/Export.h>
+#include <veltrix/core/thread/ThreadAnnotations.h>
 
 #include <atomic>
 #include <memory>
@@ -29,8 +30,9 @@ private:
     teAccessMode _eMode;
 };
 
-/// Admits many readers or one writer, and never waits.
-class ZEL_CORE_API Gate {
+/// Admits many readers or one writer, and never waits. An admission lasts as long as its key, beyond the call that made
+/// it, which the thread-safety analysis cannot follow: nothing names a gate as its guard.
+class ZEL_CORE_API ZEL_CAPABILITY("gate") Gate {
 public:
     Gate();
     Gate(const Gate&) = delete;

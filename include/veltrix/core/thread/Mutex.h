@@ -1,21 +1,35 @@
 #pragma once
 
 #include <veltrix/core/Export.h>
+#include <veltrix/core/thread/ThreadAnnotations.h>
 
 #include <pthread.h>
 
 namespace veltrix::platform::core::thread {
 
 /// Mutual exclusion that the holding thread may lock again.
-class ZEL_CORE_API Mutex {
+class ZEL_CORE_API ZEL_CAPABILITY("mutex") Mutex {
 public:
     /// Holds the mutex for its lifetime.
-    class [[nodiscard]] ScopedLock {
+    class [[nodiscard]] ZEL_SCOPED_CAPABILITY ScopedLock {
     public:
-        explicit ScopedLock(Mutex& mutex) : _mutex(mutex) { _mutex.lock(); }
+        explicit ScopedLock(Mutex& mutex) ZEL_ACQUIRE(mutex) : _mutex(mutex) { _mutex.lock(); }
         ScopedLock(const ScopedLock&) = delete;
         ScopedLock& operator=(const ScopedLock&) = delete;
-        ~ScopedLock() { _mutex.unlock(); }
+        ~ScopedLock() ZEL_RELEASE() { _mutex.unlock(); }
+
+    private:
+        Mutex& _mutex;
+    };
+
+    /// As `ScopedLock`, for a lock that a function takes and hands to its caller. The thread-safety analysis cannot
+    /// follow a lock from one function into another, so it is not told of this one.
+    class [[nodiscard]] HandedLock {
+    public:
+        explicit HandedLock(Mutex& mutex) ZEL_NO_THREAD_SAFETY_ANALYSIS : _mutex(mutex) { _mutex.lock(); }
+        HandedLock(const HandedLock&) = delete;
+        HandedLock& operator=(const HandedLock&) = delete;
+        ~HandedLock() ZEL_NO_THREAD_SAFETY_ANALYSIS { _mutex.unlock(); }
 
     private:
         Mutex& _mutex;
@@ -26,9 +40,9 @@ public:
     Mutex& operator=(const Mutex&) = delete;
     ~Mutex();
 
-    void lock();
-    bool try_lock();
-    void unlock();
+    void lock() ZEL_ACQUIRE();
+    bool try_lock() ZEL_TRY_ACQUIRE(true);
+    void unlock() ZEL_RELEASE();
 
 private:
     pthread_mutex_t _mutex = PTHREAD_RECURSIVE_MUTEX_INITIALIZER_NP;

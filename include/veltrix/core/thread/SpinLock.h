@@ -1,6 +1,7 @@
 #pragma once
 
 #include <veltrix/core/Export.h>
+#include <veltrix/core/thread/ThreadAnnotations.h>
 
 #include <atomic>
 #include <cstdint>
@@ -19,7 +20,8 @@ private:
 /// A word of flags, some of which are locks.
 using FlagWord = std::atomic<std::uint64_t>;
 
-/// Holds one bit of a flag word as a lock for its lifetime. Not re-entrant.
+/// Holds one bit of a flag word as a lock for its lifetime. Not re-entrant. The thread-safety analysis names a lock by
+/// an object, not by a bit of one, so what a bit guards is said beside the bit.
 class [[nodiscard]] BitLock {
 public:
     BitLock(FlagWord& nWord, std::uint64_t nBit) : _nWord(nWord), _nBit(nBit)
@@ -37,12 +39,12 @@ private:
 };
 
 /// Many readers or one writer, for short sections. A waiting writer keeps new readers out. Not re-entrant.
-class ReadWriteSpinLock {
+class ZEL_CAPABILITY("reader/writer lock") ReadWriteSpinLock {
 public:
     /// Shares the lock with other readers for its lifetime.
-    class [[nodiscard]] Reader {
+    class [[nodiscard]] ZEL_SCOPED_CAPABILITY Reader {
     public:
-        explicit Reader(ReadWriteSpinLock& lock) : _nState(lock._nState)
+        explicit Reader(ReadWriteSpinLock& lock) ZEL_ACQUIRE_SHARED(lock) : _nState(lock._nState)
         {
             for (Backoff backoff;; backoff.pause()) {
                 std::uint64_t nState = _nState.load(std::memory_order_relaxed) & ~knWriter;
@@ -52,20 +54,23 @@ public:
         }
         Reader(const Reader&) = delete;
         Reader& operator=(const Reader&) = delete;
-        ~Reader() { _nState.fetch_sub(knReader, std::memory_order_release); }
+        ~Reader() ZEL_RELEASE() { _nState.fetch_sub(knReader, std::memory_order_release); }
 
     private:
         FlagWord& _nState;
     };
 
     /// Holds the lock alone for its lifetime.
-    class [[nodiscard]] Writer {
+    class [[nodiscard]] ZEL_SCOPED_CAPABILITY Writer {
     public:
-        explicit Writer(ReadWriteSpinLock& lock) : _writerBit(lock._nState, knWriter)
+        explicit Writer(ReadWriteSpinLock& lock) ZEL_ACQUIRE(lock) : _writerBit(lock._nState, knWriter)
         {
             for (Backoff backoff; lock._nState.load(std::memory_order_acquire) != knWriter;)
                 backoff.pause();
         }
+        Writer(const Writer&) = delete;
+        Writer& operator=(const Writer&) = delete;
+        ~Writer() ZEL_RELEASE() {}
 
     private:
         BitLock _writerBit;
@@ -74,32 +79,6 @@ public:
 private:
     static constexpr std::uint64_t knWriter = 1;
     static constexpr std::uint64_t knReader = 2;
-
-    FlagWord _nState = 0;
-};
-
-/// Something built on first use. Late comers wait for the whole; after an exception the next caller tries again.
-class BuildOnce {
-public:
-    /// `build` must not come back to this object.
-    template <class Build>
-    void operator()(Build&& build)
-    {
-        if (isBuilt())
-            return;
-        const BitLock lock(_nState, knBuilding);
-        if (!isBuilt()) {
-            build();
-            markBuilt();
-        }
-    }
-
-    bool isBuilt() const { return _nState.load(std::memory_order_acquire) & knBuilt; }
-    void markBuilt() { _nState.fetch_or(knBuilt, std::memory_order_release); }
-
-private:
-    static constexpr std::uint64_t knBuilt = 1;
-    static constexpr std::uint64_t knBuilding = 2;
 
     FlagWord _nState = 0;
 };

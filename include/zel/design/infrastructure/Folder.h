@@ -23,7 +23,7 @@ protected:
 private:
     const WideString _zName;
     mutable core::thread::ReadWriteSpinLock _lock;
-    SharedPtr<logical::package::Folder> _spLogicalFolder;
+    SharedPtr<logical::package::Folder> _spLogicalFolder ZEL_GUARDED_BY(_lock);
 };
 
 /// A plain folder as the data of a node.

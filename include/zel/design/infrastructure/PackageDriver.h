@@ -2,6 +2,7 @@
 
 #include <veltrix/core/ZELUUID.h>
 #include <veltrix/core/storage/network/Network.h>
+#include <veltrix/core/thread/BuildOnce.h>
 #include <zel/design/Interfaces.h>
 #include <zel/design/infrastructure/DriverAttachment.h>
 #include <zel/design/infrastructure/ElementKey.h>
@@ -237,26 +238,26 @@ private:
 
     /// Makes the finding and adding of a stored element's node one step, and guards the thumbnails' tokens.
     Mutex _structureMutex;
-    std::unordered_map<WideString, SharedPtr<Node::Token>> _thumbnails;
+    std::unordered_map<WideString, SharedPtr<Node::Token>> _thumbnails ZEL_GUARDED_BY(_structureMutex);
 
     /// Keeps the package's own relationships and their connections in step. Taken before `_structureMutex`.
-    Mutex _relationshipMutex;
+    Mutex _relationshipMutex ZEL_ACQUIRED_BEFORE(_structureMutex);
     LoadOnce _relationshipsLoad;
     LoadOnce _signaturesLoad;
 
     Mutex _guidMutex;
-    std::unique_ptr<GUID<Root>> _pGuid;
+    std::unique_ptr<GUID<Root>> _pGuid ZEL_GUARDED_BY(_guidMutex);
 
     core::thread::BuildOnce _guidIndexBuild;
     mutable ReadWriteSpinLock _guidIndexLock;
-    std::map<ZELUUID, WideString> _guidIndex;
+    std::map<ZELUUID, WideString> _guidIndex ZEL_GUARDED_BY(_guidIndexLock);
 
     mutable ReadWriteSpinLock _claimsLock;
-    std::map<tHash, teElementState> _claims;
-    std::multiset<tHash> _edits;
+    std::map<tHash, teElementState> _claims ZEL_GUARDED_BY(_claimsLock);
+    std::multiset<tHash> _edits ZEL_GUARDED_BY(_claimsLock);
 
     mutable ReadWriteSpinLock _attachmentsLock;
-    std::vector<Attached> _attachments;
+    std::vector<Attached> _attachments ZEL_GUARDED_BY(_attachmentsLock);
 };
 
 } // namespace zel::infrastructure

@@ -77,11 +77,11 @@ private:
 
     core::thread::Gate _gate;
     SharedPtr<DataSourceList> _spList;
-    WeakPtr<IDataSourceOwner> _wpOwner;
+    WeakPtr<IDataSourceOwner> _wpOwner ZEL_GUARDED_BY(_mutex);
     bool _bUserFlag;
-    int _nReaders = 0;
-    bool _bWriting = false;
-    bool _bExclusive = false;
+    int _nReaders ZEL_GUARDED_BY(_mutex) = 0;
+    bool _bWriting ZEL_GUARDED_BY(_mutex) = false;
+    bool _bExclusive ZEL_GUARDED_BY(_mutex) = false;
 };
 
 /// A data source that can be edited in place.

@@ -41,7 +41,7 @@ private:
     class OwnersLock;
 
     core::thread::Gate _gate;
-    SharedPtr<IDataSource> _spSource;
+    SharedPtr<IDataSource> _spSource ZEL_GUARDED_BY(_mutex);
     Mutex _mutex;
 };
 

@@ -86,27 +86,31 @@ private:
 
     WideString _pathOf(const WideString& zName) const;
     SharedPtr<Folder> _createFolder(const WideString& zName, bool bCheck);
-    void _collectFolders(std::vector<SharedPtr<Folder>>& folders, bool bRecursive);
-    void _loadParts();
-    void _loadFolders();
+    void _collectFolders(std::vector<SharedPtr<Folder>>& folders, bool bRecursive) ZEL_REQUIRES(*_spTreeMutex);
+    void _loadParts() ZEL_REQUIRES(*_spTreeMutex);
+    void _loadFolders() ZEL_REQUIRES(*_spTreeMutex);
     /// Whether a sub-folder has the name, ignoring ASCII case.
     bool _holdsFolderIgnoringCase(const WideString& zName);
     /// The first such sub-folder; empty when there is none.
     SharedPtr<Folder> _folderIgnoringCase(const WideString& zName);
-    void _removePart(const SharedPtr<Part>& spPart);
-    void _removeFolder(const SharedPtr<Folder>& spFolder);
+    void _removePart(const SharedPtr<Part>& spPart) ZEL_REQUIRES(*_spTreeMutex);
+    void _removeFolder(const SharedPtr<Folder>& spFolder) ZEL_REQUIRES(*_spTreeMutex);
 
     /// Leaves a removed folder without children and without root, so that nothing can be made in it.
-    void _abandon();
+    void _abandon() ZEL_REQUIRES(*_spTreeMutex);
+
+    /// Says to the thread-safety analysis what holds by construction: the folders of one root share its mutex, so the
+    /// lock held for one folder is held for another of the same package.
+    static void _inSameTree([[maybe_unused]] const Folder& folder) ZEL_ASSERT_CAPABILITY(*folder._spTreeMutex) {}
 
     const WideString _zPath;
     const WideString _zShortName;
     const SharedPtr<Mutex> _spTreeMutex;
-    const std::unique_ptr<Children> _pChildren;
-    WeakPtr<Root> _wpRoot;
-    WeakPtr<Folder> _wpParent;
-    bool _bPartsLoaded;
-    bool _bFoldersLoaded;
+    const std::unique_ptr<Children> _pChildren ZEL_GUARDED_BY(*_spTreeMutex);
+    WeakPtr<Root> _wpRoot ZEL_GUARDED_BY(*_spTreeMutex);
+    WeakPtr<Folder> _wpParent ZEL_GUARDED_BY(*_spTreeMutex);
+    bool _bPartsLoaded ZEL_GUARDED_BY(*_spTreeMutex);
+    bool _bFoldersLoaded ZEL_GUARDED_BY(*_spTreeMutex);
 };
 
 using FolderEnumeration = IEnumeration<SharedPtr<Folder>>;

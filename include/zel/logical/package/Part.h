@@ -131,16 +131,17 @@ private:
     template <class Prepare>
     bool _switchToWorkingSource(datasource::IDataSource& current, Prepare prepare);
 
-    // Called under `_protectionMutex`.
-    bool _loadPasswordPart();
-    bool _hasStrayPasswordPart();
-    void _prepareDataSourceforAccess();
-    SharedPtr<datasource::IDataSource> _encrypt(const SharedPtr<datasource::IDataSource>& spPlain) const;
+    bool _loadPasswordPart() ZEL_REQUIRES(_protectionMutex);
+    bool _hasStrayPasswordPart() ZEL_REQUIRES(_protectionMutex);
+    void _prepareDataSourceforAccess() ZEL_REQUIRES(_protectionMutex);
+    SharedPtr<datasource::IDataSource> _encrypt(const SharedPtr<datasource::IDataSource>& spPlain) const
+        ZEL_REQUIRES(_protectionMutex);
     void _decrypt(datasource::IDataSource& stored, const SharedPtr<datasource::IDataSource>& spTarget,
-                  const core::crypto::IKey& key) const;
+                  const core::crypto::IKey& key) const ZEL_REQUIRES(_protectionMutex);
     /// Ready to run: throws for a cipher, mode or key that cannot run.
     std::unique_ptr<core::crypto::IKernel> _cipherKernel(const core::crypto::IKey& key,
-                                                         core::crypto::IKernel::teDirection eDirection) const;
+                                                         core::crypto::IKernel::teDirection eDirection) const
+        ZEL_REQUIRES(_protectionMutex);
     void _run(core::crypto::IKernel& kernel, IDataReader& reader, IDataWriter& writer) const;
 
     const WeakPtr<Root> _wpRoot;
@@ -149,16 +150,19 @@ private:
     const WideString _zContentType;
 
     Mutex _folderMutex;
-    WeakPtr<Folder> _wpFolder;
+    WeakPtr<Folder> _wpFolder ZEL_GUARDED_BY(_folderMutex);
 
     /// Held through a whole transform, and taken before any mutex of the root.
     Mutex _protectionMutex;
-    std::unique_ptr<PasswordPartBinding> _pPwdPart;
-    SharedPtr<core::crypto::IKey> _spPartKey;
-    SharedPtr<datasource::IDataSource> _spStored; ///< What the plain bytes were decrypted from, under this key.
-    bool _bPlain = false;                         ///< The data source holds the plain bytes, not the stored ones.
-    bool _bProtectionKnown = false;
-    bool _bNoStrayPasswordPart = false; ///< No password part was found beside the part without a relationship to it.
+    std::unique_ptr<PasswordPartBinding> _pPwdPart ZEL_GUARDED_BY(_protectionMutex);
+    SharedPtr<core::crypto::IKey> _spPartKey ZEL_GUARDED_BY(_protectionMutex);
+    SharedPtr<datasource::IDataSource>
+        _spStored ZEL_GUARDED_BY(_protectionMutex); ///< What the plain bytes were decrypted from, under this key.
+    bool _bPlain ZEL_GUARDED_BY(_protectionMutex) =
+        false; ///< The data source holds the plain bytes, not the stored ones.
+    bool _bProtectionKnown ZEL_GUARDED_BY(_protectionMutex) = false;
+    bool _bNoStrayPasswordPart ZEL_GUARDED_BY(_protectionMutex) =
+        false; ///< No password part was found beside the part without a relationship to it.
 
     core::thread::FlagWord _nFlags = 0;
     std::atomic<unsigned> _nCompressionMode = datasource::eFastest;

@@ -56,26 +56,27 @@ private:
         std::size_t nTargetHash;
     };
 
-    void _append(const SharedPtr<Relationship>& spRelationship);
-    void _erase(Position nPosition);
-    void _clear();
+    void _append(const SharedPtr<Relationship>& spRelationship) ZEL_REQUIRES(_mutex);
+    void _erase(Position nPosition) ZEL_REQUIRES(_mutex);
+    void _clear() ZEL_REQUIRES(_mutex);
     bool _hasLostTarget(const Relationship& relationship) const;
-    bool _dropIfLost(Position nPosition);
+    bool _dropIfLost(Position nPosition) ZEL_REQUIRES(_mutex);
 
     template <class TextOf>
-    List _lookUp(const Index& index, const WideString& zText, TextOf textOf, std::size_t nLimit);
+    List _lookUp(const Index RelationshipContainer::*pIndex, const WideString& zText, TextOf textOf,
+                 std::size_t nLimit);
 
     const WideString _zSourceName;
     const WeakPtr<Root> _wpRoot;
 
     mutable Mutex _mutex;
-    bool _bLoaded = false;
-    bool _bModified = false;
-    Position _nNextPosition = 0;
-    std::map<Position, Entry> _entries;
-    Index _byType;
-    Index _byTarget;
-    std::multimap<std::uint64_t, SharedPtr<Relationship>> _keyed;
+    bool _bLoaded ZEL_GUARDED_BY(_mutex) = false;
+    bool _bModified ZEL_GUARDED_BY(_mutex) = false;
+    Position _nNextPosition ZEL_GUARDED_BY(_mutex) = 0;
+    std::map<Position, Entry> _entries ZEL_GUARDED_BY(_mutex);
+    Index _byType ZEL_GUARDED_BY(_mutex);
+    Index _byTarget ZEL_GUARDED_BY(_mutex);
+    std::multimap<std::uint64_t, SharedPtr<Relationship>> _keyed ZEL_GUARDED_BY(_mutex);
 };
 
 } // namespace zel::logical::package

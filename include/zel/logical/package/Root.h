@@ -159,7 +159,7 @@ private:
     void _attachBackEnd();
 
     SharedPtr<Part> _createPart(const WideString& zName, const WideString& zContentType, bool bStored);
-    void _dropPart(const SharedPtr<Part>& spPart);
+    void _dropPart(const SharedPtr<Part>& spPart) ZEL_REQUIRES(*_spTreeMutex);
     void _forgetPart(Part& part);
     SharedPtr<RelationshipContainer> _cachedContainer(const WideString& zSourceName) const;
     bool _wasRemoved(const WideString& zStoredName) const;
@@ -169,12 +169,12 @@ private:
 
     SharedPtr<Folder> _digitalSignatureFolder();
 
-    NameIndex& _index();
-    SharedPtr<Folder> _cachedFolder(const WideString& zPath);
+    NameIndex& _index() ZEL_REQUIRES(*_spTreeMutex);
+    SharedPtr<Folder> _cachedFolder(const WideString& zPath) ZEL_REQUIRES(*_spTreeMutex);
     SharedPtr<Folder> _linkFolder(Part& part);
-    SharedPtr<Folder> _createFolder(Folder& parent, const WideString& zPath, bool bLazy);
-    void _loadFolderParts(Folder& folder);
-    void _loadSubFolders(Folder& parent);
+    SharedPtr<Folder> _createFolder(Folder& parent, const WideString& zPath, bool bLazy) ZEL_REQUIRES(*_spTreeMutex);
+    void _loadFolderParts(Folder& folder) ZEL_REQUIRES(*_spTreeMutex);
+    void _loadSubFolders(Folder& parent) ZEL_REQUIRES(*_spTreeMutex);
 
     bridge::IBridgeFactory* const _pBridgeFactory;
     bridge::IPackage* _pBackEnd = nullptr;
@@ -184,28 +184,28 @@ private:
 
     // The mutexes are taken in the order of their declaration, with the folders' mutex before `_partsMutex`
     // and a relationship container's after it.
-    mutable Mutex _propertiesMutex;
-    std::unique_ptr<RootProperties> _pProperties;
+    mutable Mutex _propertiesMutex ZEL_ACQUIRED_BEFORE(_thumbnailMutex);
+    std::unique_ptr<RootProperties> _pProperties ZEL_GUARDED_BY(_propertiesMutex);
 
-    mutable Mutex _thumbnailMutex;
-    std::unordered_map<WideString, std::int64_t> _thumbnailUses;
+    mutable Mutex _thumbnailMutex ZEL_ACQUIRED_BEFORE(_partsMutex);
+    std::unordered_map<WideString, std::int64_t> _thumbnailUses ZEL_GUARDED_BY(_thumbnailMutex);
 
     // Guarded by the folders' mutex.
-    std::unique_ptr<NameIndex> _pIndex;
-    std::unordered_map<WideString, SharedPtr<Folder>> _folders;
+    std::unique_ptr<NameIndex> _pIndex ZEL_GUARDED_BY(*_spTreeMutex);
+    std::unordered_map<WideString, SharedPtr<Folder>> _folders ZEL_GUARDED_BY(*_spTreeMutex);
 
-    mutable Mutex _partsMutex;
-    std::unordered_map<WideString, SharedPtr<Part>> _parts;
-    SharedPtr<CacheContainer> _spCacheContainer;
+    mutable Mutex _partsMutex ZEL_ACQUIRED_AFTER(*_spTreeMutex) ZEL_ACQUIRED_BEFORE(_containersMutex);
+    std::unordered_map<WideString, SharedPtr<Part>> _parts ZEL_GUARDED_BY(_partsMutex);
+    SharedPtr<CacheContainer> _spCacheContainer ZEL_GUARDED_BY(_partsMutex);
 
-    mutable Mutex _containersMutex;
+    mutable Mutex _containersMutex ZEL_ACQUIRED_BEFORE(_securityMutex);
     /// An empty pointer records that the source has no stored relationships.
-    std::unordered_map<WideString, SharedPtr<RelationshipContainer>> _containers;
-    std::unordered_set<WideString> _removedStoredNames;
+    std::unordered_map<WideString, SharedPtr<RelationshipContainer>> _containers ZEL_GUARDED_BY(_containersMutex);
+    std::unordered_set<WideString> _removedStoredNames ZEL_GUARDED_BY(_containersMutex);
 
     mutable Mutex _securityMutex;
-    SharedPtr<core::crypto::IProvider> _spCryptoProvider;
-    std::vector<SharedPtr<signature::ISignatureRequest>> _signatureRequests;
+    SharedPtr<core::crypto::IProvider> _spCryptoProvider ZEL_GUARDED_BY(_securityMutex);
+    std::vector<SharedPtr<signature::ISignatureRequest>> _signatureRequests ZEL_GUARDED_BY(_securityMutex);
     std::atomic<core::tracer::ISink*> _pTraceSink = nullptr;
 };
 

@@ -32,8 +32,8 @@ public:
 private:
     const WeakPtr<Root> _wpRoot;
     mutable Mutex _mutex;
-    Values _values;
-    Values _written;
+    Values _values ZEL_GUARDED_BY(_mutex);
+    Values _written ZEL_GUARDED_BY(_mutex);
 };
 
 } // namespace zel::logical::package

@@ -8,7 +8,7 @@
 #include <zel/design/services/DesignMetadataService.h>
 #include <zel/design/services/DesignPackageServiceBroker.h>
 #include <zel/design/services/DesignReferenceService.h>
-#include <zel/design/services/ServiceHelper.h>
+#include <zel/design/services/ServiceLookup.h>
 #include <zel/logical/package/Part.h>
 
 #include <optional>

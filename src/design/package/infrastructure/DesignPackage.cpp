@@ -3,7 +3,7 @@
 #include <zel/design/services/ClientServices.h>
 #include <zel/design/services/DesignPackageServiceBroker.h>
 #include <zel/design/services/IDesignComponentService.h>
-#include <zel/design/services/ServiceHelper.h>
+#include <zel/design/services/ServiceLookup.h>
 
 namespace zel {
 namespace {

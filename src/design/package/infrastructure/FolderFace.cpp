@@ -6,7 +6,7 @@
 #include <zel/design/infrastructure/PackageDriver.h>
 #include <zel/design/services/DesignResourceService.h>
 #include <zel/design/services/DesignSegmentService.h>
-#include <zel/design/services/ServiceHelper.h>
+#include <zel/design/services/ServiceLookup.h>
 
 namespace zel::infrastructure {
 namespace {

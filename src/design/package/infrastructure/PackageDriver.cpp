@@ -9,7 +9,7 @@
 #include <zel/design/services/DesignAssetService.h>
 #include <zel/design/services/DesignResourceService.h>
 #include <zel/design/services/DesignSecurityService.h>
-#include <zel/design/services/ServiceHelper.h>
+#include <zel/design/services/ServiceLookup.h>
 #include <zel/logical/package/Root.h>
 
 #include <algorithm>
@@ -81,8 +81,10 @@ SharedPtr<PackageDriver::Root> PackageDriver::logicalRoot() const
 
 void PackageDriver::logicalRoot(SharedPtr<Root> spRoot)
 {
-    if (_spRoot && _spRoot != spRoot)
+    if (_spRoot && _spRoot != spRoot) {
+        const Mutex::ScopedLock lock(_guidMutex);
         _pGuid = std::make_unique<GUID<Root>>();
+    }
     _spRoot = std::move(spRoot);
 }
 

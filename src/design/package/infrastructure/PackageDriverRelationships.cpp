@@ -6,7 +6,7 @@
 #include "design/package/infrastructure/EditClaim.h"
 #include "design/package/infrastructure/RelatedElements.h"
 
-#include <zel/design/services/ServiceHelper.h>
+#include <zel/design/services/UserDefinedRelationship.h>
 #include <zel/logical/package/Root.h>
 
 namespace zel::infrastructure {

@@ -26,7 +26,7 @@ struct PadSetting {
     PadSetting() { std::ranges::copy(kzDefaultPad, pad.begin()); }
 
     Mutex mutex;
-    Password::Pad pad;
+    Password::Pad pad ZEL_GUARDED_BY(mutex);
 };
 
 PadSetting& padSetting()

@@ -4,7 +4,8 @@
 
 #include <zel/design/infrastructure/Asset.h>
 #include <zel/design/services/DesignAssetService.h>
-#include <zel/design/services/ServiceHelper.h>
+#include <zel/design/services/ServiceLookup.h>
+#include <zel/design/services/UserDefinedRelationship.h>
 #include <zel/logical/package/Root.h>
 
 namespace zel::infrastructure {

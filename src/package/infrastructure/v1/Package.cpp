@@ -31,7 +31,10 @@ bool Package::init(SharedPtr<ServiceBroker> spBroker, SharedPtr<Database> spData
 
     _spRoot = std::move(spRoot);
     _spBroker = std::move(spBroker);
-    _spToken = std::move(spToken);
+    {
+        const Mutex::ScopedLock lock(_bindingMutex);
+        _spToken = std::move(spToken);
+    }
     _spDatabase = std::move(spDatabase);
 
     const SharedPtr<IPackage> spSelf(this);

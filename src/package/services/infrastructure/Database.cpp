@@ -299,6 +299,7 @@ bool Database::reset(SharedPtr<Root> spRoot)
 {
     clear();
     _pSourceSets = std::make_unique<_SourceSets>();
+    const Mutex::ScopedLock lock(_linksMutex);
     _spRoot = std::move(spRoot);
     return _spRoot != nullptr;
 }

@@ -146,11 +146,13 @@ private:
     SharedPtr<IDriver> _spOwnerShare;
     std::unique_ptr<_SourceSets> _pSourceSets;
     const std::unique_ptr<StoreTable> _pStores;
+    /// Guards no member: it makes an edit of an asset's connections one step. A connections object holds it through
+    /// `std::unique_lock`, which the thread-safety analysis cannot see.
     Mutex _editMutex;
 
     mutable Mutex _linksMutex;
-    SharedPtr<Root> _spRoot;
-    WeakPtr<IPackage> _wpPackage;
+    SharedPtr<Root> _spRoot ZEL_GUARDED_BY(_linksMutex);
+    WeakPtr<IPackage> _wpPackage ZEL_GUARDED_BY(_linksMutex);
 };
 
 } // namespace veltrix::platform::package::services::infrastructure

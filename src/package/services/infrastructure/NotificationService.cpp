@@ -61,6 +61,8 @@ struct NotificationService::_State {
             changed.wait(lock, [this, nBefore = nInspections] { return nInspections != nBefore; });
     }
 
+    // Guards the members below. A `std::mutex`, for the condition variable, which the standard library does not
+    // annotate for the thread-safety analysis.
     std::mutex mutex;
     std::condition_variable changed;
 

@@ -8,7 +8,9 @@
 
 namespace veltrix::platform::package::services::infrastructure {
 
+// The lock is let go while the load runs, through `std::unique_lock`, which the thread-safety analysis cannot see.
 SharedPtr<IDataStore> StoreTable::findOrLoad(const Part& part, const std::function<SharedPtr<IDataStore>()>& load)
+    ZEL_NO_THREAD_SAFETY_ANALYSIS
 {
     std::packaged_task<SharedPtr<IDataStore>()> task(std::cref(load));
     std::unique_lock lock(_mutex);

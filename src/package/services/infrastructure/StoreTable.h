@@ -72,15 +72,15 @@ private:
     using Entries = std::map<WideString, Entry>;
 
     static bool _isIdle(const Entry& entry);
-    Entries::iterator _erase(Entries::iterator entry);
-    SharedPtr<IDataStore> _lockIfMapped(const WeakPtr<IDataStore>& wpStore) const;
+    Entries::iterator _erase(Entries::iterator entry) ZEL_REQUIRES(_mutex);
+    SharedPtr<IDataStore> _lockIfMapped(const WeakPtr<IDataStore>& wpStore) const ZEL_REQUIRES(_mutex);
 
     mutable Mutex _mutex;
-    Entries _entries;
-    std::unordered_map<const Part*, std::shared_future<SharedPtr<IDataStore>>> _loads;
-    std::unordered_map<const IDataStore*, Entries::iterator> _byAddress;
-    std::unordered_map<WideString, WeakPtr<IDataStore>> _byIdentifier;
-    bool _bIndexComplete = false;
+    Entries _entries ZEL_GUARDED_BY(_mutex);
+    std::unordered_map<const Part*, std::shared_future<SharedPtr<IDataStore>>> _loads ZEL_GUARDED_BY(_mutex);
+    std::unordered_map<const IDataStore*, Entries::iterator> _byAddress ZEL_GUARDED_BY(_mutex);
+    std::unordered_map<WideString, WeakPtr<IDataStore>> _byIdentifier ZEL_GUARDED_BY(_mutex);
+    bool _bIndexComplete ZEL_GUARDED_BY(_mutex) = false;
 };
 
 } // namespace veltrix::platform::package::services::infrastructure

@@ -22,7 +22,7 @@ class ZEL_CORE_API IDataStore final : public memory::DefaultCounterImp<memory::I
 public:
     using Offset = std::uint32_t;
     using Bytes = std::span<const std::byte>;
-    using Guard = thread::Mutex::ScopedLock;
+    using Guard = thread::Mutex::HandedLock;
 
     /// The offset of no record.
     static constexpr Offset BADOFF = 0xFFFFFFFF;
@@ -164,6 +164,7 @@ private:
     bool _bChanged = false;
     std::unique_ptr<io::IDataStream> _pStream;
     std::unique_ptr<Attachment> _pAttachment;
+    /// Held by `guard` for the threads that share the store; no operation takes it.
     mutable thread::Mutex _mutex;
 };
 

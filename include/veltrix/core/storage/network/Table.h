@@ -35,7 +35,7 @@ private:
     };
 
     mutable thread::ReadWriteSpinLock _lock;
-    std::unordered_map<std::string, SharedPtr<Node::Token>, KeyHash, std::equal_to<>> _tokens;
+    std::unordered_map<std::string, SharedPtr<Node::Token>, KeyHash, std::equal_to<>> _tokens ZEL_GUARDED_BY(_lock);
 };
 
 } // namespace veltrix::platform::core::storage::network

@@ -47,7 +47,7 @@ public:
     void cacheContainer(SharedPtr<CacheContainer> spContainer);
 
     /// What a save or an update holds from start to end.
-    Mutex::ScopedLock _lockIO() { return Mutex::ScopedLock(_ioMutex); }
+    Mutex::HandedLock _lockIO() { return Mutex::HandedLock(_ioMutex); }
 
 private:
     bool _isLoaded(const char* zPurpose) const;
@@ -57,11 +57,12 @@ private:
     SharedPtr<ServiceBroker> _spBroker;
     SharedPtr<Database> _spDatabase;
     SharedPtr<Root> _spRoot;
+    /// Guards no member: it makes a save or an update one step, held through `_lockIO`.
     Mutex _ioMutex;
 
     mutable Mutex _bindingMutex;
-    SharedPtr<BindingToken> _spToken;
-    SharedPtr<CacheContainer> _spCacheContainer;
+    SharedPtr<BindingToken> _spToken ZEL_GUARDED_BY(_bindingMutex);
+    SharedPtr<CacheContainer> _spCacheContainer ZEL_GUARDED_BY(_bindingMutex);
 };
 
 } // namespace veltrix::platform::package::infrastructure::v1

@@ -25,7 +25,7 @@ private:
     bool _record(const WideString& zLocation, const WideString& zFingerprint);
 
     Mutex _mutex;
-    std::map<WideString, WideString> _fingerprints;
+    std::map<WideString, WideString> _fingerprints ZEL_GUARDED_BY(_mutex);
     INotificationServiceCallback* _pCallback;
 };
 

@@ -41,7 +41,7 @@ private:
     SharedPtr<Database> _takeFromPool();
 
     Mutex _poolMutex;
-    std::vector<SharedPtr<Database>> _pool;
+    std::vector<SharedPtr<Database>> _pool ZEL_GUARDED_BY(_poolMutex);
 };
 
 } // namespace veltrix::platform::package::services::infrastructure

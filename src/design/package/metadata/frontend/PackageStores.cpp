@@ -15,6 +15,7 @@ namespace {
 using infrastructure::AbstractBoundary;
 using Standing = MetadataPart::Standing;
 
+// Guards `registry`. `PackageStores::lock` hands it to its caller, which the thread-safety analysis cannot follow.
 Mutex registryMutex;
 std::unordered_set<PackageStores*> registry;
 
@@ -26,9 +27,9 @@ PackageStores::~PackageStores()
     clear();
 }
 
-Mutex::ScopedLock PackageStores::lock()
+Mutex::HandedLock PackageStores::lock()
 {
-    return Mutex::ScopedLock(registryMutex);
+    return Mutex::HandedLock(registryMutex);
 }
 
 std::vector<PackageStores*> PackageStores::all()

@@ -19,7 +19,7 @@ public:
     ~PackageStores() override;
 
     /// The registry's one lock, for all packages. It comes before any store's guard.
-    static Mutex::ScopedLock lock();
+    static Mutex::HandedLock lock();
 
     /// Those that have mapped anything since they were last cleared.
     static std::vector<PackageStores*> all();

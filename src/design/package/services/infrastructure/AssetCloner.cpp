@@ -5,7 +5,7 @@
 
 #include <zel/design/infrastructure/Component.h>
 #include <zel/design/services/DesignAssetService.h>
-#include <zel/design/services/ServiceHelper.h>
+#include <zel/design/services/ServiceLookup.h>
 #include <zel/logical/RelationshipTypes.h>
 #include <zel/logical/package/Root.h>
 

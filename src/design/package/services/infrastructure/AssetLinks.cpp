@@ -3,7 +3,7 @@
 #include <zel/design/RelationshipType.h>
 #include <zel/design/services/DesignPackageServiceBroker.h>
 #include <zel/design/services/LogicalPackageService.h>
-#include <zel/design/services/ServiceHelper.h>
+#include <zel/design/services/UserDefinedRelationship.h>
 #include <zel/logical/package/Root.h>
 
 namespace zel::infrastructure {

@@ -3,7 +3,7 @@
 #include <veltrix/core/thread/Task.h>
 #include <zel/design/IDesignPackage.h>
 #include <zel/design/services/DesignPackageServiceBroker.h>
-#include <zel/design/services/ServiceHelper.h>
+#include <zel/design/services/ServiceLookup.h>
 
 #include <functional>
 #include <new>

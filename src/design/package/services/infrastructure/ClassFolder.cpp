@@ -7,6 +7,7 @@
 namespace zel::infrastructure {
 namespace {
 
+/// Finding or making a class folder and removing it when empty take turns in one package.
 struct ClassFolders : DriverAttachment {
     Mutex mutex;
 };

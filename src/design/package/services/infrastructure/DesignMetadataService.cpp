@@ -7,7 +7,7 @@
 #include <zel/design/metadata/IDataFrontEnd.h>
 #include <zel/design/services/DesignAssetService.h>
 #include <zel/design/services/DesignMetadataService.h>
-#include <zel/design/services/ServiceHelper.h>
+#include <zel/design/services/ServiceLookup.h>
 
 namespace zel {
 namespace {

@@ -13,7 +13,7 @@
 #include <zel/design/services/IDesignSegmentService.h>
 #include <zel/design/services/LogicalPackageService.h>
 #include <zel/design/services/ServiceBase.h>
-#include <zel/design/services/ServiceHelper.h>
+#include <zel/design/services/ServiceLookup.h>
 #include <zel/logical/package/Root.h>
 
 namespace zel {

@@ -8,7 +8,7 @@
 #include <zel/design/services/DesignPackageServiceBroker.h>
 #include <zel/design/services/DesignResourceService.h>
 #include <zel/design/services/LogicalPackageService.h>
-#include <zel/design/services/ServiceHelper.h>
+#include <zel/design/services/ServiceLookup.h>
 
 namespace zel {
 namespace {

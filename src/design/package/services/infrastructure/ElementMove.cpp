@@ -13,7 +13,7 @@
 #include <zel/design/services/DesignResourceService.h>
 #include <zel/design/services/DesignSecurityService.h>
 #include <zel/design/services/DesignSegmentService.h>
-#include <zel/design/services/ServiceHelper.h>
+#include <zel/design/services/ServiceLookup.h>
 #include <zel/logical/package/Root.h>
 
 #include <functional>

@@ -6,7 +6,7 @@
 
 #include <zel/design/infrastructure/PackageDriver.h>
 #include <zel/design/services/DesignSecurityService.h>
-#include <zel/design/services/ServiceHelper.h>
+#include <zel/design/services/ServiceLookup.h>
 #include <zel/logical/package/Root.h>
 
 #include <unordered_set>

@@ -59,16 +59,17 @@ private:
     struct Edge;
     struct Record;
 
-    Record* _find(Index nNode) const;
-    void _unlink(const Edge& edge);
+    Record* _find(Index nNode) const ZEL_REQUIRES_SHARED(_lock);
+    void _unlink(const Edge& edge) ZEL_REQUIRES(_lock);
     std::vector<Edge> _edgesFrom(const Record& record, const RelationshipDescriptor& filter) const;
-    std::vector<Index> _sourcesOf(const Record& record, const RelationshipDescriptor& filter) const;
-    Record* _parentOf(const Record& record, const RelationshipDescriptor& request) const;
-    TokenList _tokensOf(std::vector<Index> nodes) const;
+    std::vector<Index> _sourcesOf(const Record& record, const RelationshipDescriptor& filter) const
+        ZEL_REQUIRES_SHARED(_lock);
+    Record* _parentOf(const Record& record, const RelationshipDescriptor& request) const ZEL_REQUIRES_SHARED(_lock);
+    TokenList _tokensOf(std::vector<Index> nodes) const ZEL_REQUIRES_SHARED(_lock);
 
     mutable core::thread::ReadWriteSpinLock _lock;
     /// By index; null once erased.
-    std::vector<std::unique_ptr<Record>> _records;
+    std::vector<std::unique_ptr<Record>> _records ZEL_GUARDED_BY(_lock);
     std::atomic<bool> _bClosed = false;
 };
 

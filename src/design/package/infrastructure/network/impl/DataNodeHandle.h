@@ -56,8 +56,8 @@ private:
     std::atomic<bool> _bBound = false;
 
     mutable core::thread::ReadWriteSpinLock _lock;
-    SharedPtr<DataNodeToken> _spToken;
-    DataNetwork::Binding _binding;
+    SharedPtr<DataNodeToken> _spToken ZEL_GUARDED_BY(_lock);
+    DataNetwork::Binding _binding ZEL_GUARDED_BY(_lock);
 };
 
 } // namespace zel::infrastructure
