@@ -9,7 +9,11 @@
 #include <zel/design/services/IDesignSegmentService.h>
 #include <zel/logical/RelationshipTypes.h>
 
+#include <csignal>
 #include <map>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace zel::test {
 namespace {
@@ -279,6 +283,45 @@ TEST_F(ComponentProtection, MoveToAnotherPackageLeavesAProtectedThumbnailBehind)
     client::saveDesign(*pOther, zPath);
     EXPECT_EQ(leaks(), Names{});
     EXPECT_TRUE(reports.has(Reports::eWarning, "is protected and is left behind"));
+}
+
+TEST_F(ComponentProtection, NewContentOfAProtectedComponentOutlivesNoKilledProcess)
+{
+    const std::string zLarge = "secret large " + noise(200000);
+    const std::function<void()> edits[] = {
+        [&] { addResource(*component(), u"small", "secret small"); },
+        [&] { addResource(*own(component()->createFolder(u"g")), u"large", zLarge); },
+        [&] {
+            const auto pResource =
+                own(component()->createResource(u"unsized", u"text/plain", IDesignFolder::knUnknownSize));
+            writeResource(*pResource, zLarge);
+        },
+        [&] { writeResource(*resource(kzTop), zLarge); },
+        [&] { addProperty(*resource(kzInSegment)); },
+    };
+    const TemporaryDirectory temporary;
+    const auto editAndDie = [&](const char* zWhen) {
+        for (std::size_t nEdit = 0; nEdit < std::size(edits); ++nEdit) {
+            const pid_t nChild = ::fork();
+            if (nChild == 0) {
+                try {
+                    edits[nEdit]();
+                } catch (...) {
+                    std::_Exit(1);
+                }
+                ::kill(::getpid(), SIGKILL);
+            }
+            int nStatus = 0;
+            ASSERT_EQ(::waitpid(nChild, &nStatus, 0), nChild);
+            EXPECT_TRUE(WIFSIGNALED(nStatus));
+            EXPECT_FALSE(temporary.holds("secret")) << "edit " << nEdit << zWhen;
+        }
+    };
+    protect();
+    editAndDie(" at once");
+    reload();
+    unlock();
+    editAndDie(" after a load");
 }
 
 TEST_F(ComponentProtection, PartThatNoRelationshipLeadsToIsProtectedAndReleasedWithTheRest)

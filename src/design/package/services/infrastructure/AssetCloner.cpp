@@ -17,12 +17,6 @@ using logical::package::Relationship;
 constexpr Message kUnresolvedTarget{"spIAsset != 0", "zel::DesignAssetService::_cloneUserDefinedRelationship",
                                     "src/design/package/services/infrastructure/DesignAssetService", 4};
 
-bool liesInProtectedComponent(const SharedPtr<Node::Handle>& spNode)
-{
-    const SharedPtr<Component> spComponent = enclosingComponent(spNode);
-    return spComponent && spComponent->isProtected();
-}
-
 } // namespace
 
 void AssetCloner::add(AbstractBoundary& source, AbstractBoundary& copy)
