@@ -61,6 +61,12 @@ private:
     };
 };
 
+/// A descriptor that names AES-128 in ECB mode where it named AES-256 in CBC mode.
+std::string otherCipher(std::string zDescriptor)
+{
+    return zDescriptor.replace(zDescriptor.find("aes256-cbc"), 10, "aes128-ecb");
+}
+
 class ComponentProtection : public SecurityFixture {
 protected:
     void expectReadable()
@@ -360,6 +366,8 @@ TEST_F(ComponentProtection, ComponentThatLostItsPasswordPartTakesOnlyTheKeyOfIts
     EXPECT_TRUE(throws<Exception>(
         [&] { security().protectAsset(component().get(), proxyOf(knWrongKey).data(), eAES256, eCBC); },
         "The key is wrong"));
+    EXPECT_TRUE(throws<Exception>([&] { protect(eAES128, eECB); }, "The key is wrong"));
+    EXPECT_TRUE(reports.has(Reports::eWarning, "/K/c.assets/top Password cipher and Password Part cipher failed"));
     EXPECT_FALSE(component()->isProtected());
 
     protect();
@@ -407,6 +415,9 @@ TEST_F(ComponentProtection, DamageToOneProtectedResourceLocksOnlyThatResource)
              writePart(stored.part(zDescriptor), zBytes);
          },
          "Crypto Key is not set. Please use Part::setKey to set crypto key. (/K/c.assets/top)"},
+        {"descriptor names another cipher and another mode",
+         [&](Root& stored) { writePart(stored.part(zDescriptor), otherCipher(readPart(stored.part(zDescriptor)))); },
+         "Crypto Key is not set. Please use Part::setKey to set crypto key. (/K/c.assets/top)"},
         {"ciphertext flipped at its end",
          [&](Root& stored) {
              std::string zBytes = storedBytes(stored.part(kzTop));
@@ -453,20 +464,26 @@ TEST_F(ComponentProtection, ComponentWithADamagedPasswordPartIsUnlockedByItsCont
 {
     protect();
     reload();
-    tamper([](Root& stored) { writePart(stored.part(u"/K/c.pwd"), "<EncryptedData"); });
-    save();
-    load();
-    unlock();
-    EXPECT_TRUE(reports.has(Reports::eWarning, "/K/c stays locked and is saved as stored"));
-    expectReadable();
-    EXPECT_TRUE(throws<Exception>([&] { unlock(knRightKey, keRemove); }, "(/K/c.pwd)"));
+    const std::string zSound = readFile(zPath);
+    for (const auto& damaged : {std::function<std::string(std::string)>([](std::string) { return "<EncryptedData"; }),
+                                std::function<std::string(std::string)>(otherCipher)}) {
+        writeFile(zPath, zSound);
+        tamper([&](Root& stored) { writePart(stored.part(u"/K/c.pwd"), damaged(readPart(stored.part(u"/K/c.pwd")))); });
+        save();
+        load();
+        reports.clear();
+        unlock();
+        EXPECT_TRUE(reports.has(Reports::eWarning, "/K/c stays locked and is saved as stored"));
+        expectReadable();
+        EXPECT_TRUE(throws<Exception>([&] { unlock(knRightKey, keRemove); }, "(/K/c"));
 
-    writeResource(*resource(kzTop), "secret top");
-    reload();
-    EXPECT_EQ(leaks(), Names{});
-    EXPECT_TRUE(throws<Exception>([&] { unlock(knWrongKey); }, "The key is wrong"));
-    unlock();
-    expectReadable();
+        writeResource(*resource(kzTop), "secret top");
+        reload();
+        EXPECT_EQ(leaks(), Names{});
+        EXPECT_TRUE(throws<Exception>([&] { unlock(knWrongKey); }, "The key is wrong"));
+        unlock();
+        expectReadable();
+    }
 }
 
 TEST_F(ComponentProtection, UnreadableEntryFailsTheUnlockWithItsName)
