@@ -356,6 +356,17 @@ TEST_F(Signatures, OriginIsMadeOnceAndUnreadableSignaturesAreSkipped)
     EXPECT_TRUE(stored().empty());
 }
 
+TEST_F(Signatures, SignaturePartThatTheOriginNamesTwiceIsListedOnce)
+{
+    request(Signer());
+    const SharedPtr<Part> spSigned = signAndReload().at(0)->part();
+    spRoot->findDSOriginPart(false)->addRelationship(spSigned, uri::kzSignature);
+    EXPECT_EQ(stored().size(), 1u);
+    reopen();
+    spRoot->cryptoProvider(newProvider());
+    EXPECT_EQ(stored().size(), 1u);
+}
+
 TEST_F(Signatures, SignaturePartThatIsMissingOrUnreadableIsReportedAndHidesNoOther)
 {
     request(Signer());
