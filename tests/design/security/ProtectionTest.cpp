@@ -4,6 +4,7 @@
 #include <zel/design/metadata/IDesignPropertyTable.h>
 #include <zel/design/reference/IDesignReference.h>
 #include <zel/design/services/DesignSecurityService.h>
+#include <zel/design/services/IDesignAssetService.h>
 #include <zel/design/services/IDesignComponentService.h>
 #include <zel/design/services/IDesignMetadataService.h>
 #include <zel/design/services/IDesignSegmentService.h>
@@ -278,17 +279,24 @@ TEST_F(ComponentProtection, MovedComponentStaysProtectedAndALockedOneStaysPut)
     EXPECT_TRUE(own(component()->findProperty(u"secret")));
 }
 
-TEST_F(ComponentProtection, MoveToAnotherPackageLeavesAProtectedThumbnailBehind)
+TEST_F(ComponentProtection, ProtectedThumbnailIsLeftBehindByAMoveOrACopyToAnotherPackage)
 {
     const auto pSegment = own(component()->createSegment(u"moving"));
     pSegment->thumbnail(resource(kzTop).get());
     protect();
     const auto pOther = client::createDesign(*pBroker);
-    pBroker->requestSegmentService()->moveSegment(own(pOther->createComponent(u"d", u"K")).get(), pSegment.get());
-
-    client::saveDesign(*pOther, zPath);
-    EXPECT_EQ(leaks(), Names{});
-    EXPECT_TRUE(reports.has(Reports::eWarning, "is protected and is left behind"));
+    const auto pTarget = own(pOther->createComponent(u"d", u"K"));
+    const std::function<void()> departures[] = {
+        [&] { pBroker->requestSegmentService()->moveSegment(pTarget.get(), pSegment.get()); },
+        [&] { pBroker->requestAssetService()->copyThumbnail(pTarget.get(), resource(kzTop).get()); },
+    };
+    for (const auto& depart : departures) {
+        reports.clear();
+        depart();
+        client::saveDesign(*pOther, zPath);
+        EXPECT_EQ(leaks(), Names{});
+        EXPECT_TRUE(reports.has(Reports::eWarning, "The thumbnail [/K/c.assets/top] is protected and is left behind."));
+    }
 }
 
 TEST_F(ComponentProtection, NewContentOfAProtectedComponentOutlivesNoKilledProcess)
