@@ -83,9 +83,7 @@ void AssetCloner::_cloneThumbnail(const WideString& zThumbnail, AbstractBoundary
 
     if (pMoved || _staysInPackage())
         replaceThumbnail(_to, *copy.handle(), spThumbnail);
-    else if (liesInProtectedComponent(_from.resolveNode(zThumbnail)))
-        report::warning(u"The thumbnail [" + zThumbnail + u"] is protected and is left behind.");
-    else
+    else if (mayLeaveItsPackage(_from.resolveNode(zThumbnail), zThumbnail))
         replaceThumbnail(_to, *copy.handle(), _import(spThumbnail));
 }
 
