@@ -222,6 +222,15 @@ TEST_F(ComponentProtection, BadArgumentsChangeNothing)
     EXPECT_TRUE(throws<InvalidParameterException>([&] { protect(); }, "isProtected() == false"));
 }
 
+TEST_F(ComponentProtection, ComponentWhosePasswordPartNameIsTakenIsNotProtected)
+{
+    addResource(*own(component()->findFolder(u"f")), u"nested.pwd", "secret taken");
+    EXPECT_TRUE(throws<IllegalStateException>([&] { protect(); }, "/K/c.assets/f/nested.pwd"));
+    EXPECT_FALSE(component()->isProtected());
+    reload();
+    EXPECT_EQ(readResource(*resource(u"/K/c.assets/f/nested.pwd")), "secret taken");
+}
+
 TEST_F(ComponentProtection, LockedComponentIsSavedAfterReadsButNotWithNewContent)
 {
     protect();
