@@ -25,6 +25,8 @@ constexpr const char* kzTransform = "zel::logical::package::Part::_cryptoTransfo
 constexpr const char* kzRemove = "zel::logical::package::Part::removeProtection";
 
 constexpr Message kNullKey{"spPartKey", "zel::logical::package::Part::setKey", kzPath, 612};
+constexpr Message kNameTaken{"The part cannot be protected, since another part has the name of its password part: ",
+                             "zel::logical::package::Part::checkProtectable", kzPath, 628};
 constexpr Message kAlreadyProtected{"Part is already protected.", "zel::logical::package::Part::configureProtection",
                                     kzPath, 641};
 constexpr Message kNothingToRetrieve{"Failed to retrieve protection information",
@@ -210,6 +212,16 @@ bool Part::checkKey(const IKey& key)
         return false;
     _decrypt(*spStored, makeShared<DiscardingSource>(), key);
     return true;
+}
+
+void Part::checkProtectable()
+{
+    if (isProtected())
+        return;
+    const SharedPtr<Root> spRoot = root();
+    const WideString zPassword = PasswordPartBinding::PasswordName(_zName);
+    if (spRoot && spRoot->part(zPassword))
+        raise<IllegalStateException>(kNameTaken, zPassword);
 }
 
 void Part::configureProtection(teCipher eCipher, teCipherMode eMode, ByteView iv)

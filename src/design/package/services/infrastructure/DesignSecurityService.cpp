@@ -335,6 +335,9 @@ void DesignSecurityService::_protectComponent(BoundaryComponent& component, cons
     const SharedPtr<IProvider> spProvider = required(provider(), kNoProviderToProtect);
     component.driver().logicalRoot()->cryptoProvider(spProvider);
 
+    // Every part below gets its password part at the next save, which must not find the name taken then.
+    for (const SharedPtr<Part>& spPart : protectableParts(component))
+        spPart->checkProtectable();
     // A component that has lost its own password part still holds encrypted ones. Under two keys, neither would
     // unlock it.
     unlockParts(protectedParts(component), password, *spProvider);
