@@ -375,6 +375,19 @@ TEST_F(ComponentProtection, ForgedMetadataRelationshipsPutNothingElseUnderTheKey
     expectReadable();
 }
 
+TEST_F(ComponentProtection, ForgedSecondPasswordRelationshipGoesWithTheProtection)
+{
+    protect();
+    reload();
+    tamper([](Root& stored) { stored.part(kzTop)->addRelationship(stored.part(kzTop), uri::kzPassword); });
+    unlock(knRightKey, keRemove);
+    EXPECT_TRUE(reports.has(Reports::eWarning, "/K/c.assets/top loses another password relationship, to "
+                                               "/K/c.assets/top, with its protection"));
+    reload();
+    EXPECT_FALSE(resource(kzTop)->isProtected());
+    expectReadable();
+}
+
 TEST_F(ComponentProtection, ComponentThatLostItsPasswordPartTakesOnlyTheKeyOfItsContents)
 {
     protect();
