@@ -3,6 +3,7 @@
 #include "logical/package/PasswordPartBinding.h"
 
 #include <veltrix/core/crypto/IProvider.h>
+#include <zel/logical/RelationshipTypes.h>
 #include <zel/logical/datasource/CompressionReader.h>
 #include <zel/logical/datasource/DataSourceSet.h>
 #include <zel/logical/datasource/DecompressionWriter.h>
@@ -263,6 +264,15 @@ void Part::removeProtection()
     _pPwdPart.reset();
     _spStored.reset();
     _bProtectionKnown = false;
+
+    // Any other password relationship would make the plain part look protected, and unreadable.
+    for (const SharedPtr<Relationship>& spOther : relationshipList()) {
+        if (spOther->type() != uri::kzPassword)
+            continue;
+        report::warning(_zName + u" loses another password relationship, to " + spOther->target() +
+                        u", with its protection.");
+        removeRelationship(spOther);
+    }
 }
 
 bool Part::_loadPasswordPart()
