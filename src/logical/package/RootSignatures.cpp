@@ -55,7 +55,11 @@ SharedPtr<ISignature> readSignature(const SharedPtr<Part>& spPart, IProvider* pP
         raise<MemoryException>(kNoMemory);
     }
     try {
-        if (spPart->_passwordRelationship())
+        if (spPart->contentType() != Root::kzSignatureType)
+            report::error(u"The part " + spPart->name() +
+                          u", which the origin relates as a signature, is of the type " + spPart->contentType() +
+                          u", not of a signature.");
+        else if (spPart->_passwordRelationship())
             report::error(u"The signature part " + spPart->name() + u" lies under a password, as no signature may.");
         else if (spSignature->initialize(spPart, pProvider, pSink))
             return spSignature;

@@ -367,6 +367,20 @@ TEST_F(Signatures, SignaturePartThatTheOriginNamesTwiceIsListedOnce)
     EXPECT_EQ(stored().size(), 1u);
 }
 
+TEST_F(Signatures, PartOfAnotherTypeIsNeitherReadNorRemovedAsASignature)
+{
+    request(Signer());
+    const SharedPtr<Part> spSigned = signAndReload().at(0)->part();
+    writePart(spRoot->part(u"/a/b.xml"), readPart(spSigned));
+    spRoot->findDSOriginPart(false)->addRelationship(spRoot->part(u"/a/b.xml"), uri::kzSignature);
+    const auto read = stored();
+    ASSERT_EQ(read.size(), 1u);
+    EXPECT_TRUE(reports.has(Reports::eError, "The part /a/b.xml, which the origin relates as a signature, is of the "
+                                             "type text/xml, not of a signature."));
+    read[0]->remove();
+    EXPECT_TRUE(spRoot->part(u"/a/b.xml"));
+}
+
 TEST_F(Signatures, SignaturePartThatIsMissingOrUnreadableIsReportedAndHidesNoOther)
 {
     request(Signer());
