@@ -92,6 +92,8 @@ TEST_F(ZipSaveTest, WhereverASaveIsKilledTheFileIsTheOldOneOrTheNew)
     // Only the last call comes after the rename.
     EXPECT_GT(nOldFiles, 0);
     EXPECT_EQ(nOldFiles, nKills - 1);
+    // What the killed saves left beside the file, the next save takes away.
+    EXPECT_EQ(std::distance(fs::directory_iterator(directory.path()), {}), 1);
 }
 
 TEST_F(ZipSaveTest, WhicheverReadFailsItIsReportedAndCanBeTriedAgain)
