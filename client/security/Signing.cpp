@@ -23,7 +23,6 @@ constexpr Message kNotWritten{"The signature part could not be written", kzFunct
 
 constexpr const char16_t* kzFolder = u"/package/services/digital-signature/xml-signature";
 constexpr const char16_t* kzExtension = u".psdsxs";
-constexpr const char16_t* kzContentType = u"application/vnd.openxmlformats-package.digital-signature-xmlsignature+xml";
 
 void digestEntities(ISignatureRequest& request, const SharedPtr<Root>& spRoot, IProvider& provider)
 {
@@ -59,7 +58,7 @@ SharedPtr<Part> newSignaturePart(Root& root)
     const SharedPtr<Part> spOrigin = root.findDSOriginPart(true);
     const SharedPtr<Folder> spFolder = root.folder(kzFolder, true);
     const SharedPtr<Part> spPart =
-        spFolder ? spFolder->createPart(core::ZELUUID().text() + kzExtension, kzContentType) : nullptr;
+        spFolder ? spFolder->createPart(core::ZELUUID().text() + kzExtension, Root::kzSignatureType) : nullptr;
     if (!spPart)
         raise<IOException>(kNotWritten);
     spOrigin->addRelationship(spPart, uri::kzSignature);

@@ -4,11 +4,16 @@
 
 #include <veltrix/core/ZELUUID.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <filesystem>
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace zel::client {
 namespace {
@@ -17,6 +22,43 @@ constexpr std::size_t knPendingLimit = 256 * 1024;
 
 /// As many as the system follows in one path.
 constexpr int knMostLinks = 40;
+
+/// The name of a replacement while it is written: a dot, a UUID and this.
+constexpr std::string_view kzWriting = ".tmp";
+/// Its name until it holds its lock.
+constexpr std::string_view kzStarting = ".new";
+
+bool isReplacementName(std::string_view zName)
+{
+    constexpr std::size_t knUUID = 36;
+    return zName.size() == 1 + knUUID + kzWriting.size() && zName.front() == '.' && zName.ends_with(kzWriting) &&
+           std::all_of(zName.begin() + 1, zName.end() - kzWriting.size(),
+                       [](char c) { return c == '-' || std::isxdigit(static_cast<unsigned char>(c)); });
+}
+
+/// Removes the replacements that saves which were killed left in the directory. Each writer holds a lock on its own
+/// while it lives, which it took before the file had that name, so only the files of writers that are gone are
+/// taken. Links are never followed.
+void sweepReplacements(int nDirectory)
+{
+    const int nListed = ::openat(nDirectory, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* pListing = nListed >= 0 ? ::fdopendir(nListed) : nullptr;
+    if (!pListing) {
+        if (nListed >= 0)
+            ::close(nListed);
+        return;
+    }
+    while (const dirent* pEntry = ::readdir(pListing)) {
+        if (!isReplacementName(pEntry->d_name))
+            continue;
+        const Descriptor left(::openat(nDirectory, pEntry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        struct stat status {};
+        if (left.isOpen() && ::fstat(left.get(), &status) == 0 && S_ISREG(status.st_mode) &&
+            status.st_uid == ::geteuid() && ::flock(left.get(), LOCK_EX | LOCK_NB) == 0)
+            ::unlinkat(nDirectory, pEntry->d_name, 0);
+    }
+    ::closedir(pListing);
+}
 
 } // namespace
 
@@ -72,11 +114,22 @@ void ReplacementFile::_create()
     _directory = Descriptor(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     _check(_directory.isOpen());
 
-    const std::string zTemporaryPath = directory / ('.' + core::ZELUUID().uuid() + ".tmp");
-    _file =
-        Descriptor(::open(zTemporaryPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, bReplaces ? 0600 : 0666));
+    // Locked before it takes the name that a sweep looks for, and held so until it is closed. Where the file system
+    // has no locks, no sweep can take it either.
+    const std::string zName = '.' + core::ZELUUID().uuid();
+    const std::string zStartingPath = directory / (zName + std::string(kzStarting));
+    const std::string zTemporaryPath = directory / (zName + std::string(kzWriting));
+    _file = Descriptor(::open(zStartingPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, bReplaces ? 0600 : 0666));
     _check(_file.isOpen());
+    std::ignore = ::flock(_file.get(), LOCK_EX);
+    if (::rename(zStartingPath.c_str(), zTemporaryPath.c_str()) != 0) {
+        const int nError = errno;
+        ::unlink(zStartingPath.c_str());
+        errno = nError;
+        _check(false);
+    }
     _zTemporaryPath = zTemporaryPath;
+    sweepReplacements(_directory.get());
 
     if (bReplaces) {
         // Only a privileged process may keep the owner, and not every file system has permissions.

@@ -272,15 +272,15 @@ private:
 
         Design& origin = _anyDesign();
         const Path zResource = _any(origin, {eResource});
-        _expect(&origin == &design || !origin.model.isLocked(zResource), [&] {
-            _pBroker->requestAssetService()->copyThumbnail(pAsset.get(),
-                                                           _asset<IDesignResource>(origin, zResource).get());
-            design.model.removeThumbnail(zPath);
-            if (&origin == &design)
-                design.model.links.insert({zPath, DesignModel::kzThumbnail, zResource});
-            else
-                image = origin.model.elements.at(zResource).zBytes;
-        });
+        _pBroker->requestAssetService()->copyThumbnail(pAsset.get(), _asset<IDesignResource>(origin, zResource).get());
+        // A protected image stays in its package, and the asset keeps the thumbnail it had.
+        if (&origin != &design && origin.model.protectionOf(zResource) != DesignModel::ePlain)
+            return;
+        design.model.removeThumbnail(zPath);
+        if (&origin == &design)
+            design.model.links.insert({zPath, DesignModel::kzThumbnail, zResource});
+        else
+            image = origin.model.elements.at(zResource).zBytes;
     }
 
     void _editProperty(Design& design)

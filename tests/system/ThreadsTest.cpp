@@ -79,6 +79,31 @@ TEST_F(Threads, LoadReadAndEditOnePackage)
     }
 }
 
+TEST_F(Threads, ProtectionComesAndGoesBesideReads)
+{
+    const auto pShared = client::loadDesign(*pBroker, zPath);
+    const auto pSecret = assetAt<IDesignComponent>(*pShared, u"/K/secret");
+    IDesignSecurityService& security = *pBroker->requestSecurityService();
+    unlockSample(*pBroker, *pShared);
+    const std::string zLarge = readResource(*assetAt(*pShared, u"/K/secret.assets/folder/large"));
+    onThreads(knThreads, [&](int nThread) {
+        for (int nRound = 0; nRound < 5; ++nRound) {
+            if (nThread == 0) {
+                security.unprotectAsset(pSecret.get(), sampleKey().data(), IDesignSecurityService::eRemoveProtection);
+                security.protectAsset(pSecret.get(), sampleKey().data(), core::crypto::eAES256, core::crypto::eCBC);
+            } else {
+                EXPECT_EQ(readResource(*assetAt(*pShared, u"/K/secret.assets/folder/large")), zLarge);
+                EXPECT_EQ(describe(*pShared), zSample);
+            }
+        }
+    });
+    client::saveDesign(*pShared, zPath);
+    pShared->unload();
+    const auto pSaved = client::loadDesign(*pBroker, zPath);
+    unlockSample(*pBroker, *pSaved);
+    EXPECT_EQ(describe(*pSaved), zSample);
+}
+
 TEST_F(Threads, WorkOnSeveralPackagesOfOneBroker)
 {
     const Signer signer;

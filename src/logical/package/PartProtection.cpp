@@ -3,6 +3,7 @@
 #include "logical/package/PasswordPartBinding.h"
 
 #include <veltrix/core/crypto/IProvider.h>
+#include <zel/logical/RelationshipTypes.h>
 #include <zel/logical/datasource/CompressionReader.h>
 #include <zel/logical/datasource/DataSourceSet.h>
 #include <zel/logical/datasource/DecompressionWriter.h>
@@ -25,6 +26,8 @@ constexpr const char* kzTransform = "zel::logical::package::Part::_cryptoTransfo
 constexpr const char* kzRemove = "zel::logical::package::Part::removeProtection";
 
 constexpr Message kNullKey{"spPartKey", "zel::logical::package::Part::setKey", kzPath, 612};
+constexpr Message kNameTaken{"The part cannot be protected, since another part has the name of its password part: ",
+                             "zel::logical::package::Part::checkProtectable", kzPath, 628};
 constexpr Message kAlreadyProtected{"Part is already protected.", "zel::logical::package::Part::configureProtection",
                                     kzPath, 641};
 constexpr Message kNothingToRetrieve{"Failed to retrieve protection information",
@@ -212,6 +215,16 @@ bool Part::checkKey(const IKey& key)
     return true;
 }
 
+void Part::checkProtectable()
+{
+    if (isProtected())
+        return;
+    const SharedPtr<Root> spRoot = root();
+    const WideString zPassword = PasswordPartBinding::PasswordName(_zName);
+    if (spRoot && spRoot->part(zPassword))
+        raise<IllegalStateException>(kNameTaken, zPassword);
+}
+
 void Part::configureProtection(teCipher eCipher, teCipherMode eMode, ByteView iv)
 {
     const Mutex::ScopedLock lock(_protectionMutex);
@@ -251,6 +264,15 @@ void Part::removeProtection()
     _pPwdPart.reset();
     _spStored.reset();
     _bProtectionKnown = false;
+
+    // Any other password relationship would make the plain part look protected, and unreadable.
+    for (const SharedPtr<Relationship>& spOther : relationshipList()) {
+        if (spOther->type() != uri::kzPassword)
+            continue;
+        report::warning(_zName + u" loses another password relationship, to " + spOther->target() +
+                        u", with its protection.");
+        removeRelationship(spOther);
+    }
 }
 
 bool Part::_loadPasswordPart()

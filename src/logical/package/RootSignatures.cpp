@@ -7,6 +7,8 @@
 #include <zel/logical/datasource/DataSourceSet.h>
 #include <zel/logical/package/Root.h>
 
+#include <unordered_set>
+
 namespace zel::logical::package {
 
 using core::crypto::IProvider;
@@ -23,18 +25,20 @@ constexpr Message kNoMemory{"Memory allocation failed", "zel::logical::package::
 constexpr const char16_t* kzOriginName = u"origin.psdsor";
 constexpr const char16_t* kzOriginType = u"application/vnd.openxmlformats-package.digital-signature-origin";
 
-/// The parts that a source's relationships of one type lead to, as far as they exist. With `bReportMissing` a target
-/// that does not exist is reported.
+/// The parts that a source's relationships of one type lead to, as far as they exist, each once. With `bReportMissing`
+/// a target that does not exist is reported.
 std::vector<SharedPtr<Part>> targetsOf(RelationshipSource& source, const char16_t* zType, Root& root,
                                        bool bReportMissing = false)
 {
     std::vector<SharedPtr<Part>> parts;
+    std::unordered_set<const Part*> seen;
     for (const SharedPtr<Relationship>& spRelationship : source.relationshipList()) {
         if (spRelationship->type() != zType)
             continue;
-        if (SharedPtr<Part> spPart = root.part(spRelationship->target()))
-            parts.push_back(std::move(spPart));
-        else if (bReportMissing)
+        if (SharedPtr<Part> spPart = root.part(spRelationship->target())) {
+            if (seen.insert(spPart.get()).second)
+                parts.push_back(std::move(spPart));
+        } else if (bReportMissing)
             report::warning(u"The signature part " + spRelationship->target() + u" is missing -- skipping it.");
     }
     return parts;
@@ -51,7 +55,11 @@ SharedPtr<ISignature> readSignature(const SharedPtr<Part>& spPart, IProvider* pP
         raise<MemoryException>(kNoMemory);
     }
     try {
-        if (spPart->_passwordRelationship())
+        if (spPart->contentType() != Root::kzSignatureType)
+            report::error(u"The part " + spPart->name() +
+                          u", which the origin relates as a signature, is of the type " + spPart->contentType() +
+                          u", not of a signature.");
+        else if (spPart->_passwordRelationship())
             report::error(u"The signature part " + spPart->name() + u" lies under a password, as no signature may.");
         else if (spSignature->initialize(spPart, pProvider, pSink))
             return spSignature;

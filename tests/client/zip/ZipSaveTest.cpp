@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <thread>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -92,6 +94,25 @@ TEST_F(ZipSaveTest, WhereverASaveIsKilledTheFileIsTheOldOneOrTheNew)
     // Only the last call comes after the rename.
     EXPECT_GT(nOldFiles, 0);
     EXPECT_EQ(nOldFiles, nKills - 1);
+    // What the killed saves left beside the file, the next save takes away.
+    EXPECT_EQ(std::distance(fs::directory_iterator(directory.path()), {}), 1);
+}
+
+TEST_F(ZipSaveTest, ASaveTakesAwayOnlyWhatGoneSavesLeft)
+{
+    const std::string zLeft = directory / ".0b8e4c7a-1f2d-4e5a-9c3b-6d7e8f901234.tmp";
+    const std::string zHeld = directory / ".5a6b7c8d-9e0f-4a1b-8c2d-3e4f5a6b7c8d.tmp";
+    const std::string zOther = directory / ".other.tmp";
+    for (const std::string& zFile : {zLeft, zHeld, zOther})
+        writeFile(zFile, "partial");
+    const int nHeld = ::open(zHeld.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_EQ(::flock(nHeld, LOCK_EX), 0);
+
+    spRoot->openFile(zPath);
+    spRoot->update();
+    ::close(nHeld);
+    EXPECT_FALSE(fs::exists(zLeft));
+    EXPECT_TRUE(fs::exists(zHeld) && fs::exists(zOther));
 }
 
 TEST_F(ZipSaveTest, WhicheverReadFailsItIsReportedAndCanBeTriedAgain)

@@ -4,12 +4,17 @@
 #include <zel/design/metadata/IDesignPropertyTable.h>
 #include <zel/design/reference/IDesignReference.h>
 #include <zel/design/services/DesignSecurityService.h>
+#include <zel/design/services/IDesignAssetService.h>
 #include <zel/design/services/IDesignComponentService.h>
 #include <zel/design/services/IDesignMetadataService.h>
 #include <zel/design/services/IDesignSegmentService.h>
 #include <zel/logical/RelationshipTypes.h>
 
+#include <csignal>
 #include <map>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace zel::test {
 namespace {
@@ -56,6 +61,12 @@ private:
         const std::unique_ptr<IProvider> _pUsual = DefaultProviderFactory().create();
     };
 };
+
+/// A descriptor that names AES-128 in ECB mode where it named AES-256 in CBC mode.
+std::string otherCipher(std::string zDescriptor)
+{
+    return zDescriptor.replace(zDescriptor.find("aes256-cbc"), 10, "aes128-ecb");
+}
 
 class ComponentProtection : public SecurityFixture {
 protected:
@@ -211,6 +222,15 @@ TEST_F(ComponentProtection, BadArgumentsChangeNothing)
     EXPECT_TRUE(throws<InvalidParameterException>([&] { protect(); }, "isProtected() == false"));
 }
 
+TEST_F(ComponentProtection, ComponentWhosePasswordPartNameIsTakenIsNotProtected)
+{
+    addResource(*own(component()->findFolder(u"f")), u"nested.pwd", "secret taken");
+    EXPECT_TRUE(throws<IllegalStateException>([&] { protect(); }, "/K/c.assets/f/nested.pwd"));
+    EXPECT_FALSE(component()->isProtected());
+    reload();
+    EXPECT_EQ(readResource(*resource(u"/K/c.assets/f/nested.pwd")), "secret taken");
+}
+
 TEST_F(ComponentProtection, LockedComponentIsSavedAfterReadsButNotWithNewContent)
 {
     protect();
@@ -268,17 +288,63 @@ TEST_F(ComponentProtection, MovedComponentStaysProtectedAndALockedOneStaysPut)
     EXPECT_TRUE(own(component()->findProperty(u"secret")));
 }
 
-TEST_F(ComponentProtection, MoveToAnotherPackageLeavesAProtectedThumbnailBehind)
+TEST_F(ComponentProtection, ProtectedThumbnailIsLeftBehindByAMoveOrACopyToAnotherPackage)
 {
     const auto pSegment = own(component()->createSegment(u"moving"));
     pSegment->thumbnail(resource(kzTop).get());
     protect();
     const auto pOther = client::createDesign(*pBroker);
-    pBroker->requestSegmentService()->moveSegment(own(pOther->createComponent(u"d", u"K")).get(), pSegment.get());
+    const auto pTarget = own(pOther->createComponent(u"d", u"K"));
+    const std::function<void()> departures[] = {
+        [&] { pBroker->requestSegmentService()->moveSegment(pTarget.get(), pSegment.get()); },
+        [&] { pBroker->requestAssetService()->copyThumbnail(pTarget.get(), resource(kzTop).get()); },
+    };
+    for (const auto& depart : departures) {
+        reports.clear();
+        depart();
+        client::saveDesign(*pOther, zPath);
+        EXPECT_EQ(leaks(), Names{});
+        EXPECT_TRUE(reports.has(Reports::eWarning, "The thumbnail [/K/c.assets/top] is protected and is left behind."));
+    }
+}
 
-    client::saveDesign(*pOther, zPath);
-    EXPECT_EQ(leaks(), Names{});
-    EXPECT_TRUE(reports.has(Reports::eWarning, "is protected and is left behind"));
+TEST_F(ComponentProtection, NewContentOfAProtectedComponentOutlivesNoKilledProcess)
+{
+    const std::string zLarge = "secret large " + noise(200000);
+    const std::function<void()> edits[] = {
+        [&] { addResource(*component(), u"small", "secret small"); },
+        [&] { addResource(*own(component()->createFolder(u"g")), u"large", zLarge); },
+        [&] {
+            const auto pResource =
+                own(component()->createResource(u"unsized", u"text/plain", IDesignFolder::knUnknownSize));
+            writeResource(*pResource, zLarge);
+        },
+        [&] { writeResource(*resource(kzTop), zLarge); },
+        [&] { addProperty(*resource(kzInSegment)); },
+    };
+    const TemporaryDirectory temporary;
+    const auto editAndDie = [&](const char* zWhen) {
+        for (std::size_t nEdit = 0; nEdit < std::size(edits); ++nEdit) {
+            const pid_t nChild = ::fork();
+            if (nChild == 0) {
+                try {
+                    edits[nEdit]();
+                } catch (...) {
+                    std::_Exit(1);
+                }
+                ::kill(::getpid(), SIGKILL);
+            }
+            int nStatus = 0;
+            ASSERT_EQ(::waitpid(nChild, &nStatus, 0), nChild);
+            EXPECT_TRUE(WIFSIGNALED(nStatus));
+            EXPECT_FALSE(temporary.holds("secret")) << "edit " << nEdit << zWhen;
+        }
+    };
+    protect();
+    editAndDie(" at once");
+    reload();
+    unlock();
+    editAndDie(" after a load");
 }
 
 TEST_F(ComponentProtection, PartThatNoRelationshipLeadsToIsProtectedAndReleasedWithTheRest)
@@ -309,6 +375,19 @@ TEST_F(ComponentProtection, ForgedMetadataRelationshipsPutNothingElseUnderTheKey
     expectReadable();
 }
 
+TEST_F(ComponentProtection, ForgedSecondPasswordRelationshipGoesWithTheProtection)
+{
+    protect();
+    reload();
+    tamper([](Root& stored) { stored.part(kzTop)->addRelationship(stored.part(kzTop), uri::kzPassword); });
+    unlock(knRightKey, keRemove);
+    EXPECT_TRUE(reports.has(Reports::eWarning, "/K/c.assets/top loses another password relationship, to "
+                                               "/K/c.assets/top, with its protection"));
+    reload();
+    EXPECT_FALSE(resource(kzTop)->isProtected());
+    expectReadable();
+}
+
 TEST_F(ComponentProtection, ComponentThatLostItsPasswordPartTakesOnlyTheKeyOfItsContents)
 {
     protect();
@@ -317,6 +396,8 @@ TEST_F(ComponentProtection, ComponentThatLostItsPasswordPartTakesOnlyTheKeyOfIts
     EXPECT_TRUE(throws<Exception>(
         [&] { security().protectAsset(component().get(), proxyOf(knWrongKey).data(), eAES256, eCBC); },
         "The key is wrong"));
+    EXPECT_TRUE(throws<Exception>([&] { protect(eAES128, eECB); }, "The key is wrong"));
+    EXPECT_TRUE(reports.has(Reports::eWarning, "/K/c.assets/top Password cipher and Password Part cipher failed"));
     EXPECT_FALSE(component()->isProtected());
 
     protect();
@@ -364,6 +445,9 @@ TEST_F(ComponentProtection, DamageToOneProtectedResourceLocksOnlyThatResource)
              writePart(stored.part(zDescriptor), zBytes);
          },
          "Crypto Key is not set. Please use Part::setKey to set crypto key. (/K/c.assets/top)"},
+        {"descriptor names another cipher and another mode",
+         [&](Root& stored) { writePart(stored.part(zDescriptor), otherCipher(readPart(stored.part(zDescriptor)))); },
+         "Crypto Key is not set. Please use Part::setKey to set crypto key. (/K/c.assets/top)"},
         {"ciphertext flipped at its end",
          [&](Root& stored) {
              std::string zBytes = storedBytes(stored.part(kzTop));
@@ -410,20 +494,26 @@ TEST_F(ComponentProtection, ComponentWithADamagedPasswordPartIsUnlockedByItsCont
 {
     protect();
     reload();
-    tamper([](Root& stored) { writePart(stored.part(u"/K/c.pwd"), "<EncryptedData"); });
-    save();
-    load();
-    unlock();
-    EXPECT_TRUE(reports.has(Reports::eWarning, "/K/c stays locked and is saved as stored"));
-    expectReadable();
-    EXPECT_TRUE(throws<Exception>([&] { unlock(knRightKey, keRemove); }, "(/K/c.pwd)"));
+    const std::string zSound = readFile(zPath);
+    for (const auto& damaged : {std::function<std::string(std::string)>([](std::string) { return "<EncryptedData"; }),
+                                std::function<std::string(std::string)>(otherCipher)}) {
+        writeFile(zPath, zSound);
+        tamper([&](Root& stored) { writePart(stored.part(u"/K/c.pwd"), damaged(readPart(stored.part(u"/K/c.pwd")))); });
+        save();
+        load();
+        reports.clear();
+        unlock();
+        EXPECT_TRUE(reports.has(Reports::eWarning, "/K/c stays locked and is saved as stored"));
+        expectReadable();
+        EXPECT_TRUE(throws<Exception>([&] { unlock(knRightKey, keRemove); }, "(/K/c"));
 
-    writeResource(*resource(kzTop), "secret top");
-    reload();
-    EXPECT_EQ(leaks(), Names{});
-    EXPECT_TRUE(throws<Exception>([&] { unlock(knWrongKey); }, "The key is wrong"));
-    unlock();
-    expectReadable();
+        writeResource(*resource(kzTop), "secret top");
+        reload();
+        EXPECT_EQ(leaks(), Names{});
+        EXPECT_TRUE(throws<Exception>([&] { unlock(knWrongKey); }, "The key is wrong"));
+        unlock();
+        expectReadable();
+    }
 }
 
 TEST_F(ComponentProtection, UnreadableEntryFailsTheUnlockWithItsName)

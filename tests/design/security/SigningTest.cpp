@@ -263,7 +263,8 @@ TEST_F(Signing, SignaturePartUnderAPasswordIsSkippedAndTheOthersStay)
     const WideString zGenuine(partsEndingIn(".psdsxs").at(0));
     const std::function<void(Root&)> damages[] = {
         [&](Root& stored) {
-            const auto spCopy = addPart(stored, u"/copy.psdsxs", readPart(stored.part(zGenuine)));
+            const auto spCopy =
+                addPart(stored, u"/copy.psdsxs", readPart(stored.part(zGenuine)), Root::kzSignatureType);
             spCopy->addRelationship(addPart(stored, u"/copy.psdsxs.pwd", readPart(stored.part(u"/K/c.pwd"))),
                                     uri::kzPassword);
             stored.findDSOriginPart(false)->addRelationship(spCopy, uri::kzSignature);

@@ -356,6 +356,31 @@ TEST_F(Signatures, OriginIsMadeOnceAndUnreadableSignaturesAreSkipped)
     EXPECT_TRUE(stored().empty());
 }
 
+TEST_F(Signatures, SignaturePartThatTheOriginNamesTwiceIsListedOnce)
+{
+    request(Signer());
+    const SharedPtr<Part> spSigned = signAndReload().at(0)->part();
+    spRoot->findDSOriginPart(false)->addRelationship(spSigned, uri::kzSignature);
+    EXPECT_EQ(stored().size(), 1u);
+    reopen();
+    spRoot->cryptoProvider(newProvider());
+    EXPECT_EQ(stored().size(), 1u);
+}
+
+TEST_F(Signatures, PartOfAnotherTypeIsNeitherReadNorRemovedAsASignature)
+{
+    request(Signer());
+    const SharedPtr<Part> spSigned = signAndReload().at(0)->part();
+    writePart(spRoot->part(u"/a/b.xml"), readPart(spSigned));
+    spRoot->findDSOriginPart(false)->addRelationship(spRoot->part(u"/a/b.xml"), uri::kzSignature);
+    const auto read = stored();
+    ASSERT_EQ(read.size(), 1u);
+    EXPECT_TRUE(reports.has(Reports::eError, "The part /a/b.xml, which the origin relates as a signature, is of the "
+                                             "type text/xml, not of a signature."));
+    read[0]->remove();
+    EXPECT_TRUE(spRoot->part(u"/a/b.xml"));
+}
+
 TEST_F(Signatures, SignaturePartThatIsMissingOrUnreadableIsReportedAndHidesNoOther)
 {
     request(Signer());

@@ -103,6 +103,10 @@ public:
     /// and so takes any key.
     bool checkKey(const core::crypto::IKey& key);
 
+    /// Throws, naming the password part, unless the part is protected or its password part can be made: another part
+    /// may have taken that name.
+    void checkProtectable();
+
     /// Protects an unprotected part. The key must be set before the next save.
     void configureProtection(core::crypto::teCipher eCipher, core::crypto::teCipherMode eMode,
                              core::crypto::ByteView iv);

@@ -126,6 +126,10 @@ public:
 
     /// @name Signatures
     /// @{
+    /// Of every signature part: a part of another type is never read, nor removed, as a signature.
+    static constexpr const char16_t* kzSignatureType =
+        u"application/vnd.openxmlformats-package.digital-signature-xmlsignature+xml";
+
     /// Hears what is wrong with signature documents. It stays the caller's and must outlive them; null for none.
     void _setHostWord(core::tracer::ISink* pSink) { _pTraceSink = pSink; }
 
@@ -133,8 +137,8 @@ public:
     /// at a time may create it.
     SharedPtr<Part> findDSOriginPart(bool bCreate);
 
-    /// Reads every signature part anew, reporting and skipping one that does not parse, cannot be read or lies under a
-    /// password. The caller deletes the enumeration.
+    /// Reads every signature part anew, reporting and skipping one that does not parse, cannot be read, lies under a
+    /// password or has another type. The caller deletes the enumeration.
     IEnumeration<SharedPtr<signature::ISignature>>* signatures();
 
     /// A new, empty request, the caller's until it is queued.

@@ -14,12 +14,6 @@ namespace {
 
 using logical::package::Relationship;
 
-bool liesInProtectedComponent(const SharedPtr<Node::Handle>& spNode)
-{
-    const SharedPtr<Component> spComponent = enclosingComponent(spNode);
-    return spComponent && spComponent->isProtected();
-}
-
 } // namespace
 
 void AssetCloner::add(AbstractBoundary& source, AbstractBoundary& copy)
@@ -86,9 +80,7 @@ void AssetCloner::_cloneThumbnail(const WideString& zThumbnail, AbstractBoundary
 
     if (pMoved || _staysInPackage())
         replaceThumbnail(_to, *copy.handle(), spThumbnail);
-    else if (liesInProtectedComponent(_from.resolveNode(zThumbnail)))
-        report::warning(u"The thumbnail [" + zThumbnail + u"] is protected and is left behind.");
-    else
+    else if (mayLeaveItsPackage(_from.resolveNode(zThumbnail), zThumbnail))
         replaceThumbnail(_to, *copy.handle(), _import(spThumbnail));
 }
 

@@ -1,5 +1,7 @@
 #include "design/package/services/infrastructure/AssetLinks.h"
 
+#include "design/package/services/infrastructure/ElementTree.h"
+
 #include <zel/design/RelationshipType.h>
 #include <zel/design/services/DesignPackageServiceBroker.h>
 #include <zel/design/services/LogicalPackageService.h>
@@ -154,6 +156,14 @@ SharedPtr<Part> importThumbnail(PackageDriver& driver, Resource& image)
         throw;
     }
     return spCopy;
+}
+
+bool mayLeaveItsPackage(const SharedPtr<Node::Handle>& spImage, const WideString& zName)
+{
+    if (!liesInProtectedComponent(spImage))
+        return true;
+    report::warning(u"The thumbnail [" + zName + u"] is protected and is left behind.");
+    return false;
 }
 
 NodeList thumbnailUsers(PackageDriver& driver, Node::Handle& resource)

@@ -40,6 +40,10 @@ SharedPtr<logical::package::Part> findEqualThumbnail(PackageDriver& driver, Reso
 /// Copies such a resource to that folder, under its own name when that is free.
 SharedPtr<logical::package::Part> importThumbnail(PackageDriver& driver, Resource& image);
 
+/// Whether an image may be copied into another package. One that lies in a protected component stays where it is,
+/// which is reported.
+bool mayLeaveItsPackage(const SharedPtr<Node::Handle>& spImage, const WideString& zName);
+
 /// The assets whose thumbnail the resource is. The first call for a package reads all of its stored relationships,
 /// because a thumbnail has no back link.
 NodeList thumbnailUsers(PackageDriver& driver, Node::Handle& resource);

@@ -376,6 +376,8 @@ void DesignAssetService::_cloneThumbnail(AbstractBoundary* pTarget, BoundaryReso
     PackageDriver& driver = pTarget->driver();
     if (belongsTo(*pThumbnail, driver))
         return innerSetThumbnail(pTarget, pThumbnail);
+    if (!mayLeaveItsPackage(pThumbnail->handle(), pThumbnail->element().part()->name()))
+        return;
 
     const EditClaim claim(*pTarget);
     const SharedPtr<Part> spEqual = findEqualThumbnail(driver, pThumbnail->element());

@@ -9,11 +9,14 @@
 #include <zel/design/services/DesignResourceService.h>
 #include <zel/design/services/LogicalPackageService.h>
 #include <zel/design/services/ServiceLookup.h>
+#include <zel/logical/datasource/IDataSource.h>
+#include <zel/logical/package/Part.h>
 
 namespace zel {
 namespace {
 
 using namespace infrastructure;
+using logical::package::Part;
 
 constexpr const char* kzSource = "src/design/package/services/infrastructure/DesignResourceService";
 constexpr const char* kzCreateResource = "zel::DesignResourceService::innerCreateResource";
@@ -172,10 +175,14 @@ BoundaryResource* DesignResourceService::innerCreateResource(AbstractBoundary* p
     ElementCreation creation(contents, eAssetPaths, zName, kResourceRefusals);
 
     LogicalPackageService& parts = pFolder->broker().requestLogicalPackageService();
-    const auto spResource = makeShared<ResourceNode>(
-        creation.adoptPart(fitsInMemory(nSize, pFolder->package())
-                               ? parts.createMemoryPart(zName, zType, contents.logicalFolder(), nSize)
-                               : parts.createTempFilePart(zName, zType, contents.logicalFolder(), nSize)));
+    const SharedPtr<Part> spPart = fitsInMemory(nSize, pFolder->package())
+                                       ? parts.createMemoryPart(zName, zType, contents.logicalFolder(), nSize)
+                                       : parts.createTempFilePart(zName, zType, contents.logicalFolder(), nSize);
+    // Until the next save encrypts it, the content of a protected component lies in a file that dies with the process.
+    if (const auto spSource = spPart ? spPart->dataSource() : nullptr;
+        spSource && liesInProtectedComponent(pFolder->handle()))
+        spSource->markSecret();
+    const auto spResource = makeShared<ResourceNode>(creation.adoptPart(spPart));
     creation.relateToOwner(*pFolder, uri::kzResource);
     ElementCreation::markCreated(*spResource, uri::kzResource);
     return newBoundary<BoundaryResource>(

@@ -9,6 +9,9 @@
 #include <zel/design/services/DesignSecurityService.h>
 #include <zel/logical/package/Root.h>
 
+#include <algorithm>
+#include <map>
+#include <ranges>
 #include <unordered_set>
 
 namespace zel {
@@ -137,8 +140,11 @@ PartKey triedKey(Part& part, const Password& password, IProvider& provider)
                         failure.message());
         return {nullptr, PartKey::eUnreadable};
     }
-    if (protection.eCipher != password.cipher() && protection.eMode != password.cipherMode())
-        raise<Exception>(kCipherMismatch, u" (" + part.name() + u")");
+    // Another cipher and another mode than the rest of its component is this part's damage, weighed as a refusal.
+    if (protection.eCipher != password.cipher() && protection.eMode != password.cipherMode()) {
+        report::warning(part.name() + WideString(kCipherMismatch.zText));
+        return {nullptr, PartKey::eRefused};
+    }
 
     // What the password part names is the part's own damage, and the rest of the component does not depend on it.
     const SharedPtr<ICipherKey> spKey = provider.createCipherKey(protection.eCipher, protection.eMode);
@@ -191,23 +197,34 @@ void unlockParts(const PartList& parts, const Password& password, IProvider& pro
     }
 }
 
-/// How a component's parts are protected: as its own part says, or when its password part is damaged, as the first
-/// of the others that can say.
+/// How a component's parts are protected: as most of their password parts say, its own part first among equals, so
+/// that one damaged password part, its own included, cannot put the others under another cipher.
 Part::Protection componentProtection(Part& own, const PartList& parts)
 {
-    try {
-        return own.retrieveProtection();
-    } catch (const IOException&) {
-        throw;
-    } catch (const Exception&) {
-        for (const SharedPtr<Part>& spPart : parts) {
-            try {
-                return spPart->retrieveProtection();
-            } catch (const Exception&) {
-            }
+    std::vector<Part::Protection> named;
+    const auto readFrom = [&](Part& part) {
+        try {
+            named.push_back(part.retrieveProtection());
+        } catch (const IOException&) {
+            throw;
+        } catch (const Exception&) {
         }
-        throw;
-    }
+    };
+    readFrom(own);
+    for (const SharedPtr<Part>& spPart : parts)
+        if (spPart.get() != &own)
+            readFrom(*spPart);
+    if (named.empty())
+        return own.retrieveProtection();
+
+    const auto kind = [](const Part::Protection& protection) {
+        return std::pair(protection.eCipher, protection.eMode);
+    };
+    std::map<std::pair<teCipher, teCipherMode>, std::size_t> votes;
+    for (const Part::Protection& protection : named)
+        ++votes[kind(protection)];
+    const std::size_t nMost = std::ranges::max(votes | std::views::values);
+    return *std::ranges::find_if(named, [&](const auto& protection) { return votes[kind(protection)] == nMost; });
 }
 
 /// Decrypting can run out of room, so it is done for all parts before the first loses its password part.
@@ -318,6 +335,9 @@ void DesignSecurityService::_protectComponent(BoundaryComponent& component, cons
     const SharedPtr<IProvider> spProvider = required(provider(), kNoProviderToProtect);
     component.driver().logicalRoot()->cryptoProvider(spProvider);
 
+    // Every part below gets its password part at the next save, which must not find the name taken then.
+    for (const SharedPtr<Part>& spPart : protectableParts(component))
+        spPart->checkProtectable();
     // A component that has lost its own password part still holds encrypted ones. Under two keys, neither would
     // unlock it.
     unlockParts(protectedParts(component), password, *spProvider);

@@ -211,6 +211,12 @@ SharedPtr<Component> enclosingComponent(SharedPtr<Node::Handle> spNode)
     return spNode ? spNode->as<Component>() : nullptr;
 }
 
+bool liesInProtectedComponent(const SharedPtr<Node::Handle>& spNode)
+{
+    const SharedPtr<Component> spComponent = enclosingComponent(spNode);
+    return spComponent && spComponent->isProtected();
+}
+
 void destroyElement(AbstractBoundary& element, ElementTree::teExtent eExtent)
 {
     ElementTree(element, eExtent, ElementTree::eClaim).destroy();

@@ -77,6 +77,9 @@ std::unique_ptr<AbstractBoundary> makeBoundary(PackageDriver& driver, const Shar
 /// The component that a bound node is, or lies below; empty when there is none.
 SharedPtr<Component> enclosingComponent(SharedPtr<Node::Handle> spNode);
 
+/// Whether the component that a bound node is, or lies below, is protected.
+bool liesInProtectedComponent(const SharedPtr<Node::Handle>& spNode);
+
 /// Destroys a component, segment, folder or resource. When it is refused nothing has changed.
 void destroyElement(AbstractBoundary& element, ElementTree::teExtent eExtent = ElementTree::eWhole);
 
