@@ -119,6 +119,27 @@ TEST_F(HostilePackageTest, ALoadReportsWhatIsNotTheOwnersAndKeepsTheRest)
     EXPECT_EQ(namesOf(component(u"d")->enumerateResources()), Names{"r"});
 }
 
+TEST_F(HostilePackageTest, WhatLiesInTheFolderOfASegmentIsThatSegments)
+{
+    link(u"/K/c", uri::kzResource, u"/K/c.assets/s.assets/f/r");
+    link(u"/K/c.assets/s", uri::kzResource, u"/K/c.assets/s.assets/t.assets/r");
+    store();
+    const Names stored = partNames(*root());
+    load();
+
+    EXPECT_EQ(namesOf(component()->enumerateFolders()), Names{});
+    const auto pSegment = own(component()->findSegment(u"s"));
+    EXPECT_EQ(namesOf(pSegment->enumerateFolders()), Names{"f"});
+    EXPECT_EQ(namesOf(own(pSegment->findFolder(u"f"))->enumerateResources()), Names{"r"});
+    EXPECT_EQ(namesOf(own(pSegment->findSegment(u"t"))->enumerateResources()), Names{"r"});
+    EXPECT_TRUE(reports.has(Reports::eError, "[/K/c.assets/s.assets/f/r] that [/K/c] holds is left out"));
+    EXPECT_TRUE(reports.has(Reports::eError, "[/K/c.assets/s.assets/t.assets/r] that [/K/c.assets/s] holds is left"));
+
+    reload();
+    EXPECT_TRUE(std::ranges::includes(partNames(*root()), stored));
+    EXPECT_EQ(root()->part(u"/K/c")->relationshipsTo(u"/K/c.assets/s.assets/f/r").size(), 1u);
+}
+
 TEST_F(HostilePackageTest, PartsThatNameAnImpossibleOwnerDoNotResolve)
 {
     for (const char* zName : {"/a", "/a.assets/b", "/K/c.assets/r.assets/x", "/gone.assets/y"})
@@ -236,6 +257,28 @@ TEST_F(HostilePackageTest, AGuidPartThatCannotBeReadHidesOnlyItsOwner)
         return report.zText.find("not found by GUID") != std::string::npos;
     });
     EXPECT_EQ(readings, 1) << "the index is built once";
+}
+
+TEST_F(HostilePackageTest, AGuidThatSeveralAssetsHoldHidesNoneOfThem)
+{
+    const ZELUUID guid = assetAt(*pPackage, u"/K/c.assets/r")->guid();
+    component(u"d")->guid();
+    assetAt(*pPackage, u"/K/d.assets/r")->guid();
+    for (const char16_t* zCopy : {u"/K/d.guid", u"/K/d.assets/r.guid"})
+        writePart(root()->part(zCopy), guid.uuid());
+    store();
+    load();
+
+    EXPECT_EQ(own(pPackage->findComponentByGUID(guid))->URI(), u"/K/d");
+    for (int nLeft = 2; nLeft > 0; --nLeft) {
+        SCOPED_TRACE(nLeft);
+        const auto pFound = own(pPackage->findResourceByGUID(guid));
+        ASSERT_TRUE(pFound);
+        EXPECT_EQ(pFound->guid(), guid);
+        component(pFound->URI().startsWith(u"/K/c") ? u"c" : u"d")->destroyResource(u"r");
+    }
+    EXPECT_FALSE(own(pPackage->findResourceByGUID(guid)));
+    EXPECT_TRUE(reports.has(Reports::eError, "] holds the GUID of ["));
 }
 
 TEST_F(HostilePackageTest, APartBelowItsOwnerInAnotherCaseBelongsToIt)
