@@ -351,6 +351,31 @@ TEST_F(HostilePackageTest, AMissingPartOrRelationshipsPartFailsAloneAndTakesNoth
     }
 }
 
+TEST_F(HostilePackageTest, ChildrenThatTheirOwnerNoLongerHoldsAreReportedAndKept)
+{
+    addResource(*component(), u"r2", "two");
+    const SharedPtr<Part> spOwner = root()->part(u"/K/c");
+    for (const char16_t* zChild : {u"/K/c.assets/r2", u"/K/c.assets/s"}) {
+        for (const auto& spLink : spOwner->relationshipsTo(zChild))
+            spOwner->removeRelationship(spLink);
+    }
+    store();
+    load();
+
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(namesOf(component()->enumerateResources()), (Names{"r", "r2"}));
+        const auto pKept = own(component()->findResource(u"r2"));
+        ASSERT_TRUE(pKept);
+        EXPECT_EQ(readResource(*pKept), "two");
+        EXPECT_EQ(namesOf(component()->enumerateSegments()), Names{"s"});
+        EXPECT_EQ(namesOf(own(component()->findSegment(u"s"))->enumerateSegments()), Names{"t"});
+        for (const char* zChild : {"[/K/c.assets/r2]", "[/K/c.assets/s]"})
+            EXPECT_TRUE(reports.has(Reports::eError, std::string("The part ") + zChild + " names [/K/c] as its owner"));
+        reports.clear();
+        reload();
+    }
+}
+
 /// The URIs of every asset that can be reached below a folder, and the bytes of each resource.
 void outline(IDesignFolder& folder, Names& lines)
 {
