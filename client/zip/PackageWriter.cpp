@@ -105,14 +105,28 @@ void PackageWriter::_addPart(Part& part, const std::string& zEntryName)
 void PackageWriter::_addRelationships(const WideString& zSourceName, std::string_view zSourceEntry)
 {
     const auto spContainer = _root.relationshipContainer(zSourceName, false);
-    RelationshipContainer::List relationships = spContainer ? spContainer->list() : RelationshipContainer::List();
+    const std::string zEntryName = entryName::relationshipsOf(zSourceEntry);
+    const auto storedEntry = [&] {
+        return _pStored && spContainer && !spContainer->isModified() ? _pStored->relationshipsEntry(zSourceName.utf8())
+                                                                     : std::nullopt;
+    };
+
+    RelationshipContainer::List relationships;
+    try {
+        relationships = spContainer ? spContainer->list() : RelationshipContainer::List();
+    } catch (const IOException&) {
+        // Relationships that were never read cannot have changed.
+        const auto nEntry = storedEntry();
+        if (!nEntry)
+            throw;
+        report::error(u"The relationships of [" + zSourceName + u"] cannot be read and are saved as they are stored.");
+        return _zip.copy(zEntryName, _pStored->archive(), *nEntry);
+    }
     if (relationships.empty() && zSourceEntry != entryName::kzPackageEntry)
         return;
 
-    const std::string zEntryName = entryName::relationshipsOf(zSourceEntry);
-    if (_pStored && spContainer && !spContainer->isModified())
-        if (const auto nEntry = _pStored->relationshipsEntry(zSourceName.utf8()))
-            return _zip.copy(zEntryName, _pStored->archive(), *nEntry);
+    if (const auto nEntry = storedEntry())
+        return _zip.copy(zEntryName, _pStored->archive(), *nEntry);
 
     _spellNewRelationships(relationships);
     _addDocument(zEntryName, [relationships = std::move(relationships)] { return writeRelationships(relationships); });

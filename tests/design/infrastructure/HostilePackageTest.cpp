@@ -1,3 +1,4 @@
+#include "client/zip/RawZip.h"
 #include "support/DesignFixture.h"
 
 #include <zel/design/RelationshipType.h>
@@ -374,6 +375,24 @@ TEST_F(HostilePackageTest, ChildrenThatTheirOwnerNoLongerHoldsAreReportedAndKept
         reports.clear();
         reload();
     }
+}
+
+TEST_F(HostilePackageTest, ARelationshipsPartThatCannotBeReadIsSavedAsStoredAndHoldsNoOtherSaveBack)
+{
+    save();
+    Entries entries = readZip(zPath);
+    std::string& zDocument = entries.at("K/_rels/c.rels");
+    zDocument.replace(zDocument.find("Id=\"R2\""), 7, "Id=\"R1\"");
+    const std::string zDamaged = zDocument;
+    writeZip(zPath, entries);
+    load();
+
+    EXPECT_TRUE(throws<IOException>([&] { namesOf(component()->enumerateResources()); }, "K/_rels/c.rels"));
+    addResource(*component(u"d"), u"new", "new");
+    reload();
+    EXPECT_EQ(namesOf(component(u"d")->enumerateResources()), (Names{"new", "r"}));
+    EXPECT_EQ(readZip(zPath).at("K/_rels/c.rels"), zDamaged);
+    EXPECT_TRUE(reports.has(Reports::eError, "The component [/K/c] is saved as it is stored"));
 }
 
 /// The URIs of every asset that can be reached below a folder, and the bytes of each resource.
