@@ -380,19 +380,31 @@ TEST_F(HostilePackageTest, ChildrenThatTheirOwnerNoLongerHoldsAreReportedAndKept
 TEST_F(HostilePackageTest, ARelationshipsPartThatCannotBeReadIsSavedAsStoredAndHoldsNoOtherSaveBack)
 {
     save();
-    Entries entries = readZip(zPath);
-    std::string& zDocument = entries.at("K/_rels/c.rels");
-    zDocument.replace(zDocument.find("Id=\"R2\""), 7, "Id=\"R1\"");
-    const std::string zDamaged = zDocument;
-    writeZip(zPath, entries);
-    load();
+    const Entries sound = readZip(zPath);
+    const std::pair<const char*, const char*> cases[] = {
+        {"K/_rels/c.rels", "The component [/K/c] is saved as it is stored"},
+        {"K/c.assets/_rels/s.rels",
+         "The relationships of [/K/c.assets/s] cannot be read and are saved as they are stored"},
+        {"K/c.assets/_rels/r.rels",
+         "The relationships of [/K/c.assets/r] cannot be read and are saved as they are stored"}};
+    for (const auto& [zEntry, zReport] : cases) {
+        SCOPED_TRACE(zEntry);
+        Entries entries = sound;
+        std::string& zDocument = entries.at(zEntry);
+        zDocument.replace(zDocument.find("Id=\"R2\""), 7, "Id=\"R1\"");
+        writeZip(zPath, entries);
+        reports.clear();
+        load();
 
-    EXPECT_TRUE(throws<IOException>([&] { namesOf(component()->enumerateResources()); }, "K/_rels/c.rels"));
-    addResource(*component(u"d"), u"new", "new");
-    reload();
-    EXPECT_EQ(namesOf(component(u"d")->enumerateResources()), (Names{"new", "r"}));
-    EXPECT_EQ(readZip(zPath).at("K/_rels/c.rels"), zDamaged);
-    EXPECT_TRUE(reports.has(Reports::eError, "The component [/K/c] is saved as it is stored"));
+        for (const auto& pComponent : eachOwned(pPackage->enumerateComponents()))
+            tolerate([&] { visit(*pComponent), walk(*pComponent); });
+        EXPECT_TRUE(reports.has(Reports::eException, zEntry));
+        addResource(*component(u"d"), u"new", "new");
+        reload();
+        EXPECT_EQ(namesOf(component(u"d")->enumerateResources()), (Names{"new", "r"}));
+        EXPECT_EQ(readZip(zPath).at(zEntry), zDocument);
+        EXPECT_TRUE(reports.has(Reports::eError, zReport));
+    }
 }
 
 /// The URIs of every asset that can be reached below a folder, and the bytes of each resource.
