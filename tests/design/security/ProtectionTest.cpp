@@ -131,6 +131,19 @@ TEST_F(ComponentProtection, SaveEncryptsEveryPartBelowAndItsMetadata)
     EXPECT_TRUE(own(component()->findProperty(u"secret")));
 }
 
+TEST_F(ComponentProtection, ANameThatAPasswordPartNeedsIsRefusedBeforeAnythingChanges)
+{
+    addResource(*component(), u"top.pwd", "taken");
+    save();
+    EXPECT_TRUE(throws<IllegalStateException>([&] { protect(); }, "/K/c.assets/top.pwd"));
+    EXPECT_FALSE(component()->isProtected());
+
+    reload();
+    EXPECT_FALSE(component()->isProtected());
+    EXPECT_EQ(partsEndingIn(".pwd"), Names{"/K/c.assets/top.pwd"});
+    expectReadable();
+}
+
 TEST_F(ComponentProtection, UnlockedComponentKeepsChangesEncryptedUntilProtectionIsRemoved)
 {
     addResource(*component(), u"empty");
