@@ -183,6 +183,22 @@ TEST_F(HostilePackageTest, ALinkToAPartThatCannotResolveHidesNoOther)
     EXPECT_EQ(namesOf(pPackage->enumerateRelatedResources()), Names{});
 }
 
+TEST_F(HostilePackageTest, ALinkToAPartThatIsNoAssetIsReportedAndLeftOut)
+{
+    for (const char16_t* zSource : {u"/", u"/K/c"}) {
+        link(zSource, kzUses, u"/K/c.assets/r.guid");
+        link(zSource, kzUses, u"/K/d.assets/r");
+    }
+    store();
+    load();
+
+    EXPECT_EQ(namesOf(pPackage->enumerateRelatedResources()), Names{"r"});
+    EXPECT_EQ(namesOf(component()->findRelatedResourceByType(kzUses)), Names{"r"});
+    EXPECT_TRUE(reports.has(Reports::eWarning, "The link to [/K/c.assets/r.guid] leads to no asset"));
+    reload();
+    EXPECT_EQ(root()->relationshipsTo(u"/K/c.assets/r.guid").size(), 1u);
+}
+
 TEST_F(HostilePackageTest, APartBuriedTooDeepIsRefused)
 {
     WideString zURI = u"/K/c.assets";
