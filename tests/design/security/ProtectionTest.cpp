@@ -144,6 +144,23 @@ TEST_F(ComponentProtection, ANameThatAPasswordPartNeedsIsRefusedBeforeAnythingCh
     expectReadable();
 }
 
+TEST_F(ComponentProtection, AnUnlockedComponentRefusesANameThatAPasswordPartNeeds)
+{
+    protect();
+    reload();
+    unlock();
+    addResource(*component(), u"x", "x");
+    addResource(*component(), u"y.pwd", "y");
+    for (const char16_t* zName : {u"x.pwd", u"y"})
+        EXPECT_TRUE(throws<IllegalStateException>([&] { addResource(*component(), zName); }, "already exists"));
+
+    reload();
+    unlock();
+    EXPECT_EQ(readResource(*resource(u"/K/c.assets/x")), "x");
+    EXPECT_EQ(readResource(*resource(u"/K/c.assets/y.pwd")), "y");
+    expectReadable();
+}
+
 TEST_F(ComponentProtection, UnlockedComponentKeepsChangesEncryptedUntilProtectionIsRemoved)
 {
     addResource(*component(), u"empty");
