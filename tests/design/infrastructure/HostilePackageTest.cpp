@@ -122,13 +122,15 @@ TEST_F(HostilePackageTest, ALoadReportsWhatIsNotTheOwnersAndKeepsTheRest)
 
 TEST_F(HostilePackageTest, WhatLiesInTheFolderOfASegmentIsThatSegments)
 {
+    addResource(*own(component()->createFolder(u"r.assets")), u"in", "in");
     link(u"/K/c", uri::kzResource, u"/K/c.assets/s.assets/f/r");
     link(u"/K/c.assets/s", uri::kzResource, u"/K/c.assets/s.assets/t.assets/r");
     store();
     const Names stored = partNames(*root());
     load();
 
-    EXPECT_EQ(namesOf(component()->enumerateFolders()), Names{});
+    EXPECT_EQ(namesOf(component()->enumerateFolders()), Names{"r.assets"});
+    EXPECT_EQ(namesOf(own(component()->findFolder(u"r.assets"))->enumerateResources()), Names{"in"});
     const auto pSegment = own(component()->findSegment(u"s"));
     EXPECT_EQ(namesOf(pSegment->enumerateFolders()), Names{"f"});
     EXPECT_EQ(namesOf(own(pSegment->findFolder(u"f"))->enumerateResources()), Names{"r"});
