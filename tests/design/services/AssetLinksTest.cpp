@@ -189,9 +189,13 @@ TEST_F(Thumbnails, APartThatKeepsWhatAnAssetHasIsNoThumbnail)
     reload();
     for (const char16_t* zCompanion : {u"/K/c.assets/r.guid", u"/K/c.assets/r.user.xml"})
         root()->part(u"/K/c")->addRelationship(root()->part(zCompanion), uri::kzThumbnail);
+    root()->thumbnail(root()->part(u"/K/c.assets/r.guid"));
+    reload();
 
     for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(own(pPackage->packageThumbnail()), nullptr);
         EXPECT_EQ(own(component()->thumbnail()), nullptr);
+        EXPECT_TRUE(reports.has(Reports::eError, "The package thumbnail would be [/K/c.assets/r.guid]"));
         EXPECT_TRUE(reports.has(Reports::eError, "would be [/K/c.assets/r.guid], which keeps what an asset has"));
         reports.clear();
         reload();
