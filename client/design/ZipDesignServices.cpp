@@ -3,6 +3,7 @@
 #include <zel/client/ZipRoot.h>
 #include <zel/design/DesignPackage.h>
 #include <zel/design/RelationshipType.h>
+#include <zel/design/infrastructure/Asset.h>
 #include <zel/design/infrastructure/Component.h>
 #include <zel/design/infrastructure/PackageDriver.h>
 #include <zel/design/services/DesignPackageServiceBroker.h>
@@ -87,6 +88,11 @@ void indexComponent(PackageDriver& driver, const Relationship& relationship)
 void indexThumbnail(PackageDriver& driver)
 {
     const SharedPtr<Part> spPart = driver.logicalRoot()->thumbnail();
+    if (spPart && isCompanionPart(*spPart)) {
+        report::error(u"The package thumbnail would be [" + spPart->name() +
+                      u"], which keeps what an asset has, so it is left out.");
+        return;
+    }
     if (const SharedPtr<Node::Handle> spNode = spPart ? driver.thumbnailNode(spPart) : nullptr)
         driver.networkRoot()->connect(spNode, descriptor::kAssetToThumbnail);
 }

@@ -124,6 +124,7 @@ void PackageWriter::_addRelationships(const WideString& zSourceName, std::string
     } catch (const IOException&) {
         if (!nEntry || spContainer->isModified())
             throw;
+        report::error(u"The relationships of [" + zSourceName + u"] cannot be read and are saved as they are stored.");
         bRead = false;
     }
     if (bRead && relationships.empty() && zSourceEntry != entryName::kzPackageEntry)

@@ -1,3 +1,4 @@
+#include "client/zip/RawZip.h"
 #include "support/DesignFixture.h"
 
 #include <zel/design/RelationshipType.h>
@@ -119,6 +120,29 @@ TEST_F(HostilePackageTest, ALoadReportsWhatIsNotTheOwnersAndKeepsTheRest)
     EXPECT_EQ(namesOf(component(u"d")->enumerateResources()), Names{"r"});
 }
 
+TEST_F(HostilePackageTest, WhatLiesInTheFolderOfASegmentIsThatSegments)
+{
+    addResource(*own(component()->createFolder(u"r.assets")), u"in", "in");
+    link(u"/K/c", uri::kzResource, u"/K/c.assets/s.assets/f/r");
+    link(u"/K/c.assets/s", uri::kzResource, u"/K/c.assets/s.assets/t.assets/r");
+    store();
+    const Names stored = partNames(*root());
+    load();
+
+    EXPECT_EQ(namesOf(component()->enumerateFolders()), Names{"r.assets"});
+    EXPECT_EQ(namesOf(own(component()->findFolder(u"r.assets"))->enumerateResources()), Names{"in"});
+    const auto pSegment = own(component()->findSegment(u"s"));
+    EXPECT_EQ(namesOf(pSegment->enumerateFolders()), Names{"f"});
+    EXPECT_EQ(namesOf(own(pSegment->findFolder(u"f"))->enumerateResources()), Names{"r"});
+    EXPECT_EQ(namesOf(own(pSegment->findSegment(u"t"))->enumerateResources()), Names{"r"});
+    EXPECT_TRUE(reports.has(Reports::eError, "[/K/c.assets/s.assets/f/r] that [/K/c] holds is left out"));
+    EXPECT_TRUE(reports.has(Reports::eError, "[/K/c.assets/s.assets/t.assets/r] that [/K/c.assets/s] holds is left"));
+
+    reload();
+    EXPECT_TRUE(std::ranges::includes(partNames(*root()), stored));
+    EXPECT_EQ(root()->part(u"/K/c")->relationshipsTo(u"/K/c.assets/s.assets/f/r").size(), 1u);
+}
+
 TEST_F(HostilePackageTest, PartsThatNameAnImpossibleOwnerDoNotResolve)
 {
     for (const char* zName : {"/a", "/a.assets/b", "/K/c.assets/r.assets/x", "/gone.assets/y"})
@@ -159,6 +183,22 @@ TEST_F(HostilePackageTest, ALinkToAPartThatCannotResolveHidesNoOther)
     const auto pResource = assetAt(*pPackage, u"/K/c.assets/r");
     EXPECT_TRUE(pPackage->removeRelationship(pResource.get(), kzUses));
     EXPECT_EQ(namesOf(pPackage->enumerateRelatedResources()), Names{});
+}
+
+TEST_F(HostilePackageTest, ALinkToAPartThatIsNoAssetIsReportedAndLeftOut)
+{
+    for (const char16_t* zSource : {u"/", u"/K/c"}) {
+        link(zSource, kzUses, u"/K/c.assets/r.guid");
+        link(zSource, kzUses, u"/K/d.assets/r");
+    }
+    store();
+    load();
+
+    EXPECT_EQ(namesOf(pPackage->enumerateRelatedResources()), Names{"r"});
+    EXPECT_EQ(namesOf(component()->findRelatedResourceByType(kzUses)), Names{"r"});
+    EXPECT_TRUE(reports.has(Reports::eWarning, "The link to [/K/c.assets/r.guid] leads to no asset"));
+    reload();
+    EXPECT_EQ(root()->relationshipsTo(u"/K/c.assets/r.guid").size(), 1u);
 }
 
 TEST_F(HostilePackageTest, APartBuriedTooDeepIsRefused)
@@ -238,6 +278,28 @@ TEST_F(HostilePackageTest, AGuidPartThatCannotBeReadHidesOnlyItsOwner)
     EXPECT_EQ(readings, 1) << "the index is built once";
 }
 
+TEST_F(HostilePackageTest, AGuidThatSeveralAssetsHoldHidesNoneOfThem)
+{
+    const ZELUUID guid = assetAt(*pPackage, u"/K/c.assets/r")->guid();
+    component(u"d")->guid();
+    assetAt(*pPackage, u"/K/d.assets/r")->guid();
+    for (const char16_t* zCopy : {u"/K/d.guid", u"/K/d.assets/r.guid"})
+        writePart(root()->part(zCopy), guid.uuid());
+    store();
+    load();
+
+    EXPECT_EQ(own(pPackage->findComponentByGUID(guid))->URI(), u"/K/d");
+    for (int nLeft = 2; nLeft > 0; --nLeft) {
+        SCOPED_TRACE(nLeft);
+        const auto pFound = own(pPackage->findResourceByGUID(guid));
+        ASSERT_TRUE(pFound);
+        EXPECT_EQ(pFound->guid(), guid);
+        component(pFound->URI().startsWith(u"/K/c") ? u"c" : u"d")->destroyResource(u"r");
+    }
+    EXPECT_FALSE(own(pPackage->findResourceByGUID(guid)));
+    EXPECT_TRUE(reports.has(Reports::eError, "] holds the GUID of ["));
+}
+
 TEST_F(HostilePackageTest, APartBelowItsOwnerInAnotherCaseBelongsToIt)
 {
     addResource(*own(component()->createFolder(u"f")), u"deep", "deep");
@@ -305,6 +367,61 @@ TEST_F(HostilePackageTest, AMissingPartOrRelationshipsPartFailsAloneAndTakesNoth
             RelationshipSource& holder = spHolder ? static_cast<RelationshipSource&>(*spHolder) : *root();
             EXPECT_EQ(holder.relationshipsTo(std::string(zNamed).substr(1, std::strlen(zNamed) - 2)).size(), 1u);
         }
+    }
+}
+
+TEST_F(HostilePackageTest, ChildrenThatTheirOwnerNoLongerHoldsAreReportedAndKept)
+{
+    addResource(*component(), u"r2", "two");
+    const SharedPtr<Part> spOwner = root()->part(u"/K/c");
+    for (const char16_t* zChild : {u"/K/c.assets/r2", u"/K/c.assets/s"}) {
+        for (const auto& spLink : spOwner->relationshipsTo(zChild))
+            spOwner->removeRelationship(spLink);
+    }
+    store();
+    load();
+
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(namesOf(component()->enumerateResources()), (Names{"r", "r2"}));
+        const auto pKept = own(component()->findResource(u"r2"));
+        ASSERT_TRUE(pKept);
+        EXPECT_EQ(readResource(*pKept), "two");
+        EXPECT_EQ(namesOf(component()->enumerateSegments()), Names{"s"});
+        EXPECT_EQ(namesOf(own(component()->findSegment(u"s"))->enumerateSegments()), Names{"t"});
+        for (const char* zChild : {"[/K/c.assets/r2]", "[/K/c.assets/s]"})
+            EXPECT_TRUE(reports.has(Reports::eError, std::string("The part ") + zChild + " names [/K/c] as its owner"));
+        reports.clear();
+        reload();
+    }
+}
+
+TEST_F(HostilePackageTest, ARelationshipsPartThatCannotBeReadIsSavedAsStoredAndHoldsNoOtherSaveBack)
+{
+    save();
+    const Entries sound = readZip(zPath);
+    const std::pair<const char*, const char*> cases[] = {
+        {"K/_rels/c.rels", "The component [/K/c] is saved as it is stored"},
+        {"K/c.assets/_rels/s.rels",
+         "The relationships of [/K/c.assets/s] cannot be read and are saved as they are stored"},
+        {"K/c.assets/_rels/r.rels",
+         "The relationships of [/K/c.assets/r] cannot be read and are saved as they are stored"}};
+    for (const auto& [zEntry, zReport] : cases) {
+        SCOPED_TRACE(zEntry);
+        Entries entries = sound;
+        std::string& zDocument = entries.at(zEntry);
+        zDocument.replace(zDocument.find("Id=\"R2\""), 7, "Id=\"R1\"");
+        writeZip(zPath, entries);
+        reports.clear();
+        load();
+
+        for (const auto& pComponent : eachOwned(pPackage->enumerateComponents()))
+            tolerate([&] { visit(*pComponent), walk(*pComponent); });
+        EXPECT_TRUE(reports.has(Reports::eException, zEntry));
+        addResource(*component(u"d"), u"new", "new");
+        reload();
+        EXPECT_EQ(namesOf(component(u"d")->enumerateResources()), (Names{"new", "r"}));
+        EXPECT_EQ(readZip(zPath).at(zEntry), zDocument);
+        EXPECT_TRUE(reports.has(Reports::eError, zReport));
     }
 }
 

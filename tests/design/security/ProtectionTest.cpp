@@ -142,6 +142,36 @@ TEST_F(ComponentProtection, SaveEncryptsEveryPartBelowAndItsMetadata)
     EXPECT_TRUE(own(component()->findProperty(u"secret")));
 }
 
+TEST_F(ComponentProtection, ANameThatAPasswordPartNeedsIsRefusedBeforeAnythingChanges)
+{
+    addResource(*component(), u"top.pwd", "taken");
+    save();
+    EXPECT_TRUE(throws<IllegalStateException>([&] { protect(); }, "/K/c.assets/top.pwd"));
+    EXPECT_FALSE(component()->isProtected());
+
+    reload();
+    EXPECT_FALSE(component()->isProtected());
+    EXPECT_EQ(partsEndingIn(".pwd"), Names{"/K/c.assets/top.pwd"});
+    expectReadable();
+}
+
+TEST_F(ComponentProtection, AnUnlockedComponentRefusesANameThatAPasswordPartNeeds)
+{
+    protect();
+    reload();
+    unlock();
+    addResource(*component(), u"x", "x");
+    addResource(*component(), u"y.pwd", "y");
+    for (const char16_t* zName : {u"x.pwd", u"y"})
+        EXPECT_TRUE(throws<IllegalStateException>([&] { addResource(*component(), zName); }, "already exists"));
+
+    reload();
+    unlock();
+    EXPECT_EQ(readResource(*resource(u"/K/c.assets/x")), "x");
+    EXPECT_EQ(readResource(*resource(u"/K/c.assets/y.pwd")), "y");
+    expectReadable();
+}
+
 TEST_F(ComponentProtection, UnlockedComponentKeepsChangesEncryptedUntilProtectionIsRemoved)
 {
     addResource(*component(), u"empty");

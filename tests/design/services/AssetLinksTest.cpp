@@ -1,5 +1,7 @@
 #include "design/services/ServicesFixture.h"
 
+#include <zel/design/metadata/IDesignProperty.h>
+
 namespace zel::test {
 namespace {
 
@@ -176,6 +178,29 @@ TEST_F(Thumbnails, OnlyTheThumbnailTypeMakesOne)
         EXPECT_EQ(own(assets().thumbnail(component().get())), nullptr);
         EXPECT_EQ(namesOf(component()->findRelatedResourceByType(zPreview)), Names{"drawing"});
     }
+}
+
+TEST_F(Thumbnails, APartThatKeepsWhatAnAssetHasIsNoThumbnail)
+{
+    const auto pComponent = addComponent();
+    const auto pResource = addResource(*pComponent, u"r", "bytes");
+    const ZELUUID guid = pResource->guid();
+    own(pResource->createPrimitive(u"mass", IDesignProperty::eDouble)).reset();
+    reload();
+    for (const char16_t* zCompanion : {u"/K/c.assets/r.guid", u"/K/c.assets/r.user.xml"})
+        root()->part(u"/K/c")->addRelationship(root()->part(zCompanion), uri::kzThumbnail);
+    root()->thumbnail(root()->part(u"/K/c.assets/r.guid"));
+    reload();
+
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(own(pPackage->packageThumbnail()), nullptr);
+        EXPECT_EQ(own(component()->thumbnail()), nullptr);
+        EXPECT_TRUE(reports.has(Reports::eError, "The package thumbnail would be [/K/c.assets/r.guid]"));
+        EXPECT_TRUE(reports.has(Reports::eError, "would be [/K/c.assets/r.guid], which keeps what an asset has"));
+        reports.clear();
+        reload();
+    }
+    EXPECT_EQ(assetAt(*pPackage, u"/K/c.assets/r")->guid(), guid);
 }
 
 TEST_F(Thumbnails, MissingOneIsReportedOnce)

@@ -89,4 +89,7 @@ private:
 /// Whether a relationship of this type ties an asset to a part that keeps its metadata or its references.
 ZEL_API bool isMetadataRelationship(const WideString& zRelType);
 
+/// `Asset::isCompanion` for a part that may have no asset.
+ZEL_API bool isCompanionPart(logical::package::Part& part);
+
 } // namespace zel::infrastructure

@@ -214,11 +214,12 @@ private:
     IDesignComponentEnumeration* _enumerateComponents(Keep keep);
     SharedPtr<Node::Handle> _findByGuid(teElement eElement, const ZELUUID& guid);
     void _buildGuidIndex();
-    bool _findGuid(const ZELUUID& guid, WideString& zURI) const;
+    std::vector<WideString> _findGuid(const ZELUUID& guid) const;
     void _insertGuid(const ZELUUID& guid, const WideString& zURI);
-    void _eraseGuid(const ZELUUID& guid);
+    void _eraseGuid(const ZELUUID& guid, const WideString& zURI);
 
     SharedPtr<Node::Handle> _resolveChild(const StoredChild& child);
+    void _requireOutsideSegments(const WideString& zChildURI, const WideString& zOwnerURI);
     SharedPtr<Node::Handle> _addChild(const StoredChild& child, const SharedPtr<Node::Handle>& spOwner);
     SharedPtr<Node::Handle> _folderOf(const WideString& zChildURI, const SharedPtr<Node::Handle>& spOwner);
     void _connectChildren(const SharedPtr<Node::Handle>& spSegment);
@@ -250,7 +251,8 @@ private:
 
     core::thread::BuildOnce _guidIndexBuild;
     mutable ReadWriteSpinLock _guidIndexLock;
-    std::map<ZELUUID, WideString> _guidIndex ZEL_GUARDED_BY(_guidIndexLock);
+    /// A GUID part may hold what another holds too; each of its owners stays in the index.
+    std::multimap<ZELUUID, WideString> _guidIndex ZEL_GUARDED_BY(_guidIndexLock);
 
     mutable ReadWriteSpinLock _claimsLock;
     std::map<tHash, teElementState> _claims ZEL_GUARDED_BY(_claimsLock);

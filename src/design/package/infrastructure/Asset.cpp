@@ -99,11 +99,7 @@ bool Asset::isGuidLoaded() const
 bool Asset::isCompanion() const
 {
     const SharedPtr<Part> spPart = part();
-    const auto spRoot = spPart ? spPart->root() : nullptr;
-    return spRoot && std::ranges::any_of(possibleOwners(_zURI), [&](const WideString& zOwner) {
-               const SharedPtr<Part> spOwner = spRoot->part(zOwner);
-               return spOwner && std::ranges::any_of(spOwner->relationshipsTo(_zURI), tiesCompanion);
-           });
+    return spPart && isCompanionPart(*spPart);
 }
 
 Password* Asset::passwordProxy()
@@ -166,6 +162,16 @@ bool isMetadataRelationship(const WideString& zRelType)
                                                                       {word::kzReference, word::kzDependency}};
     return std::ranges::any_of(
         kKinds, [&](const auto& kind) { return RelationshipType::isSystemType(zRelType, kind.first, kind.second); });
+}
+
+bool isCompanionPart(logical::package::Part& part)
+{
+    const WideString zName = part.name();
+    const auto spRoot = part.root();
+    return spRoot && std::ranges::any_of(possibleOwners(zName), [&](const WideString& zOwner) {
+               const SharedPtr<logical::package::Part> spOwner = spRoot->part(zOwner);
+               return spOwner && std::ranges::any_of(spOwner->relationshipsTo(zName), tiesCompanion);
+           });
 }
 
 } // namespace zel::infrastructure

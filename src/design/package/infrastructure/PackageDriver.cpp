@@ -52,7 +52,16 @@ void PackageDriver::prepare()
 void PackageDriver::_prepareComponent(BoundaryComponent& component)
 {
     ServiceHelper::resourceService(_broker).innerPrepareFolder(&component);
-    const bool bProtected = component.isProtected();
+    bool bProtected = false;
+    try {
+        bProtected = component.isProtected();
+    } catch (const IOException& failure) {
+        // Nothing of the component itself can have changed without them, so it goes out as it is stored.
+        report::error(u"The component [" + component.URI() +
+                      u"] is saved as it is stored, since its relationships cannot be read: " +
+                      WideString(failure.what()));
+        return;
+    }
     if (bProtected && !component.element().passwordProxy()) {
         DesignSecurityService::_prepareLockedComponent(component);
         report::information(component.name() + u" was skipped since it is protected but unaltered");

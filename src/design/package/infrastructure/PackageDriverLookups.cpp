@@ -10,6 +10,8 @@
 #include <zel/design/infrastructure/PackageDriver.h>
 #include <zel/logical/package/Root.h>
 
+#include <algorithm>
+
 namespace zel::infrastructure {
 
 template <class Keep>
@@ -69,7 +71,7 @@ void PackageDriver::forgetGuid(Asset& asset)
     if (!asset.isGuidLoaded())
         return;
     unfileNode(ElementKey(asset.elementType(), asset.guid()));
-    _eraseGuid(asset.guid());
+    _eraseGuid(asset.guid(), asset.URI());
 }
 
 SharedPtr<Node::Handle> PackageDriver::_findByGuid(teElement eElement, const ZELUUID& guid)
@@ -78,14 +80,14 @@ SharedPtr<Node::Handle> PackageDriver::_findByGuid(teElement eElement, const ZEL
         return spKnown;
 
     _guidIndexBuild([this] { _buildGuidIndex(); });
-    WideString zURI;
-    if (!_findGuid(guid, zURI) || !_spRoot->part(zURI))
-        return nullptr;
-
     // The index does not hear of an asset that goes without its GUID ever being read, and a namesake may have come.
-    SharedPtr<Node::Handle> spNode = assetNode(zURI);
-    const SharedPtr<Asset> spAsset = spNode ? spNode->as<Asset>() : nullptr;
-    return spAsset && spAsset->hasGuid() && spAsset->guid() == guid ? spNode : nullptr;
+    for (const WideString& zURI : _findGuid(guid)) {
+        SharedPtr<Node::Handle> spNode = _spRoot->part(zURI) ? assetNode(zURI) : nullptr;
+        const SharedPtr<Asset> spAsset = spNode ? spNode->as<Asset>() : nullptr;
+        if (spAsset && spAsset->elementType() == eElement && spAsset->hasGuid() && spAsset->guid() == guid)
+            return spNode;
+    }
+    return nullptr;
 }
 
 void PackageDriver::_buildGuidIndex()
@@ -95,8 +97,14 @@ void PackageDriver::_buildGuidIndex()
     for (const SharedPtr<Part>& spOwner : each(_spRoot->partsByRelationshipType(uri::kzGuid))) {
         const SharedPtr<Part> spGuidPart = findGuidPart(*spOwner);
         try {
-            if (const std::optional<ZELUUID> guid = spGuidPart ? readGuid(spGuidPart) : std::nullopt)
-                _insertGuid(*guid, spOwner->name());
+            const std::optional<ZELUUID> guid = spGuidPart ? readGuid(spGuidPart) : std::nullopt;
+            if (!guid)
+                continue;
+            if (const std::vector<WideString> others = _findGuid(*guid); !others.empty()) {
+                report::error(u"The GUID part [" + spGuidPart->name() + u"] holds the GUID of [" + others.front() +
+                              u"] as well, so a lookup by GUID answers with one of them.");
+            }
+            _insertGuid(*guid, spOwner->name());
         } catch (const IOException&) {
             report::error(u"The GUID part [" + spGuidPart->name() +
                           u"] cannot be read, so its owner is not found by GUID.");
@@ -104,26 +112,29 @@ void PackageDriver::_buildGuidIndex()
     }
 }
 
-bool PackageDriver::_findGuid(const ZELUUID& guid, WideString& zURI) const
+std::vector<WideString> PackageDriver::_findGuid(const ZELUUID& guid) const
 {
     const ReadWriteSpinLock::Reader lock(_guidIndexLock);
-    const auto entry = _guidIndex.find(guid);
-    if (entry == _guidIndex.end())
-        return false;
-    zURI = entry->second;
-    return true;
+    const auto [begin, end] = _guidIndex.equal_range(guid);
+    std::vector<WideString> owners;
+    for (auto entry = begin; entry != end; ++entry)
+        owners.push_back(entry->second);
+    return owners;
 }
 
 void PackageDriver::_insertGuid(const ZELUUID& guid, const WideString& zURI)
 {
     const ReadWriteSpinLock::Writer lock(_guidIndexLock);
-    _guidIndex.try_emplace(guid, zURI);
+    _guidIndex.emplace(guid, zURI);
 }
 
-void PackageDriver::_eraseGuid(const ZELUUID& guid)
+void PackageDriver::_eraseGuid(const ZELUUID& guid, const WideString& zURI)
 {
     const ReadWriteSpinLock::Writer lock(_guidIndexLock);
-    _guidIndex.erase(guid);
+    const auto [begin, end] = _guidIndex.equal_range(guid);
+    const auto entry = std::find_if(begin, end, [&](const auto& owner) { return owner.second == zURI; });
+    if (entry != end)
+        _guidIndex.erase(entry);
 }
 
 } // namespace zel::infrastructure

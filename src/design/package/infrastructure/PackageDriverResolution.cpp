@@ -25,6 +25,8 @@ constexpr const char* kzPath = "src/design/package/infrastructure/PackageDriver"
 constexpr const char* kzLiesBelow = "(slashPos != childURI.npos) && ((slashPos+1) < childURI.length())";
 constexpr Message kNotBelowOwner{kzLiesBelow, "zel::infrastructure::PackageDriver::_connectOwner", kzPath, 1665};
 constexpr Message kNotBelowSegment{kzLiesBelow, "zel::infrastructure::PackageDriver::_connectChildren", kzPath, 1830};
+constexpr Message kInSegment{"The part lies in the folder of a segment, which holds it in place of its owner: ",
+                             "zel::infrastructure::PackageDriver::_connectOwner", kzPath, 1668};
 constexpr Message kTooDeep{"The part lies too many folders deep: ", "zel::infrastructure::PackageDriver::_connectOwner",
                            kzPath, 1670};
 constexpr Message kNoFolder{
@@ -116,6 +118,16 @@ struct PackageDriver::StoredChild {
         return std::nullopt;
     }
 
+    /// Whether a stored part is a segment, by its owner's word or by its own.
+    static bool isSegment(const SharedPtr<Part>& spPart, Part& owner)
+    {
+        const std::optional<StoredChild> named = namingItsOwner(spPart);
+        return (named && named->eKind == eSegment) ||
+               std::ranges::any_of(owner.relationshipsTo(spPart->name()), [](const SharedPtr<Relationship>& spLink) {
+                   return childKindIn(spLink->type()) == eSegment;
+               });
+    }
+
     /// For a part that lost its own relationships: the owner that its name gives, when that one names it as its child.
     static std::optional<StoredChild> namedByOwnerOfItsFolder(const SharedPtr<Part>& spPart)
     {
@@ -186,6 +198,7 @@ SharedPtr<Node::Handle> PackageDriver::_resolveChild(const StoredChild& child)
 {
     const WideString zURI = child.spPart->name();
     requireBelow(zURI, child.zOwnerURI, kNotBelowOwner);
+    _requireOutsideSegments(zURI, child.zOwnerURI);
 
     const SharedPtr<Node::Handle> spOwner = resolveNode(child.zOwnerURI);
     if (!spOwner || !spOwner->as<FolderAsset>()) {
@@ -197,6 +210,22 @@ SharedPtr<Node::Handle> PackageDriver::_resolveChild(const StoredChild& child)
     if (spNode && child.eKind == eSegment)
         _connectChildren(spNode);
     return spNode;
+}
+
+// An owner that named a part in its segment's folder would take that folder from the segment.
+void PackageDriver::_requireOutsideSegments(const WideString& zChildURI, const WideString& zOwnerURI)
+{
+    const SharedPtr<Part> spOwner = _spRoot->part(zOwnerURI);
+    if (!spOwner)
+        return;
+    const WideString zUpper = StringAlgorithm::ToUpperASCII(zChildURI);
+    const WideString zFolderEnd = StringAlgorithm::ToUpperASCII(FolderAsset::kzAssetsSuffix) + u'/';
+    for (std::size_t nAt = zUpper.find(zFolderEnd, contentsPrefix(zOwnerURI).length()); nAt != WideString::npos;
+         nAt = zUpper.find(zFolderEnd, nAt + 1)) {
+        const SharedPtr<Part> spHolder = _spRoot->part(zChildURI.substr(0, nAt));
+        if (spHolder && StoredChild::isSegment(spHolder, *spOwner))
+            raise<SideEffectException>(kInSegment, zChildURI);
+    }
 }
 
 SharedPtr<Node::Handle> PackageDriver::_addChild(const StoredChild& child, const SharedPtr<Node::Handle>& spOwner)

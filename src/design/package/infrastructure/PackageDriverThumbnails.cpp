@@ -70,7 +70,10 @@ SharedPtr<Node::Handle> PackageDriver::assetNode(const WideString& zURI)
 SharedPtr<Node::Handle> PackageDriver::storedLinkTarget(const WideString& zURI)
 {
     try {
-        return assetNode(zURI);
+        SharedPtr<Node::Handle> spTarget = assetNode(zURI);
+        if (!spTarget && _spRoot && _spRoot->part(zURI))
+            report::warning(u"The link to [" + zURI + u"] leads to no asset, so it is left out.");
+        return spTarget;
     } catch (...) {
         report::currentException();
         return nullptr;

@@ -100,10 +100,14 @@ void loadThumbnail(PackageDriver& driver, Node::Handle& asset)
         for (const SharedPtr<Relationship>& spRelationship : spPart->relationshipList()) {
             if (!isThumbnailType(spRelationship->type()))
                 continue;
-            if (const SharedPtr<Part> spThumbnail = driver.logicalRoot()->part(spRelationship->target()))
-                connectThumbnail(driver, asset, spThumbnail);
-            else
+            const SharedPtr<Part> spThumbnail = driver.logicalRoot()->part(spRelationship->target());
+            if (!spThumbnail)
                 report::warning(u"Target URI (" + spRelationship->target() + u") to non-existent resource found.");
+            else if (isCompanionPart(*spThumbnail))
+                report::error(u"The thumbnail of [" + spAsset->URI() + u"] would be [" + spThumbnail->name() +
+                              u"], which keeps what an asset has, so it is left out.");
+            else
+                connectThumbnail(driver, asset, spThumbnail);
         }
     });
 }

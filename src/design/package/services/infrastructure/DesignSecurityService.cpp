@@ -33,6 +33,8 @@ constexpr Message kNothingToProtect{"pBoundaryComponent != 0", kzProtect, kzPath
 constexpr Message kAlreadyProtected{"pBoundaryComponent->isProtected() == false", kzProtect, kzPath, 169};
 constexpr Message kProxyRefused{"false", kzProtect, kzPath, 178};
 constexpr Message kNoProviderToProtect{"this->provider()", kzProtect, kzPath, 184};
+constexpr Message kPasswordNameTaken{
+    "Another part has the name that a password part of the component needs: ", kzProtect, kzPath, 186};
 constexpr Message kNothingToUnprotect{"pBoundaryComponent != 0", kzUnprotect, kzPath, 227};
 constexpr Message kNotProtected{"pBoundaryComponent->isProtected() == true", kzUnprotect, kzPath, 228};
 constexpr Message kNoProviderToUnprotect{"this->provider()", kzUnprotect, kzPath, 234};
@@ -333,6 +335,13 @@ void DesignSecurityService::_supplyProvider(Root& root) const
 void DesignSecurityService::_protectComponent(BoundaryComponent& component, const Password& password)
 {
     const SharedPtr<IProvider> spProvider = required(provider(), kNoProviderToProtect);
+    // Each part gets its password part at the next save, which a name that another part holds would fail for good.
+    for (const SharedPtr<Part>& spPart : protectableParts(component)) {
+        const SharedPtr<logical::package::Folder> spFolder = spPart->folder(false);
+        const WideString zName = spPart->shortName() + u".pwd";
+        if (!spPart->isProtected() && spFolder && spFolder->nameInUse(zName))
+            raise<IllegalStateException>(kPasswordNameTaken, spFolder->name() + u'/' + zName);
+    }
     component.driver().logicalRoot()->cryptoProvider(spProvider);
 
     // Every part below gets its password part at the next save, which must not find the name taken then.

@@ -1,5 +1,7 @@
 #include "design/package/services/infrastructure/ElementCreation.h"
 
+#include "design/package/services/infrastructure/ElementTree.h"
+
 #include <zel/design/RelationshipType.h>
 #include <zel/design/services/DesignPackageServiceBroker.h>
 #include <zel/design/services/LogicalPackageService.h>
@@ -10,6 +12,7 @@ namespace zel::infrastructure {
 namespace {
 
 constexpr const char16_t* kzFolderAssetContentType = u"text/plain";
+constexpr std::u16string_view kzPasswordSuffix = u".pwd";
 constexpr std::uint64_t kParentAssociationKey = 0;
 
 constexpr Message kParentGone{"The folder was destroyed while something was being created in it.",
@@ -40,6 +43,20 @@ WideString elementSpecOf(const WideString& zRelType)
     return type.parse(RelationshipType::eNextToken);
 }
 
+/// In a protected component each part gets a password part beside it at the next save, whose name nothing else may
+/// take, or no save would succeed.
+bool takesPasswordName(const FolderContents& parent, const WideString& zName)
+{
+    const SharedPtr<Component> spComponent = enclosingComponent(parent.folder().handle());
+    const auto spPart = spComponent ? spComponent->part() : nullptr;
+    if (!spPart || !spPart->isProtected())
+        return false;
+    logical::package::Folder& folder = *parent.logicalFolder();
+    return folder.nameInUse(zName + kzPasswordSuffix) ||
+           (zName.endsWith(kzPasswordSuffix) &&
+            folder.nameInUse(zName.substr(0, zName.length() - kzPasswordSuffix.size())));
+}
+
 } // namespace
 
 void requireValidName(const WideString& zName, const Message& operation)
@@ -57,7 +74,7 @@ ElementCreation::ElementCreation(const FolderContents& parent, teTable eTable, c
     : ElementCreation(parent.folder().driver(), childKey(parent, eTable, zName, refusals.exists), refusals)
 {
     _folderClaim.emplace(parent.folder());
-    if (parent.logicalFolder()->nameInUse(zName))
+    if (parent.logicalFolder()->nameInUse(zName) || takesPasswordName(parent, zName))
         raise<IllegalStateException>(refusals.exists);
 }
 

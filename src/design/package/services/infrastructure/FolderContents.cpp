@@ -6,6 +6,7 @@
 #include <zel/logical/package/Root.h>
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace zel::infrastructure {
 namespace {
@@ -41,17 +42,60 @@ bool hasLostContents(const std::vector<SharedPtr<Relationship>>& relationships, 
     return !folder.folderList(false).empty() || !std::ranges::all_of(folder.partList(false), isTarget);
 }
 
-void loadChild(PackageDriver& driver, const WideString& zOwnerURI, const Relationship& relationship)
+/// Whether a part's own parent association leads to the owner.
+bool namesAsOwner(logical::package::Part& part, const WideString& zOwnerURI)
+{
+    return std::ranges::any_of(part.relationshipsTo(zOwnerURI), [](const SharedPtr<Relationship>& spLink) {
+        return RelationshipType::isSystemType(spLink->type(), word::kzAssociation, word::kzParent);
+    });
+}
+
+/// The parts in an owner's folder that name it as their owner, though none of its relationships leads to them: what a
+/// damaged relationships part lost. The folder of a segment is that segment's to look through.
+std::vector<SharedPtr<logical::package::Part>> unheldChildren(logical::package::Folder& folder,
+                                                              const WideString& zOwnerURI,
+                                                              const std::vector<SharedPtr<Relationship>>& relationships)
+{
+    std::unordered_set<WideString> held;
+    for (const SharedPtr<Relationship>& spRelationship : relationships) {
+        if (leadsToChild(spRelationship))
+            held.insert(spRelationship->target());
+    }
+
+    std::vector<SharedPtr<logical::package::Part>> unheld;
+    std::vector<SharedPtr<logical::package::Folder>> pending{folder.self()};
+    while (!pending.empty()) {
+        const SharedPtr<logical::package::Folder> spFolder = std::move(pending.back());
+        pending.pop_back();
+        for (const SharedPtr<logical::package::Part>& spPart : spFolder->partList(false)) {
+            if (!held.contains(spPart->name()) && namesAsOwner(*spPart, zOwnerURI))
+                unheld.push_back(spPart);
+        }
+        for (SharedPtr<logical::package::Folder>& spInner : spFolder->folderList(false)) {
+            const WideString& zName = spInner->shortName();
+            const std::u16string_view kzAssets = FolderAsset::kzAssetsSuffix;
+            const bool bOfAsset =
+                zName.endsWith(kzAssets) && spFolder->part(zName.substr(0, zName.length() - kzAssets.size()));
+            if (!bOfAsset)
+                pending.push_back(std::move(spInner));
+        }
+    }
+    return unheld;
+}
+
+/// Without a type, the child is found by its own parent association.
+void loadChild(PackageDriver& driver, const WideString& zOwnerURI, const WideString& zChildURI,
+               const WideString& zRelType)
 {
     // The relationship stays as it is, so that a save keeps it.
-    if (!driver.logicalRoot()->part(relationship.target())) {
-        report::error(u"The part [" + relationship.target() + u"] that [" + zOwnerURI + u"] holds is missing.");
+    if (!driver.logicalRoot()->part(zChildURI)) {
+        report::error(u"The part [" + zChildURI + u"] that [" + zOwnerURI + u"] holds is missing.");
         return;
     }
     try {
-        driver.resolveNode(relationship.target(), zOwnerURI, relationship.type());
+        driver.resolveNode(zChildURI, zOwnerURI, zRelType);
     } catch (const Exception& failure) {
-        report::error(u"The part [" + relationship.target() + u"] that [" + zOwnerURI + u"] holds is left out: " +
+        report::error(u"The part [" + zChildURI + u"] that [" + zOwnerURI + u"] holds is left out: " +
                       WideString(failure.what()));
     } catch (...) {
         report::currentException();
@@ -108,12 +152,20 @@ void loadContents(PackageDriver& driver, FolderAsset& owner, const Message& noFo
         // A segment has relationships of its own to read.
         for (const SharedPtr<Relationship>& spRelationship : relationships) {
             if (leadsTo(*spRelationship, word::kzResource))
-                loadChild(driver, zOwnerURI, *spRelationship);
+                loadChild(driver, zOwnerURI, spRelationship->target(), spRelationship->type());
             else if (leadsTo(*spRelationship, word::kzSegment))
                 segments.push_back(spRelationship);
         }
-        core::thread::parallelFor(segments.size(),
-                                  [&](std::size_t nIndex) { loadChild(driver, zOwnerURI, *segments[nIndex]); });
+        core::thread::parallelFor(segments.size(), [&](std::size_t nIndex) {
+            loadChild(driver, zOwnerURI, segments[nIndex]->target(), segments[nIndex]->type());
+        });
+
+        // Each names its owner, so it is still the owner's, but the file no longer says so twice.
+        for (const SharedPtr<logical::package::Part>& spChild : unheldChildren(*spFolder, zOwnerURI, relationships)) {
+            report::error(u"The part [" + spChild->name() + u"] names [" + zOwnerURI +
+                          u"] as its owner, which holds no relationship to it.");
+            loadChild(driver, zOwnerURI, spChild->name(), {});
+        }
     });
 }
 
