@@ -266,6 +266,23 @@ TEST(TempFile, AKilledProcessLeavesNoSecretAndItsOtherFilesGoWithTheNextProcess)
     EXPECT_FALSE(temporary.holds("ordinary"));
 }
 
+TEST(TempFile, AForkedChildThatLetsGoOfItsCopyLeavesTheFileToTheParent)
+{
+    const TemporaryDirectory temporary;
+    auto pFile = TempFile::Create();
+    ASSERT_TRUE(pFile && pFile->outputStream()->writeAll("parent's", 8));
+    const pid_t nChild = ::fork();
+    if (nChild == 0) {
+        pFile.reset();
+        std::_Exit(0);
+    }
+    ASSERT_EQ(::waitpid(nChild, nullptr, 0), nChild);
+
+    const auto pReader = pFile->inputStream();
+    ASSERT_TRUE(pReader);
+    EXPECT_EQ(take(*pReader, 9), "parent's");
+}
+
 TEST(TempFile, OnlyFoldersOfOursWhoseProcessIsGoneAreSwept)
 {
     const TemporaryDirectory temporary;

@@ -13,6 +13,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace veltrix::platform::core::io {
 namespace {
@@ -160,11 +161,14 @@ std::unique_ptr<TempFile> TempFile::Create(std::int64_t, teContent eContent)
     return named.isOpen() ? std::unique_ptr<TempFile>(new TempFile(std::move(zPath), -1)) : nullptr;
 }
 
+TempFile::TempFile(UTF8String zPath, int nUnnamed) : _zPath(std::move(zPath)), _nUnnamed(nUnnamed), _nMaker(::getpid())
+{}
+
 TempFile::~TempFile()
 {
     if (_nUnnamed >= 0)
         ::close(_nUnnamed);
-    else
+    else if (_nMaker == ::getpid())
         ::unlink(_zPath.c_str());
 }
 
