@@ -266,6 +266,55 @@ TEST(TempFile, AKilledProcessLeavesNoSecretAndItsOtherFilesGoWithTheNextProcess)
     EXPECT_FALSE(temporary.holds("ordinary"));
 }
 
+TEST(TempFile, AForkedChildThatLetsGoOfItsCopyLeavesTheFileToTheParent)
+{
+    const TemporaryDirectory temporary;
+    auto pFile = TempFile::Create();
+    ASSERT_TRUE(pFile && pFile->outputStream()->writeAll("parent's", 8));
+    const pid_t nChild = ::fork();
+    if (nChild == 0) {
+        pFile.reset();
+        std::_Exit(0);
+    }
+    ASSERT_EQ(::waitpid(nChild, nullptr, 0), nChild);
+
+    const auto pReader = pFile->inputStream();
+    ASSERT_TRUE(pReader);
+    EXPECT_EQ(take(*pReader, 9), "parent's");
+}
+
+TEST(TempFile, AForkedChildKeepsTheFilesOfItsParentFromTheSweepWhileItLives)
+{
+    const TemporaryDirectory temporary;
+    int made[2];
+    int done[2];
+    ASSERT_TRUE(::pipe(made) == 0 && ::pipe(done) == 0);
+    const pid_t nParent = ::fork();
+    if (nParent == 0) {
+        const auto pInherited = TempFile::Create();
+        pInherited->outputStream()->writeAll("inherited", 9);
+        char c = 0;
+        if (::fork() == 0) {
+            // The child makes a file of its own while its parent lives, and then outlives the parent.
+            ::close(done[1]);
+            const auto pOwn = TempFile::Create();
+            ::write(made[1], &c, 1);
+            ::read(done[0], &c, 1);
+            std::_Exit(0);
+        }
+        ::read(made[0], &c, 1);
+        std::_Exit(0);
+    }
+    ::close(made[1]);
+    ::close(done[0]);
+    EXPECT_EQ(::waitpid(nParent, nullptr, 0), nParent);
+
+    const auto pSweeping = TempFile::Create();
+    EXPECT_TRUE(temporary.holds("inherited"));
+    ::close(done[1]);
+    ::close(made[0]);
+}
+
 TEST(TempFile, OnlyFoldersOfOursWhoseProcessIsGoneAreSwept)
 {
     const TemporaryDirectory temporary;

@@ -13,6 +13,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace veltrix::platform::core::io {
 namespace {
@@ -65,7 +66,8 @@ void sweep(const UTF8String& zTemporary)
 }
 
 /// The folders of this process's named temporary files, one in each temporary directory that it was asked for. A
-/// process that holds a folder's lock keeps it from being swept; a child that was forked makes folders of its own.
+/// process that holds a folder's lock keeps it from being swept. A child that was forked makes folders of its own, and
+/// holds those of its parent while it lives, since it may still use their files.
 class ProcessFolders {
 public:
     ~ProcessFolders()
@@ -83,10 +85,11 @@ public:
         const Mutex::ScopedLock lock(_mutex);
         std::erase_if(_folders, [](const Folder& folder) {
             struct stat status;
-            return folder.nMaker != ::getpid() || ::fstat(folder.held.get(), &status) != 0 || status.st_nlink == 0;
+            return ::fstat(folder.held.get(), &status) != 0 || status.st_nlink == 0;
         });
-        const auto found = std::find_if(_folders.begin(), _folders.end(),
-                                        [&](const Folder& folder) { return folder.zTemporary == zTemporary; });
+        const auto found = std::find_if(_folders.begin(), _folders.end(), [&](const Folder& folder) {
+            return folder.nMaker == ::getpid() && folder.zTemporary == zTemporary;
+        });
         if (found != _folders.end())
             return found->zPath;
 
@@ -160,11 +163,14 @@ std::unique_ptr<TempFile> TempFile::Create(std::int64_t, teContent eContent)
     return named.isOpen() ? std::unique_ptr<TempFile>(new TempFile(std::move(zPath), -1)) : nullptr;
 }
 
+TempFile::TempFile(UTF8String zPath, int nUnnamed) : _zPath(std::move(zPath)), _nUnnamed(nUnnamed), _nMaker(::getpid())
+{}
+
 TempFile::~TempFile()
 {
     if (_nUnnamed >= 0)
         ::close(_nUnnamed);
-    else
+    else if (_nMaker == ::getpid())
         ::unlink(_zPath.c_str());
 }
 

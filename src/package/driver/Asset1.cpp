@@ -14,6 +14,18 @@ namespace veltrix::platform::package::driver {
 using namespace data::framework;
 using data::IContainer;
 
+namespace {
+
+/// Creations under a tag take turns, so that a tag that is free when it is looked at is still free when it is taken.
+/// It comes before every other lock of the driver.
+Mutex::ScopedLock lockTags()
+{
+    static Mutex tagsMutex;
+    return Mutex::ScopedLock(tagsMutex);
+}
+
+} // namespace
+
 Asset1::Asset1(data::IDriver& driver, SharedPtr<IContainer> spContainer, unsigned nVersion, bool bCreated)
     : Base(driver, std::move(spContainer), nVersion)
 {
@@ -29,6 +41,7 @@ bool Asset1::commit()
 
 bool Asset1::createAsset(SharedPtr<IAsset>& spAsset, const WideString& zTag, const WideString& zDescription)
 {
+    const auto locked = lockTags();
     const auto folder = _designFolder();
     if (!folder || zTag.isEmpty() || own(folder->findSegment(zTag)))
         return false;
@@ -67,6 +80,7 @@ bool Asset1::asset(SharedPtr<IAsset>& spAsset, const WideString& zTag)
 bool Asset1::createResource(SharedPtr<IResource>& spResource, const WideString& zTag, const WideString& zName,
                             const WideString& zContentType, const WideString& zDescription, bool bInterop, bool)
 {
+    const auto locked = lockTags();
     const auto folder = _designFolder();
     if (!folder || zTag.isEmpty() || zName == names::kzConnectionsPart || own(folder->findResource(zName)))
         return false;
@@ -124,6 +138,7 @@ bool Asset1::reference(SharedPtr<IXRef>& spReference, const WideString& zTag)
 
 bool Asset1::createReference(SharedPtr<IXRef>& spReference, const WideString& zTag, const WideString& zDescription)
 {
+    const auto locked = lockTags();
     spReference = _connection(zTag) ? nullptr : createObject<IXRef>(_driver, _connections().get(), zTag);
     if (!spReference)
         return false;

@@ -186,6 +186,22 @@ TEST_F(DesignAsset, ARefusedCreationLeavesNothingBehind)
     EXPECT_FALSE(spResource);
 }
 
+TEST_F(DesignAsset, OfTwoThreadsCreatingUnderOneTagOneGetsItAndTheOtherMakesNothing)
+{
+    for (int nRound = 0; nRound < 20; ++nRound) {
+        const WideString zTag = u"t" + WideString(std::to_string(nRound));
+        std::atomic<int> nMade = 0;
+        onThreads(2,
+                  [&](int nThread) { nMade += addResource(zTag, zTag + (nThread == 0 ? u".a" : u".b")) != nullptr; });
+
+        SharedPtr<IResource> spResource;
+        ASSERT_TRUE(spAsset->resource(spResource, zTag));
+        const WideString zFile = getString(fieldsOf(spResource), u"file");
+        EXPECT_EQ(nMade, 1);
+        EXPECT_EQ(bool(part(zTag + u".a")) + bool(part(zTag + u".b")), 1) << "bound to " << zFile;
+    }
+}
+
 TEST_F(DesignAsset, InteropContentHoldsTheResourcesChildren)
 {
     addResource(u"plain", u"plain.xml")->child<ICamera>(u"in the connections");

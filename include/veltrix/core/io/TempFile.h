@@ -11,7 +11,8 @@ namespace veltrix::platform::core::io {
 /// An ordinary file holds no descriptor itself: each stream has its own while it is open, and its own position. It lies
 /// in a folder of this process, which the next process to make a temporary file there removes once this one is gone,
 /// however it ended. A secret file has no name at all, so that its bytes go with the process whatever ends it; it holds
-/// one descriptor for its life. Safe on any thread.
+/// one descriptor for its life. A child that was forked shares the file, but only the process that made it removes it.
+/// Safe on any thread.
 class ZEL_CORE_API TempFile : public memory::PooledObject {
 public:
     enum teContent { eOrdinary, eSecret };
@@ -34,7 +35,7 @@ public:
     bool truncate(std::int64_t nLength) const;
 
 private:
-    TempFile(UTF8String zPath, int nUnnamed) : _zPath(std::move(zPath)), _nUnnamed(nUnnamed) {}
+    TempFile(UTF8String zPath, int nUnnamed);
 
     template <class Stream>
     std::unique_ptr<Stream> _opened() const;
@@ -42,6 +43,8 @@ private:
     UTF8String _zPath;
     /// -1 for a file with a name.
     int _nUnnamed;
+    /// The process that made it.
+    int _nMaker;
 };
 
 } // namespace veltrix::platform::core::io
