@@ -105,14 +105,15 @@ void PackageWriter::_addPart(Part& part, const std::string& zEntryName)
 void PackageWriter::_addRelationships(const WideString& zSourceName, std::string_view zSourceEntry)
 {
     const auto spContainer = _root.relationshipContainer(zSourceName, false);
-    RelationshipContainer::List relationships = spContainer ? spContainer->list() : RelationshipContainer::List();
-    if (relationships.empty() && zSourceEntry != entryName::kzPackageEntry)
-        return;
-
     const std::string zEntryName = entryName::relationshipsOf(zSourceEntry);
+    // Copied before it is read, so that one that cannot be read stays as it lies and fails no save.
     if (_pStored && spContainer && !spContainer->isModified())
         if (const auto nEntry = _pStored->relationshipsEntry(zSourceName.utf8()))
             return _zip.copy(zEntryName, _pStored->archive(), *nEntry);
+
+    RelationshipContainer::List relationships = spContainer ? spContainer->list() : RelationshipContainer::List();
+    if (relationships.empty() && zSourceEntry != entryName::kzPackageEntry)
+        return;
 
     _spellNewRelationships(relationships);
     _addDocument(zEntryName, [relationships = std::move(relationships)] { return writeRelationships(relationships); });
