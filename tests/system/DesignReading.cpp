@@ -39,6 +39,8 @@ public:
     DesignModel found;
     /// The elements that could not be read, one a line.
     std::vector<std::string> failures;
+    /// The components that cannot tell whether they are protected.
+    std::vector<Path> unsure;
 
 private:
     /// Notes an element that fails to be read, in place of what it would have shown.
@@ -47,8 +49,10 @@ private:
     {
         try {
             action();
-        } catch (const Exception&) {
+        } catch (const Exception& failure) {
             failures.push_back(zPath + " fails to be read");
+            if (getenv("DBG"))
+                fprintf(stderr, "DBG %s: %s\n", zPath.c_str(), failure.what());
         }
     }
 
@@ -90,14 +94,23 @@ private:
         const bool bExpected = expected != _expected.elements.end();
 
         DesignModel::Element& element = found.elements[zPath] = {eKind};
-        if (eKind == DesignModel::eComponent && asset.isProtected())
-            element.eProtection =
-                bExpected && _expected.isLocked(zPath) ? DesignModel::eLocked : DesignModel::eUnlocked;
+        // A component that cannot tell whether it is protected is read as locked, and said to be neither.
+        bool bKnown = eKind != DesignModel::eComponent;
+        element.eProtection = bKnown ? DesignModel::ePlain : DesignModel::eLocked;
+        _tolerate(zPath, [&] {
+            if (!bKnown && !asset.isProtected())
+                element.eProtection = DesignModel::ePlain;
+            else if (!bKnown && !(bExpected && _expected.isLocked(zPath)))
+                element.eProtection = DesignModel::eUnlocked;
+            bKnown = true;
+        });
+        if (!bKnown)
+            unsure.push_back(zPath);
         if (bExpected && !expected->second.zGuid.empty())
             _tolerate(zPath, [&] { element.zGuid = _guidOf(asset, expected->second.zGuid); });
 
         if (found.isLocked(zPath))
-            EXPECT_TRUE(asset.isProtected()) << zPath << " was stored in the clear";
+            _tolerate(zPath, [&] { EXPECT_TRUE(asset.isProtected()) << zPath << " was stored in the clear"; });
         else
             _tolerate(zPath, [&] { _readMetadata(asset, element); });
         _tolerate(zPath, [&] { _readThumbnail(asset, zPath); });
@@ -217,6 +230,8 @@ Names factsOf(IDesignPackage& package, const DesignModel& expected)
 {
     const Reading reading(package, expected);
     Names found = reading.found.facts();
+    for (const Path& zPath : reading.unsure)
+        std::erase(found, zPath + " is a protected component");
     found.insert(found.end(), reading.failures.begin(), reading.failures.end());
     addLeftovers(found, *driverOf(package).logicalRoot(), expected);
     std::ranges::sort(found);
