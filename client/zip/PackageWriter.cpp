@@ -106,13 +106,26 @@ void PackageWriter::_addRelationships(const WideString& zSourceName, std::string
 {
     const auto spContainer = _root.relationshipContainer(zSourceName, false);
     const std::string zEntryName = entryName::relationshipsOf(zSourceEntry);
-    // Copied before it is read, so that one that cannot be read stays as it lies and fails no save.
-    if (_pStored && spContainer && !spContainer->isModified())
-        if (const auto nEntry = _pStored->relationshipsEntry(zSourceName.utf8()))
-            return _zip.copy(zEntryName, _pStored->archive(), *nEntry);
+    const auto copyStored = [&] {
+        if (_pStored && spContainer && !spContainer->isModified()) {
+            if (const auto nEntry = _pStored->relationshipsEntry(zSourceName.utf8())) {
+                _zip.copy(zEntryName, _pStored->archive(), *nEntry);
+                return true;
+            }
+        }
+        return false;
+    };
 
-    RelationshipContainer::List relationships = spContainer ? spContainer->list() : RelationshipContainer::List();
-    if (relationships.empty() && zSourceEntry != entryName::kzPackageEntry)
+    RelationshipContainer::List relationships;
+    try {
+        relationships = spContainer ? spContainer->list() : RelationshipContainer::List();
+    } catch (const IOException&) {
+        // One that cannot be read stays as it lies, and fails no save.
+        if (!copyStored())
+            throw;
+        return;
+    }
+    if ((relationships.empty() && zSourceEntry != entryName::kzPackageEntry) || copyStored())
         return;
 
     _spellNewRelationships(relationships);
