@@ -52,7 +52,15 @@ void PackageDriver::prepare()
 void PackageDriver::_prepareComponent(BoundaryComponent& component)
 {
     ServiceHelper::resourceService(_broker).innerPrepareFolder(&component);
-    const bool bProtected = component.isProtected();
+    bool bProtected = false;
+    try {
+        bProtected = component.isProtected();
+    } catch (const IOException& failure) {
+        // Without its relationships nothing of it was loaded, so its parts go out as they are stored.
+        report::warning(component.URI() + u" is saved as stored, since its relationships cannot be read: " +
+                        WideString(failure.what()));
+        return;
+    }
     if (bProtected && !component.element().passwordProxy()) {
         DesignSecurityService::_prepareLockedComponent(component);
         report::information(component.name() + u" was skipped since it is protected but unaltered");
