@@ -201,10 +201,12 @@ protected:
         std::erase_if(unexpected, [](const std::string& zFact) {
             return zFact.find(" points at the missing ") != std::string::npos;
         });
+        const auto told = [&] {
+            return reports.has(Reports::eError, "") || reports.has(Reports::eWarning, "") ||
+                   reports.has(Reports::eException, "");
+        };
         if (!missing.empty() || !unexpected.empty()) {
-            EXPECT_TRUE(reports.has(Reports::eError, "") || reports.has(Reports::eWarning, "") ||
-                        reports.has(Reports::eException, ""))
-                << "lost without a word: " << testing::PrintToString(missing);
+            EXPECT_TRUE(told()) << "lost without a word: " << testing::PrintToString(missing);
         }
 
         const std::string zCopy = directory / "copy.zel";
@@ -219,7 +221,10 @@ protected:
             return;
         }
         const Names again = factsOfPackage(*client::loadDesign(*pBroker, zCopy));
-        EXPECT_EQ(difference(found, again), Names{}) << "lost in a save";
+        // A save may mend what is damaged, as a missing GUID part by a new GUID, if it tells of it.
+        for (const std::string& zFact : difference(found, again)) {
+            EXPECT_TRUE(concerns(zFact, scope) && isTrace(zFact) && told()) << "lost in a save: " << zFact;
+        }
         EXPECT_EQ(difference(again, found), Names{}) << "made up in a save";
     }
 
