@@ -94,9 +94,16 @@ void PackageDriver::_buildGuidIndex()
         return;
     for (const SharedPtr<Part>& spOwner : each(_spRoot->partsByRelationshipType(uri::kzGuid))) {
         const SharedPtr<Part> spGuidPart = findGuidPart(*spOwner);
+        if (!spGuidPart) {
+            report::error(u"The GUID part of [" + spOwner->name() + u"] is missing, so it is not found by GUID.");
+            continue;
+        }
         try {
-            if (const std::optional<ZELUUID> guid = spGuidPart ? readGuid(spGuidPart) : std::nullopt)
+            if (const std::optional<ZELUUID> guid = readGuid(spGuidPart))
                 _insertGuid(*guid, spOwner->name());
+            else
+                report::error(u"The GUID part [" + spGuidPart->name() +
+                              u"] holds no UUID, so its owner is not found by GUID.");
         } catch (const IOException&) {
             report::error(u"The GUID part [" + spGuidPart->name() +
                           u"] cannot be read, so its owner is not found by GUID.");
