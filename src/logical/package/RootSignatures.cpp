@@ -7,6 +7,8 @@
 #include <zel/logical/datasource/DataSourceSet.h>
 #include <zel/logical/package/Root.h>
 
+#include <algorithm>
+
 namespace zel::logical::package {
 
 using core::crypto::IProvider;
@@ -22,6 +24,8 @@ constexpr Message kNoMemory{"Memory allocation failed", "zel::logical::package::
 
 constexpr const char16_t* kzOriginName = u"origin.psdsor";
 constexpr const char16_t* kzOriginType = u"application/vnd.openxmlformats-package.digital-signature-origin";
+constexpr const char16_t* kzSignatureType =
+    u"application/vnd.openxmlformats-package.digital-signature-xmlsignature+xml";
 
 /// The parts that a source's relationships of one type lead to, as far as they exist. With `bReportMissing` a target
 /// that does not exist is reported.
@@ -59,6 +63,18 @@ SharedPtr<ISignature> readSignature(const SharedPtr<Part>& spPart, IProvider* pP
         // A part that cannot be read hides no other signature. The exception has been reported.
     }
     return nullptr;
+}
+
+/// Reports each signature part below the origin's folder that no relationship of the origin leads to, as when the
+/// origin has lost its relationships part.
+void reportUnlisted(Part& origin, const std::vector<SharedPtr<Part>>& listed)
+{
+    const SharedPtr<Folder> spFolder = origin.folder(false);
+    for (const SharedPtr<Part>& spPart : spFolder ? spFolder->partList(true) : std::vector<SharedPtr<Part>>()) {
+        if (spPart->contentType() == kzSignatureType && std::ranges::count(listed, spPart) == 0)
+            report::warning(u"The signature part " + spPart->name() +
+                            u" is led to by no relationship of the origin -- skipping it.");
+    }
 }
 
 SharedPtr<Folder> subFolder(Folder& parent, const WideString& zName)
@@ -101,7 +117,9 @@ IEnumeration<SharedPtr<ISignature>>* Root::signatures()
     std::vector<SharedPtr<ISignature>> signatures;
     if (const SharedPtr<Part> spOrigin = findDSOriginPart(false)) {
         const SharedPtr<IProvider> spProvider = cryptoProvider();
-        for (const SharedPtr<Part>& spPart : targetsOf(*spOrigin, uri::kzSignature, *this, true)) {
+        const std::vector<SharedPtr<Part>> parts = targetsOf(*spOrigin, uri::kzSignature, *this, true);
+        reportUnlisted(*spOrigin, parts);
+        for (const SharedPtr<Part>& spPart : parts) {
             if (SharedPtr<ISignature> spSignature = readSignature(spPart, spProvider.get(), _pTraceSink))
                 signatures.push_back(std::move(spSignature));
             else
