@@ -123,6 +123,7 @@ protected:
         model.elements.at("/K/open.assets/segment").units["mass"] = data::unitCode("Meter");
         model.findOrCreateDocument("/K/open", DesignModel::kzReferences);
         model.elements.at("/K/open").references.insert("elsewhere");
+        unlocked = model;
         model = model.stored();
 
         save();
@@ -130,7 +131,7 @@ protected:
     }
 
     /// Every fact of the package, a signature too. Each that is listed must answer whether it is valid.
-    Names factsOfPackage(IDesignPackage& package)
+    static Names factsOfPackage(IDesignPackage& package, const DesignModel& model)
     {
         Names facts = factsOf(package, model);
         try {
@@ -160,7 +161,10 @@ protected:
         Scope scope{{zPart}, {zPart.substr(0, zPart.rfind('/'))}};
         if (const auto element = model.elements.find(zPart); element != model.elements.end())
             scope.exactly.push_back(element->second.zOwner);
-        if (zPart.ends_with(".guid") || zPart.ends_with(".pwd"))
+        // A password part that cannot be read fails the unlock of its component, to be tried again.
+        if (zPart.ends_with(".pwd"))
+            scope.below.push_back(zPart.substr(0, zPart.rfind('.')));
+        if (zPart.ends_with(".guid"))
             scope.exactly.push_back(zPart.substr(0, zPart.rfind('.')));
         if (zPart.starts_with("/package/services/digital-signature/"))
             scope.exactly.push_back(kzSigned);
@@ -169,6 +173,29 @@ protected:
                 scope.exactly.push_back(zPath);
         }
         return scope;
+    }
+
+    /// The facts of a damaged package differ from the sound ones only in what the damage may touch, show nothing in
+    /// place of what they lost but that it failed, and tell of it.
+    static void expectOnlyInScope(const Names& found, const Names& sound, const Scope& scope, teDamage eDamage,
+                                  const std::function<bool()>& told)
+    {
+        Names missing = difference(sound, found), unexpected = difference(found, sound);
+        if (eDamage == eCut) {
+            std::erase_if(missing, isStoredContent);
+            std::erase_if(unexpected, isStoredContent);
+        }
+        for (const std::string& zFact : missing)
+            EXPECT_TRUE(concerns(zFact, scope)) << "lost: " << zFact.substr(0, 200);
+        for (const std::string& zFact : unexpected)
+            EXPECT_TRUE(concerns(zFact, scope) && isTrace(zFact)) << "passed off as content: " << zFact.substr(0, 200);
+        // A relationship to a part that is gone stays as it was, to tell of it when it is followed.
+        std::erase_if(unexpected, [](const std::string& zFact) {
+            return zFact.find(" points at the missing ") != std::string::npos;
+        });
+        if (!missing.empty() || !unexpected.empty()) {
+            EXPECT_TRUE(told()) << "lost without a word: " << testing::PrintToString(missing);
+        }
     }
 
     /// A damaged file is refused by an error that names an entry, or loads all but what the damage may touch, tells
@@ -187,27 +214,22 @@ protected:
         }
 
         const Scope scope = scopeOf('/' + zEntry);
-        const Names found = factsOfPackage(*pDamaged);
-        Names missing = difference(expected, found), unexpected = difference(found, expected);
-        if (eDamage == eCut) {
-            std::erase_if(missing, isStoredContent);
-            std::erase_if(unexpected, isStoredContent);
-        }
-        for (const std::string& zFact : missing)
-            EXPECT_TRUE(concerns(zFact, scope)) << "lost: " << zFact.substr(0, 200);
-        for (const std::string& zFact : unexpected)
-            EXPECT_TRUE(concerns(zFact, scope) && isTrace(zFact)) << "passed off as content: " << zFact.substr(0, 200);
-        // A relationship to a part that is gone stays as it was, to tell of it when it is followed.
-        std::erase_if(unexpected, [](const std::string& zFact) {
-            return zFact.find(" points at the missing ") != std::string::npos;
-        });
         const auto told = [&] {
             return reports.has(Reports::eError, "") || reports.has(Reports::eWarning, "") ||
                    reports.has(Reports::eException, "");
         };
-        if (!missing.empty() || !unexpected.empty()) {
-            EXPECT_TRUE(told()) << "lost without a word: " << testing::PrintToString(missing);
+        const Names found = factsOfPackage(*pDamaged, model);
+        expectOnlyInScope(found, expected, scope, eDamage, told);
+
+        // What the lock hides is as sound once it is lifted, but for the damage.
+        const auto pUnlocked = client::loadDesign(*pBroker, zPath);
+        try {
+            if (const auto pSecret = own(pUnlocked->URIToAsset(u"/K/secret")))
+                pBroker->requestSecurityService()->unprotectAsset(pSecret.get(), sampleKey().data(),
+                                                                  IDesignSecurityService::eUnlock);
+        } catch (const Exception&) {
         }
+        expectOnlyInScope(factsOfPackage(*pUnlocked, unlocked), expectedUnlocked, scope, eDamage, told);
 
         const std::string zCopy = directory / "copy.zel";
         try {
@@ -220,7 +242,7 @@ protected:
             ADD_FAILURE() << "the save fails: " << failure.what();
             return;
         }
-        const Names again = factsOfPackage(*client::loadDesign(*pBroker, zCopy));
+        const Names again = factsOfPackage(*client::loadDesign(*pBroker, zCopy), model);
         // A save may mend what is damaged, as a missing GUID part by a new GUID, if it tells of it.
         for (const std::string& zFact : difference(found, again)) {
             EXPECT_TRUE(concerns(zFact, scope) && isTrace(zFact) && told()) << "lost in a save: " << zFact;
@@ -229,15 +251,21 @@ protected:
     }
 
     DesignModel model;
+    /// The same with the protected component unlocked.
+    DesignModel unlocked;
     std::string zSound;
     Names expected;
+    Names expectedUnlocked;
 };
 
 TEST_F(DamageSweep, EachEntryLeftOutCutFlippedOrRenamedIsRefusedByNameOrTakesOnlyItself)
 {
     load();
-    expected = factsOfPackage(*pPackage);
+    expected = factsOfPackage(*pPackage, model);
     ASSERT_TRUE(matches(*pPackage, model));
+    unlockSample(*pBroker, *pPackage);
+    expectedUnlocked = factsOfPackage(*pPackage, unlocked);
+    ASSERT_TRUE(matches(*pPackage, unlocked));
     ASSERT_EQ(std::ranges::count(expected, kzSigned), 1);
     for (const auto& pSignature : eachOwned(pPackage->enumerateSignatures()))
         EXPECT_EQ(pSignature->validate(),

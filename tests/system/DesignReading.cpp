@@ -49,10 +49,8 @@ private:
     {
         try {
             action();
-        } catch (const Exception& failure) {
+        } catch (const Exception&) {
             failures.push_back(zPath + " fails to be read");
-            if (getenv("DBG"))
-                fprintf(stderr, "DBG %s: %s\n", zPath.c_str(), failure.what());
         }
     }
 
