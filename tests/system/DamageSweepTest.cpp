@@ -214,9 +214,18 @@ protected:
         }
 
         const Scope scope = scopeOf('/' + zEntry);
+        // A report names the damaged part, or what it belongs to.
         const auto told = [&] {
-            return reports.has(Reports::eError, "") || reports.has(Reports::eWarning, "") ||
-                   reports.has(Reports::eException, "");
+            std::vector<std::string> names{zEntry};
+            names.insert(names.end(), scope.below.begin(), scope.below.end());
+            for (const Reports::Report& report : reports.all()) {
+                if (report.eKind == Reports::eInformation)
+                    continue;
+                for (const std::string& zName : names)
+                    if (report.zText.find(zName) != std::string::npos)
+                        return true;
+            }
+            return false;
         };
         const Names found = factsOfPackage(*pDamaged, model);
         expectOnlyInScope(found, expected, scope, eDamage, told);

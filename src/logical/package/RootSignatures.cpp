@@ -72,8 +72,8 @@ void reportUnlisted(Part& origin, const std::vector<SharedPtr<Part>>& listed)
     const SharedPtr<Folder> spFolder = origin.folder(false);
     for (const SharedPtr<Part>& spPart : spFolder ? spFolder->partList(true) : std::vector<SharedPtr<Part>>()) {
         if (spPart->contentType() == kzSignatureType && std::ranges::count(listed, spPart) == 0)
-            report::warning(u"The signature part " + spPart->name() +
-                            u" is led to by no relationship of the origin -- skipping it.");
+            report::warning(u"The signature part " + spPart->name() + u" is led to by no relationship of the origin " +
+                            origin.name() + u" -- skipping it.");
     }
 }
 

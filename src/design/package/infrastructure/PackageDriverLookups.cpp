@@ -95,7 +95,8 @@ void PackageDriver::_buildGuidIndex()
     for (const SharedPtr<Part>& spOwner : each(_spRoot->partsByRelationshipType(uri::kzGuid))) {
         const SharedPtr<Part> spGuidPart = findGuidPart(*spOwner);
         if (!spGuidPart) {
-            report::error(u"The GUID part of [" + spOwner->name() + u"] is missing, so it is not found by GUID.");
+            report::error(u"The GUID part [" + spOwner->firstRelationship(uri::kzGuid)->target() + u"] of [" +
+                          spOwner->name() + u"] is missing, so its owner is not found by GUID.");
             continue;
         }
         try {
