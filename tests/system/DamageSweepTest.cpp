@@ -232,31 +232,44 @@ protected:
 
         // What the lock hides is as sound once it is lifted, but for the damage.
         const auto pUnlocked = client::loadDesign(*pBroker, zPath);
+        unlock(*pUnlocked);
+        const Names foundUnlocked = factsOfPackage(*pUnlocked, unlocked);
+        expectOnlyInScope(foundUnlocked, expectedUnlocked, scope, eDamage, told);
+
+        // A save may mend what is damaged, as a missing GUID part by a new GUID, if it tells of it.
+        const auto expectSaved = [&](IDesignPackage& package, const DesignModel& loaded, const Names& before) {
+            const std::string zCopy = directory / "copy.zel";
+            try {
+                client::saveDesign(package, zCopy);
+            } catch (const Exception& failure) {
+                // The writer inflates each entry again, so a save checks the bytes of those left as they were.
+                // Tighten this once it copies them as stored.
+                if (eDamage != eFlippedByte || std::string_view(failure.what()).find(zEntry) == std::string_view::npos)
+                    ADD_FAILURE() << "the save fails: " << failure.what();
+                return;
+            }
+            const auto pAgain = client::loadDesign(*pBroker, zCopy);
+            if (&loaded == &unlocked)
+                unlock(*pAgain);
+            const Names again = factsOfPackage(*pAgain, loaded);
+            for (const std::string& zFact : difference(before, again)) {
+                EXPECT_TRUE(concerns(zFact, scope) && isTrace(zFact) && told()) << "lost in a save: " << zFact;
+            }
+            EXPECT_EQ(difference(again, before), Names{}) << "made up in a save";
+        };
+        expectSaved(*pDamaged, model, found);
+        expectSaved(*pUnlocked, unlocked, foundUnlocked);
+    }
+
+    /// Unlocks the protected component, as far as its damage lets it.
+    void unlock(IDesignPackage& package)
+    {
         try {
-            if (const auto pSecret = own(pUnlocked->URIToAsset(u"/K/secret")))
+            if (const auto pSecret = own(package.URIToAsset(u"/K/secret")))
                 pBroker->requestSecurityService()->unprotectAsset(pSecret.get(), sampleKey().data(),
                                                                   IDesignSecurityService::eUnlock);
         } catch (const Exception&) {
         }
-        expectOnlyInScope(factsOfPackage(*pUnlocked, unlocked), expectedUnlocked, scope, eDamage, told);
-
-        const std::string zCopy = directory / "copy.zel";
-        try {
-            client::saveDesign(*pDamaged, zCopy);
-        } catch (const Exception& failure) {
-            // The writer inflates each entry again, so a save checks the bytes of those left as they were.
-            // Tighten this once it copies them as stored.
-            if (eDamage == eFlippedByte && std::string_view(failure.what()).find(zEntry) != std::string_view::npos)
-                return;
-            ADD_FAILURE() << "the save fails: " << failure.what();
-            return;
-        }
-        const Names again = factsOfPackage(*client::loadDesign(*pBroker, zCopy), model);
-        // A save may mend what is damaged, as a missing GUID part by a new GUID, if it tells of it.
-        for (const std::string& zFact : difference(found, again)) {
-            EXPECT_TRUE(concerns(zFact, scope) && isTrace(zFact) && told()) << "lost in a save: " << zFact;
-        }
-        EXPECT_EQ(difference(again, found), Names{}) << "made up in a save";
     }
 
     DesignModel model;
