@@ -1,5 +1,5 @@
 // Damages each entry of a small design's file in turn, in four ways, and reads what is left. The positions come from
-// one seed, so that a failure can be repeated.
+// one seed, so that a failure can be repeated; to try others, set ZEL_DAMAGE_SEED.
 
 #include "client/zip/RawZip.h"
 #include "system/DesignReading.h"
@@ -7,6 +7,7 @@
 
 #include <zel/design/metadata/Units.h>
 
+#include <cstdlib>
 #include <random>
 
 namespace zel::test {
@@ -294,7 +295,8 @@ TEST_F(DamageSweep, EachEntryLeftOutCutFlippedOrRenamedIsRefusedByNameOrTakesOnl
                   (SignatureValidation{SignatureValidation::eValid, SignatureValidation::eCovered}));
 
     const Entries stored = readZip(zPath);
-    std::minstd_rand random(knSeed);
+    const char* zSeed = std::getenv("ZEL_DAMAGE_SEED");
+    std::minstd_rand random(zSeed ? static_cast<unsigned>(std::stoul(zSeed)) : knSeed);
     const auto below = [&](std::size_t nLimit) { return random() % nLimit; };
     for (const DirectoryEntry& entry : directoryOf(zSound)) {
         const std::string& zBytes = stored.at(entry.zName);
