@@ -306,8 +306,9 @@ TEST_F(DamageSweep, EachEntryLeftOutCutFlippedOrRenamedIsRefusedByNameOrTakesOnl
             editEntry(zPath, entry.zName, std::nullopt);
             expectDamageStaysWhereItLies(readFile(zPath), entry.zName, eLeftOut, entry.zName);
         }
-        if (!zBytes.empty()) {
-            const std::size_t nSize = below(zBytes.size());
+        // Cut to nothing, a metadata part cannot be told from one that holds no members yet.
+        if (zBytes.size() > 1) {
+            const std::size_t nSize = 1 + below(zBytes.size() - 1);
             SCOPED_TRACE(entry.zName + " cut to " + std::to_string(nSize) + " bytes");
             writeFile(zPath, zSound);
             editEntry(zPath, entry.zName, zBytes.substr(0, nSize));
