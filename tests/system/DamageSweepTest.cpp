@@ -42,8 +42,9 @@ bool concerns(const std::string& zFact, const Scope& scope)
         nEnd = std::min(zFact.find(' ', nAt), zFact.size());
         const std::string zWord = zFact.substr(nAt, nEnd - nAt);
         for (const Path& zPath : scope.below) {
+            // A part's own parts, such as its GUID part, or what lies in its assets folder.
             if (zWord == zPath || zWord.starts_with(zPath + (zPath.ends_with('/') ? "" : "/")) ||
-                zWord.starts_with(zPath + ".assets/") || zWord.starts_with(zPath + '.'))
+                zWord.starts_with(zPath + '.'))
                 return true;
         }
         if (std::ranges::count(scope.exactly, zWord) > 0)
@@ -56,8 +57,8 @@ bool concerns(const std::string& zFact, const Scope& scope)
 /// What a damaged element may show in place of what it held: that it fails, or what it left behind in the file.
 bool isTrace(const std::string& zFact)
 {
-    for (const char* zTrace : {" fails to be read", " fail to be read", " cannot be opened",
-                               " by which it is not found", " is a part of nothing", " points at the missing"})
+    for (const char* zTrace : {" fails to be read", " cannot be opened", " by which it is not found",
+                               " is a part of nothing", " points at the missing"})
         if (zFact.find(zTrace) != std::string::npos)
             return true;
     return false;
