@@ -149,6 +149,8 @@ std::vector<std::string> DesignModel::facts() const
             facts.push_back(zPath + " holds " + element.zBytes);
         for (const auto& [zName, nValue] : element.properties)
             facts.push_back(zPath + " has the property " + zName + '=' + std::to_string(nValue));
+        for (const auto& [zName, nUnit] : element.units)
+            facts.push_back(zPath + " has the unit " + zName + '=' + std::to_string(nUnit));
         for (const std::string& zIdentifier : element.references)
             facts.push_back(zPath + " has the reference " + zIdentifier);
     }

@@ -31,6 +31,8 @@ struct DesignModel {
         /// The bytes of a thumbnail that lies outside every component.
         std::optional<std::string> image;
         std::map<std::string, int> properties;
+        /// Of the properties that have one.
+        std::map<std::string, unsigned> units;
         std::set<std::string> references;
         /// Empty until it was asked for.
         std::string zGuid;

@@ -2,6 +2,8 @@
 
 #include "support/PropertyFixture.h"
 
+#include <zel/design/metadata/Units.h>
+
 namespace zel::test {
 namespace {
 
@@ -21,32 +23,66 @@ class Reading {
 public:
     Reading(IDesignPackage& package, const DesignModel& expected) : _package(package), _expected(expected)
     {
-        _readLinks(package, DesignModel::kzPackage);
-        for (const char* zType : kzLinkTypes) {
-            for (const auto& pComponent : eachOwned(package.findRelatedComponentByType(zType)))
-                found.links.insert({DesignModel::kzPackage, zType, pComponent->URI().utf8()});
-        }
-        for (const auto& pComponent : eachOwned(package.enumerateComponents()))
-            _readFolder(*pComponent, _readAsset(*pComponent, DesignModel::eComponent));
+        _tolerate("/", [&] { _readLinks(package, DesignModel::kzPackage); });
+        _tolerate("/", [&] {
+            for (const char* zType : kzLinkTypes) {
+                for (const auto& pComponent : eachOwned(package.findRelatedComponentByType(zType)))
+                    found.links.insert({DesignModel::kzPackage, zType, pComponent->URI().utf8()});
+            }
+        });
+        _tolerate("/", [&] {
+            for (const auto& pComponent : eachOwned(package.enumerateComponents()))
+                _readFolder(*pComponent, _readAsset(*pComponent, DesignModel::eComponent));
+        });
     }
 
     DesignModel found;
+    /// The elements that could not be read, one a line.
+    std::vector<std::string> failures;
+    /// The components that cannot tell whether they are protected.
+    std::vector<Path> unsure;
 
 private:
+    /// Notes an element that fails to be read, in place of what it would have shown.
+    template <class Action>
+    void _tolerate(const Path& zPath, Action action)
+    {
+        try {
+            action();
+        } catch (const Exception&) {
+            failures.push_back(zPath + " fails to be read");
+        }
+    }
+
     void _readFolder(IDesignFolder& folder, const Path& zPath)
     {
-        for (const auto& pResource : eachOwned(folder.enumerateResources())) {
-            const Path zResource = _readAsset(*pResource, DesignModel::eResource);
-            if (!found.isLocked(zResource) && pResource->type() != u"application/xml")
-                found.elements.at(zResource).zBytes = readResource(*pResource);
-        }
-        for (const auto& pSegment : eachOwned(folder.enumerateSegments()))
-            _readFolder(*pSegment, _readAsset(*pSegment, DesignModel::eSegment));
-        for (const auto& pFolder : eachOwned(folder.enumerateFolders())) {
-            const Path zFolder = found.childOf(zPath, pFolder->name().utf8());
-            found.elements[zFolder] = {DesignModel::eFolder};
-            _readFolder(*pFolder, zFolder);
-        }
+        _tolerate(zPath, [&] {
+            for (const auto& pResource : eachOwned(folder.enumerateResources())) {
+                const Path zResource = _readAsset(*pResource, DesignModel::eResource);
+                if (!found.isLocked(zResource) && pResource->type() != u"application/xml")
+                    _tolerate(zResource, [&] { found.elements.at(zResource).zBytes = _readBytes(*pResource); });
+            }
+        });
+        _tolerate(zPath, [&] {
+            for (const auto& pSegment : eachOwned(folder.enumerateSegments()))
+                _readFolder(*pSegment, _readAsset(*pSegment, DesignModel::eSegment));
+        });
+        _tolerate(zPath, [&] {
+            for (const auto& pFolder : eachOwned(folder.enumerateFolders())) {
+                const Path zFolder = found.childOf(zPath, pFolder->name().utf8());
+                found.elements[zFolder] = {DesignModel::eFolder};
+                _readFolder(*pFolder, zFolder);
+            }
+        });
+    }
+
+    std::string _readBytes(IDesignResource& resource)
+    {
+        const auto pReader = own(resource.createDataReader());
+        if (pReader && pReader->open())
+            return core::io::readToEnd(*pReader);
+        failures.push_back(resource.URI().utf8() + " cannot be opened");
+        return {};
     }
 
     Path _readAsset(IDesignAsset& asset, DesignModel::teKind eKind)
@@ -56,18 +92,27 @@ private:
         const bool bExpected = expected != _expected.elements.end();
 
         DesignModel::Element& element = found.elements[zPath] = {eKind};
-        if (eKind == DesignModel::eComponent && asset.isProtected())
-            element.eProtection =
-                bExpected && _expected.isLocked(zPath) ? DesignModel::eLocked : DesignModel::eUnlocked;
+        // A component that cannot tell whether it is protected is read as locked, and said to be neither.
+        bool bKnown = eKind != DesignModel::eComponent;
+        element.eProtection = bKnown ? DesignModel::ePlain : DesignModel::eLocked;
+        _tolerate(zPath, [&] {
+            if (!bKnown && !asset.isProtected())
+                element.eProtection = DesignModel::ePlain;
+            else if (!bKnown && !(bExpected && _expected.isLocked(zPath)))
+                element.eProtection = DesignModel::eUnlocked;
+            bKnown = true;
+        });
+        if (!bKnown)
+            unsure.push_back(zPath);
         if (bExpected && !expected->second.zGuid.empty())
-            element.zGuid = _guidOf(asset, expected->second.zGuid);
+            _tolerate(zPath, [&] { element.zGuid = _guidOf(asset, expected->second.zGuid); });
 
         if (found.isLocked(zPath))
-            EXPECT_TRUE(asset.isProtected()) << zPath << " was stored in the clear";
+            _tolerate(zPath, [&] { EXPECT_TRUE(asset.isProtected()) << zPath << " was stored in the clear"; });
         else
-            _readMetadata(asset, element);
-        _readThumbnail(asset, zPath);
-        _readLinks(asset, zPath);
+            _tolerate(zPath, [&] { _readMetadata(asset, element); });
+        _tolerate(zPath, [&] { _readThumbnail(asset, zPath); });
+        _tolerate(zPath, [&] { _readLinks(asset, zPath); });
         return zPath;
     }
 
@@ -85,8 +130,11 @@ private:
     static void _readMetadata(IDesignAsset& asset, DesignModel::Element& element)
     {
         if (IDataFrontEnd::mapped(&asset, IDataFrontEnd::eUserXML)) {
-            for (const auto& pProperty : eachOwned(asset.enumerateProperties()))
+            for (const auto& pProperty : eachOwned(asset.enumerateProperties())) {
                 element.properties[pProperty->name().utf8()] = get<int>(*pProperty);
+                if (pProperty->unit() != data::kNoUnit)
+                    element.units[pProperty->name().utf8()] = pProperty->unit();
+            }
         }
         for (const auto& pReference : eachOwned(asset.enumerateReferences()))
             element.references.insert(pReference->identifier().utf8());
@@ -96,7 +144,7 @@ private:
     {
         const auto pThumbnail = own(asset.thumbnail());
         if (pThumbnail && pThumbnail->URI().startsWith(u"/thumbnails/"))
-            found.elements.at(zPath).image = readResource(*pThumbnail);
+            found.elements.at(zPath).image = _readBytes(*pThumbnail);
         else if (pThumbnail)
             found.links.insert({zPath, DesignModel::kzThumbnail, pThumbnail->URI().utf8()});
     }
@@ -127,10 +175,12 @@ private:
     const DesignModel& _expected;
 };
 
-/// Whether a part is an asset of the model, or one that the asset needs.
+/// Whether a part is an asset of the model, one that the asset needs, or one of the package's properties and
+/// signatures.
 bool isAccountedFor(const Path& zPart, const DesignModel& model)
 {
-    if (model.elements.contains(zPart) || zPart.starts_with("/thumbnails/") || zPart == "/package.guid")
+    if (model.elements.contains(zPart) || zPart.starts_with("/thumbnails/") || zPart == "/package.guid" ||
+        zPart == "/docProps/core.xml" || zPart.starts_with("/package/services/digital-signature/"))
         return true;
 
     const auto owner = model.elements.find(zPart.substr(0, zPart.rfind('.')));
@@ -144,9 +194,13 @@ bool isAccountedFor(const Path& zPart, const DesignModel& model)
 void addLeftovers(Names& facts, Root& root, const DesignModel& model)
 {
     const auto addDangling = [&](logical::package::RelationshipSource& source) {
-        for (const auto& spRelationship : source.relationshipList()) {
-            if (!root.part(spRelationship->target()))
-                facts.push_back((source.name() + u" points at the missing " + spRelationship->target()).utf8());
+        try {
+            for (const auto& spRelationship : source.relationshipList()) {
+                if (!root.part(spRelationship->target()))
+                    facts.push_back((source.name() + u" points at the missing " + spRelationship->target()).utf8());
+            }
+        } catch (const Exception&) {
+            facts.push_back(source.name().utf8() + " fails to be read");
         }
     };
     addDangling(root);
@@ -170,12 +224,22 @@ std::string difference(const Names& left, const Names& right, const std::string&
 
 } // namespace
 
+Names factsOf(IDesignPackage& package, const DesignModel& expected)
+{
+    const Reading reading(package, expected);
+    Names found = reading.found.facts();
+    for (const Path& zPath : reading.unsure)
+        std::erase(found, zPath + " is a protected component");
+    found.insert(found.end(), reading.failures.begin(), reading.failures.end());
+    addLeftovers(found, *driverOf(package).logicalRoot(), expected);
+    std::ranges::sort(found);
+    return found;
+}
+
 testing::AssertionResult matches(IDesignPackage& package, const DesignModel& model)
 {
     const Names expected = model.facts();
-    Names found = Reading(package, model).found.facts();
-    addLeftovers(found, *driverOf(package).logicalRoot(), model);
-    std::ranges::sort(found);
+    const Names found = factsOf(package, model);
 
     if (found == expected)
         return testing::AssertionSuccess();

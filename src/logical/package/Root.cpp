@@ -48,7 +48,15 @@ bool Root::isRoot() const
 PartEnumeration* Root::partsByRelationshipType(const WideString& zType)
 {
     std::vector<SharedPtr<Part>> parts = partList(true);
-    std::erase_if(parts, [&](const SharedPtr<Part>& spPart) { return !spPart->firstRelationship(zType); });
+    std::erase_if(parts, [&](const SharedPtr<Part>& spPart) {
+        try {
+            return !spPart->firstRelationship(zType);
+        } catch (const IOException& failure) {
+            report::error(u"The relationships of " + spPart->name() +
+                          u" cannot be read, so a search by type passes it: " + WideString(failure.what()));
+            return true;
+        }
+    });
     return veltrix::platform::enumerate(std::move(parts));
 }
 

@@ -7,6 +7,7 @@
 #include <zel/logical/datasource/DataSourceSet.h>
 #include <zel/logical/package/Root.h>
 
+#include <algorithm>
 #include <unordered_set>
 
 namespace zel::logical::package {
@@ -69,6 +70,18 @@ SharedPtr<ISignature> readSignature(const SharedPtr<Part>& spPart, IProvider* pP
     return nullptr;
 }
 
+/// Reports each signature part below the origin's folder that no relationship of the origin leads to, as when the
+/// origin has lost its relationships part.
+void reportUnlisted(Part& origin, const std::vector<SharedPtr<Part>>& listed)
+{
+    const SharedPtr<Folder> spFolder = origin.folder(false);
+    for (const SharedPtr<Part>& spPart : spFolder ? spFolder->partList(true) : std::vector<SharedPtr<Part>>()) {
+        if (spPart->contentType() == Root::kzSignatureType && std::ranges::count(listed, spPart) == 0)
+            report::warning(u"The signature part " + spPart->name() + u" is led to by no relationship of the origin " +
+                            origin.name() + u" -- skipping it.");
+    }
+}
+
 SharedPtr<Folder> subFolder(Folder& parent, const WideString& zName)
 {
     const SharedPtr<Folder> spFound = parent.folder(zName);
@@ -109,7 +122,9 @@ IEnumeration<SharedPtr<ISignature>>* Root::signatures()
     std::vector<SharedPtr<ISignature>> signatures;
     if (const SharedPtr<Part> spOrigin = findDSOriginPart(false)) {
         const SharedPtr<IProvider> spProvider = cryptoProvider();
-        for (const SharedPtr<Part>& spPart : targetsOf(*spOrigin, uri::kzSignature, *this, true)) {
+        const std::vector<SharedPtr<Part>> parts = targetsOf(*spOrigin, uri::kzSignature, *this, true);
+        reportUnlisted(*spOrigin, parts);
+        for (const SharedPtr<Part>& spPart : parts) {
             if (SharedPtr<ISignature> spSignature = readSignature(spPart, spProvider.get(), _pTraceSink))
                 signatures.push_back(std::move(spSignature));
             else

@@ -35,4 +35,38 @@ Entries readZip(const std::string& zPath)
     return entries;
 }
 
+std::vector<DirectoryEntry> directoryOf(const std::string& zFile)
+{
+    const auto field = [&](std::size_t nAt, int nBytes = 2) {
+        std::size_t nValue = 0;
+        for (int n = nBytes - 1; n >= 0; --n)
+            nValue = nValue << 8 | static_cast<unsigned char>(zFile.at(nAt + n));
+        return nValue;
+    };
+    std::vector<DirectoryEntry> entries;
+    const std::size_t nEntries = field(zFile.size() - 12);
+    for (std::size_t nAt = field(zFile.size() - 6, 4); entries.size() < nEntries;) {
+        const std::size_t nNameSize = field(nAt + 28), nLocal = field(nAt + 42, 4);
+        entries.push_back({zFile.substr(nAt + 46, nNameSize), nAt + 46,
+                           nLocal + 30 + field(nLocal + 26) + field(nLocal + 28), field(nAt + 20, 4)});
+        nAt += 46 + nNameSize + field(nAt + 30) + field(nAt + 32);
+    }
+    return entries;
+}
+
+void editEntry(const std::string& zPath, const std::string& zName, const std::optional<std::string>& zNewBytes)
+{
+    zip_t* pZip = zip_open(zPath.c_str(), 0, nullptr);
+    ASSERT_TRUE(pZip) << zPath;
+    const zip_int64_t nEntry = zip_name_locate(pZip, zName.c_str(), 0);
+    ASSERT_GE(nEntry, 0) << zName;
+    if (zNewBytes) {
+        zip_source_t* pSource = zip_source_buffer(pZip, zNewBytes->data(), zNewBytes->size(), 0);
+        EXPECT_EQ(zip_file_replace(pZip, static_cast<zip_uint64_t>(nEntry), pSource, 0), 0);
+    } else {
+        EXPECT_EQ(zip_delete(pZip, static_cast<zip_uint64_t>(nEntry)), 0);
+    }
+    EXPECT_EQ(zip_close(pZip), 0);
+}
+
 } // namespace zel::test

@@ -361,6 +361,20 @@ TEST_F(DataFrontEnd, DamagedDocumentsAreReportedByPartAndMarkedIncomplete)
     EXPECT_FALSE(IDataFrontEnd::incomplete(component().get(), eUserXML));
 }
 
+TEST_F(DataFrontEnd, AMemberThatTheDocumentEndsInIsLeftOut)
+{
+    const std::string zSound = inRoot(R"(<Table id="t"><String id="p">seen</String><Int32 id="q">7</Int32></Table>)");
+    for (const std::string_view zEnd : {R"(<Int32 id="q">)", R"(<Int32 id="q">7</I)"}) {
+        SCOPED_TRACE(zEnd);
+        storeMetadata(zSound.substr(0, zSound.find(zEnd) + zEnd.size()));
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(get(*component(), u"q"), u"absent");
+        EXPECT_EQ(get(*component(), u"p"), u"seen");
+        testing::internal::GetCapturedStderr();
+        pPackage = client::createDesign(*pBroker);
+    }
+}
+
 TEST_F(DataFrontEnd, HostileDocumentsNeverThrowAndWhatWasNotReadWholeKeepsItsBytes)
 {
     const std::string zSound = inRoot(

@@ -50,7 +50,8 @@ public:
     const WideString& name() const override;
     bool isRoot() const override;
 
-    /// The parts that own a relationship of the type. The caller deletes the enumeration.
+    /// The parts that own a relationship of the type. A part whose relationships cannot be read is reported and passed.
+    /// The caller deletes the enumeration.
     virtual PartEnumeration* partsByRelationshipType(const WideString& zType);
 
     /// Starts a new, empty package.

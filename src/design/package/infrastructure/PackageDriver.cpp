@@ -117,6 +117,9 @@ void PackageDriver::_prepareGuid()
         report::error(u"The package GUID part [" + _pGuid->part()->name() + u"] holds no UUID and is saved as it is.");
         return;
     }
+    const auto spLink = _spRoot && !_pGuid->isLoaded() ? _spRoot->firstRelationship(uri::kzGuid) : nullptr;
+    if (spLink && !_pGuid->exists(_spRoot.get()))
+        report::error(u"The package GUID part [" + spLink->target() + u"] is missing, so the package gets a new GUID.");
     _pGuid->guid(_spRoot.get());
 }
 

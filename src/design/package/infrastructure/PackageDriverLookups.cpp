@@ -96,10 +96,18 @@ void PackageDriver::_buildGuidIndex()
         return;
     for (const SharedPtr<Part>& spOwner : each(_spRoot->partsByRelationshipType(uri::kzGuid))) {
         const SharedPtr<Part> spGuidPart = findGuidPart(*spOwner);
+        if (!spGuidPart) {
+            report::error(u"The GUID part [" + spOwner->firstRelationship(uri::kzGuid)->target() + u"] of [" +
+                          spOwner->name() + u"] is missing, so its owner is not found by GUID.");
+            continue;
+        }
         try {
-            const std::optional<ZELUUID> guid = spGuidPart ? readGuid(spGuidPart) : std::nullopt;
-            if (!guid)
+            const std::optional<ZELUUID> guid = readGuid(spGuidPart);
+            if (!guid) {
+                report::error(u"The GUID part [" + spGuidPart->name() +
+                              u"] holds no UUID, so its owner is not found by GUID.");
                 continue;
+            }
             if (const std::vector<WideString> others = _findGuid(*guid); !others.empty()) {
                 report::error(u"The GUID part [" + spGuidPart->name() + u"] holds the GUID of [" + others.front() +
                               u"] as well, so a lookup by GUID answers with one of them.");

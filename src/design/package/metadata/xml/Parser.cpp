@@ -120,6 +120,18 @@ void Parser::endElement(std::string_view)
         _stack.back().bHadChild = true;
 }
 
+void Parser::dropUnfinished()
+{
+    while (!_stack.empty()) {
+        const Frame frame = _stack.back();
+        _stack.pop_back();
+        if (frame.bDeclared && !isSet(frame.eElement) && !_stack.empty()) {
+            _withdraw(frame.nRecord);
+            _bLeftOut = true;
+        }
+    }
+}
+
 void Parser::characters(std::string_view zText)
 {
     if (_nSkipDepth == 0 && !_stack.empty() && !isSet(_stack.back().eElement))
@@ -277,6 +289,7 @@ Parser::Refusal Parser::_declare(const Definition& definition, std::u16string_vi
 
     const Entity item = definition.create(_store, zName);
     frame.nRecord = item.offset();
+    frame.bDeclared = true;
     _attach(item, frame);
     if (!definition.zBase.empty() && !inherit(_store, item.offset(), definition.zBase, _reading.allowance())) {
         _withdraw(item.offset());

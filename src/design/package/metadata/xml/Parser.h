@@ -26,6 +26,10 @@ public:
     /// An element, or a value, was refused, so that the records lack what the document holds.
     bool hasLeftOut() const { return _bLeftOut; }
 
+    /// For a document that ends before its elements do: the items that it made and did not finish go, since what
+    /// they hold is unknown. The sets that hold them keep what came before.
+    void dropUnfinished();
+
 private:
     using Attributes = core::xml::XMLAttributes;
 
@@ -42,6 +46,8 @@ private:
         bool bInValue = false; ///< It lies inside a nested property.
         /// It restates an array or map from elsewhere, whose content goes if it brings its own.
         bool bReplaces = false;
+        /// It made its item.
+        bool bDeclared = false;
     };
 
     Refusal _start(const ElementRow& row, const Attributes& attributes, Frame& frame);

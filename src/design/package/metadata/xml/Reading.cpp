@@ -68,8 +68,10 @@ Reading::Outcome Reading::read(IDataReader& reader, Offset nInclude)
     const bool bEmpty = !reader.hasMore();
     const bool bWellFormed = bEmpty || xml.parseDocument(reader);
     reader.close();
-    if (!bWellFormed)
+    if (!bWellFormed) {
         message("error : " + xml.error());
+        parser.dropUnfinished();
+    }
 
     if (parser.isForeign())
         return Outcome::eForeign;

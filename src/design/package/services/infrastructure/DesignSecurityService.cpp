@@ -369,11 +369,25 @@ void DesignSecurityService::_prepareLockedComponent(BoundaryComponent& component
     // The contents are committed already. With this, every change shows in a part.
     data::IDataFrontEnd::commit(&component);
 
-    const PartList parts = protectableParts(component);
+    PartList parts;
+    try {
+        parts = protectableParts(component);
+    } catch (const Exception& failure) {
+        // Contents that cannot be listed were never loaded, so none of them can have changed.
+        if (!dynamic_cast<const IOException*>(&failure) && !dynamic_cast<const SideEffectException*>(&failure))
+            throw;
+        report::warning(component.URI() + u" is saved as stored, since its contents cannot be listed: " +
+                        WideString(failure.what()));
+        return;
+    }
     std::unordered_set<const Part*> metadata;
     for (const SharedPtr<Part>& spPart : parts) {
-        for (const SharedPtr<Part>& spMetadata : metadataParts(*spPart))
-            metadata.insert(spMetadata.get());
+        // A part whose relationships cannot be read has no metadata that could have been changed.
+        try {
+            for (const SharedPtr<Part>& spMetadata : metadataParts(*spPart))
+                metadata.insert(spMetadata.get());
+        } catch (const IOException&) {
+        }
     }
 
     for (const SharedPtr<Part>& spPart : parts) {
