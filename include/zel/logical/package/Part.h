@@ -40,8 +40,8 @@ public:
     SharedPtr<datasource::IDataSource> dataSourceForSave() override;
 
     /// The source that the part holds as it stands, empty when there is none. It is never decrypted: a protected part
-    /// holds its stored bytes until the first `dataSource` or `size` decrypts them, and the plain ones from then on.
-    /// Takes no lock of the protection, so it is safe on any thread and under any lock.
+    /// holds its stored bytes until they are first decrypted, as `dataSource` does, and the plain ones from then on.
+    /// Safe on any thread; it takes no lock of the protection, so it never waits for a transform.
     SharedPtr<datasource::IDataSource> currentSource() { return IDataSourceOwner::dataSource(); }
 
     void setModified() override;
