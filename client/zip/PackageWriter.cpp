@@ -100,7 +100,7 @@ void PackageWriter::_addPart(Part& part, const std::string& zEntryName)
         return _zip.copy(zEntryName, spStored->archive(), spStored->entry());
 
     // What a part derives for saving is compressed already.
-    const bool bPlain = spSource == part.IDataSourceOwner::dataSource();
+    const bool bPlain = spSource == part.currentSource();
     const bool bDeflate = bPlain && nMode != eStore && spSource->size() >= knWorthDeflating;
     _zip.add(zEntryName, nMode, bDeflate, [this, spSource, spPart = part.sharedFromThis()] {
         const SharedPtr<IDataReader> spReader = spSource->reader();

@@ -141,14 +141,14 @@ SharedPtr<IDataSource> Part::dataSource()
     const Mutex::ScopedLock lock(_protectionMutex);
     if (_loadPasswordPart())
         _prepareDataSourceforAccess();
-    return IDataSourceOwner::dataSource();
+    return currentSource();
 }
 
 SharedPtr<IDataSource> Part::dataSourceForSave()
 {
     const Mutex::ScopedLock lock(_protectionMutex);
     // Only a part with a binding is ever decrypted, so stored bytes go out again without a look at the descriptor.
-    const SharedPtr<IDataSource> spOwn = IDataSourceOwner::dataSource();
+    const SharedPtr<IDataSource> spOwn = currentSource();
     if (!_pPwdPart || !_bPlain)
         return spOwn;
     if (!_spPartKey)
@@ -208,7 +208,7 @@ void Part::setKey(const SharedPtr<IKey>& spPartKey)
 bool Part::checkKey(const IKey& key)
 {
     const Mutex::ScopedLock lock(_protectionMutex);
-    const SharedPtr<IDataSource> spStored = IDataSourceOwner::dataSource();
+    const SharedPtr<IDataSource> spStored = currentSource();
     if (!_loadPasswordPart() || _bPlain || isEmpty(spStored))
         return false;
     _decrypt(*spStored, makeShared<DiscardingSource>(), key);
@@ -306,7 +306,7 @@ void Part::_prepareDataSourceforAccess()
     if (!_spPartKey)
         raise<Exception>(kNoKeyToAccess, namedIn(_zName));
 
-    if (const SharedPtr<IDataSource> spStored = IDataSourceOwner::dataSource(); !isEmpty(spStored)) {
+    if (const SharedPtr<IDataSource> spStored = currentSource(); !isEmpty(spStored)) {
         const SharedPtr<IDataSource> spPlain = workingSource(*this, kNoSetToAccess);
         spPlain->markSecret();
         _decrypt(*spStored, spPlain, *_spPartKey);

@@ -155,8 +155,8 @@ void PasswordPartBinding::_create(Part& dataPart)
 
 void PasswordPartBinding::_readEncryptionInfo(Part& passwordPart)
 {
-    // The bytes as they stand: a password part that claims to be protected must not start a chain of lookups.
-    const SharedPtr<datasource::IDataSource> spSource = passwordPart.IDataSourceOwner::dataSource();
+    // A password part that claims to be protected must not start a chain of lookups.
+    const SharedPtr<datasource::IDataSource> spSource = passwordPart.currentSource();
     const SharedPtr<IDataReadStream> spReader = spSource ? spSource->reader() : nullptr;
     PasswordPartXML descriptor;
     const WideString zNamed = namedIn(passwordPart.name());

@@ -39,6 +39,11 @@ public:
     /// The bytes that a back end stores. A protected part that was written to is encrypted anew on every call.
     SharedPtr<datasource::IDataSource> dataSourceForSave() override;
 
+    /// The source that the part holds as it stands, empty when there is none. It is never decrypted: a protected part
+    /// holds its stored bytes until they are first decrypted, as `dataSource` does, and the plain ones from then on.
+    /// Safe on any thread; it takes no lock of the protection, so it never waits for a transform.
+    SharedPtr<datasource::IDataSource> currentSource() { return IDataSourceOwner::dataSource(); }
+
     void setModified() override;
 
     /// Of the bytes to read; for a protected part that lacks its key, of the stored ones.

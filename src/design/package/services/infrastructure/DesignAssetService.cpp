@@ -431,9 +431,8 @@ void DesignAssetService::detachAsset(IDesignFolder* pIFolder, IDesignAsset* pIAs
 
 void DesignAssetService::prepare(AbstractBoundary* pAsset)
 {
-    // The source as it stands: the part's own `dataSource` would decrypt it.
     const SharedPtr<Part> spPart = partOf(*pAsset);
-    const auto spSource = spPart->IDataSourceOwner::dataSource();
+    const auto spSource = spPart->currentSource();
     if (spSource && spSource->isBusy())
         raise<PreconditionException>(kOpenStream, spPart->name() + u'\n');
 

@@ -84,6 +84,10 @@ void DesignComponentService::destroyComponent(IDesignComponent* pIComponent)
         innerDestroyComponent(pComponent);
 }
 
+constexpr Message infrastructure::kComponentBusy{
+    "This component is already in a state that does not permit this operation.",
+    "zel::DesignComponentService::innerDestroyComponent", kzSource, 4};
+
 void DesignComponentService::innerDestroyComponent(BoundaryComponent* pComponent)
 {
     destroyElement(*pComponent);

@@ -209,6 +209,10 @@ IDesignResourceEnumeration* DesignResourceService::innerEnumerateResourcesByType
     return enumerateBoundaries<BoundaryResource>(pFolder->package(), std::move(nodes));
 }
 
+constexpr Message infrastructure::kResourceBusy{
+    "This Resource is already in a state that does not permit this operation.",
+    "zel::DesignResourceService::innerDestroyResource", kzSource, 777};
+
 void DesignResourceService::innerDestroyResource(BoundaryResource* pResource)
 {
     // A thumbnail that was replaced has lost its node, but its part stays until it is destroyed.
@@ -247,6 +251,9 @@ IDesignFolderEnumeration* DesignResourceService::innerEnumerateFolders(AbstractB
 {
     return enumerateBoundaries<BoundaryFolder>(pParent->package(), FolderContents(*pParent).folders());
 }
+
+constexpr Message infrastructure::kFolderBusy{"This Folder is already in a state that does not permit this operation.",
+                                              "zel::DesignResourceService::innerDestroyFolder", kzSource, 1161};
 
 void DesignResourceService::innerDestroyFolder(AbstractBoundary* pFolder)
 {

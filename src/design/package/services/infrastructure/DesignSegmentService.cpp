@@ -85,6 +85,10 @@ BoundarySegment* DesignSegmentService::innerCreateSegment(AbstractBoundary* pFol
                                         creation.finish(spSegment, *pFolder->handle(), descriptor::kFolderToSegment));
 }
 
+constexpr Message infrastructure::kSegmentBusy{
+    "This Segment is already in a state that does not permit this operation.",
+    "zel::DesignSegmentService::innerDestroySegment", kzSource, 3};
+
 void DesignSegmentService::innerDestroySegment(BoundarySegment* pSegment)
 {
     destroyElement(*pSegment);

@@ -19,18 +19,6 @@ namespace {
 using logical::package::Part;
 using logical::package::Relationship;
 
-constexpr const char* kzResourceService = "src/design/package/services/infrastructure/DesignResourceService";
-constexpr Message kComponentBusy{"This component is already in a state that does not permit this operation.",
-                                 "zel::DesignComponentService::innerDestroyComponent",
-                                 "src/design/package/services/infrastructure/DesignComponentService", 4};
-constexpr Message kSegmentBusy{"This Segment is already in a state that does not permit this operation.",
-                               "zel::DesignSegmentService::innerDestroySegment",
-                               "src/design/package/services/infrastructure/DesignSegmentService", 3};
-constexpr Message kResourceBusy{"This Resource is already in a state that does not permit this operation.",
-                                "zel::DesignResourceService::innerDestroyResource", kzResourceService, 777};
-constexpr Message kFolderBusy{"This Folder is already in a state that does not permit this operation.",
-                              "zel::DesignResourceService::innerDestroyFolder", kzResourceService, 1161};
-
 const Message& busyMessage(const AbstractBoundary& element)
 {
     switch (element.asset() ? element.asset()->elementType() : RelationshipDescriptor::eFolder) {

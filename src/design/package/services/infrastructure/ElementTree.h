@@ -71,6 +71,13 @@ private:
     std::deque<StateClaim> _claims;
 };
 
+/// What a claim raises for an element of a tree that another operation is destroying or moving. Each is defined beside
+/// the operation that destroys such an element.
+extern const Message kComponentBusy;
+extern const Message kSegmentBusy;
+extern const Message kResourceBusy;
+extern const Message kFolderBusy;
+
 /// A boundary of the class that suits the bound node of a component, segment, folder or resource.
 std::unique_ptr<AbstractBoundary> makeBoundary(PackageDriver& driver, const SharedPtr<Node::Handle>& spNode);
 

@@ -95,7 +95,7 @@ bool Signature::initialize(const SharedPtr<Part>& spPart, IProvider* pProvider, 
     _pSink = pSink;
 
     // A signature part is never decrypted: what was signed can be checked without any key.
-    const SharedPtr<datasource::IDataSource> spSource = spPart->dataSourceForSave();
+    const SharedPtr<datasource::IDataSource> spSource = spPart->currentSource();
     const SharedPtr<IDataReadStream> spReader = spSource ? spSource->reader() : nullptr;
     if (!spReader)
         return false;
