@@ -3,6 +3,8 @@
 
 #include <zel/logical/datasource/CompressionReader.h>
 
+#include <new>
+
 namespace zel::logical::datasource {
 namespace {
 
@@ -10,6 +12,7 @@ constexpr const char* kzPath = "src\\logical\\datasource\\CompressUtils";
 constexpr const char* kzConstructor = "zel::logical::datasource::CompressionReader::CompressionReader";
 constexpr Message kNoEngine{"Failed to initialize compression library", kzConstructor, kzPath, 237};
 constexpr Message kNoReader{"Failed to read the data to compress", kzConstructor, kzPath, 245};
+constexpr Message kNoMemory{"Memory allocation failed", kzConstructor, kzPath, 240};
 constexpr Message kEngineFailed{"Error occured while compressing data",
                                 "zel::logical::datasource::CompressionReader::_readAhead", kzPath, 393};
 
@@ -18,7 +21,12 @@ constexpr std::size_t knChunk = 65536;
 
 SharedPtr<IDataReader> borrowReader(const SharedPtr<IDataSource>& spSource)
 {
-    SharedPtr<IDataReader> spReader = spSource ? spSource->reader() : nullptr;
+    SharedPtr<IDataReader> spReader;
+    try {
+        spReader = spSource ? spSource->reader() : nullptr;
+    } catch (const std::bad_alloc&) {
+        raise<MemoryException>(kNoMemory);
+    }
     if (spSource && !spReader)
         raise<Exception>(kNoReader);
     return spReader;
@@ -39,10 +47,14 @@ CompressionReader::CompressionReader(SharedPtr<IDataReader> spReader, unsigned n
 {
     if (!_spReader)
         return;
-    _pDeflater = Deflater::make(nMode);
+    try {
+        _pDeflater = Deflater::make(nMode);
+        _pChunk = std::make_unique_for_overwrite<char[]>(knChunk);
+    } catch (const std::bad_alloc&) {
+        raise<MemoryException>(kNoMemory);
+    }
     if (!_pDeflater)
         raise<Exception>(kNoEngine);
-    _pChunk = std::make_unique_for_overwrite<char[]>(knChunk);
 }
 
 CompressionReader::~CompressionReader() = default;

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <limits>
+#include <new>
 
 #define ZLIB_CONST
 #include <zlib.h>
@@ -13,6 +14,7 @@ constexpr const char* kzPath = "src\\logical\\datasource\\CompressUtils";
 constexpr const char* kzConstructor = "zel::logical::datasource::DecompressionWriter::DecompressionWriter";
 constexpr const char* kzWrite = "zel::logical::datasource::DecompressionWriter::write";
 constexpr Message kNoEngine{"Failed to initialize decompression library", kzConstructor, kzPath, 59};
+constexpr Message kNoMemory{"Memory allocation failed", kzConstructor, kzPath, 57};
 constexpr Message kNoWriter{"Failed to commit Decompressed data", kzConstructor, kzPath, 67};
 constexpr Message kTargetRefused{"Failed to commit Decompressed data", kzWrite, kzPath, 141};
 constexpr Message kDamaged{"Error occured while compressing data", kzWrite, kzPath, 153};
@@ -34,10 +36,14 @@ DecompressionWriter::DecompressionWriter(const SharedPtr<IDataSource>& spTarget)
 {
     if (!spTarget)
         return;
-    _pInflater = std::make_unique<_Inflater>();
-    if (inflateInit2(&_pInflater->stream, -MAX_WBITS) != Z_OK)
-        raise<Exception>(kNoEngine);
-    _spWriter = spTarget->writer();
+    try {
+        _pInflater = std::make_unique<_Inflater>();
+        if (inflateInit2(&_pInflater->stream, -MAX_WBITS) != Z_OK)
+            raise<Exception>(kNoEngine);
+        _spWriter = spTarget->writer();
+    } catch (const std::bad_alloc&) {
+        raise<MemoryException>(kNoMemory);
+    }
     if (!_spWriter)
         raise<Exception>(kNoWriter);
 }

@@ -1,4 +1,5 @@
 #include "logical/datasource/Sources.h"
+#include "logical/package/FailingAllocation.h"
 #include "support/Bytes.h"
 #include "support/Reports.h"
 #include "support/ScratchDirectory.h"
@@ -119,6 +120,28 @@ TEST_F(Compression, FailuresAreExceptions)
     const FileSizeLimit limit(1000);
     EXPECT_TRUE(throws<Exception>([&] { writer.writeAll(zCompressed.data(), zCompressed.size()); },
                                   "Failed to commit Decompressed data"));
+}
+
+TEST_F(Compression, RunningOutOfMemoryIsAMemoryException)
+{
+    const auto spSource = sourceOf("abc");
+    const auto spTarget = memory.createDataSource();
+    for (const unsigned nMode : {eFastest, eNormal}) {
+        bool bMade = false;
+        for (long nAllocations = 0; !bMade && nAllocations < 100; ++nAllocations) {
+            tnAllocationsBeforeFailure = nAllocations;
+            try {
+                const CompressionReader reader(spSource, nMode);
+                const DecompressionWriter writer(spTarget);
+                bMade = true;
+            } catch (const MemoryException&) {
+            } catch (const std::bad_alloc&) {
+                ADD_FAILURE() << "mode " << nMode << ", allocation " << nAllocations;
+            }
+            tnAllocationsBeforeFailure = -1;
+        }
+        EXPECT_TRUE(bMade) << nMode;
+    }
 }
 
 } // namespace zel::test
