@@ -18,10 +18,10 @@ namespace {
 
 /// Creations under a tag take turns, so that a tag that is free when it is looked at is still free when it is taken.
 /// It comes before every other lock of the driver.
-Mutex::ScopedLock lockTags()
+Mutex::HandedLock lockTags()
 {
     static Mutex tagsMutex;
-    return Mutex::ScopedLock(tagsMutex);
+    return Mutex::HandedLock(tagsMutex);
 }
 
 } // namespace

@@ -225,7 +225,9 @@ Part::Protection componentProtection(Part& own, const PartList& parts)
     std::map<std::pair<teCipher, teCipherMode>, std::size_t> votes;
     for (const Part::Protection& protection : named)
         ++votes[kind(protection)];
-    const std::size_t nMost = std::ranges::max(votes | std::views::values);
+    std::size_t nMost = 0;
+    for (const auto& [cipher, nVotes] : votes)
+        nMost = std::max(nMost, nVotes);
     return *std::ranges::find_if(named, [&](const auto& protection) { return votes[kind(protection)] == nMost; });
 }
 
