@@ -30,6 +30,31 @@ Names entriesOf(const std::string& zPath)
     return entries;
 }
 
+/// Puts other bytes in an entry of a ZIP file, with a checksum that fits them.
+void replaceEntry(const std::string& zPath, const std::string& zEntry, std::string_view zBytes)
+{
+    zip_t* pZip = zip_open(zPath.c_str(), 0, nullptr);
+    zip_source_t* pSource = zip_source_buffer(pZip, zBytes.data(), zBytes.size(), 0);
+    EXPECT_EQ(zip_file_replace(pZip, zip_name_locate(pZip, zEntry.c_str(), 0), pSource, 0), 0) << zEntry;
+    EXPECT_EQ(zip_close(pZip), 0);
+}
+
+/// The bytes of an entry of a ZIP file.
+std::string entryBytes(const std::string& zPath, const std::string& zEntry)
+{
+    zip_t* pZip = zip_open(zPath.c_str(), ZIP_RDONLY, nullptr);
+    zip_file_t* pFile = zip_fopen(pZip, zEntry.c_str(), 0);
+    EXPECT_TRUE(pFile) << zEntry;
+    std::string zBytes;
+    char block[4096];
+    for (zip_int64_t nRead = 0; pFile && (nRead = zip_fread(pFile, block, sizeof block)) > 0;)
+        zBytes.append(block, static_cast<std::size_t>(nRead));
+    if (pFile)
+        zip_fclose(pFile);
+    zip_discard(pZip);
+    return zBytes;
+}
+
 /// The library's exceptions are a fair answer to a hostile package.
 void tolerate(const std::function<void()>& action)
 {
@@ -308,21 +333,39 @@ TEST_F(HostilePackageTest, AMissingPartOrRelationshipsPartFailsAloneAndTakesNoth
     }
 }
 
+void outline(IDesignFolder& folder, Names& lines);
+
+/// The lines of what a folder holds, or a line that says it cannot be read, so that it hides nothing beside it.
+void outlineContents(const std::string& zURI, IDesignFolder& folder, Names& lines)
+{
+    try {
+        outline(folder, lines);
+    } catch (const Exception&) {
+        lines.push_back(zURI + " holds what cannot be read");
+    }
+}
+
 /// The URIs of every asset that can be reached below a folder, and the bytes of each resource.
 void outline(IDesignFolder& folder, Names& lines)
 {
     for (const auto& pResource : eachOwned(folder.enumerateResources())) {
-        const auto pReader = own(pResource->createDataReader());
-        lines.push_back(pResource->URI().utf8() + " " +
-                        (pReader && pReader->open() ? core::io::readToEnd(*pReader) : std::string("unreadable")));
-        for (const auto& pTarget : eachOwned(pResource->enumerateRelatedResources()))
-            lines.push_back(pResource->URI().utf8() + " uses " + pTarget->URI().utf8());
+        std::string zBytes = "unreadable";
+        tolerate([&] {
+            const auto pReader = own(pResource->createDataReader());
+            if (pReader && pReader->open())
+                zBytes = core::io::readToEnd(*pReader);
+        });
+        lines.push_back(pResource->URI().utf8() + " " + zBytes);
+        tolerate([&] {
+            for (const auto& pTarget : eachOwned(pResource->enumerateRelatedResources()))
+                lines.push_back(pResource->URI().utf8() + " uses " + pTarget->URI().utf8());
+        });
     }
     for (const auto& pFolder : eachOwned(folder.enumerateFolders()))
         outline(*pFolder, lines);
     for (const auto& pSegment : eachOwned(folder.enumerateSegments())) {
         lines.push_back(pSegment->URI().utf8());
-        outline(*pSegment, lines);
+        outlineContents(pSegment->URI().utf8(), *pSegment, lines);
     }
 }
 
@@ -332,9 +375,53 @@ Names outline(IDesignPackage& package)
     Names lines;
     for (const auto& pComponent : eachOwned(package.enumerateComponents())) {
         lines.push_back(pComponent->URI().utf8());
-        tolerate([&] { outline(*pComponent, lines); });
+        outlineContents(pComponent->URI().utf8(), *pComponent, lines);
     }
     return lines;
+}
+
+/// The lines that do not tell of an element or of what lies below it.
+Names outside(Names lines, const std::string& zURI)
+{
+    std::erase_if(lines, [&](const std::string& zLine) {
+        return zLine.starts_with(zURI + ' ') || zLine.starts_with(zURI + ".assets/");
+    });
+    return lines;
+}
+
+TEST_F(HostilePackageTest, AMalformedRelationshipsPartFailsItsOwnerAloneAndStaysAsStored)
+{
+    store();
+    const std::string zSound = readFile(zPath);
+    load();
+    const Names sound = outline(*pPackage);
+    const std::string zMalformed = "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/";
+    struct Case {
+        const char* zEntry;
+        const char* zOwner;
+        const char* zFailure;
+    };
+    const Case cases[] = {{"K/_rels/c.rels", "/K/c", "/K/c holds what cannot be read"},
+                          {"K/c.assets/_rels/s.rels", "/K/c.assets/s", "/K/c.assets/s holds what cannot be read"},
+                          {"K/c.assets/s.assets/_rels/t.rels", "/K/c.assets/s.assets/t",
+                           "/K/c.assets/s.assets/t holds what cannot be read"},
+                          {"K/c.assets/_rels/r.rels", "/K/c.assets/r", "/K/c.assets/r unreadable"}};
+    for (const auto& [zEntry, zOwner, zFailure] : cases) {
+        SCOPED_TRACE(zEntry);
+        writeFile(zPath, zSound);
+        replaceEntry(zPath, zEntry, zMalformed);
+        reports.clear();
+        load();
+
+        for (int i = 0; i < 3; ++i) {
+            const Names damaged = outline(*pPackage);
+            EXPECT_EQ(outside(damaged, zOwner), outside(sound, zOwner));
+            EXPECT_EQ(std::ranges::count(damaged, zFailure), 1) << testing::PrintToString(damaged);
+            EXPECT_TRUE(reports.has(Reports::eException, zEntry));
+            EXPECT_EQ(entryBytes(zPath, zEntry), zMalformed);
+            ASSERT_NO_THROW(reload());
+        }
+    }
 }
 
 TEST_F(HostilePackageTest, EachMissingEntryIsReportedAndTakesNothingElse)

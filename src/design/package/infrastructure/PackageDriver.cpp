@@ -51,6 +51,15 @@ void PackageDriver::prepare()
 
 void PackageDriver::_prepareComponent(BoundaryComponent& component)
 {
+    // Its contents cannot have loaded, and stored relationships that cannot be read cannot have changed.
+    try {
+        component.element().part()->relationshipList();
+    } catch (const IOException& failure) {
+        report::error(u"The component [" + component.URI() +
+                      u"] is saved as it is stored, since its relationships cannot be read: " + failure.message());
+        return;
+    }
+
     ServiceHelper::resourceService(_broker).innerPrepareFolder(&component);
     const bool bProtected = component.isProtected();
     if (bProtected && !component.element().passwordProxy()) {
