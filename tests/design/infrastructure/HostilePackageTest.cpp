@@ -84,6 +84,62 @@ void walk(IDesignFolder& folder)
     }
 }
 
+void outline(IDesignFolder& folder, Names& lines);
+
+/// The lines of what a folder holds, or a line that says it cannot be read, so that it hides nothing beside it.
+void outlineContents(const std::string& zURI, IDesignFolder& folder, Names& lines)
+{
+    try {
+        outline(folder, lines);
+    } catch (const Exception&) {
+        lines.push_back(zURI + " holds what cannot be read");
+    }
+}
+
+/// The URIs of every asset that can be reached below a folder, and the bytes of each resource.
+void outline(IDesignFolder& folder, Names& lines)
+{
+    for (const auto& pResource : eachOwned(folder.enumerateResources())) {
+        std::string zBytes = "unreadable";
+        tolerate([&] {
+            const auto pReader = own(pResource->createDataReader());
+            if (pReader && pReader->open())
+                zBytes = core::io::readToEnd(*pReader);
+        });
+        lines.push_back(pResource->URI().utf8() + " " + zBytes);
+        tolerate([&] {
+            for (const auto& pTarget : eachOwned(pResource->enumerateRelatedResources()))
+                lines.push_back(pResource->URI().utf8() + " uses " + pTarget->URI().utf8());
+        });
+    }
+    for (const auto& pFolder : eachOwned(folder.enumerateFolders()))
+        outline(*pFolder, lines);
+    for (const auto& pSegment : eachOwned(folder.enumerateSegments())) {
+        lines.push_back(pSegment->URI().utf8());
+        outlineContents(pSegment->URI().utf8(), *pSegment, lines);
+    }
+}
+
+/// The same for every component of a package, as far as each can be read.
+Names outline(IDesignPackage& package)
+{
+    Names lines;
+    for (const auto& pComponent : eachOwned(package.enumerateComponents())) {
+        lines.push_back(pComponent->URI().utf8());
+        outlineContents(pComponent->URI().utf8(), *pComponent, lines);
+    }
+    return lines;
+}
+
+/// The lines that do not tell of an element or of what lies below it.
+Names outside(Names lines, const std::string& zURI)
+{
+    std::erase_if(lines, [&](const std::string& zLine) {
+        return zLine.starts_with(zURI + ' ') || zLine.starts_with(zURI + ".assets/");
+    });
+    return lines;
+}
+
 /// Starts with a sound design, whose relationships the tests then tamper with on the logical side.
 class HostilePackageTest : public DesignFixture {
 protected:
@@ -229,16 +285,77 @@ TEST_F(HostilePackageTest, APackageGuidPartThatLostItsRelationshipIsTakenBack)
 
 TEST_F(HostilePackageTest, APackageGuidThatIsNoUUIDFailsAloneAndStaysAsStored)
 {
-    writePart(root()->part(u"/package.guid"), driverOf(*pPackage).guid().uuid() + "\n");
-    store();
-    load();
+    for (const bool bLinked : {true, false}) {
+        SCOPED_TRACE(bLinked ? "linked" : "lost its relationship");
+        pPackage = client::createDesign(*pBroker);
+        SetUp();
+        const std::string zStored = driverOf(*pPackage).guid().uuid() + "\n";
+        writePart(root()->part(u"/package.guid"), zStored);
+        if (!bLinked)
+            root()->removeRelationship(root()->firstRelationship(uri::kzGuid));
+        store();
+        reports.clear();
+        load();
 
-    EXPECT_TRUE(throws<PostconditionException>([&] { driverOf(*pPackage).guid(); }, "setResult"));
-    addResource(*component(), u"new");
-    reload();
-    EXPECT_EQ(namesOf(component()->enumerateResources()), (Names{"new", "r"}));
-    EXPECT_TRUE(reports.has(Reports::eError, "[/package.guid]"));
-    EXPECT_EQ(readPart(root()->part(u"/package.guid")).back(), '\n');
+        EXPECT_TRUE(throws<Exception>([&] { driverOf(*pPackage).guid(); }));
+        addResource(*component(), u"new");
+        for (int i = 0; i < 2; ++i) {
+            ASSERT_NO_THROW(reload());
+            EXPECT_EQ(namesOf(component()->enumerateResources()), (Names{"new", "r"}));
+            EXPECT_TRUE(reports.has(Reports::eError, "[/package.guid]"));
+            EXPECT_EQ(readPart(root()->part(u"/package.guid")), zStored);
+        }
+    }
+}
+
+TEST_F(HostilePackageTest, AGuidRelationshipToAnotherPartTakesNothingFromIt)
+{
+    struct Case {
+        const char16_t* zOwner;
+        const char16_t* zTarget;
+    };
+    const Case cases[] = {{u"/", u"/K/c"},
+                          {u"/", u"/K/c.assets/r.guid"},
+                          {u"/K/c", u"/K/c.assets/r"},
+                          {u"/K/c.assets/s", u"/K/c.assets/r.guid"},
+                          {u"/K/c.assets/r", u"/K/d"}};
+    for (const auto& [zOwner, zTarget] : cases) {
+        SCOPED_TRACE(WideString(zOwner).utf8() + " to " + WideString(zTarget).utf8());
+        pPackage = client::createDesign(*pBroker);
+        SetUp();
+        const ZELUUID packageGuid = driverOf(*pPackage).guid();
+        const ZELUUID resourceGuid = assetAt(*pPackage, u"/K/c.assets/r")->guid();
+        save();
+        load();
+        const Names sound = outline(*pPackage);
+        const SharedPtr<Part> spOwner = root()->part(zOwner);
+        RelationshipSource& owner = spOwner ? static_cast<RelationshipSource&>(*spOwner) : *root();
+        for (const auto& spLink : owner.relationshipList())
+            if (spLink->type() == uri::kzGuid)
+                owner.removeRelationship(spLink);
+        link(zOwner, uri::kzGuid, zTarget);
+        const std::string zBytes = readPart(root()->part(zTarget));
+        store();
+        reports.clear();
+        load();
+
+        std::optional<ZELUUID> guid;
+        tolerate(
+            [&] { guid = spOwner ? assetAt<IDesignAsset>(*pPackage, zOwner)->guid() : driverOf(*pPackage).guid(); });
+        if (!spOwner) {
+            EXPECT_EQ(guid, packageGuid) << "the package GUID part that lost its relationship is taken back";
+        } else if (guid) {
+            EXPECT_NE(guid, resourceGuid);
+        }
+        EXPECT_TRUE(reports.has(Reports::eError, "[" + WideString(zTarget).utf8() + "], which is not its GUID part"));
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_EQ(outline(*pPackage), sound);
+            EXPECT_EQ(readPart(root()->part(zTarget)), zBytes);
+            const auto pResource = own(pPackage->findResourceByGUID(resourceGuid));
+            EXPECT_TRUE(WideString(zOwner) == u"/K/c.assets/r" || (pResource && pResource->URI() == u"/K/c.assets/r"));
+            ASSERT_NO_THROW(reload());
+        }
+    }
 }
 
 TEST_F(HostilePackageTest, AGuidPartThatCannotBeReadHidesOnlyItsOwner)
@@ -331,62 +448,6 @@ TEST_F(HostilePackageTest, AMissingPartOrRelationshipsPartFailsAloneAndTakesNoth
             EXPECT_EQ(holder.relationshipsTo(std::string(zNamed).substr(1, std::strlen(zNamed) - 2)).size(), 1u);
         }
     }
-}
-
-void outline(IDesignFolder& folder, Names& lines);
-
-/// The lines of what a folder holds, or a line that says it cannot be read, so that it hides nothing beside it.
-void outlineContents(const std::string& zURI, IDesignFolder& folder, Names& lines)
-{
-    try {
-        outline(folder, lines);
-    } catch (const Exception&) {
-        lines.push_back(zURI + " holds what cannot be read");
-    }
-}
-
-/// The URIs of every asset that can be reached below a folder, and the bytes of each resource.
-void outline(IDesignFolder& folder, Names& lines)
-{
-    for (const auto& pResource : eachOwned(folder.enumerateResources())) {
-        std::string zBytes = "unreadable";
-        tolerate([&] {
-            const auto pReader = own(pResource->createDataReader());
-            if (pReader && pReader->open())
-                zBytes = core::io::readToEnd(*pReader);
-        });
-        lines.push_back(pResource->URI().utf8() + " " + zBytes);
-        tolerate([&] {
-            for (const auto& pTarget : eachOwned(pResource->enumerateRelatedResources()))
-                lines.push_back(pResource->URI().utf8() + " uses " + pTarget->URI().utf8());
-        });
-    }
-    for (const auto& pFolder : eachOwned(folder.enumerateFolders()))
-        outline(*pFolder, lines);
-    for (const auto& pSegment : eachOwned(folder.enumerateSegments())) {
-        lines.push_back(pSegment->URI().utf8());
-        outlineContents(pSegment->URI().utf8(), *pSegment, lines);
-    }
-}
-
-/// The same for every component of a package, as far as each can be read.
-Names outline(IDesignPackage& package)
-{
-    Names lines;
-    for (const auto& pComponent : eachOwned(package.enumerateComponents())) {
-        lines.push_back(pComponent->URI().utf8());
-        outlineContents(pComponent->URI().utf8(), *pComponent, lines);
-    }
-    return lines;
-}
-
-/// The lines that do not tell of an element or of what lies below it.
-Names outside(Names lines, const std::string& zURI)
-{
-    std::erase_if(lines, [&](const std::string& zLine) {
-        return zLine.starts_with(zURI + ' ') || zLine.starts_with(zURI + ".assets/");
-    });
-    return lines;
 }
 
 TEST_F(HostilePackageTest, AMalformedRelationshipsPartFailsItsOwnerAloneAndStaysAsStored)

@@ -111,8 +111,10 @@ const ZELUUID& PackageDriver::guid()
 void PackageDriver::_prepareGuid()
 {
     const Mutex::ScopedLock lock(_guidMutex);
-    if (_spRoot && !_pGuid->isLoaded() && _pGuid->exists(_spRoot.get()) && !readGuid(_pGuid->part())) {
-        report::error(u"The package GUID part [" + _pGuid->part()->name() + u"] holds no UUID and is saved as it is.");
+    // A GUID part that holds no UUID fails alone, and goes out as it is stored.
+    const SharedPtr<Part> spStored = _spRoot && !_pGuid->isLoaded() ? _pGuid->stored(*_spRoot) : nullptr;
+    if (spStored && !readGuid(spStored)) {
+        report::error(u"The package GUID part [" + spStored->name() + u"] holds no UUID and is saved as it is.");
         return;
     }
     _pGuid->guid(_spRoot.get());
