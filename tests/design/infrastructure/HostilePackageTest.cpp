@@ -358,6 +358,50 @@ TEST_F(HostilePackageTest, AGuidRelationshipToAnotherPartTakesNothingFromIt)
     }
 }
 
+TEST_F(HostilePackageTest, AChildRelationshipToACompanionOrIntoASegmentTakesNothing)
+{
+    for (const char16_t* zURI : {u"/K/c", u"/K/c.assets/s", u"/K/c.assets/s.assets/t"})
+        assetAt<IDesignAsset>(*pPackage, zURI)->guid();
+    own(assetAt<IDesignSegment>(*pPackage, u"/K/c.assets/s")->createPrimitive(u"mass", IDesignProperty::eDouble))
+        .reset();
+    save();
+    const std::string zSound = readFile(zPath);
+    load();
+    const Names sound = outline(*pPackage);
+
+    struct Case {
+        const char16_t* zSource;
+        WideString zType;
+        const char16_t* zTarget;
+    };
+    const Case cases[] = {{u"/K/c", uri::kzResource, u"/K/c.assets/r.guid"},
+                          {u"/K/c", uri::kzSegment, u"/K/c.assets/s.guid"},
+                          {u"/K/c.assets/s", uri::kzResource, u"/K/c.assets/s.assets/t.guid"},
+                          {u"/", kzComponentType, u"/K/c.guid"},
+                          {u"/K/c", uri::kzResource, u"/K/c.assets/s.assets/s.user.xml"},
+                          {u"/K/c", uri::kzResource, u"/K/c.assets/s.assets/f/r"},
+                          {u"/K/c", uri::kzSegment, u"/K/c.assets/s.assets/t"}};
+    for (const auto& [zSource, zType, zTarget] : cases) {
+        SCOPED_TRACE(WideString(zSource).utf8() + " to " + WideString(zTarget).utf8());
+        writeFile(zPath, zSound);
+        load();
+        link(zSource, zType, zTarget);
+        store();
+        reports.clear();
+        load();
+
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_EQ(outline(*pPackage), sound);
+            const std::string zNamed = "[" + WideString(zTarget).utf8() + "]";
+            EXPECT_TRUE(reports.has(Reports::eError, zNamed) || reports.has(Reports::eWarning, zNamed));
+            const SharedPtr<Part> spSource = root()->part(zSource);
+            RelationshipSource& source = spSource ? static_cast<RelationshipSource&>(*spSource) : *root();
+            EXPECT_EQ(source.relationshipsTo(zTarget).size(), 1u);
+            ASSERT_NO_THROW(reload());
+        }
+    }
+}
+
 TEST_F(HostilePackageTest, AGuidPartThatCannotBeReadHidesOnlyItsOwner)
 {
     const ZELUUID lost = assetAt(*pPackage, u"/K/c.assets/r")->guid();
@@ -452,6 +496,7 @@ TEST_F(HostilePackageTest, AMissingPartOrRelationshipsPartFailsAloneAndTakesNoth
 
 TEST_F(HostilePackageTest, AMalformedRelationshipsPartFailsItsOwnerAloneAndStaysAsStored)
 {
+    addResource(*component(), u"r.png", "named after r");
     store();
     const std::string zSound = readFile(zPath);
     load();

@@ -27,6 +27,10 @@ constexpr Message kNotBelowOwner{kzLiesBelow, "zel::infrastructure::PackageDrive
 constexpr Message kNotBelowSegment{kzLiesBelow, "zel::infrastructure::PackageDriver::_connectChildren", kzPath, 1830};
 constexpr Message kTooDeep{"The part lies too many folders deep: ", "zel::infrastructure::PackageDriver::_connectOwner",
                            kzPath, 1670};
+constexpr Message kKeepsIdentity{"The part keeps the GUID or password of another and is no asset: ",
+                                 "zel::infrastructure::PackageDriver::_resolveChild", kzPath, 1675};
+constexpr Message kInSegment{"The part lies in the folder of a segment, which holds it: ",
+                             "zel::infrastructure::PackageDriver::_resolveChild", kzPath, 1680};
 constexpr Message kNoFolder{
     "No folder of this name can be made: ", "zel::infrastructure::PackageDriver::findOrAddFolder", kzPath, 1700};
 
@@ -80,6 +84,22 @@ void requireBelow(const WideString& zChildURI, const WideString& zOwnerURI, cons
         raise<SideEffectException>(failure);
     if (std::cmp_greater(std::ranges::count(zChildURI, u'/'), PackageDriver::knMaxDepth))
         raise<SideEffectException>(kTooDeep, zChildURI);
+}
+
+/// A part in the folder of a segment that the owner holds is the segment's, and taken by the owner it would be hidden
+/// from the segment.
+void requireOutsideSegments(const WideString& zChildURI, FolderAsset& owner)
+{
+    const SharedPtr<logical::package::Part> spOwnerPart = owner.part();
+    const WideString zFolderEnd = WideString(FolderAsset::kzAssetsSuffix) + u'/';
+    std::size_t nAt = zChildURI.find(zFolderEnd, contentsPrefix(owner.URI()).length());
+    for (; spOwnerPart && nAt != WideString::npos; nAt = zChildURI.find(zFolderEnd, nAt + 1)) {
+        const WideString zSegment = zChildURI.substr(0, nAt);
+        if (std::ranges::any_of(spOwnerPart->relationshipsTo(zSegment), [](const SharedPtr<Relationship>& spLink) {
+                return RelationshipType::isSystemType(spLink->type(), word::kzSegment, word::kzDesign);
+            }))
+            raise<SideEffectException>(kInSegment, zSegment);
+    }
 }
 
 } // namespace
@@ -186,12 +206,15 @@ SharedPtr<Node::Handle> PackageDriver::_resolveChild(const StoredChild& child)
 {
     const WideString zURI = child.spPart->name();
     requireBelow(zURI, child.zOwnerURI, kNotBelowOwner);
+    if (Asset::keepsIdentity(child.spPart))
+        raise<SideEffectException>(kKeepsIdentity, zURI);
 
     const SharedPtr<Node::Handle> spOwner = resolveNode(child.zOwnerURI);
     if (!spOwner || !spOwner->as<FolderAsset>()) {
         report::warning(u"The owner of [" + zURI + u"] is no component or segment of the package.");
         return nullptr;
     }
+    requireOutsideSegments(zURI, *spOwner->as<FolderAsset>());
 
     SharedPtr<Node::Handle> spNode = _addChild(child, spOwner);
     if (spNode && child.eKind == eSegment)
