@@ -380,11 +380,19 @@ TEST_F(HostilePackageTest, AChildRelationshipToACompanionOrIntoASegmentTakesNoth
                           {u"/", kzComponentType, u"/K/c.guid"},
                           {u"/K/c", uri::kzResource, u"/K/c.assets/s.assets/s.user.xml"},
                           {u"/K/c", uri::kzResource, u"/K/c.assets/s.assets/f/r"},
-                          {u"/K/c", uri::kzSegment, u"/K/c.assets/s.assets/t"}};
+                          {u"/K/c", uri::kzSegment, u"/K/c.assets/s.assets/t"},
+                          {u"/K/c", uri::kzResource, u"/K/c.assets/s"},
+                          {u"/K/c.assets/s", uri::kzResource, u"/K/c.assets/s.assets/t"}};
+    const auto linksOf = [&](const WideString& zSource, const WideString& zTarget) {
+        const SharedPtr<Part> spSource = root()->part(zSource);
+        RelationshipSource& source = spSource ? static_cast<RelationshipSource&>(*spSource) : *root();
+        return source.relationshipsTo(zTarget).size();
+    };
     for (const auto& [zSource, zType, zTarget] : cases) {
         SCOPED_TRACE(WideString(zSource).utf8() + " to " + WideString(zTarget).utf8());
         writeFile(zPath, zSound);
         load();
+        const std::size_t nLinks = linksOf(zSource, zTarget) + 1;
         link(zSource, zType, zTarget);
         store();
         reports.clear();
@@ -394,9 +402,7 @@ TEST_F(HostilePackageTest, AChildRelationshipToACompanionOrIntoASegmentTakesNoth
             EXPECT_EQ(outline(*pPackage), sound);
             const std::string zNamed = "[" + WideString(zTarget).utf8() + "]";
             EXPECT_TRUE(reports.has(Reports::eError, zNamed) || reports.has(Reports::eWarning, zNamed));
-            const SharedPtr<Part> spSource = root()->part(zSource);
-            RelationshipSource& source = spSource ? static_cast<RelationshipSource&>(*spSource) : *root();
-            EXPECT_EQ(source.relationshipsTo(zTarget).size(), 1u);
+            EXPECT_EQ(linksOf(zSource, zTarget), nLinks);
             ASSERT_NO_THROW(reload());
         }
     }
