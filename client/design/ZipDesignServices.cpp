@@ -68,7 +68,7 @@ void indexComponent(PackageDriver& driver, const Relationship& relationship)
         report::error(u"The part of the component [" + zURI + u"] is missing, so the component is skipped.");
         return;
     }
-    if (!spPart || std::ranges::count(zURI, u'/') != 2) {
+    if (!spPart || std::ranges::count(zURI, u'/') != 2 || Asset::keepsIdentity(spPart)) {
         report::warning(u"The component relationship to [" + zURI + u"] leads to no component and is skipped.");
         return;
     }

@@ -75,7 +75,7 @@ TEST_F(ElementTest, AStoredGuidEndsAtItsFirstZeroAndMustBeAUUID)
 {
     const ZELUUID guid;
     const auto spOwner = addPart(*spRoot, u"/b");
-    const auto spGuidPart = addPart(*spRoot, u"/elsewhere", std::string(100, 'f'));
+    const auto spGuidPart = addPart(*spRoot, u"/b.guid", std::string(100, 'f'));
     spOwner->addRelationship(spGuidPart, uri::kzGuid);
 
     ResourceNode asset(spOwner);

@@ -31,6 +31,31 @@ Names entriesOf(const std::string& zPath)
     return entries;
 }
 
+/// Puts other bytes in an entry of a ZIP file, with a checksum that fits them.
+void replaceEntry(const std::string& zPath, const std::string& zEntry, std::string_view zBytes)
+{
+    zip_t* pZip = zip_open(zPath.c_str(), 0, nullptr);
+    zip_source_t* pSource = zip_source_buffer(pZip, zBytes.data(), zBytes.size(), 0);
+    EXPECT_EQ(zip_file_replace(pZip, zip_name_locate(pZip, zEntry.c_str(), 0), pSource, 0), 0) << zEntry;
+    EXPECT_EQ(zip_close(pZip), 0);
+}
+
+/// The bytes of an entry of a ZIP file.
+std::string entryBytes(const std::string& zPath, const std::string& zEntry)
+{
+    zip_t* pZip = zip_open(zPath.c_str(), ZIP_RDONLY, nullptr);
+    zip_file_t* pFile = zip_fopen(pZip, zEntry.c_str(), 0);
+    EXPECT_TRUE(pFile) << zEntry;
+    std::string zBytes;
+    char block[4096];
+    for (zip_int64_t nRead = 0; pFile && (nRead = zip_fread(pFile, block, sizeof block)) > 0;)
+        zBytes.append(block, static_cast<std::size_t>(nRead));
+    if (pFile)
+        zip_fclose(pFile);
+    zip_discard(pZip);
+    return zBytes;
+}
+
 /// The library's exceptions are a fair answer to a hostile package.
 void tolerate(const std::function<void()>& action)
 {
@@ -58,6 +83,62 @@ void walk(IDesignFolder& folder)
         visit(*pSegment);
         walk(*pSegment);
     }
+}
+
+void outline(IDesignFolder& folder, Names& lines);
+
+/// The lines of what a folder holds, or a line that says it cannot be read, so that it hides nothing beside it.
+void outlineContents(const std::string& zURI, IDesignFolder& folder, Names& lines)
+{
+    try {
+        outline(folder, lines);
+    } catch (const Exception&) {
+        lines.push_back(zURI + " holds what cannot be read");
+    }
+}
+
+/// The URIs of every asset that can be reached below a folder, and the bytes of each resource.
+void outline(IDesignFolder& folder, Names& lines)
+{
+    for (const auto& pResource : eachOwned(folder.enumerateResources())) {
+        std::string zBytes = "unreadable";
+        tolerate([&] {
+            const auto pReader = own(pResource->createDataReader());
+            if (pReader && pReader->open())
+                zBytes = core::io::readToEnd(*pReader);
+        });
+        lines.push_back(pResource->URI().utf8() + " " + zBytes);
+        tolerate([&] {
+            for (const auto& pTarget : eachOwned(pResource->enumerateRelatedResources()))
+                lines.push_back(pResource->URI().utf8() + " uses " + pTarget->URI().utf8());
+        });
+    }
+    for (const auto& pFolder : eachOwned(folder.enumerateFolders()))
+        outline(*pFolder, lines);
+    for (const auto& pSegment : eachOwned(folder.enumerateSegments())) {
+        lines.push_back(pSegment->URI().utf8());
+        outlineContents(pSegment->URI().utf8(), *pSegment, lines);
+    }
+}
+
+/// The same for every component of a package, as far as each can be read.
+Names outline(IDesignPackage& package)
+{
+    Names lines;
+    for (const auto& pComponent : eachOwned(package.enumerateComponents())) {
+        lines.push_back(pComponent->URI().utf8());
+        outlineContents(pComponent->URI().utf8(), *pComponent, lines);
+    }
+    return lines;
+}
+
+/// The lines that do not tell of an element or of what lies below it.
+Names outside(Names lines, const std::string& zURI)
+{
+    std::erase_if(lines, [&](const std::string& zLine) {
+        return zLine.starts_with(zURI + ' ') || zLine.starts_with(zURI + ".assets/");
+    });
+    return lines;
 }
 
 /// Starts with a sound design, whose relationships the tests then tamper with on the logical side.
@@ -244,16 +325,127 @@ TEST_F(HostilePackageTest, APackageGuidPartThatLostItsRelationshipIsTakenBack)
 
 TEST_F(HostilePackageTest, APackageGuidThatIsNoUUIDFailsAloneAndStaysAsStored)
 {
-    writePart(root()->part(u"/package.guid"), driverOf(*pPackage).guid().uuid() + "\n");
-    store();
-    load();
+    for (const bool bLinked : {true, false}) {
+        SCOPED_TRACE(bLinked ? "linked" : "lost its relationship");
+        pPackage = client::createDesign(*pBroker);
+        SetUp();
+        const std::string zStored = driverOf(*pPackage).guid().uuid() + "\n";
+        writePart(root()->part(u"/package.guid"), zStored);
+        if (!bLinked)
+            root()->removeRelationship(root()->firstRelationship(uri::kzGuid));
+        store();
+        reports.clear();
+        load();
 
-    EXPECT_TRUE(throws<PostconditionException>([&] { driverOf(*pPackage).guid(); }, "setResult"));
-    addResource(*component(), u"new");
-    reload();
-    EXPECT_EQ(namesOf(component()->enumerateResources()), (Names{"new", "r"}));
-    EXPECT_TRUE(reports.has(Reports::eError, "[/package.guid]"));
-    EXPECT_EQ(readPart(root()->part(u"/package.guid")).back(), '\n');
+        EXPECT_TRUE(throws<Exception>([&] { driverOf(*pPackage).guid(); }));
+        addResource(*component(), u"new");
+        for (int i = 0; i < 2; ++i) {
+            ASSERT_NO_THROW(reload());
+            EXPECT_EQ(namesOf(component()->enumerateResources()), (Names{"new", "r"}));
+            EXPECT_TRUE(reports.has(Reports::eError, "[/package.guid]"));
+            EXPECT_EQ(readPart(root()->part(u"/package.guid")), zStored);
+        }
+    }
+}
+
+TEST_F(HostilePackageTest, AGuidRelationshipToAnotherPartTakesNothingFromIt)
+{
+    struct Case {
+        const char16_t* zOwner;
+        const char16_t* zTarget;
+    };
+    const Case cases[] = {{u"/", u"/K/c"},
+                          {u"/", u"/K/c.assets/r.guid"},
+                          {u"/K/c", u"/K/c.assets/r"},
+                          {u"/K/c.assets/s", u"/K/c.assets/r.guid"},
+                          {u"/K/c.assets/r", u"/K/d"}};
+    for (const auto& [zOwner, zTarget] : cases) {
+        SCOPED_TRACE(WideString(zOwner).utf8() + " to " + WideString(zTarget).utf8());
+        pPackage = client::createDesign(*pBroker);
+        SetUp();
+        const ZELUUID packageGuid = driverOf(*pPackage).guid();
+        const ZELUUID resourceGuid = assetAt(*pPackage, u"/K/c.assets/r")->guid();
+        save();
+        load();
+        const Names sound = outline(*pPackage);
+        const SharedPtr<Part> spOwner = root()->part(zOwner);
+        RelationshipSource& owner = spOwner ? static_cast<RelationshipSource&>(*spOwner) : *root();
+        for (const auto& spLink : owner.relationshipList())
+            if (spLink->type() == uri::kzGuid)
+                owner.removeRelationship(spLink);
+        link(zOwner, uri::kzGuid, zTarget);
+        const std::string zBytes = readPart(root()->part(zTarget));
+        store();
+        reports.clear();
+        load();
+
+        std::optional<ZELUUID> guid;
+        tolerate(
+            [&] { guid = spOwner ? assetAt<IDesignAsset>(*pPackage, zOwner)->guid() : driverOf(*pPackage).guid(); });
+        if (!spOwner) {
+            EXPECT_EQ(guid, packageGuid) << "the package GUID part that lost its relationship is taken back";
+        } else if (guid) {
+            EXPECT_NE(guid, resourceGuid);
+        }
+        EXPECT_TRUE(reports.has(Reports::eError, "[" + WideString(zTarget).utf8() + "], which is not its GUID part"));
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_EQ(outline(*pPackage), sound);
+            EXPECT_EQ(readPart(root()->part(zTarget)), zBytes);
+            const auto pResource = own(pPackage->findResourceByGUID(resourceGuid));
+            EXPECT_TRUE(WideString(zOwner) == u"/K/c.assets/r" || (pResource && pResource->URI() == u"/K/c.assets/r"));
+            ASSERT_NO_THROW(reload());
+        }
+    }
+}
+
+TEST_F(HostilePackageTest, AChildRelationshipToACompanionOrIntoASegmentTakesNothing)
+{
+    for (const char16_t* zURI : {u"/K/c", u"/K/c.assets/s", u"/K/c.assets/s.assets/t"})
+        assetAt<IDesignAsset>(*pPackage, zURI)->guid();
+    own(assetAt<IDesignSegment>(*pPackage, u"/K/c.assets/s")->createPrimitive(u"mass", IDesignProperty::eDouble))
+        .reset();
+    save();
+    const std::string zSound = readFile(zPath);
+    load();
+    const Names sound = outline(*pPackage);
+
+    struct Case {
+        const char16_t* zSource;
+        WideString zType;
+        const char16_t* zTarget;
+    };
+    const Case cases[] = {{u"/K/c", uri::kzResource, u"/K/c.assets/r.guid"},
+                          {u"/K/c", uri::kzSegment, u"/K/c.assets/s.guid"},
+                          {u"/K/c.assets/s", uri::kzResource, u"/K/c.assets/s.assets/t.guid"},
+                          {u"/", kzComponentType, u"/K/c.guid"},
+                          {u"/K/c", uri::kzResource, u"/K/c.assets/s.assets/s.user.xml"},
+                          {u"/K/c", uri::kzResource, u"/K/c.assets/s.assets/f/r"},
+                          {u"/K/c", uri::kzSegment, u"/K/c.assets/s.assets/t"},
+                          {u"/K/c", uri::kzResource, u"/K/c.assets/s"},
+                          {u"/K/c.assets/s", uri::kzResource, u"/K/c.assets/s.assets/t"}};
+    const auto linksOf = [&](const WideString& zSource, const WideString& zTarget) {
+        const SharedPtr<Part> spSource = root()->part(zSource);
+        RelationshipSource& source = spSource ? static_cast<RelationshipSource&>(*spSource) : *root();
+        return source.relationshipsTo(zTarget).size();
+    };
+    for (const auto& [zSource, zType, zTarget] : cases) {
+        SCOPED_TRACE(WideString(zSource).utf8() + " to " + WideString(zTarget).utf8());
+        writeFile(zPath, zSound);
+        load();
+        const std::size_t nLinks = linksOf(zSource, zTarget) + 1;
+        link(zSource, zType, zTarget);
+        store();
+        reports.clear();
+        load();
+
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_EQ(outline(*pPackage), sound);
+            const std::string zNamed = "[" + WideString(zTarget).utf8() + "]";
+            EXPECT_TRUE(reports.has(Reports::eError, zNamed) || reports.has(Reports::eWarning, zNamed));
+            EXPECT_EQ(linksOf(zSource, zTarget), nLinks);
+            ASSERT_NO_THROW(reload());
+        }
+    }
 }
 
 TEST_F(HostilePackageTest, AGuidPartThatCannotBeReadHidesOnlyItsOwner)
@@ -425,33 +617,40 @@ TEST_F(HostilePackageTest, ARelationshipsPartThatCannotBeReadIsSavedAsStoredAndH
     }
 }
 
-/// The URIs of every asset that can be reached below a folder, and the bytes of each resource.
-void outline(IDesignFolder& folder, Names& lines)
+TEST_F(HostilePackageTest, AMalformedRelationshipsPartFailsItsOwnerAloneAndStaysAsStored)
 {
-    for (const auto& pResource : eachOwned(folder.enumerateResources())) {
-        const auto pReader = own(pResource->createDataReader());
-        lines.push_back(pResource->URI().utf8() + " " +
-                        (pReader && pReader->open() ? core::io::readToEnd(*pReader) : std::string("unreadable")));
-        for (const auto& pTarget : eachOwned(pResource->enumerateRelatedResources()))
-            lines.push_back(pResource->URI().utf8() + " uses " + pTarget->URI().utf8());
-    }
-    for (const auto& pFolder : eachOwned(folder.enumerateFolders()))
-        outline(*pFolder, lines);
-    for (const auto& pSegment : eachOwned(folder.enumerateSegments())) {
-        lines.push_back(pSegment->URI().utf8());
-        outline(*pSegment, lines);
-    }
-}
+    addResource(*component(), u"r.png", "named after r");
+    store();
+    const std::string zSound = readFile(zPath);
+    load();
+    const Names sound = outline(*pPackage);
+    const std::string zMalformed = "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/";
+    struct Case {
+        const char* zEntry;
+        const char* zOwner;
+        const char* zFailure;
+    };
+    const Case cases[] = {{"K/_rels/c.rels", "/K/c", "/K/c holds what cannot be read"},
+                          {"K/c.assets/_rels/s.rels", "/K/c.assets/s", "/K/c.assets/s holds what cannot be read"},
+                          {"K/c.assets/s.assets/_rels/t.rels", "/K/c.assets/s.assets/t",
+                           "/K/c.assets/s.assets/t holds what cannot be read"},
+                          {"K/c.assets/_rels/r.rels", "/K/c.assets/r", "/K/c.assets/r unreadable"}};
+    for (const auto& [zEntry, zOwner, zFailure] : cases) {
+        SCOPED_TRACE(zEntry);
+        writeFile(zPath, zSound);
+        replaceEntry(zPath, zEntry, zMalformed);
+        reports.clear();
+        load();
 
-/// The same for every component of a package, as far as each can be read.
-Names outline(IDesignPackage& package)
-{
-    Names lines;
-    for (const auto& pComponent : eachOwned(package.enumerateComponents())) {
-        lines.push_back(pComponent->URI().utf8());
-        tolerate([&] { outline(*pComponent, lines); });
+        for (int i = 0; i < 3; ++i) {
+            const Names damaged = outline(*pPackage);
+            EXPECT_EQ(outside(damaged, zOwner), outside(sound, zOwner));
+            EXPECT_EQ(std::ranges::count(damaged, zFailure), 1) << testing::PrintToString(damaged);
+            EXPECT_TRUE(reports.has(Reports::eException, zEntry));
+            EXPECT_EQ(entryBytes(zPath, zEntry), zMalformed);
+            ASSERT_NO_THROW(reload());
+        }
     }
-    return lines;
 }
 
 TEST_F(HostilePackageTest, EachMissingEntryIsReportedAndTakesNothingElse)

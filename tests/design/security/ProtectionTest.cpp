@@ -418,6 +418,23 @@ TEST_F(ComponentProtection, ForgedSecondPasswordRelationshipGoesWithTheProtectio
     expectReadable();
 }
 
+TEST_F(ComponentProtection, ForgedChildRelationshipsToPasswordPartsListNothing)
+{
+    protect();
+    reload();
+    tamper([](Root& stored) {
+        stored.part(u"/K/c")->addRelationship(stored.part(u"/K/c.assets/top.pwd"), uri::kzResource);
+        stored.part(u"/K/c")->addRelationship(stored.part(u"/K/c.assets/f/s.pwd"), uri::kzSegment);
+    });
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(namesOf(component()->enumerateResources()), Names{"top"});
+        EXPECT_EQ(namesOf(component()->enumerateSegments()), Names{});
+        unlock();
+        expectReadable();
+        reload();
+    }
+}
+
 TEST_F(ComponentProtection, ComponentThatLostItsPasswordPartTakesOnlyTheKeyOfItsContents)
 {
     protect();

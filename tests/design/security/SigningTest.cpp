@@ -116,9 +116,6 @@ TEST_F(Signing, NothingThatCanBeReachedIsSmuggledInUnderFullCoverage)
         [](Root& stored) { addPart(stored, u"/K/c.assets/top.user.xml"); },
         [&](Root& stored) { adoptingItself(stored, u"/K/c.assets/f/new"); },
         [&](Root& stored) { adoptingItself(stored, u"/K/c.assets/new.guid"); },
-        [](Root& stored) {
-            stored.part(u"/K/c")->addRelationship(stored.part(u"/K/c.assets/top.guid"), uri::kzResource);
-        },
         [](Root& stored) { addPart(stored, u"/thumbnails/new"); },
         [](Root& stored) { stored.part(kzTop)->addRelationship(addPart(stored, u"/new"), uri::kzThumbnail); },
     };
@@ -127,6 +124,13 @@ TEST_F(Signing, NothingThatCanBeReachedIsSmuggledInUnderFullCoverage)
         tamper(forge);
         EXPECT_EQ(verdict(), kUncovered) << "forgery " << &forge - forgeries;
     }
+
+    // A GUID part is never content, so a relationship that would make one a resource smuggles nothing in.
+    writeFile(zPath, zSigned);
+    tamper([](Root& stored) {
+        stored.part(u"/K/c")->addRelationship(stored.part(u"/K/c.assets/top.guid"), uri::kzResource);
+    });
+    EXPECT_EQ(verdict(), kGood);
 
     writeFile(zPath, zSigned);
     tamper([&](Root& stored) { adoptingItself(stored, u"/K/c.beside/new"); });

@@ -47,6 +47,8 @@ public:
     /// Whether the part keeps the metadata, references, GUID or password of the asset beside it or of the one that
     /// holds its folder. Such a part never has any of these, nor a thumbnail, of its own.
     bool isCompanion() const;
+    /// Whether a part keeps the GUID or password of the asset beside it. Such a part is never an asset itself.
+    static bool keepsIdentity(const SharedPtr<Part>& spPart);
 
     /// The password that the asset holds; null until one with a cipher and a mode is set.
     Password* passwordProxy();

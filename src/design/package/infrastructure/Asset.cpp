@@ -23,11 +23,17 @@ constexpr Message kInvalidProxy{"Invalid password proxy -- cannot continue", "ze
 constexpr Message kCopyFailed{"Failed to copy the bytes of the part ", "zel::infrastructure::Asset::_copyPartData",
                               kzPath, 280};
 
-bool tiesCompanion(const SharedPtr<logical::package::Relationship>& spRelationship)
+using Tie = bool (*)(const SharedPtr<logical::package::Relationship>&);
+
+bool tiesIdentity(const SharedPtr<logical::package::Relationship>& spRelationship)
 {
     const WideString& zType = spRelationship->type();
-    return zType == uri::kzPassword || RelationshipType::isSystemType(zType, word::kzGuid, word::kzDesign) ||
-           isMetadataRelationship(zType);
+    return zType == uri::kzPassword || RelationshipType::isSystemType(zType, word::kzGuid, word::kzDesign);
+}
+
+bool tiesCompanion(const SharedPtr<logical::package::Relationship>& spRelationship)
+{
+    return tiesIdentity(spRelationship) || isMetadataRelationship(spRelationship->type());
 }
 
 /// The parts whose companion a part of that name can be: those whose names it extends by a suffix, and the asset
@@ -49,6 +55,21 @@ std::vector<WideString> possibleOwners(const WideString& zName)
             owners.push_back(std::move(zHolder));
     }
     return owners;
+}
+
+/// Whether one of the parts that a part of that name can be the companion of ties it to itself that way. One whose
+/// relationships cannot be read ties nothing, so that its damage stays its own.
+bool isTied(logical::package::Part* pPart, const WideString& zURI, Tie ties)
+{
+    const auto spRoot = pPart ? pPart->root() : nullptr;
+    return spRoot && std::ranges::any_of(possibleOwners(zURI), [&](const WideString& zOwner) {
+               const SharedPtr<logical::package::Part> spOwner = spRoot->part(zOwner);
+               try {
+                   return spOwner && std::ranges::any_of(spOwner->relationshipsTo(zURI), ties);
+               } catch (const IOException&) {
+                   return false;
+               }
+           });
 }
 
 WideString nameOf(const SharedPtr<logical::package::Part>& spPart)
@@ -98,8 +119,12 @@ bool Asset::isGuidLoaded() const
 
 bool Asset::isCompanion() const
 {
-    const SharedPtr<Part> spPart = part();
-    return spPart && isCompanionPart(*spPart);
+    return isTied(part().get(), _zURI, tiesCompanion);
+}
+
+bool Asset::keepsIdentity(const SharedPtr<Part>& spPart)
+{
+    return spPart && isTied(spPart.get(), spPart->name(), tiesIdentity);
 }
 
 Password* Asset::passwordProxy()
@@ -166,12 +191,7 @@ bool isMetadataRelationship(const WideString& zRelType)
 
 bool isCompanionPart(logical::package::Part& part)
 {
-    const WideString zName = part.name();
-    const auto spRoot = part.root();
-    return spRoot && std::ranges::any_of(possibleOwners(zName), [&](const WideString& zOwner) {
-               const SharedPtr<logical::package::Part> spOwner = spRoot->part(zOwner);
-               return spOwner && std::ranges::any_of(spOwner->relationshipsTo(zName), tiesCompanion);
-           });
+    return isTied(&part, part.name(), tiesCompanion);
 }
 
 } // namespace zel::infrastructure

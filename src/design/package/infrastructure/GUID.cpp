@@ -1,5 +1,6 @@
 #include "design/package/infrastructure/GUID.h"
 
+#include <veltrix/core/string/StringAlgorithm.h>
 #include <zel/design/RelationshipType.h>
 #include <zel/logical/datasource/DataSourceSet.h>
 #include <zel/logical/datasource/PartStreams.h>
@@ -32,6 +33,8 @@ struct OwnerTraits<Part> {
     static constexpr const char* kzSave = "zel::infrastructure::GUID<class zel::logical::package::Part>::save";
 
     static WideString partName(const Part& owner) { return owner.shortName() + u".guid"; }
+    static WideString path(const Part& owner) { return owner.name() + u".guid"; }
+    static WideString describe(const Part& owner) { return u"[" + owner.name() + u"]"; }
     static SharedPtr<logical::package::Folder> folder(Part& owner) { return owner.folder(true); }
     /// A part beside an asset may be anybody's, whatever its name.
     static SharedPtr<Part> orphan(Part&) { return nullptr; }
@@ -43,6 +46,8 @@ struct OwnerTraits<Root> {
     static constexpr const char* kzSave = "zel::infrastructure::GUID<class zel::logical::package::Root>::save";
 
     static WideString partName(const Root&) { return u"package.guid"; }
+    static WideString path(const Root& owner) { return u"/" + partName(owner); }
+    static WideString describe(const Root&) { return u"the package"; }
     static SharedPtr<logical::package::Folder> folder(Root& owner) { return owner.self(); }
     /// That name is the package GUID's alone, so the part is known for what it is after it lost its relationship.
     static SharedPtr<Part> orphan(Root& owner) { return owner.part(u"/" + partName(owner)); }
@@ -64,16 +69,25 @@ bool writeGuid(const SharedPtr<Part>& spGuidPart, const ZELUUID& guid)
 
 } // namespace
 
-SharedPtr<Part> findGuidPart(logical::package::RelationshipSource& owner)
+template <class Owner>
+SharedPtr<Part> findGuidPart(Owner& owner)
 {
+    using core::string::StringAlgorithm;
     const SharedPtr<Root> spRoot = owner.root();
     if (!spRoot)
         return nullptr;
+    const WideString zKey = StringAlgorithm::ToUpperASCII(OwnerTraits<Owner>::path(owner).view());
     for (const auto& spRelationship : owner.relationshipList()) {
         if (!RelationshipType::isSystemType(spRelationship->type(), word::kzGuid, word::kzDesign))
             continue;
-        if (SharedPtr<Part> spGuidPart = spRoot->part(spRelationship->target()))
+        SharedPtr<Part> spGuidPart = spRoot->part(spRelationship->target());
+        if (!spGuidPart)
+            continue;
+        if (StringAlgorithm::ToUpperASCII(spGuidPart->name().view()) == zKey)
             return spGuidPart;
+        // Taking another part for it would pass off its bytes as a UUID, or make two assets one.
+        report::error(u"The GUID relationship of " + OwnerTraits<Owner>::describe(owner) + u" leads to [" +
+                      spGuidPart->name() + u"], which is not its GUID part, and is kept as it is.");
     }
     return nullptr;
 }
@@ -114,6 +128,12 @@ bool GUID<Owner>::exists(Owner* pOwner)
     return contract::precondition(pOwner != nullptr, "owner()",
                                   "veltrix::platform::core::memory::SharedPtr<zel::logical::package::Part>()") &&
            part(findGuidPart(*pOwner));
+}
+
+template <class Owner>
+SharedPtr<Part> GUID<Owner>::stored(Owner& owner)
+{
+    return exists(&owner) ? part() : OwnerTraits<Owner>::orphan(owner);
 }
 
 template <class Owner>
@@ -167,5 +187,7 @@ void GUID<Owner>::_create(Owner& owner)
 
 template class GUID<Part>;
 template class GUID<Root>;
+template SharedPtr<Part> findGuidPart(Part& owner);
+template SharedPtr<Part> findGuidPart(Root& owner);
 
 } // namespace zel::infrastructure

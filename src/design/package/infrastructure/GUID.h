@@ -8,8 +8,10 @@
 
 namespace zel::infrastructure {
 
-/// The target of the first of an owner's GUID relationships that leads anywhere; empty when none does.
-SharedPtr<logical::package::Part> findGuidPart(logical::package::RelationshipSource& owner);
+/// The target of the first of an owner's GUID relationships that leads to its GUID part, the one named after the owner;
+/// empty when none does. One that leads to another part is reported and left as it is.
+template <class Owner>
+SharedPtr<logical::package::Part> findGuidPart(Owner& owner);
 
 /// The UUID that a GUID part holds in its first 64 bytes; nothing when they hold none.
 std::optional<ZELUUID> readGuid(const SharedPtr<logical::package::Part>& spGuidPart);
@@ -25,6 +27,10 @@ public:
 
     /// Whether the owner has a GUID part.
     bool exists(Owner* pOwner);
+
+    /// The stored part that `guid` would read: the GUID part, or for the package one that lost its relationship.
+    /// Empty when `guid` would make one.
+    SharedPtr<logical::package::Part> stored(Owner& owner);
 
 private:
     void _load();

@@ -51,6 +51,15 @@ void PackageDriver::prepare()
 
 void PackageDriver::_prepareComponent(BoundaryComponent& component)
 {
+    // Its contents cannot have loaded, and stored relationships that cannot be read cannot have changed.
+    try {
+        component.element().part()->relationshipList();
+    } catch (const IOException& failure) {
+        report::error(u"The component [" + component.URI() +
+                      u"] is saved as it is stored, since its relationships cannot be read: " + failure.message());
+        return;
+    }
+
     ServiceHelper::resourceService(_broker).innerPrepareFolder(&component);
     bool bProtected = false;
     try {
@@ -113,8 +122,10 @@ const ZELUUID& PackageDriver::guid()
 void PackageDriver::_prepareGuid()
 {
     const Mutex::ScopedLock lock(_guidMutex);
-    if (_spRoot && !_pGuid->isLoaded() && _pGuid->exists(_spRoot.get()) && !readGuid(_pGuid->part())) {
-        report::error(u"The package GUID part [" + _pGuid->part()->name() + u"] holds no UUID and is saved as it is.");
+    // A GUID part that holds no UUID fails alone, and goes out as it is stored.
+    const SharedPtr<Part> spStored = _spRoot && !_pGuid->isLoaded() ? _pGuid->stored(*_spRoot) : nullptr;
+    if (spStored && !readGuid(spStored)) {
+        report::error(u"The package GUID part [" + spStored->name() + u"] holds no UUID and is saved as it is.");
         return;
     }
     const auto spLink = _spRoot && !_pGuid->isLoaded() ? _spRoot->firstRelationship(uri::kzGuid) : nullptr;

@@ -29,6 +29,12 @@ constexpr Message kInSegment{"The part lies in the folder of a segment, which ho
                              "zel::infrastructure::PackageDriver::_connectOwner", kzPath, 1668};
 constexpr Message kTooDeep{"The part lies too many folders deep: ", "zel::infrastructure::PackageDriver::_connectOwner",
                            kzPath, 1670};
+constexpr Message kKeepsIdentity{"The part keeps the GUID or password of another and is no asset: ",
+                                 "zel::infrastructure::PackageDriver::_resolveChild", kzPath, 1675};
+constexpr Message kInSegmentFolder{"The part lies in the folder of a segment, which holds it: ",
+                                   "zel::infrastructure::PackageDriver::_resolveChild", kzPath, 1680};
+constexpr Message kHeldAsSegment{"The part is held as a segment, so it is no resource: ",
+                                 "zel::infrastructure::PackageDriver::_resolveChild", kzPath, 1685};
 constexpr Message kNoFolder{
     "No folder of this name can be made: ", "zel::infrastructure::PackageDriver::findOrAddFolder", kzPath, 1700};
 
@@ -82,6 +88,31 @@ void requireBelow(const WideString& zChildURI, const WideString& zOwnerURI, cons
         raise<SideEffectException>(failure);
     if (std::cmp_greater(std::ranges::count(zChildURI, u'/'), PackageDriver::knMaxDepth))
         raise<SideEffectException>(kTooDeep, zChildURI);
+}
+
+/// Whether the owner has a relationship of that element to the part.
+bool holdsAs(FolderAsset& owner, const WideString& zChildURI, const char16_t* zElement)
+{
+    const SharedPtr<logical::package::Part> spOwnerPart = owner.part();
+    return spOwnerPart &&
+           std::ranges::any_of(spOwnerPart->relationshipsTo(zChildURI), [&](const SharedPtr<Relationship>& spLink) {
+               return RelationshipType::isSystemType(spLink->type(), zElement, word::kzDesign);
+           });
+}
+
+/// A part in the folder of a segment that the owner holds is the segment's, and taken by the owner it would be hidden
+/// from the segment. A segment taken for a resource would hide all that it holds.
+void requireOutsideSegments(const WideString& zChildURI, RelationshipDescriptor::teElement eKind, FolderAsset& owner)
+{
+    if (eKind != eSegment && holdsAs(owner, zChildURI, word::kzSegment))
+        raise<SideEffectException>(kHeldAsSegment, zChildURI);
+    const WideString zFolderEnd = WideString(FolderAsset::kzAssetsSuffix) + u'/';
+    std::size_t nAt = zChildURI.find(zFolderEnd, contentsPrefix(owner.URI()).length());
+    for (; nAt != WideString::npos; nAt = zChildURI.find(zFolderEnd, nAt + 1)) {
+        const WideString zSegment = zChildURI.substr(0, nAt);
+        if (holdsAs(owner, zSegment, word::kzSegment))
+            raise<SideEffectException>(kInSegmentFolder, zSegment);
+    }
 }
 
 } // namespace
@@ -199,12 +230,15 @@ SharedPtr<Node::Handle> PackageDriver::_resolveChild(const StoredChild& child)
     const WideString zURI = child.spPart->name();
     requireBelow(zURI, child.zOwnerURI, kNotBelowOwner);
     _requireOutsideSegments(zURI, child.zOwnerURI);
+    if (Asset::keepsIdentity(child.spPart))
+        raise<SideEffectException>(kKeepsIdentity, zURI);
 
     const SharedPtr<Node::Handle> spOwner = resolveNode(child.zOwnerURI);
     if (!spOwner || !spOwner->as<FolderAsset>()) {
         report::warning(u"The owner of [" + zURI + u"] is no component or segment of the package.");
         return nullptr;
     }
+    requireOutsideSegments(zURI, child.eKind, *spOwner->as<FolderAsset>());
 
     SharedPtr<Node::Handle> spNode = _addChild(child, spOwner);
     if (spNode && child.eKind == eSegment)
