@@ -309,6 +309,30 @@ TEST_F(ZipFormatTest, MalformedPackagesGiveAClearError)
     EXPECT_TRUE(throws<IOException>([&] { openRoot(zPath); }, "entry hidden?.xml: not a valid name"));
 }
 
+TEST_F(ZipFormatTest, DamagedRelationshipsFailAloneWhereNoPartCanBeProtected)
+{
+    // Only where the package declares password parts can the relationships make a part protected, and must be read.
+    constexpr const char* kzRels = "_rels/side1.xml.rels";
+    for (const bool bDeclared : {false, true}) {
+        SCOPED_TRACE(bDeclared);
+        Entries entries = foreignPackage();
+        entries[kzRels] = "<Relationships";
+        if (bDeclared)
+            replaceAll(
+                entries[kzTypes], "</t:Types>",
+                "<t:Default Extension='pwd' ContentType='application/vnd.vltx-package.password+xml'/></t:Types>");
+        writeZip(zPath, entries);
+
+        spRoot = openRoot(zPath);
+        const auto spPart = spRoot->part(u"/side1.xml");
+        if (bDeclared)
+            EXPECT_TRUE(throws<IOException>([&] { spPart->dataSource(); }, kzRels));
+        else
+            EXPECT_EQ(readPart(spPart), "1");
+        EXPECT_TRUE(throws<IOException>([&] { spPart->relationshipList(); }, kzRels));
+    }
+}
+
 TEST_F(ZipFormatTest, ALocalHeaderThatDisagreesWithTheDirectoryIsRefusedByName)
 {
     struct Case {
