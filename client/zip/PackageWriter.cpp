@@ -105,14 +105,19 @@ void PackageWriter::_addPart(Part& part, const std::string& zEntryName)
 void PackageWriter::_addRelationships(const WideString& zSourceName, std::string_view zSourceEntry)
 {
     const auto spContainer = _root.relationshipContainer(zSourceName, false);
+    const std::string zEntryName = entryName::relationshipsOf(zSourceEntry);
+    const auto nStored = _pStored && spContainer ? _pStored->relationshipsEntry(zSourceName.utf8()) : std::nullopt;
+
+    // Stored relationships that nobody changed go out as they stand. Unless a stored part was removed, which one of
+    // them may lead to, they need not even be read for that.
+    if (nStored && !spContainer->isModified() && !_root._hasRemovedStoredParts())
+        return _zip.copy(zEntryName, _pStored->archive(), *nStored);
+
     RelationshipContainer::List relationships = spContainer ? spContainer->list() : RelationshipContainer::List();
     if (relationships.empty() && zSourceEntry != entryName::kzPackageEntry)
         return;
-
-    const std::string zEntryName = entryName::relationshipsOf(zSourceEntry);
-    if (_pStored && spContainer && !spContainer->isModified())
-        if (const auto nEntry = _pStored->relationshipsEntry(zSourceName.utf8()))
-            return _zip.copy(zEntryName, _pStored->archive(), *nEntry);
+    if (nStored && !spContainer->isModified())
+        return _zip.copy(zEntryName, _pStored->archive(), *nStored);
 
     _spellNewRelationships(relationships);
     _addDocument(zEntryName, [relationships = std::move(relationships)] { return writeRelationships(relationships); });

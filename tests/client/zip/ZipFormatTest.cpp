@@ -330,6 +330,11 @@ TEST_F(ZipFormatTest, DamagedRelationshipsFailAloneWhereNoPartCanBeProtected)
         else
             EXPECT_EQ(readPart(spPart), "1");
         EXPECT_TRUE(throws<IOException>([&] { spPart->relationshipList(); }, kzRels));
+
+        spRoot->save(directory / "copy");
+        Entries copy = readZip(directory / "copy");
+        EXPECT_EQ(copy.at(kzRels), "<Relationships");
+        EXPECT_EQ(copy.at("side1.xml"), "1");
     }
 }
 
