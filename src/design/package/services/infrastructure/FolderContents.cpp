@@ -79,7 +79,7 @@ SharedPtr<Node::Handle> findStoredChild(AbstractBoundary& folder, const WideStri
     // Whatever fails here fails again, and is reported, when the contents are loaded.
     const WideString zURI = spLogicalFolder->name() + u'/' + zName;
     try {
-        if (!driver.resolveNode(zURI, {}, {}))
+        if (!driver.resolveChildOf(zURI, spComponent->URI()))
             return {};
     } catch (const Exception&) {
         return {};
