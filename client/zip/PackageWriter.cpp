@@ -136,7 +136,8 @@ void PackageWriter::_addRelationships(const WideString& zSourceName, std::string
     }
     if (bRead && relationships.empty() && zSourceEntry != entryName::kzPackageEntry)
         return;
-    if (bUnchanged)
+    // Reading them drops each relationship whose target was removed, which changes them after all.
+    if (!bRead || (bUnchanged && !spContainer->isModified()))
         return copyStored();
 
     _spellNewRelationships(zSourceName, relationships);
