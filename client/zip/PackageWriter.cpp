@@ -119,8 +119,9 @@ void PackageWriter::_addRelationships(const WideString& zSourceName, std::string
     const auto copyStored = [&] { _zip.copy(zEntryName, _pStored->archive(), nEntry.value_or(0)); };
 
     // Stored relationships that nobody changed go out as they stand. Unless a stored part was removed, which one of
-    // them may lead to, they need not even be read for that.
-    if (bUnchanged && !_root._hasRemovedStoredParts())
+    // them may lead to, they need not even be read for that; those that failed to load are read again, so that the
+    // save tells what it keeps of their damage.
+    if (bUnchanged && !_root._hasRemovedStoredParts() && !spContainer->hasFailedToLoad())
         return copyStored();
 
     // Stored relationships that cannot be read cannot have changed, so they stay as they lie, with their damage.
