@@ -200,6 +200,19 @@ TEST_F(ZipFormatTest, EditedRelationshipsKeepTheIdsAndSpellingOfTheOthers)
               R"(<Relationship Id="R4" Type="urn:y" Target="/side1.xml"/></Relationships>)");
 }
 
+TEST_F(ZipFormatTest, ARemovedPartTakesAlongTheStoredRelationshipsToItThatNobodyRead)
+{
+    writeZip(zPath, foreignPackage());
+    spRoot = openRoot(zPath);
+    spRoot->removePart(u"/side2.xml");
+    reopen();
+
+    const std::string zDocument = readZip(zPath).at("doc/_rels/main%20one.xml.rels");
+    EXPECT_EQ(zDocument.find("side2"), std::string::npos);
+    EXPECT_NE(zDocument.find("Side1.xml#top"), std::string::npos);
+    EXPECT_EQ(spRoot->part(u"/doc/main one.xml")->firstRelationship(u"urn:d"), nullptr);
+}
+
 TEST_F(ZipFormatTest, ANewRelationshipReachesAStoredPartHoweverThatIsSpelled)
 {
     const std::pair<const char*, const char*> names[] = {
