@@ -5,7 +5,10 @@
 #include <zel/client/DesignServices.h>
 
 #include <fstream>
+#include <map>
 
+#include <fcntl.h>
+#include <unistd.h>
 #include <zip.h>
 
 namespace zel::bench {
@@ -70,34 +73,149 @@ Comparison designGrowth()
     return compare([] { return roundTrip(100'000); }, [] { return roundTrip(10'000); }, 3);
 }
 
-std::size_t readEveryEntry(const std::string& zPath)
+/// A design of that many resources of 1 KiB, written once for the whole run.
+const std::string& designOf(int nResources)
 {
-    const std::unique_ptr<zip_t, decltype(&zip_discard)> pZip(zip_open(zPath.c_str(), ZIP_RDONLY, nullptr),
-                                                              zip_discard);
+    static const test::ScratchDirectory directory;
+    static std::map<int, std::string> paths;
+    if (const auto found = paths.find(nResources); found != paths.end())
+        return found->second;
+    const std::string zPath = directory / ("design" + std::to_string(nResources) + ".zel");
+    writeDesign(zPath, nResources, sampleXML(knKiB).substr(0, knKiB));
+    return paths[nResources] = zPath;
+}
+
+/// The name of the resource that a touch reads and an update changes.
+std::string touchedName(int nResources)
+{
+    return "part" + std::to_string(nResources / 2);
+}
+
+using Archive = std::unique_ptr<zip_t, decltype(&zip_discard)>;
+using ArchiveEntry = std::unique_ptr<zip_file_t, decltype(&zip_fclose)>;
+
+Archive openArchive(const std::string& zPath, int nFlags)
+{
+    Archive pZip(zip_open(zPath.c_str(), nFlags, nullptr), zip_discard);
     require(pZip != nullptr, "libzip cannot open the file");
+    return pZip;
+}
+
+std::size_t readEntry(zip_t& zip, zip_int64_t nEntry)
+{
+    const ArchiveEntry pEntry(zip_fopen_index(&zip, nEntry, 0), zip_fclose);
+    require(pEntry != nullptr, "libzip cannot open an entry");
     char block[64 * knKiB];
     std::size_t nTotal = 0;
-    for (zip_int64_t i = 0; i < zip_get_num_entries(pZip.get(), 0); ++i) {
-        const std::unique_ptr<zip_file_t, decltype(&zip_fclose)> pEntry(zip_fopen_index(pZip.get(), i, 0), zip_fclose);
-        for (zip_int64_t nRead; (nRead = zip_fread(pEntry.get(), block, sizeof block)) > 0;)
-            nTotal += nRead;
-    }
+    for (zip_int64_t nRead; (nRead = zip_fread(pEntry.get(), block, sizeof block)) > 0;)
+        nTotal += nRead;
     return nTotal;
+}
+
+std::size_t readEveryEntry(const std::string& zPath)
+{
+    const Archive pZip = openArchive(zPath, ZIP_RDONLY);
+    std::size_t nTotal = 0;
+    for (zip_int64_t i = 0; i < zip_get_num_entries(pZip.get(), 0); ++i)
+        nTotal += readEntry(*pZip, i);
+    return nTotal;
+}
+
+double loadWithZel(int nResources)
+{
+    const std::string& zPath = designOf(nResources);
+    return seconds([&] { require(sumOverResources(zPath, readThrough) == nResources * knKiB, "bytes are missing"); });
+}
+
+double touchWithZel(int nResources)
+{
+    const std::string& zPath = designOf(nResources);
+    return seconds([&] {
+        const auto pBroker = client::createDesignBroker();
+        const auto pPackage = client::loadDesign(*pBroker, zPath);
+        const auto pComponent = own(pPackage->findComponentByName(u"frame", u"Assembly"));
+        const auto pResource = own(pComponent->findResource(WideString(touchedName(nResources))));
+        require(pResource && readThrough(*pResource) == knKiB, "the resource is missing");
+    });
+}
+
+/// Each round changes the resource of a copy of its own, so that every round starts from the same file.
+double updateWithZel(int nResources)
+{
+    const test::ScratchDirectory directory;
+    const std::string zPath = directory / "design.zel";
+    test::writeFile(zPath, test::readFile(designOf(nResources)));
+    const auto pBroker = client::createDesignBroker();
+    const auto pPackage = client::loadDesign(*pBroker, zPath);
+    const auto pComponent = own(pPackage->findComponentByName(u"frame", u"Assembly"));
+    const std::string zChanged(knKiB, 'c');
+    return seconds([&] {
+        const auto pResource = own(pComponent->findResource(WideString(touchedName(nResources))));
+        const auto pWriter = own(pResource->createDataWriter());
+        require(pWriter->open() && pWriter->writeAll(zChanged.data(), zChanged.size()) && pWriter->close(),
+                "a write failed");
+        pPackage->update();
+    });
+}
+
+/// Makes what lies in the file and in its directory durable, as an update does.
+void synchronise(const std::string& zPath)
+{
+    for (const std::string& zName : {zPath, zPath.substr(0, zPath.rfind('/'))}) {
+        const int nDescriptor = ::open(zName.c_str(), O_RDONLY);
+        require(nDescriptor >= 0 && ::fsync(nDescriptor) == 0 && ::close(nDescriptor) == 0, "fsync failed");
+    }
+}
+
+double updateWithLibzip(int nResources)
+{
+    const test::ScratchDirectory directory;
+    const std::string zPath = directory / "bare.zip";
+    test::writeFile(zPath, test::readFile(designOf(nResources)));
+    Archive pZip = openArchive(zPath, 0);
+    const std::string zEntry = "Assembly/frame.assets/" + touchedName(nResources);
+    const std::string zChanged(knKiB, 'c');
+    return seconds([&] {
+        const zip_int64_t nEntry = zip_name_locate(pZip.get(), zEntry.c_str(), 0);
+        zip_source_t* pSource = zip_source_buffer(pZip.get(), zChanged.data(), zChanged.size(), 0);
+        require(nEntry >= 0 && zip_file_replace(pZip.get(), nEntry, pSource, 0) == 0, "libzip cannot replace");
+        require(zip_close(pZip.get()) == 0, "libzip cannot write the file");
+        std::ignore = pZip.release();
+        synchronise(zPath);
+    });
 }
 
 Comparison designLoad()
 {
-    constexpr int knResources = 10'000;
-    const test::ScratchDirectory directory;
-    const std::string zPath = directory / "design.zel";
-    writeDesign(zPath, knResources, sampleXML(knKiB).substr(0, knKiB));
+    return compare([] { return loadWithZel(10'000); },
+                   [] {
+                       const std::string& zPath = designOf(10'000);
+                       return seconds([&] { require(readEveryEntry(zPath) > 10'000 * knKiB, "entries are missing"); });
+                   });
+}
 
-    return compare(
-        [&] {
-            return seconds(
-                [&] { require(sumOverResources(zPath, readThrough) == knResources * knKiB, "bytes are missing"); });
-        },
-        [&] { return seconds([&] { require(readEveryEntry(zPath) > knResources * knKiB, "entries are missing"); }); });
+Comparison designTouch()
+{
+    return compare([] { return touchWithZel(10'000); },
+                   [] {
+                       const std::string zEntry = "Assembly/frame.assets/" + touchedName(10'000);
+                       return seconds([&] {
+                           const Archive pZip = openArchive(designOf(10'000), ZIP_RDONLY);
+                           const zip_int64_t nEntry = zip_name_locate(pZip.get(), zEntry.c_str(), 0);
+                           require(nEntry >= 0 && readEntry(*pZip, nEntry) == knKiB, "the entry is missing");
+                       });
+                   });
+}
+
+Comparison designUpdate()
+{
+    return compare([] { return updateWithZel(10'000); }, [] { return updateWithLibzip(10'000); });
+}
+
+/// Zel's own figure at 100,000 resources against that at 10,000.
+Comparison growthOf(double (*measure)(int))
+{
+    return compare([=] { return measure(100'000); }, [=] { return measure(10'000); }, 3);
 }
 
 /// A figure of the process's memory, such as "VmRSS:", in bytes.
@@ -133,7 +251,12 @@ Comparison designMemory()
 }
 
 const Goal kDesignGrowth("design_growth", 12, designGrowth);
-const Goal kDesignLoad("design_load", 3, designLoad);
+const Goal kDesignLoad("design_load", 2, designLoad);
+const Goal kDesignTouch("design_touch", 2, designTouch);
+const Goal kDesignUpdate("design_update", 3, designUpdate);
+const Goal kDesignLoadGrowth("design_load_growth", 12, [] { return growthOf(loadWithZel); });
+const Goal kDesignTouchGrowth("design_touch_growth", 12, [] { return growthOf(touchWithZel); });
+const Goal kDesignUpdateGrowth("design_update_growth", 12, [] { return growthOf(updateWithZel); });
 const Goal kDesignMemory("design_memory", 1.5, designMemory);
 
 } // namespace

@@ -64,6 +64,7 @@ private:
             table.try_emplace(keyOf(zSubject), Declaration{std::string(zSubject), std::string(zContentType)}).first;
         if (entry->second.zContentType != zContentType)
             _refuse("two content types for " + std::string(zSubject));
+        _types._declaredTypes.emplace(zContentType);
     }
 
     ContentTypes& _types;
@@ -86,6 +87,11 @@ const std::string* ContentTypes::find(std::string_view zPartName) const
 bool ContentTypes::hasOverride(std::string_view zPartName) const
 {
     return _overrides.contains(entryName::key(zPartName));
+}
+
+bool ContentTypes::declares(std::string_view zContentType) const
+{
+    return _declaredTypes.contains(zContentType);
 }
 
 ContentTypes ContentTypes::defaultsOnly() const

@@ -3,6 +3,7 @@
 #include <zel/Types.h>
 
 #include <map>
+#include <set>
 
 namespace zel::client {
 
@@ -18,6 +19,9 @@ public:
     /// Null when the part has none.
     const std::string* find(std::string_view zPartName) const;
     bool hasOverride(std::string_view zPartName) const;
+
+    /// Whether the document that was read gives the content type, exactly as it is spelled, by default or override.
+    bool declares(std::string_view zContentType) const;
 
     /// What a new document starts from: the same defaults, one for relationships, and no overrides.
     ContentTypes defaultsOnly() const;
@@ -38,6 +42,7 @@ private:
 
     std::map<std::string, Declaration> _defaults;
     std::map<std::string, Declaration> _overrides;
+    std::set<std::string, std::less<>> _declaredTypes;
 };
 
 } // namespace zel::client

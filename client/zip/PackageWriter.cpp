@@ -115,6 +115,14 @@ void PackageWriter::_addRelationships(const WideString& zSourceName, std::string
     const auto spContainer = _root.relationshipContainer(zSourceName, false);
     const std::string zEntryName = entryName::relationshipsOf(zSourceEntry);
     const auto nEntry = _pStored && spContainer ? _pStored->relationshipsEntry(zSourceName.utf8()) : std::nullopt;
+    const bool bUnchanged = nEntry.has_value() && !spContainer->isModified();
+    const auto copyStored = [&] { _zip.copy(zEntryName, _pStored->archive(), nEntry.value_or(0)); };
+
+    // Stored relationships that nobody changed go out as they stand. Unless a stored part was removed, which one of
+    // them may lead to, they need not even be read for that; those that failed to load are read again, so that the
+    // save tells what it keeps of their damage.
+    if (bUnchanged && !_root._hasRemovedStoredParts() && !spContainer->hasFailedToLoad())
+        return copyStored();
 
     // Stored relationships that cannot be read cannot have changed, so they stay as they lie, with their damage.
     RelationshipContainer::List relationships;
@@ -122,15 +130,16 @@ void PackageWriter::_addRelationships(const WideString& zSourceName, std::string
     try {
         relationships = spContainer ? spContainer->list() : RelationshipContainer::List();
     } catch (const IOException&) {
-        if (!nEntry || spContainer->isModified())
+        if (!bUnchanged)
             throw;
         report::error(u"The relationships of [" + zSourceName + u"] cannot be read and are saved as they are stored.");
         bRead = false;
     }
     if (bRead && relationships.empty() && zSourceEntry != entryName::kzPackageEntry)
         return;
-    if (nEntry && !spContainer->isModified())
-        return _zip.copy(zEntryName, _pStored->archive(), *nEntry);
+    // Reading them drops each relationship whose target was removed, which changes them after all.
+    if (!bRead || (bUnchanged && !spContainer->isModified()))
+        return copyStored();
 
     _spellNewRelationships(zSourceName, relationships);
     _addDocument(zEntryName, [relationships = std::move(relationships)] { return writeRelationships(relationships); });

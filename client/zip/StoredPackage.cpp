@@ -4,6 +4,8 @@
 
 #include <veltrix/core/io/FixedBufferDataReadStream.h>
 
+#include <algorithm>
+
 namespace zel::client {
 namespace {
 
@@ -59,6 +61,12 @@ void StoredPackage::loadRelationships(std::size_t nEntry, RelationshipContainer&
             std::make_unique<RelationshipSpelling>(std::move(record.zId), std::move(record.zTarget)));
         container.addStored(spRelationship);
     }
+}
+
+bool StoredPackage::holdsRelationshipType(std::size_t nEntry, const WideString& zType) const
+{
+    return std::ranges::any_of(_readRelationships(nEntry),
+                               [&](const RelationshipRecord& record) { return WideString(record.zType) == zType; });
 }
 
 std::vector<RelationshipRecord> StoredPackage::_readRelationships(std::size_t nEntry) const

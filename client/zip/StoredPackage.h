@@ -40,6 +40,9 @@ public:
     /// Hands the container the relationships in that entry.
     void loadRelationships(std::size_t nEntry, logical::package::RelationshipContainer& container) const;
 
+    /// Whether one of the relationships in that entry has the type. Throws as `loadRelationships` does.
+    bool holdsRelationshipType(std::size_t nEntry, const WideString& zType) const;
+
 private:
     /// Searched by any spelling of a name, without making its key.
     using Table = std::unordered_map<std::string, std::size_t, core::tTextHashIgnoringCase<char>,

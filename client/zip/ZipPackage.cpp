@@ -151,6 +151,17 @@ SharedPtr<IDataSource> ZipPackage::corePropertiesDataSource()
     return _coreProperties->flush(true)->dataSourceForSave();
 }
 
+bool ZipPackage::mayHaveRelationship(const WideString& zSourceName, const WideString& zType)
+{
+    const auto nEntry = _relationshipsEntry(zSourceName);
+    return nEntry && _spStored->holdsRelationshipType(*nEntry, zType);
+}
+
+bool ZipPackage::mayHoldPartsOfType(const WideString& zContentType)
+{
+    return _spStored && _spStored->contentTypes().declares(zContentType.utf8());
+}
+
 bridge::IPackage* ZipPackage::createPackage(const SharedPtr<Root>& spRoot, datasource::DataSourceSet*)
 {
     _pRoot = spRoot.get();

@@ -40,6 +40,8 @@ public:
     WideString corePropertiesName() override;
     WideString corePropertiesContentType() override;
     SharedPtr<datasource::IDataSource> corePropertiesDataSource() override;
+    bool mayHaveRelationship(const WideString& zSourceName, const WideString& zType) override;
+    bool mayHoldPartsOfType(const WideString& zContentType) override;
 
 private:
     using Root = logical::package::Root;

@@ -19,10 +19,12 @@ using logical::datasource::CompressionReader;
 /// An empty block with fixed codes and the "last" bit, which a `CompressionReader` does not write and ZIP needs.
 constexpr std::string_view kzFinalBlock{"\x03\x00", 2};
 
-/// Counts and checksums what passes through it.
+/// Counts what passes through it, and checksums it when asked to: libzip checksums what it stores itself.
 class MeteredReader final : public IDataReader {
 public:
-    explicit MeteredReader(SharedPtr<IDataReader> spReader) : _spReader(std::move(spReader)) {}
+    MeteredReader(SharedPtr<IDataReader> spReader, bool bChecksum)
+        : _spReader(std::move(spReader)), _bChecksum(bChecksum)
+    {}
 
     bool open() override { return true; }
     bool close() override { return true; }
@@ -32,7 +34,8 @@ public:
     std::size_t read(void* pBuffer, std::size_t nBytes) override
     {
         const std::size_t nRead = _spReader->read(pBuffer, nBytes);
-        _nChecksum = ::crc32_z(_nChecksum, static_cast<const Bytef*>(pBuffer), nRead);
+        if (_bChecksum)
+            _nChecksum = ::crc32_z(_nChecksum, static_cast<const Bytef*>(pBuffer), nRead);
         _nCount += nRead;
         return nRead;
     }
@@ -42,6 +45,7 @@ public:
 
 private:
     const SharedPtr<IDataReader> _spReader;
+    const bool _bChecksum;
     std::uint64_t _nCount = 0;
     uLong _nChecksum = 0;
 };
@@ -109,7 +113,7 @@ private:
         Content content = _supplier();
         _nSize = content.nSize;
         _pPipeline = std::make_unique<Pipeline>();
-        _pPipeline->spPlain = makeShared<MeteredReader>(std::move(content.spReader));
+        _pPipeline->spPlain = makeShared<MeteredReader>(std::move(content.spReader), _bDeflated);
         if (_bDeflated)
             _pPipeline->deflating.emplace(_pPipeline->spPlain, _nMode);
     }
@@ -139,13 +143,9 @@ public:
     {}
 
 private:
+    // The bytes go out with their stored checksum, which tells any damage in them as it did before.
     void _begin() override
     {
-        // Reading to the end proves the checksum, so that damage never takes the place of a sound file.
-        const auto pPlain = _spArchive->reader(_nEntry);
-        for (char block[65536]; pPlain->read(block, sizeof block) > 0;) {
-        }
-
         const ZipArchive::Facts facts = _spArchive->facts(_nEntry);
         _nSize = facts.nSize;
         _nChecksum = facts.nChecksum;

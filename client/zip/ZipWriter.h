@@ -26,7 +26,8 @@ public:
     /// The entry records the mode even when it is not deflated.
     void add(const std::string& zName, unsigned nMode, bool bDeflate, Supplier supplier);
 
-    /// Takes over an entry of another file without deflating it again, but not without checking it.
+    /// Takes over an entry of another file without inflating it. A deflated entry keeps its checksum, so that damage in
+    /// it stays where it lies and is told as before; libzip checksums a stored one anew, so that one is checked first.
     void copy(const std::string& zName, const SharedPtr<ZipArchive>& spArchive, std::size_t nEntry);
 
     void commit();

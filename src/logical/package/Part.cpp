@@ -137,7 +137,9 @@ void Part::thumbnail(const SharedPtr<Part>& spThumbnail)
 
 SharedPtr<Relationship> Part::_passwordRelationship()
 {
-    return firstRelationship(uri::kzPassword);
+    // Every reader asks, and most parts have relationships but no password relationship among them.
+    const SharedPtr<Root> spRoot = _keeper();
+    return spRoot && spRoot->_mayHavePasswordRelationship(_zName) ? firstRelationship(uri::kzPassword) : nullptr;
 }
 
 SharedPtr<Part> Part::sharedFromThis()

@@ -29,6 +29,7 @@ void RelationshipContainer::load()
         bridge()->load();
     } catch (...) {
         _clear();
+        _bFailed = true;
         throw;
     }
     _bLoaded = true;
@@ -122,6 +123,12 @@ bool RelationshipContainer::isModified() const
 {
     const Mutex::ScopedLock lock(_mutex);
     return _bModified;
+}
+
+bool RelationshipContainer::hasFailedToLoad() const
+{
+    const Mutex::ScopedLock lock(_mutex);
+    return _bFailed;
 }
 
 void RelationshipContainer::_clearModified()

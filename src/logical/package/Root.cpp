@@ -159,6 +159,25 @@ SharedPtr<RelationshipContainer> Root::relationshipContainer(const WideString& z
     return _containers[zSourceName] = spContainer;
 }
 
+bool Root::_mayHavePasswordRelationship(const WideString& zPartName)
+{
+    {
+        const Mutex::ScopedLock lock(_containersMutex);
+        if (const auto found = _containers.find(zPartName); found != _containers.end())
+            return found->second != nullptr;
+    }
+    if (!_pBackEnd || (!_pBackEnd->mayHoldPartsOfType(PasswordPartBinding::kzContentType) &&
+                       !_pBackEnd->partExists(PasswordPartBinding::PasswordName(zPartName))))
+        return false;
+    return _pBackEnd->mayHaveRelationship(zPartName, uri::kzPassword);
+}
+
+bool Root::_hasRemovedStoredParts() const
+{
+    const Mutex::ScopedLock lock(_containersMutex);
+    return !_removedStoredNames.empty();
+}
+
 SharedPtr<Part> Root::thumbnail()
 {
     const Mutex::ScopedLock lock(_thumbnailMutex);

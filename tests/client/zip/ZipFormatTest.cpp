@@ -200,6 +200,19 @@ TEST_F(ZipFormatTest, EditedRelationshipsKeepTheIdsAndSpellingOfTheOthers)
               R"(<Relationship Id="R4" Type="urn:y" Target="/side1.xml"/></Relationships>)");
 }
 
+TEST_F(ZipFormatTest, ARemovedPartTakesAlongTheStoredRelationshipsToItThatNobodyRead)
+{
+    writeZip(zPath, foreignPackage());
+    spRoot = openRoot(zPath);
+    spRoot->removePart(u"/side2.xml");
+    reopen();
+
+    const std::string zDocument = readZip(zPath).at("doc/_rels/main%20one.xml.rels");
+    EXPECT_EQ(zDocument.find("side2"), std::string::npos);
+    EXPECT_NE(zDocument.find("Side1.xml#top"), std::string::npos);
+    EXPECT_EQ(spRoot->part(u"/doc/main one.xml")->firstRelationship(u"urn:d"), nullptr);
+}
+
 TEST_F(ZipFormatTest, ANewRelationshipReachesAStoredPartHoweverThatIsSpelled)
 {
     const std::pair<const char*, const char*> names[] = {
@@ -378,6 +391,35 @@ TEST_F(ZipFormatTest, RelationshipsThatCannotBeReadAreSavedAsTheyLie)
     }
 }
 
+TEST_F(ZipFormatTest, DamagedRelationshipsFailAloneWhereNoPartCanBeProtected)
+{
+    // Only where the package declares password parts can the relationships make a part protected, and must be read.
+    constexpr const char* kzRels = "_rels/side1.xml.rels";
+    for (const bool bDeclared : {false, true}) {
+        SCOPED_TRACE(bDeclared);
+        Entries entries = foreignPackage();
+        entries[kzRels] = "<Relationships";
+        if (bDeclared)
+            replaceAll(
+                entries[kzTypes], "</t:Types>",
+                "<t:Default Extension='pwd' ContentType='application/vnd.vltx-package.password+xml'/></t:Types>");
+        writeZip(zPath, entries);
+
+        spRoot = openRoot(zPath);
+        const auto spPart = spRoot->part(u"/side1.xml");
+        if (bDeclared)
+            EXPECT_TRUE(throws<IOException>([&] { spPart->dataSource(); }, kzRels));
+        else
+            EXPECT_EQ(readPart(spPart), "1");
+        EXPECT_TRUE(throws<IOException>([&] { spPart->relationshipList(); }, kzRels));
+
+        spRoot->save(directory / "copy");
+        Entries copy = readZip(directory / "copy");
+        EXPECT_EQ(copy.at(kzRels), "<Relationships");
+        EXPECT_EQ(copy.at("side1.xml"), "1");
+    }
+}
+
 TEST_F(ZipFormatTest, ALocalHeaderThatDisagreesWithTheDirectoryIsRefusedByName)
 {
     struct Case {
@@ -520,12 +562,16 @@ TEST_F(ZipFormatTest, AFailureIsNamedByTheOperationThatMeetsIt)
     EXPECT_EQ(operationOf([&] { openRoot(zPath); }), "zel::client::ZipRoot::openFile");
 }
 
-TEST_F(ZipFormatTest, AWrongChecksumIsMetBeforeTheLastBytesAndIsNeverCopied)
+TEST_F(ZipFormatTest, AWrongChecksumIsMetBeforeTheLastBytesAndStaysWithItsEntry)
 {
-    for (const unsigned nMode : {0u, 1u}) {
+    // A deflated entry goes out with its own checksum, which tells the damage in the copy as well. libzip checksums a
+    // stored entry anew, which would pass the damage off as content, so that one fails the save.
+    for (const auto& [nMode, bSaved] : {std::pair{1u, true}, std::pair{0u, false}}) {
+        SCOPED_TRACE(nMode);
         const std::string zBytes = noise(5000);
         spRoot = newRoot();
         addPart(*spRoot, u"/a", zBytes)->compressionMode(nMode);
+        addPart(*spRoot, u"/b", "sound");
         spRoot->save(zPath);
         std::string zFile = readFile(zPath);
         zFile[zFile.size() / 2] ^= 1;
@@ -536,7 +582,16 @@ TEST_F(ZipFormatTest, AWrongChecksumIsMetBeforeTheLastBytesAndIsNeverCopied)
         const auto spReader = spRoot->part(u"/a")->dataSource()->reader();
         for (int nTry = 0; nTry < 2; ++nTry)
             EXPECT_TRUE(throws<IOException>([&] { spReader->readAll(zBuffer.data(), zBuffer.size()); }, "entry a"));
-        EXPECT_TRUE(throws<IOException>([&] { spRoot->save(directory / "copy"); }, "entry a"));
+        if (!bSaved) {
+            EXPECT_TRUE(throws<IOException>([&] { spRoot->save(directory / "copy"); }, "entry a"));
+            continue;
+        }
+        for (int nSave = 0; nSave < 2; ++nSave)
+            spRoot->save(directory / "copy");
+        const auto spCopy = openRoot(directory / "copy");
+        EXPECT_EQ(readPart(spCopy->part(u"/b")), "sound");
+        const auto spCopied = spCopy->part(u"/a")->dataSource()->reader();
+        EXPECT_TRUE(throws<IOException>([&] { spCopied->readAll(zBuffer.data(), zBuffer.size()); }, "entry a"));
     }
 }
 

@@ -67,10 +67,16 @@ TEST_F(LazyLoadingTest, ATouchCostsOnlyWhatIsTouched)
     EXPECT_TRUE(inNetwork(u"/K/c.assets/s"));
     EXPECT_FALSE(inNetwork(u"/K/c.assets/0"));
 
+    EXPECT_EQ(own(pComponent->findResource(u"1"))->URI(), u"/K/c.assets/1");
+    EXPECT_FALSE(inNetwork(u"/K/c.assets/0"));
+    EXPECT_FALSE(own(pComponent->findResource(u"s")));
+    EXPECT_FALSE(own(pComponent->findResource(u"none")));
+
     EXPECT_TRUE(own(pComponent->enumerateResources()));
     EXPECT_TRUE(inNetwork(u"/K/c.assets/f/g/0"));
     EXPECT_FALSE(inNetwork(u"/K/c.assets/s.assets/1"));
     EXPECT_FALSE(inNetwork(u"/K/other.assets/r"));
+    EXPECT_TRUE(reports.isEmpty());
 }
 
 TEST_F(LazyLoadingTest, ThreadsThatComeAtOnceEachSeeTheWhole)

@@ -111,6 +111,10 @@ public:
     SharedPtr<Node::Handle> resolveNode(const WideString& zURI, const WideString& zOwnerURI = {},
                                         const WideString& zRelType = {});
 
+    /// `resolveNode` for a stored resource or segment whose own parent association names that owner; empty, and
+    /// reported nowhere, for any other part or none. The owner must be in the network.
+    SharedPtr<Node::Handle> resolveChildOf(const WideString& zURI, const WideString& zOwnerURI);
+
     /// `resolveNode`, and for a part of the "thumbnails" folder the node of that thumbnail; empty when there is none.
     SharedPtr<Node::Handle> assetNode(const WideString& zURI);
     /// The same for the target of a relationship that was read from the package: a target that cannot be resolved is

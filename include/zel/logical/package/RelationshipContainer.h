@@ -45,6 +45,9 @@ public:
     bool isModified() const;
     void _clearModified();
 
+    /// Whether loading the stored relationships was tried and failed, so that their damage has been told.
+    bool hasFailedToLoad() const;
+
 private:
     using Position = std::uint64_t;
 
@@ -71,6 +74,7 @@ private:
 
     mutable Mutex _mutex;
     bool _bLoaded ZEL_GUARDED_BY(_mutex) = false;
+    bool _bFailed ZEL_GUARDED_BY(_mutex) = false;
     bool _bModified ZEL_GUARDED_BY(_mutex) = false;
     Position _nNextPosition ZEL_GUARDED_BY(_mutex) = 0;
     std::map<Position, Entry> _entries ZEL_GUARDED_BY(_mutex);

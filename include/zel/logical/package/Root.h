@@ -98,6 +98,15 @@ public:
     /// Empty when the source has no relationships, unless `bCreate` is set.
     SharedPtr<RelationshipContainer> relationshipContainer(const WideString& zSourceName, bool bCreate);
 
+    /// False only when the part surely has no password relationship, found out without loading its stored relationships
+    /// where that can be: a stored one binds nothing in a package that declares no password part and has none beside
+    /// it.
+    bool _mayHavePasswordRelationship(const WideString& zPartName);
+
+    /// Whether a stored part was removed, so that a stored relationship that nobody has loaded may have lost its
+    /// target. Until one is, an unchanged container holds just what is stored.
+    bool _hasRemovedStoredParts() const;
+
     /// The target of the package's thumbnail relationship; empty when there is none.
     SharedPtr<Part> thumbnail();
 

@@ -39,8 +39,18 @@ NodeList sortedBy(NodeList nodes, Text text)
         WideString zText = std::invoke(text, *spNode->as<Element>());
         entries.emplace_back(std::move(zText), std::move(spNode));
     }
-    std::ranges::sort(entries, {}, [](const auto& entry) { return entry.first.view(); });
-    std::ranges::transform(entries, nodes.begin(), [](auto& entry) { return std::move(entry.second); });
+    // The texts of a folder's assets mostly share a long beginning, which the sort need not compare again and again;
+    // and it moves pointers, which cost less than texts and counted pointers.
+    std::size_t nShared = entries.empty() ? 0 : entries.front().first.view().size();
+    std::vector<std::pair<WideString, SharedPtr<Node::Handle>>*> order;
+    order.reserve(entries.size());
+    for (auto& entry : entries) {
+        const std::u16string_view zText = entry.first.view();
+        nShared = std::ranges::mismatch(zText.substr(0, nShared), entries.front().first.view()).in1 - zText.begin();
+        order.push_back(&entry);
+    }
+    std::ranges::sort(order, {}, [nShared](const auto* pEntry) { return pEntry->first.view().substr(nShared); });
+    std::ranges::transform(order, nodes.begin(), [](auto* pEntry) { return std::move(pEntry->second); });
     return nodes;
 }
 

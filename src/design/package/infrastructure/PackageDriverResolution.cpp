@@ -225,6 +225,16 @@ SharedPtr<Node::Handle> PackageDriver::resolveNode(const WideString& zURI, const
     return child ? _resolveChild(*child) : nullptr;
 }
 
+SharedPtr<Node::Handle> PackageDriver::resolveChildOf(const WideString& zURI, const WideString& zOwnerURI)
+{
+    if (SharedPtr<Node::Handle> spKnown = findNode(ElementKey::asset(zURI)))
+        return spKnown;
+
+    const SharedPtr<Part> spPart = _spRoot ? _spRoot->part(zURI) : nullptr;
+    const std::optional<StoredChild> child = spPart ? StoredChild::namingItsOwner(spPart) : std::nullopt;
+    return child && child->zOwnerURI == zOwnerURI ? _resolveChild(*child) : nullptr;
+}
+
 SharedPtr<Node::Handle> PackageDriver::_resolveChild(const StoredChild& child)
 {
     const WideString zURI = child.spPart->name();

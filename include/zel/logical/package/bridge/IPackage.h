@@ -41,6 +41,16 @@ public:
 
     /// The bytes that a save would store for the core properties. They stay the same until a property changes.
     virtual SharedPtr<datasource::IDataSource> corePropertiesDataSource() = 0;
+
+    /// False only when the stored relationships of the source surely hold none of the type, which spares the root
+    /// building them to find out. Throws, as loading them would, when they cannot be read.
+    virtual bool mayHaveRelationship(const WideString& zSourceName, const WideString&)
+    {
+        return hasRelationships(zSourceName);
+    }
+
+    /// False only when no stored part can have the content type, as when the package declares it nowhere.
+    virtual bool mayHoldPartsOfType(const WideString&) { return true; }
 };
 
 } // namespace zel::logical::package::bridge

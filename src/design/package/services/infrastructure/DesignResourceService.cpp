@@ -191,6 +191,9 @@ BoundaryResource* DesignResourceService::innerCreateResource(AbstractBoundary* p
 
 BoundaryResource* DesignResourceService::innerFindResource(AbstractBoundary* pFolder, const WideString& zName)
 {
+    // One resource costs itself, not all that its component holds.
+    if (auto* pResource = newBoundary<BoundaryResource>(pFolder->package(), findStoredChild(*pFolder, zName)))
+        return pResource;
     return FolderContents(*pFolder).find<BoundaryResource>(eAssetPaths, zName);
 }
 

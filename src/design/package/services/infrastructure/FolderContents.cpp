@@ -2,6 +2,7 @@
 
 #include <veltrix/core/thread/Task.h>
 #include <zel/design/RelationshipType.h>
+#include <zel/design/infrastructure/Component.h>
 #include <zel/design/services/ServiceHelper.h>
 #include <zel/logical/package/Root.h>
 
@@ -131,6 +132,32 @@ SharedPtr<Node::Handle> FolderContents::_findNode(teTable eTable, const WideStri
     if (!logical::package::Folder::isValidName(zName))
         return {};
     return _folder.driver().findNode(ElementKey(eTable, pathOf(zName)));
+}
+
+SharedPtr<Node::Handle> findStoredChild(AbstractBoundary& folder, const WideString& zName)
+{
+    const Folder* pElement = folder.isAlive() ? folder.folder() : nullptr;
+    const SharedPtr<logical::package::Folder> spLogicalFolder = pElement ? pElement->logicalFolder() : nullptr;
+    if (!spLogicalFolder || !logical::package::Folder::isValidName(zName))
+        return {};
+
+    PackageDriver& driver = folder.driver();
+    const SharedPtr<Node::Handle> spOwner =
+        ServiceHelper::FindOwningAssetHandle(folder.handle(), folder.package(), folder.broker());
+    const SharedPtr<Component> spComponent = spOwner->as<Component>();
+    if (!spComponent || spComponent->isLoaded() ||
+        driver._isInState(ElementKey::asset(spComponent->URI()).hash(), eDestroying))
+        return {};
+
+    // Whatever fails here fails again, and is reported, when the contents are loaded.
+    const WideString zURI = spLogicalFolder->name() + u'/' + zName;
+    try {
+        if (!driver.resolveChildOf(zURI, spComponent->URI()))
+            return {};
+    } catch (const Exception&) {
+        return {};
+    }
+    return driver.findNode(ElementKey::asset(zURI));
 }
 
 void loadContents(PackageDriver& driver, FolderAsset& owner, const Message& noFolder)

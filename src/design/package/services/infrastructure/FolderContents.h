@@ -39,6 +39,11 @@ private:
     WideString _zPrefix;
 };
 
+/// Brings in the stored child of that name in a component's folder alone, as its URI would, while the component's
+/// contents are not loaded: a stored resource or segment that names the component as its owner. Null for any other,
+/// which only loading the contents can tell.
+SharedPtr<Node::Handle> findStoredChild(AbstractBoundary& folder, const WideString& zName);
+
 /// Brings the stored resources and segments of a component or segment into the network, once. One that
 /// cannot be brought in is reported and left out. Throws `SideEffectException` with `noFolder` when
 /// the owner's assets folder cannot be had.
