@@ -218,17 +218,6 @@ Comparison growthOf(double (*measure)(int))
     return compare([=] { return measure(100'000); }, [=] { return measure(10'000); }, 3);
 }
 
-/// A figure of the process's memory, such as "VmRSS:", in bytes.
-double memoryFigure(const std::string& zLabel)
-{
-    std::ifstream status("/proc/self/status");
-    for (std::string zLine; std::getline(status, zLine);) {
-        if (zLine.starts_with(zLabel))
-            return std::stod(zLine.substr(zLabel.size())) * knKiB;
-    }
-    return 0;
-}
-
 const double knMemoryAtStart = memoryFigure("VmRSS:");
 
 /// The peak of a process that does nothing else: what earlier goals left resident is not counted.

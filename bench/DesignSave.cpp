@@ -68,17 +68,6 @@ Comparison designSave()
                    [&] { return seconds([&] { saveWithLibzip(directory / "bare.zip", entries); }); });
 }
 
-/// A figure of the process's memory, such as "VmRSS:", in bytes.
-double memoryFigure(const std::string& zLabel)
-{
-    std::ifstream status("/proc/self/status");
-    for (std::string zLine; std::getline(status, zLine);) {
-        if (zLine.starts_with(zLabel))
-            return std::stod(zLine.substr(zLabel.size())) * knKiB;
-    }
-    return 0;
-}
-
 /// How far the work raises the process's peak above what it holds when it starts.
 double addedPeak(const std::function<void()>& work)
 {

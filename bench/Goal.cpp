@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <fstream>
 #include <random>
 #include <stdexcept>
 #include <vector>
@@ -54,6 +55,16 @@ void require(bool bHolds, const char* zWhat)
 {
     if (!bHolds)
         throw std::runtime_error(zWhat);
+}
+
+double memoryFigure(const std::string& zLabel)
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string zLine; std::getline(status, zLine);) {
+        if (zLine.starts_with(zLabel))
+            return std::stod(zLine.substr(zLabel.size())) * 1024;
+    }
+    return 0;
 }
 
 std::string sampleXML(std::size_t nBytes)

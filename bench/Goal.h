@@ -26,6 +26,9 @@ Comparison compare(const std::function<double()>& zel, const std::function<doubl
 /// Ends the run when measured code did not do its job.
 void require(bool bHolds, const char* zWhat);
 
+/// A figure of the process's memory, such as "VmRSS:", in bytes.
+double memoryFigure(const std::string& zLabel);
+
 /// At least that many bytes of a well-formed document that looks like design data.
 std::string sampleXML(std::size_t nBytes);
 
