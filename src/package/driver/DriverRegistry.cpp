@@ -198,20 +198,26 @@ DriverRegistry::AssetGroup* DriverRegistry::_groupOf(IDesignAsset& asset)
     const AbstractBoundary& boundary = boundaryOf(asset);
     if (!boundary.isAlive())
         return nullptr;
-    PackageGroup& package = _packages[&boundary.package()];
-    if (package.bClosing)
-        return nullptr;
+    PackageGroup* pPackage = nullptr;
     try {
-        boundary.driver().attachment<PackageWatch>(this, &boundary.package());
+        zel::infrastructure::PackageDriver& driver = boundary.driver();
+        // Its watch has told the registry already, or never will: an entry made now would be waited for by no close,
+        // and outlive the package.
+        if (driver.isClosing())
+            return nullptr;
+        pPackage = &_packages[&boundary.package()];
+        if (pPackage->bClosing)
+            return nullptr;
+        driver.attachment<PackageWatch>(this, &boundary.package());
     } catch (const IllegalStateException&) {
         // The asset is gone, perhaps destroyed by another thread a moment ago.
         return nullptr;
     }
-    AssetGroup& group = package.assets[asset.URI()];
+    AssetGroup& group = pPackage->assets[asset.URI()];
     // A dead asset was mapped again by one thread while another was destroying it.
     if (!group.spAsset || !boundaryOf(*group.spAsset).isAlive()) {
         _unindex(group);
-        group = {dynamicCast<IDesignAsset>(SharedPtr<AbstractBoundary>(boundary.replicate())), {}, &package};
+        group = {dynamicCast<IDesignAsset>(SharedPtr<AbstractBoundary>(boundary.replicate())), {}, pPackage};
     }
     return &group;
 }

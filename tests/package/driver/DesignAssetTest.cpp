@@ -7,6 +7,7 @@
 #include <zel/design/services/IDesignComponentService.h>
 
 #include <atomic>
+#include <functional>
 #include <thread>
 
 namespace zel::test {
@@ -457,6 +458,30 @@ TEST_F(DesignAsset, TypedObjectsAnswerFalseOnceTheirPackageIsUnloaded)
             }
         });
         EXPECT_FALSE(useAll(u"late"));
+    }
+}
+
+TEST_F(DesignAsset, NoTypedObjectIsHadWhileItsPackageCloses)
+{
+    /// Asks for the component's typed asset once the registry has been told that the package closes.
+    struct LateUser : infrastructure::DriverAttachment {
+        LateUser(IDesignComponent& component, SharedPtr<IAsset>& spLate) : component(component), spLate(spLate) {}
+        void beforeClose() override { spLate = IDriverFrontEnd::GetAsset(&component); }
+
+        IDesignComponent& component;
+        SharedPtr<IAsset>& spLate;
+    };
+
+    const std::array<std::function<void()>, 2> closings{[&] { pPackage.reset(); }, [&] { pPackage->unload(); }};
+    for (const auto& close : closings) {
+        const auto pComponent = component();
+        ASSERT_TRUE(reopened());
+        SharedPtr<IAsset> spLate;
+        driverOf(*pPackage).attachment<LateUser>(*pComponent, spLate);
+        close();
+        EXPECT_FALSE(spLate);
+        pPackage = client::createDesign(*pBroker);
+        spAsset = IDriverFrontEnd::GetAsset(addComponent().get());
     }
 }
 

@@ -10,6 +10,7 @@
 #include <zel/design/infrastructure/Nodes.h>
 #include <zel/logical/package/Forward.h>
 
+#include <atomic>
 #include <map>
 #include <memory>
 #include <set>
@@ -190,6 +191,8 @@ public:
     /// Tells and drops the attachments, then cuts off every object that clients still hold. Only the destructor may
     /// follow, and that calls it when nobody has.
     void close();
+    /// From the start of `close` on, before any attachment is told; an attachment keeps nothing new for such a driver.
+    bool isClosing() const { return _bClosing; }
     /// @}
 
     /// Connects the package root node to the targets of the package's user-defined relationships, once.
@@ -264,6 +267,7 @@ private:
 
     mutable ReadWriteSpinLock _attachmentsLock;
     std::vector<Attached> _attachments ZEL_GUARDED_BY(_attachmentsLock);
+    std::atomic<bool> _bClosing = false;
 };
 
 } // namespace zel::infrastructure

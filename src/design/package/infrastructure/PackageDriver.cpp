@@ -283,6 +283,7 @@ void PackageDriver::announceBeforeDestroy(IDesignAsset& asset)
 
 void PackageDriver::close()
 {
+    _bClosing = true;
     for (const Attached& attached : _currentAttachments()) {
         try {
             attached.spAttachment->beforeClose();
