@@ -1,7 +1,6 @@
-#include "zip/Descriptor.h"
-
 #include <veltrix/core/ZELUUID.h>
 #include <veltrix/core/crypto/IProvider.h>
+#include <veltrix/core/io/Descriptor.h>
 #include <zel/client/KeyProxy.h>
 
 #include <cstdio>
@@ -40,7 +39,8 @@ void saveKey(const Key& key, const std::string& zPath)
 {
     // A new file, because an old one would keep its permissions and its readers. The old key stays until it is whole.
     const std::string zNewPath = zPath + '.' + core::ZELUUID().uuid();
-    const Descriptor file(::open(zNewPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR));
+    const core::io::Descriptor file(
+        ::open(zNewPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR));
     if (!file.isOpen() || std::cmp_not_equal(::write(file.get(), key.data(), key.size()), key.size()) ||
         ::fsync(file.get()) != 0 || std::rename(zNewPath.c_str(), zPath.c_str()) != 0) {
         ::unlink(zNewPath.c_str());

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "zip/Descriptor.h"
 #include "zip/ZipSource.h"
 
+#include <veltrix/core/io/Descriptor.h>
 #include <zel/client/FileAccess.h>
 
 #include <array>
@@ -30,7 +30,7 @@ private:
 
     const std::string _zPath;
     const SharedPtr<FileAccess> _spAccess;
-    const Descriptor _file;
+    const core::io::Descriptor _file;
     const Message* _pOperation = nullptr;
     zip_uint64_t _nSize = 0;
     zip_uint64_t _nPosition = 0;

@@ -51,7 +51,8 @@ void sweepReplacements(int nDirectory)
     while (const dirent* pEntry = ::readdir(pListing)) {
         if (!isReplacementName(pEntry->d_name))
             continue;
-        const Descriptor left(::openat(nDirectory, pEntry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        const core::io::Descriptor left(
+            ::openat(nDirectory, pEntry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
         struct stat status {};
         if (left.isOpen() && ::fstat(left.get(), &status) == 0 && S_ISREG(status.st_mode) &&
             status.st_uid == ::geteuid() && ::flock(left.get(), LOCK_EX | LOCK_NB) == 0)
@@ -111,7 +112,7 @@ void ReplacementFile::_create()
         failToSave(_zPath, "not a regular file");
 
     const std::filesystem::path directory = std::filesystem::path(_zPath).parent_path();
-    _directory = Descriptor(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    _directory = core::io::Descriptor(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     _check(_directory.isOpen());
 
     // Locked before it takes the name that a sweep looks for, and held so until it is closed. Where the file system
@@ -119,7 +120,8 @@ void ReplacementFile::_create()
     const std::string zName = '.' + core::ZELUUID().uuid();
     const std::string zStartingPath = directory / (zName + std::string(kzStarting));
     const std::string zTemporaryPath = directory / (zName + std::string(kzWriting));
-    _file = Descriptor(::open(zStartingPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, bReplaces ? 0600 : 0666));
+    _file = core::io::Descriptor(
+        ::open(zStartingPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, bReplaces ? 0600 : 0666));
     _check(_file.isOpen());
     std::ignore = ::flock(_file.get(), LOCK_EX);
     if (::rename(zStartingPath.c_str(), zTemporaryPath.c_str()) != 0) {

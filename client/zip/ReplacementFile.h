@@ -1,8 +1,8 @@
 #pragma once
 
-#include "zip/Descriptor.h"
 #include "zip/ZipSource.h"
 
+#include <veltrix/core/io/Descriptor.h>
 #include <zel/client/FileAccess.h>
 
 namespace zel::client {
@@ -28,8 +28,8 @@ private:
     const SharedPtr<FileAccess> _spAccess;
     const std::string _zPath;
     std::string _zTemporaryPath;
-    Descriptor _directory;
-    Descriptor _file;
+    core::io::Descriptor _directory;
+    core::io::Descriptor _file;
     zip_uint64_t _nSize = 0;
     zip_uint64_t _nPosition = 0;
 
