@@ -1,6 +1,7 @@
 // Builds a platform package, saves it as DIR/platform.zel, loads it with a new broker and prints what it finds.
 
-#include <veltrix/core/reporting/ReportingEntry.h>
+#include "Console.h"
+
 #include <veltrix/data/structure/IContainerFrontEnd.h>
 #include <veltrix/data/type/gfx/v1/IScene.h>
 #include <veltrix/package/framework/Properties.h>
@@ -19,19 +20,6 @@ using zel::client::FileLocator;
 using zel::client::PlatformBroker;
 
 namespace {
-
-/// The platform layer answers false and sends the reason to the reporting entry.
-class Console final : core::reporting::IReportReceiver {
-public:
-    Console() { core::reporting::ReportingEntry::GetInstance().setReceiver(this); }
-    ~Console() override { core::reporting::ReportingEntry::GetInstance().setReceiver(nullptr); }
-
-private:
-    void information(const WideString&, int, const void*) override {}
-    void warning(const WideString& zText, int, const void*) override { std::cerr << "warning: " << zText << '\n'; }
-    void error(const WideString& zText, int, const void*) override { std::cerr << "error: " << zText << '\n'; }
-    void exception(const WideString&, int, const void*) override {}
-};
 
 template <class Result>
 Result check(Result result, const char* zStep)

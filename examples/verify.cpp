@@ -3,6 +3,8 @@
 //
 //     verify FILE
 
+#include "Console.h"
+
 #include <zel/client/DesignServices.h>
 
 #include <iostream>
@@ -46,6 +48,7 @@ int main(int argc, char** argv)
         return 1;
     }
 
+    const Console console;
     try {
         return verify(argv[1]) ? 0 : 1;
     } catch (const std::exception& failure) {

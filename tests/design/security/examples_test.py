@@ -89,6 +89,7 @@ class Examples(unittest.TestCase):
             self.assertEqual(verdict.returncode, 1)
             self.assertNotIn("signature valid", verdict.stdout)
             self.assertNotIn("verify:", verdict.stderr)
+            self.assertRegex(verdict.stderr, "^(warning|error): ")
 
         elsewhere = run(
             VERIFY,
