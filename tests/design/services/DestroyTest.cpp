@@ -1,4 +1,5 @@
 #include "design/package/infrastructure/AbstractBoundary.h"
+#include "design/package/infrastructure/ElementClaims.h"
 #include "design/services/ServicesFixture.h"
 
 #include <zel/design/reference/IDesignReference.h>
@@ -185,13 +186,13 @@ TEST_F(Destroy, ChangesNothingWhileAnyOfItsElementsIsClaimed)
     const Names before = outlineOf(*root());
 
     const auto key = infrastructure::ElementKey::asset(pBusy->URI()).hash();
-    driverOf(*pPackage)._enterState(key, infrastructure::eDestroying);
+    driverOf(*pPackage).claims().enter(key, infrastructure::eDestroying);
     EXPECT_TRUE(throws<ThreadException>([&] { components().destroyComponent(pComponent.get()); },
                                         "This Resource is already in a state that does not permit this operation."));
     EXPECT_TRUE(throws<ThreadException>([&] { pBusy->enumerateRelatedResources(); }, "This asset is already"));
     EXPECT_EQ(outlineOf(*root()), before);
 
-    driverOf(*pPackage)._leaveState(key);
+    driverOf(*pPackage).claims().leave(key);
     components().destroyComponent(pComponent.get());
     EXPECT_EQ(partNames(*root()), Names{});
 }

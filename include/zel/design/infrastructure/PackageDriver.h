@@ -2,21 +2,14 @@
 
 #include <veltrix/core/ZELUUID.h>
 #include <veltrix/core/storage/network/Network.h>
-#include <veltrix/core/thread/BuildOnce.h>
 #include <zel/design/Interfaces.h>
 #include <zel/design/infrastructure/DriverAttachment.h>
 #include <zel/design/infrastructure/ElementKey.h>
-#include <zel/design/infrastructure/LoadOnce.h>
 #include <zel/design/infrastructure/Nodes.h>
 #include <zel/logical/package/Forward.h>
 
-#include <atomic>
-#include <map>
 #include <memory>
-#include <set>
 #include <typeindex>
-#include <unordered_map>
-#include <vector>
 
 namespace zel {
 class DesignPackage;
@@ -25,18 +18,22 @@ class DesignPackageServiceBroker;
 
 namespace zel::infrastructure {
 
-class AbstractBoundary;
-class Asset;
-class BoundaryComponent;
-template <class Owner>
-class GUID;
-class Signature;
-
-/// What an operation claims an element's key for. A key that was claimed once stays known, as `eFree` in between.
-enum teElementState : unsigned { eFree = 0, eCreating = 16, eDestroying = 17 };
+class AssetResolver;
+class DriverAttachments;
+class ElementClaims;
+class NodeIndex;
+class PackageGuid;
+class PackageLinks;
+class PackageSignatures;
+class PackageThumbnails;
+class SavePreparation;
 
 /// Everything that is known in memory of one design package: its logical root, and the network in which its elements
 /// are nodes below a package root node. Services, the client's too, work on a package through its driver.
+///
+/// The driver answers the operations of `IDesignPackage` and what a client's loading and storage services need; the
+/// library's own code reaches each of its roles (nodes, claims, links, thumbnails, signatures, resolution,
+/// attachments) through the accessor of that role.
 ///
 /// Pointers that operations return are new objects that the caller deletes; handles are bound. Nothing here but
 /// `prepare` loads an asset's contents or waits for such a load, so a load's tasks may call any of it.
@@ -46,7 +43,6 @@ public:
     using Network = core::storage::network::Network;
     using Part = logical::package::Part;
     using Root = logical::package::Root;
-    using tHash = ElementKey::tHash;
 
     /// What a client's service can tell the driver. Other values are only reported.
     enum teServiceEvent : int { eLoaded = 1, eSaved = 2, eUpdated = 3 };
@@ -73,6 +69,8 @@ public:
     /// Empty until the logical package service sets it.
     SharedPtr<Root> logicalRoot() const;
     void logicalRoot(SharedPtr<Root> spRoot);
+    /// Throws `IllegalStateException` while there is none.
+    SharedPtr<Root> requireRoot() const;
 
     /// The package's own GUID, made at the first call.
     const ZELUUID& guid();
@@ -101,68 +99,26 @@ public:
     IDesignSignatureEnumeration* enumerateSignatures();
     /// @}
 
-    /// Takes a signature out of the package: its node, its document and its queued request.
-    void removeSignature(Signature& signature);
-
     /// `URIToAsset` for the target of an owner's resource or segment relationship; the target's own are not read.
     /// Throws `SideEffectException` for a part that does not lie below its owner.
     IDesignAsset* URIToAssetGivenOwnerAndType(const WideString& zURI, const WideString& zOwnerURI,
                                               const WideString& zRelType);
-    /// The same without the boundary object. The node and its owners are in the network afterwards.
-    SharedPtr<Node::Handle> resolveNode(const WideString& zURI, const WideString& zOwnerURI = {},
-                                        const WideString& zRelType = {});
-
-    /// `resolveNode` for a stored resource or segment whose own parent association names that owner; empty, and
-    /// reported nowhere, for any other part or none. The owner must be in the network.
-    SharedPtr<Node::Handle> resolveChildOf(const WideString& zURI, const WideString& zOwnerURI);
-
-    /// `resolveNode`, and for a part of the "thumbnails" folder the node of that thumbnail; empty when there is none.
-    SharedPtr<Node::Handle> assetNode(const WideString& zURI);
-    /// The same for the target of a relationship that was read from the package: a target that cannot be resolved is
-    /// reported and left out, so that one damaged relationship hides no other.
-    SharedPtr<Node::Handle> storedLinkTarget(const WideString& zURI);
 
     /// The resource over a part that serves as a thumbnail: the one that a folder holds, if there is one, and otherwise
     /// one that hangs off the package root, made on first use. Null for the part of a component or segment.
     IDesignResource* thumbnailResource(const SharedPtr<Part>& spPart);
-    SharedPtr<Node::Handle> thumbnailNode(const SharedPtr<Part>& spPart);
 
-    /// Erases a thumbnail's node when it is nobody's thumbnail, nothing is related to it and no folder holds it.
-    void releaseThumbnail(Node::Handle& thumbnail);
-
-    /// @name Nodes and their keys
+    /// @name What a loading service fills the network with
     /// A key whose node was erased counts as absent.
     /// @{
     /// Inserts a node and connects the parent to it.
     SharedPtr<Node::Handle> addNode(const SharedPtr<Node::Data>& spData, Node::Handle& parent,
                                     const RelationshipDescriptor& label);
     SharedPtr<Node::Handle> findNode(const ElementKey& key) const;
-    void fileNode(const ElementKey& key, const Node::Handle& node);
-    void unfileNode(const ElementKey& key);
-
     /// Files an asset's node under its URI, unless another is filed there.
     void tagObject(const WideString& zURI, const SharedPtr<Node::Handle>& spNode);
-
-    /// The plain folder of that name in a folder, segment or component; its node and its logical folder are made when
-    /// missing. Throws `SideEffectException` when there can be no such folder.
-    SharedPtr<Node::Handle> findOrAddFolder(Node::Handle& parent, const WideString& zName);
-
-    /// Drops the GUID of an asset that is being destroyed from the tables, if it was ever read.
-    void forgetGuid(Asset& asset);
-    /// @}
-
-    /// @name Claims on elements that are being created, edited or destroyed
-    /// @{
-    /// False when the key is in either state already. With `eDestroying` it waits for the edits under way.
-    bool _enterState(const tHash& key, teElementState eState);
-    /// False when the key was never claimed; true for a key that was, though it may be free already.
-    bool _leaveState(const tHash& key);
-    /// Whether the key is claimed with `eDestroying`, whatever state is asked: callers pass that one.
-    bool _isInState(const tHash& key, teElementState = eDestroying) const;
-
-    /// False while the key is claimed with `eDestroying`. Edits do not exclude each other.
-    bool _beginEdit(const tHash& key);
-    void _endEdit(const tHash& key);
+    /// The node of the resource that `thumbnailResource` answers with.
+    SharedPtr<Node::Handle> thumbnailNode(const SharedPtr<Part>& spPart);
     /// @}
 
     /// @name Attachments
@@ -183,60 +139,28 @@ public:
         return staticCast<T>(_findAttachment(typeid(T)));
     }
 
-    /// The services pass the events of `DriverAttachment` on through these.
-    void announceBeforeMove(IDesignAsset& source);
-    void announceAfterMove(IDesignAsset& source, IDesignAsset& copy);
-    void announceBeforeDestroy(IDesignAsset& asset);
-
     /// Tells and drops the attachments, then cuts off every object that clients still hold. Only the destructor may
     /// follow, and that calls it when nobody has.
     void close();
     /// From the start of `close` on, before any attachment is told; an attachment keeps nothing new for such a driver.
-    bool isClosing() const { return _bClosing; }
+    bool isClosing() const;
     /// @}
 
-    /// Connects the package root node to the targets of the package's user-defined relationships, once.
-    void _connectRelationships();
+    /// @name The roles, for the library's own code
+    /// @{
+    NodeIndex& nodes() const { return *_pNodes; }
+    ElementClaims& claims() const { return *_pClaims; }
+    PackageLinks& links() const { return *_pLinks; }
+    PackageThumbnails& thumbnails() const { return *_pThumbnails; }
+    PackageSignatures& signatures() const { return *_pSignatures; }
+    AssetResolver& resolver() const { return *_pResolver; }
+    /// The services pass the events of `DriverAttachment` on through these.
+    DriverAttachments& attachments() const { return *_pAttachments; }
+    /// @}
 
 private:
-    using ReadWriteSpinLock = core::thread::ReadWriteSpinLock;
-    using teElement = RelationshipDescriptor::teElement;
-
-    struct Attached {
-        std::type_index type;
-        SharedPtr<DriverAttachment> spAttachment;
-    };
-    struct StoredChild;
-
     SharedPtr<DriverAttachment> _findAttachment(std::type_index type) const;
     SharedPtr<DriverAttachment> _attach(std::type_index type, const SharedPtr<DriverAttachment>& spAttachment);
-    std::vector<Attached> _currentAttachments() const;
-
-    SharedPtr<Root> _requireRoot() const;
-    SharedPtr<Node::Handle> _bind(const SharedPtr<Node::Token>& spToken) const;
-    bool _isClaimed(const tHash& key) const;
-    void _awaitEdits(const tHash& key) const;
-
-    template <class Keep>
-    IDesignComponentEnumeration* _enumerateComponents(Keep keep);
-    SharedPtr<Node::Handle> _findByGuid(teElement eElement, const ZELUUID& guid);
-    void _buildGuidIndex();
-    std::vector<WideString> _findGuid(const ZELUUID& guid) const;
-    void _insertGuid(const ZELUUID& guid, const WideString& zURI);
-    void _eraseGuid(const ZELUUID& guid, const WideString& zURI);
-
-    SharedPtr<Node::Handle> _resolveChild(const StoredChild& child);
-    void _requireOutsideSegments(const WideString& zChildURI, const WideString& zOwnerURI);
-    SharedPtr<Node::Handle> _addChild(const StoredChild& child, const SharedPtr<Node::Handle>& spOwner);
-    SharedPtr<Node::Handle> _folderOf(const WideString& zChildURI, const SharedPtr<Node::Handle>& spOwner);
-    void _connectChildren(const SharedPtr<Node::Handle>& spSegment);
-
-    AbstractBoundary* _beginRelationshipEdit(IDesignAsset* pIAsset, const WideString& zRelType, const Message& refusal);
-    SharedPtr<Node::Handle> _addThumbnail(const SharedPtr<Part>& spPart);
-    void _prepareGuid();
-    void _prepareComponent(BoundaryComponent& component);
-    void _prepareSignatures();
-    void _loadSignatures();
 
     DesignPackage& _package;
     DesignPackageServiceBroker& _broker;
@@ -244,30 +168,15 @@ private:
     mutable Network _network;
     SharedPtr<Node::Handle> _spRootNode;
 
-    /// Makes the finding and adding of a stored element's node one step, and guards the thumbnails' tokens.
-    Mutex _structureMutex;
-    std::unordered_map<WideString, SharedPtr<Node::Token>> _thumbnails ZEL_GUARDED_BY(_structureMutex);
-
-    /// Keeps the package's own relationships and their connections in step. Taken before `_structureMutex`.
-    Mutex _relationshipMutex ZEL_ACQUIRED_BEFORE(_structureMutex);
-    LoadOnce _relationshipsLoad;
-    LoadOnce _signaturesLoad;
-
-    Mutex _guidMutex;
-    std::unique_ptr<GUID<Root>> _pGuid ZEL_GUARDED_BY(_guidMutex);
-
-    core::thread::BuildOnce _guidIndexBuild;
-    mutable ReadWriteSpinLock _guidIndexLock;
-    /// A GUID part may hold what another holds too; each of its owners stays in the index.
-    std::multimap<ZELUUID, WideString> _guidIndex ZEL_GUARDED_BY(_guidIndexLock);
-
-    mutable ReadWriteSpinLock _claimsLock;
-    std::map<tHash, teElementState> _claims ZEL_GUARDED_BY(_claimsLock);
-    std::multiset<tHash> _edits ZEL_GUARDED_BY(_claimsLock);
-
-    mutable ReadWriteSpinLock _attachmentsLock;
-    std::vector<Attached> _attachments ZEL_GUARDED_BY(_attachmentsLock);
-    std::atomic<bool> _bClosing = false;
+    std::unique_ptr<NodeIndex> _pNodes;
+    std::unique_ptr<ElementClaims> _pClaims;
+    std::unique_ptr<PackageGuid> _pGuid;
+    std::unique_ptr<PackageLinks> _pLinks;
+    std::unique_ptr<PackageThumbnails> _pThumbnails;
+    std::unique_ptr<PackageSignatures> _pSignatures;
+    std::unique_ptr<AssetResolver> _pResolver;
+    std::unique_ptr<DriverAttachments> _pAttachments;
+    std::unique_ptr<SavePreparation> _pPreparation;
 };
 
 } // namespace zel::infrastructure

@@ -2,6 +2,7 @@
 #include "design/package/infrastructure/BoundaryResource.h"
 #include "design/package/infrastructure/BoundarySegment.h"
 #include "design/package/infrastructure/EditClaim.h"
+#include "design/package/infrastructure/NodeIndex.h"
 #include "design/package/infrastructure/RelatedElements.h"
 
 #include <zel/design/services/DesignAssetService.h>
@@ -93,8 +94,8 @@ ZELUUID AssetFace<Base>::guid()
 
     const ZELUUID& guid = this->element().guid();
     const ElementKey key(this->element().elementType(), guid);
-    if (!driver.findNode(key))
-        driver.fileNode(key, *this->handle());
+    if (!driver.nodes().find(key))
+        driver.nodes().file(key, *this->handle());
     return guid;
 }
 

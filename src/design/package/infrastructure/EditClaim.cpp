@@ -12,7 +12,7 @@ constexpr Message kGoing{"This element is already in a state that does not permi
 
 EditClaim::EditClaim(PackageDriver& driver, const ElementKey& key) : _driver(driver), _key(key.hash())
 {
-    if (!_driver._beginEdit(_key))
+    if (!_driver.claims().beginEdit(_key))
         raise<ThreadException>(kGoing);
 }
 

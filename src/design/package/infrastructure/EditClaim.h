@@ -1,8 +1,12 @@
 #pragma once
 
+#include "design/package/infrastructure/ElementClaims.h"
+
 #include <zel/design/infrastructure/PackageDriver.h>
 
 namespace zel::infrastructure {
+
+class AbstractBoundary;
 
 /// Keeps an element from being destroyed or moved during one edit of it, so that the edit is neither lost nor left
 /// behind. Any number can be held on one element. A destroy or move waits for them, so their holder must not start one,
@@ -16,7 +20,7 @@ public:
 
     EditClaim(const EditClaim&) = delete;
     EditClaim& operator=(const EditClaim&) = delete;
-    ~EditClaim() { _driver._endEdit(_key); }
+    ~EditClaim() { _driver.claims().endEdit(_key); }
 
 private:
     PackageDriver& _driver;

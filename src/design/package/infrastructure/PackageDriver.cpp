@@ -1,15 +1,22 @@
-// The driver's life, its nodes, claims and attachments, and the preparation for a save.
+// The driver's life, the operations that it answers itself, and those that it hands to its roles.
 
+#include "design/package/infrastructure/AssetResolver.h"
 #include "design/package/infrastructure/BoundaryComponent.h"
-#include "design/package/infrastructure/GUID.h"
+#include "design/package/infrastructure/BoundaryEnumeration.h"
+#include "design/package/infrastructure/BoundaryResource.h"
+#include "design/package/infrastructure/BoundarySegment.h"
+#include "design/package/infrastructure/DriverAttachments.h"
+#include "design/package/infrastructure/DriverSource.h"
+#include "design/package/infrastructure/ElementClaims.h"
+#include "design/package/infrastructure/PackageGuid.h"
 #include "design/package/infrastructure/PackageRoot.h"
+#include "design/package/infrastructure/PackageThumbnails.h"
+#include "design/package/infrastructure/SavePreparation.h"
 #include "design/package/infrastructure/network/impl/DataNetwork.h"
+#include "design/package/metadata/infrastructure/DesignPackageProperties.h"
+#include "design/package/signatures/infrastructure/PackageSignatures.h"
 
 #include <zel/design/infrastructure/PackageDriver.h>
-#include <zel/design/services/DesignAssetService.h>
-#include <zel/design/services/DesignResourceService.h>
-#include <zel/design/services/DesignSecurityService.h>
-#include <zel/design/services/ServiceLookup.h>
 #include <zel/logical/package/Root.h>
 
 #include <algorithm>
@@ -17,10 +24,35 @@
 namespace zel::infrastructure {
 namespace {
 
-constexpr const char* kzPath = "src/design/package/infrastructure/PackageDriver";
-constexpr Message kNoRoot{"The package is not loaded.", "zel::infrastructure::PackageDriver::logicalRoot", kzPath, 200};
-constexpr Message kParentGone{"The element that was to hold the new one has been destroyed.",
-                              "zel::infrastructure::PackageDriver::addNode", kzPath, 220};
+using teElement = RelationshipDescriptor::teElement;
+
+constexpr Message kNoRoot{"The package is not loaded.", "zel::infrastructure::PackageDriver::logicalRoot", kzDriverPath,
+                          200};
+
+template <class Keep>
+IDesignComponentEnumeration* componentsThat(PackageDriver& driver, Keep keep)
+{
+    NodeList components = outNodes(*driver.networkRoot(), descriptor::kPackageToComponent);
+    std::erase_if(components, [&](const SharedPtr<Node::Handle>& spNode) { return !keep(*spNode->as<Component>()); });
+    return enumerateBoundaries<BoundaryComponent>(driver.package(), std::move(components));
+}
+
+/// The network's GUID tables know only the nodes in the network; the index knows every stored owner of a GUID part.
+SharedPtr<Node::Handle> findByGuid(PackageDriver& driver, teElement eElement, const ZELUUID& guid)
+{
+    if (SharedPtr<Node::Handle> spKnown = driver.nodes().find(ElementKey(eElement, guid)))
+        return spKnown;
+
+    const SharedPtr<logical::package::Root> spRoot = driver.logicalRoot();
+    // The index does not hear of an asset that goes without its GUID ever being read, and a namesake may have come.
+    for (const WideString& zURI : driver.nodes().guidOwners(guid, spRoot.get())) {
+        SharedPtr<Node::Handle> spNode = spRoot->part(zURI) ? driver.resolver().assetNode(zURI) : nullptr;
+        const SharedPtr<Asset> spAsset = spNode ? spNode->as<Asset>() : nullptr;
+        if (spAsset && spAsset->elementType() == eElement && spAsset->hasGuid() && spAsset->guid() == guid)
+            return spNode;
+    }
+    return nullptr;
+}
 
 } // namespace
 
@@ -29,7 +61,15 @@ PackageDriver::PackageDriver(DesignPackage& package, DesignPackageServiceBroker&
       _broker(broker),
       _network(makeShared<DataNetwork>()),
       _spRootNode(_network.buildNode(makeShared<PackageRoot>())),
-      _pGuid(std::make_unique<GUID<Root>>())
+      _pNodes(std::make_unique<NodeIndex>(_network)),
+      _pClaims(std::make_unique<ElementClaims>()),
+      _pGuid(std::make_unique<PackageGuid>()),
+      _pLinks(std::make_unique<PackageLinks>(*this, *_pNodes)),
+      _pThumbnails(std::make_unique<PackageThumbnails>(*this, *_pLinks)),
+      _pSignatures(std::make_unique<PackageSignatures>(*this)),
+      _pResolver(std::make_unique<AssetResolver>(*this)),
+      _pAttachments(std::make_unique<DriverAttachments>()),
+      _pPreparation(std::make_unique<SavePreparation>(*this, *_pGuid))
 {
     _spRootNode->insert();
 }
@@ -41,55 +81,14 @@ PackageDriver::~PackageDriver()
 
 void PackageDriver::prepare()
 {
-    _prepareGuid();
-    for (const SharedPtr<Node::Handle>& spNode : outNodes(*_spRootNode, descriptor::kPackageToComponent)) {
-        BoundaryComponent component(_package, spNode, _broker);
-        _prepareComponent(component);
-    }
-    _prepareSignatures();
-}
-
-void PackageDriver::_prepareComponent(BoundaryComponent& component)
-{
-    // Its contents cannot have loaded, and stored relationships that cannot be read cannot have changed.
-    try {
-        component.element().part()->relationshipList();
-    } catch (const IOException& failure) {
-        report::error(u"The component [" + component.URI() +
-                      u"] is saved as it is stored, since its relationships cannot be read: " + failure.message());
-        return;
-    }
-
-    ServiceHelper::resourceService(_broker).innerPrepareFolder(&component);
-    bool bProtected = false;
-    try {
-        bProtected = component.isProtected();
-    } catch (const IOException& failure) {
-        // Nothing of the component itself can have changed without them, so it goes out as it is stored.
-        report::error(u"The component [" + component.URI() +
-                      u"] is saved as it is stored, since its relationships cannot be read: " +
-                      WideString(failure.what()));
-        return;
-    }
-    if (bProtected && !component.element().passwordProxy()) {
-        DesignSecurityService::_prepareLockedComponent(component);
-        report::information(component.name() + u" was skipped since it is protected but unaltered");
-        return;
-    }
-
-    ServiceHelper::assetService(_broker).prepare(&component);
-    if (bProtected)
-        ServiceHelper::securityService(_broker)._prepareProtectedComponent(component);
+    _pPreparation->run();
 }
 
 void PackageDriver::notify(teServiceEvent eEvent)
 {
     report::information("Received service notification.", eEvent);
-    if (eEvent != eSaved && eEvent != eUpdated)
-        return;
-    for (const SharedPtr<Node::Handle>& spSignature : outNodes(*_spRootNode, descriptor::kStoredSignature))
-        spSignature->erase();
-    _signaturesLoad.setLoaded(false);
+    if (eEvent == eSaved || eEvent == eUpdated)
+        _pSignatures->reread();
 }
 
 SharedPtr<PackageDriver::Root> PackageDriver::logicalRoot() const
@@ -99,14 +98,12 @@ SharedPtr<PackageDriver::Root> PackageDriver::logicalRoot() const
 
 void PackageDriver::logicalRoot(SharedPtr<Root> spRoot)
 {
-    if (_spRoot && _spRoot != spRoot) {
-        const Mutex::ScopedLock lock(_guidMutex);
-        _pGuid = std::make_unique<GUID<Root>>();
-    }
+    if (_spRoot && _spRoot != spRoot)
+        _pGuid->renew();
     _spRoot = std::move(spRoot);
 }
 
-SharedPtr<PackageDriver::Root> PackageDriver::_requireRoot() const
+SharedPtr<PackageDriver::Root> PackageDriver::requireRoot() const
 {
     if (!_spRoot)
         raise<IllegalStateException>(kNoRoot);
@@ -115,190 +112,170 @@ SharedPtr<PackageDriver::Root> PackageDriver::_requireRoot() const
 
 const ZELUUID& PackageDriver::guid()
 {
-    const Mutex::ScopedLock lock(_guidMutex);
-    return _pGuid->guid(_spRoot.get());
+    return _pGuid->get(_spRoot.get());
 }
 
-void PackageDriver::_prepareGuid()
+IDesignComponentEnumeration* PackageDriver::enumerateComponents()
 {
-    const Mutex::ScopedLock lock(_guidMutex);
-    // A GUID part that holds no UUID fails alone, and goes out as it is stored.
-    const SharedPtr<Part> spStored = _spRoot && !_pGuid->isLoaded() ? _pGuid->stored(*_spRoot) : nullptr;
-    if (spStored && !readGuid(spStored)) {
-        report::error(u"The package GUID part [" + spStored->name() + u"] holds no UUID and is saved as it is.");
-        return;
-    }
-    const auto spLink = _spRoot && !_pGuid->isLoaded() ? _spRoot->firstRelationship(uri::kzGuid) : nullptr;
-    if (spLink && !_pGuid->exists(_spRoot.get()))
-        report::error(u"The package GUID part [" + spLink->target() + u"] is missing, so the package gets a new GUID.");
-    _pGuid->guid(_spRoot.get());
+    return componentsThat(*this, [](const Component&) { return true; });
+}
+
+IDesignComponentEnumeration* PackageDriver::findComponentsByName(const WideString& zName)
+{
+    if (!contract::precondition(!zName.isEmpty(), "!spzName .isEmpty()", "0"))
+        return nullptr;
+    return componentsThat(*this, [&](const Component& component) { return component.name() == zName; });
+}
+
+IDesignComponentEnumeration* PackageDriver::findComponentsByClass(const WideString& zClass)
+{
+    if (!contract::precondition(!zClass.isEmpty(), "!spzClass.isEmpty()", "0"))
+        return nullptr;
+    return componentsThat(*this, [&](const Component& component) { return component.className() == zClass; });
+}
+
+IDesignComponent* PackageDriver::findComponentByName(const WideString& zName, const WideString& zClass)
+{
+    return newBoundary<BoundaryComponent>(_package, findNode(ElementKey::component(zName, zClass)));
+}
+
+IDesignComponent* PackageDriver::findComponentByGUID(const ZELUUID& guid)
+{
+    return newBoundary<BoundaryComponent>(_package, findByGuid(*this, Component::keElementType, guid));
+}
+
+IDesignSegment* PackageDriver::findSegmentByGUID(const ZELUUID& guid)
+{
+    return newBoundary<BoundarySegment>(_package, findByGuid(*this, Segment::keElementType, guid));
+}
+
+IDesignResource* PackageDriver::findResourceByGUID(const ZELUUID& guid)
+{
+    return newBoundary<BoundaryResource>(_package, findByGuid(*this, Resource::keElementType, guid));
+}
+
+IDesignPackageProperties* PackageDriver::getPackageProperties()
+{
+    return new DesignPackageProperties(requireRoot());
+}
+
+IDesignResource* PackageDriver::createThumbnail(const WideString& zType)
+{
+    return _pThumbnails->create(zType);
+}
+
+IDesignResource* PackageDriver::packageThumbnail()
+{
+    return _pThumbnails->packageThumbnail();
+}
+
+void PackageDriver::packageThumbnail(IDesignResource* pIThumbnail)
+{
+    _pThumbnails->packageThumbnail(pIThumbnail);
+}
+
+bool PackageDriver::addRelationship(IDesignAsset* pIAsset, const WideString& zRelType)
+{
+    return _pLinks->add(pIAsset, zRelType);
+}
+
+bool PackageDriver::removeRelationship(IDesignAsset* pIAsset, const WideString& zRelType)
+{
+    return _pLinks->remove(pIAsset, zRelType);
+}
+
+IDesignResourceEnumeration* PackageDriver::enumerateRelatedResources()
+{
+    return _pLinks->relatedResources();
+}
+
+IDesignResourceEnumeration* PackageDriver::findRelatedResourceByType(const WideString& zRelType)
+{
+    return _pLinks->relatedResourcesOfType(zRelType);
+}
+
+IDesignSegmentEnumeration* PackageDriver::enumerateRelatedSegments()
+{
+    return _pLinks->relatedSegments();
+}
+
+IDesignSegmentEnumeration* PackageDriver::findRelatedSegmentByType(const WideString& zRelType)
+{
+    return _pLinks->relatedSegmentsOfType(zRelType);
+}
+
+IDesignComponentEnumeration* PackageDriver::findRelatedComponentByType(const WideString& zRelType)
+{
+    return _pLinks->relatedComponentsOfType(zRelType);
+}
+
+IDesignAsset* PackageDriver::URIToAsset(const WideString& zURI)
+{
+    return URIToAssetGivenOwnerAndType(zURI, {}, {});
+}
+
+IDesignSignatureEnumeration* PackageDriver::enumerateSignatures()
+{
+    return _pSignatures->enumerate();
+}
+
+IDesignAsset* PackageDriver::URIToAssetGivenOwnerAndType(const WideString& zURI, const WideString& zOwnerURI,
+                                                         const WideString& zRelType)
+{
+    const SharedPtr<Node::Handle> spNode = _pResolver->resolve(zURI, zOwnerURI, zRelType);
+    if (IDesignAsset* pResource = newBoundary<BoundaryResource>(_package, spNode))
+        return pResource;
+    if (IDesignAsset* pSegment = newBoundary<BoundarySegment>(_package, spNode))
+        return pSegment;
+    return newBoundary<BoundaryComponent>(_package, spNode);
+}
+
+IDesignResource* PackageDriver::thumbnailResource(const SharedPtr<Part>& spPart)
+{
+    return _pThumbnails->resource(spPart);
 }
 
 SharedPtr<Node::Handle> PackageDriver::addNode(const SharedPtr<Node::Data>& spData, Node::Handle& parent,
                                                const RelationshipDescriptor& label)
 {
-    SharedPtr<Node::Handle> spNode = _network.buildNode(spData);
-    spNode->insert();
-    if (!parent.connect(spNode, label)) {
-        spNode->erase();
-        raise<IllegalStateException>(kParentGone);
-    }
-    return spNode;
+    return _pNodes->add(spData, parent, label);
 }
 
 SharedPtr<Node::Handle> PackageDriver::findNode(const ElementKey& key) const
 {
-    return _bind(_network.getTable(key.table()).find(key.bytes()));
-}
-
-void PackageDriver::fileNode(const ElementKey& key, const Node::Handle& node)
-{
-    _network.getTable(key.table()).insert(key.bytes(), node.token());
-}
-
-void PackageDriver::unfileNode(const ElementKey& key)
-{
-    _network.getTable(key.table()).erase(key.bytes());
+    return _pNodes->find(key);
 }
 
 void PackageDriver::tagObject(const WideString& zURI, const SharedPtr<Node::Handle>& spNode)
 {
-    const ElementKey key = ElementKey::asset(zURI);
-    const Mutex::ScopedLock lock(_structureMutex);
-    if (spNode && spNode->as<Asset>() && !findNode(key))
-        fileNode(key, *spNode);
+    _pNodes->tag(zURI, spNode);
 }
 
-SharedPtr<Node::Handle> PackageDriver::_bind(const SharedPtr<Node::Token>& spToken) const
+SharedPtr<Node::Handle> PackageDriver::thumbnailNode(const SharedPtr<Part>& spPart)
 {
-    if (!spToken)
-        return nullptr;
-    SharedPtr<Node::Handle> spNode = _network.loadNode(spToken);
-    return spNode->bind(descriptor::kOwnerToAny) ? spNode : nullptr;
-}
-
-bool PackageDriver::_enterState(const tHash& key, teElementState eState)
-{
-    {
-        const ReadWriteSpinLock::Writer lock(_claimsLock);
-        teElementState& eClaim = _claims.try_emplace(key, eFree).first->second;
-        if (eClaim != eFree)
-            return false;
-        eClaim = eState;
-    }
-    if (eState == eDestroying)
-        _awaitEdits(key);
-    return true;
-}
-
-bool PackageDriver::_leaveState(const tHash& key)
-{
-    const ReadWriteSpinLock::Writer lock(_claimsLock);
-    const auto claim = _claims.find(key);
-    if (claim == _claims.end())
-        return false;
-    claim->second = eFree;
-    return true;
-}
-
-bool PackageDriver::_isInState(const tHash& key, teElementState) const
-{
-    const ReadWriteSpinLock::Reader lock(_claimsLock);
-    const auto claim = _claims.find(key);
-    return claim != _claims.end() && claim->second == eDestroying;
-}
-
-bool PackageDriver::_isClaimed(const tHash& key) const
-{
-    const ReadWriteSpinLock::Reader lock(_claimsLock);
-    const auto claim = _claims.find(key);
-    return claim != _claims.end() && claim->second != eFree;
-}
-
-bool PackageDriver::_beginEdit(const tHash& key)
-{
-    const ReadWriteSpinLock::Writer lock(_claimsLock);
-    if (const auto claim = _claims.find(key); claim != _claims.end() && claim->second == eDestroying)
-        return false;
-    _edits.insert(key);
-    return true;
-}
-
-void PackageDriver::_endEdit(const tHash& key)
-{
-    const ReadWriteSpinLock::Writer lock(_claimsLock);
-    _edits.extract(key);
-}
-
-void PackageDriver::_awaitEdits(const tHash& key) const
-{
-    for (core::thread::Backoff backoff;; backoff.pause()) {
-        const ReadWriteSpinLock::Reader lock(_claimsLock);
-        if (!_edits.contains(key))
-            return;
-    }
+    return _pThumbnails->node(spPart);
 }
 
 SharedPtr<DriverAttachment> PackageDriver::_findAttachment(std::type_index type) const
 {
-    const ReadWriteSpinLock::Reader lock(_attachmentsLock);
-    const auto found = std::ranges::find(_attachments, type, &Attached::type);
-    return found == _attachments.end() ? nullptr : found->spAttachment;
+    return _pAttachments->find(type);
 }
 
 SharedPtr<DriverAttachment> PackageDriver::_attach(std::type_index type,
                                                    const SharedPtr<DriverAttachment>& spAttachment)
 {
-    const ReadWriteSpinLock::Writer lock(_attachmentsLock);
-    const auto found = std::ranges::find(_attachments, type, &Attached::type);
-    if (found != _attachments.end())
-        return found->spAttachment;
-    _attachments.push_back({type, spAttachment});
-    return spAttachment;
-}
-
-std::vector<PackageDriver::Attached> PackageDriver::_currentAttachments() const
-{
-    const ReadWriteSpinLock::Reader lock(_attachmentsLock);
-    return _attachments;
-}
-
-void PackageDriver::announceBeforeMove(IDesignAsset& source)
-{
-    for (const Attached& attached : _currentAttachments())
-        attached.spAttachment->beforeMove(source);
-}
-
-void PackageDriver::announceAfterMove(IDesignAsset& source, IDesignAsset& copy)
-{
-    for (const Attached& attached : _currentAttachments())
-        attached.spAttachment->afterMove(source, copy);
-}
-
-void PackageDriver::announceBeforeDestroy(IDesignAsset& asset)
-{
-    for (const Attached& attached : _currentAttachments())
-        attached.spAttachment->beforeDestroy(asset);
+    return _pAttachments->attach(type, spAttachment);
 }
 
 void PackageDriver::close()
 {
-    _bClosing = true;
-    for (const Attached& attached : _currentAttachments()) {
-        try {
-            attached.spAttachment->beforeClose();
-        } catch (...) {
-            report::currentException();
-        }
-    }
-
-    std::vector<Attached> dropped;
-    {
-        const ReadWriteSpinLock::Writer lock(_attachmentsLock);
-        dropped.swap(_attachments);
-    }
-    dropped.clear();
+    _pAttachments->close();
     _network.close();
+}
+
+bool PackageDriver::isClosing() const
+{
+    return _pAttachments->isClosing();
 }
 
 } // namespace zel::infrastructure

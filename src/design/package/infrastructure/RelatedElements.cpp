@@ -1,6 +1,8 @@
 #include "design/package/infrastructure/RelatedElements.h"
 
 #include "design/package/infrastructure/AbstractBoundary.h"
+#include "design/package/infrastructure/AssetResolver.h"
+#include "design/package/infrastructure/PackageLinks.h"
 
 #include <zel/design/infrastructure/Asset.h>
 #include <zel/design/services/DesignAssetService.h>
@@ -23,7 +25,7 @@ NodeList targetsOfType(PackageDriver& driver, logical::package::RelationshipSour
     for (const auto& spRelationship : pSource->relationshipList()) {
         if (spRelationship->type() != zRelType || spRelationship->targetMode() != logical::package::eInternal)
             continue;
-        SharedPtr<Node::Handle> spTarget = driver.storedLinkTarget(spRelationship->target());
+        SharedPtr<Node::Handle> spTarget = driver.resolver().storedLinkTarget(spRelationship->target());
         if (spTarget && spTarget->as<Asset>()->elementType() == eKind)
             targets.push_back(std::move(spTarget));
     }
@@ -34,7 +36,7 @@ NodeList targetsOfType(PackageDriver& driver, logical::package::RelationshipSour
 
 NodeList relatedNodes(PackageDriver& start, teElement eKind)
 {
-    start._connectRelationships();
+    start.links().connect();
     return sortedBy<Asset>(
         outNodes(*start.networkRoot(), RelationshipDescriptor::userDefined(descriptor::ePackage, eKind)), &Asset::URI);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "design/package/infrastructure/ElementClaims.h"
+
 #include <zel/design/infrastructure/PackageDriver.h>
 
 namespace zel::infrastructure {
@@ -12,13 +14,13 @@ public:
     StateClaim(PackageDriver& driver, const ElementKey& key, teElementState eState, const Message& refusal)
         : _driver(driver), _key(key.hash())
     {
-        if (!_driver._enterState(_key, eState))
+        if (!_driver.claims().enter(_key, eState))
             raise<ThreadException>(refusal);
     }
 
     StateClaim(const StateClaim&) = delete;
     StateClaim& operator=(const StateClaim&) = delete;
-    ~StateClaim() { _driver._leaveState(_key); }
+    ~StateClaim() { _driver.claims().leave(_key); }
 
 private:
     PackageDriver& _driver;

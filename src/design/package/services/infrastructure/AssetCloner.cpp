@@ -1,5 +1,7 @@
 #include "design/package/services/infrastructure/AssetCloner.h"
 
+#include "design/package/infrastructure/AssetResolver.h"
+#include "design/package/infrastructure/PackageThumbnails.h"
 #include "design/package/services/infrastructure/AssetLinks.h"
 #include "design/package/services/infrastructure/ElementTree.h"
 
@@ -65,7 +67,7 @@ void AssetCloner::cloneLinks()
 void AssetCloner::discardImports()
 {
     for (const SharedPtr<Part>& spPart : _madeParts) {
-        const SharedPtr<Node::Handle> spNode = _to.thumbnailNode(spPart);
+        const SharedPtr<Node::Handle> spNode = _to.thumbnails().node(spPart);
         if (spNode && !spNode->hasIns(descriptor::kAssetToThumbnail))
             destroyElement(*makeBoundary(_to, spNode));
     }
@@ -80,7 +82,7 @@ void AssetCloner::_cloneThumbnail(const WideString& zThumbnail, AbstractBoundary
 
     if (pMoved || _staysInPackage())
         replaceThumbnail(_to, *copy.handle(), spThumbnail);
-    else if (mayLeaveItsPackage(_from.resolveNode(zThumbnail), zThumbnail))
+    else if (mayLeaveItsPackage(_from.resolver().resolve(zThumbnail), zThumbnail))
         replaceThumbnail(_to, *copy.handle(), _import(spThumbnail));
 }
 
@@ -104,7 +106,7 @@ void AssetCloner::_cloneOutgoingLink(AbstractBoundary& copy, const WideString& z
     } else if (_staysInPackage()) {
         // A stored link may lead nowhere; it is dropped as the walks leave it out, so that it keeps no move from
         // ending.
-        const SharedPtr<Node::Handle> spTarget = _from.storedLinkTarget(zTarget);
+        const SharedPtr<Node::Handle> spTarget = _from.resolver().storedLinkTarget(zTarget);
         if (!spTarget) {
             report::warning(u"The link to [" + zTarget + u"] leads to no asset of the package and is left out of " +
                             copy.asset()->URI() + u".");
@@ -117,7 +119,7 @@ void AssetCloner::_cloneOutgoingLink(AbstractBoundary& copy, const WideString& z
 void AssetCloner::_cloneIncomingLinks(const WideString& zLinker, const Pair& pair)
 {
     // The links of a linker within the group are cloned as its outgoing ones.
-    const auto spLinker = copyOf(zLinker) ? nullptr : _from.storedLinkTarget(zLinker);
+    const auto spLinker = copyOf(zLinker) ? nullptr : _from.resolver().storedLinkTarget(zLinker);
     const auto spPart = spLinker ? spLinker->as<Asset>()->part() : nullptr;
     if (!spPart)
         return;

@@ -1,5 +1,7 @@
 #include "design/package/services/infrastructure/AssetLinks.h"
 
+#include "design/package/infrastructure/AssetResolver.h"
+#include "design/package/infrastructure/PackageThumbnails.h"
 #include "design/package/services/infrastructure/ElementTree.h"
 
 #include <zel/design/RelationshipType.h>
@@ -30,7 +32,7 @@ void connectThumbnail(PackageDriver& driver, Node::Handle& asset, const SharedPt
 {
     // Another thread may release the node of an unused thumbnail before the connection is made.
     while (asset.isAlive() && !spThumbnail->isRemoved()) {
-        const SharedPtr<Node::Handle> spNode = driver.thumbnailNode(spThumbnail);
+        const SharedPtr<Node::Handle> spNode = driver.thumbnails().node(spThumbnail);
         if (!spNode || asset.connect(spNode, kAssetToThumbnail) || spNode->isAlive())
             return;
     }
@@ -87,7 +89,7 @@ bool isBackLink(const Relationship& relationship)
 
 SharedPtr<Node::Handle> linkTarget(PackageDriver& driver, const WideString& zPartName)
 {
-    return driver.assetNode(zPartName);
+    return driver.resolver().assetNode(zPartName);
 }
 
 void loadThumbnail(PackageDriver& driver, Node::Handle& asset)
@@ -129,7 +131,7 @@ void replaceThumbnail(PackageDriver& driver, Node::Handle& asset, const SharedPt
     if (spThumbnail)
         connectThumbnail(driver, asset, spThumbnail);
     for (const SharedPtr<Node::Handle>& spPrevious : previous)
-        driver.releaseThumbnail(*spPrevious);
+        driver.thumbnails().release(*spPrevious);
 }
 
 SharedPtr<Part> findEqualThumbnail(PackageDriver& driver, Resource& image)

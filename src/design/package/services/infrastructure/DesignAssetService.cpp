@@ -1,6 +1,8 @@
+#include "design/package/infrastructure/AssetResolver.h"
 #include "design/package/infrastructure/BoundaryResource.h"
 #include "design/package/infrastructure/BoundarySegment.h"
 #include "design/package/infrastructure/EditClaim.h"
+#include "design/package/infrastructure/ElementClaims.h"
 #include "design/package/infrastructure/RelatedElements.h"
 #include "design/package/services/infrastructure/AssetCloner.h"
 #include "design/package/services/infrastructure/AssetLinks.h"
@@ -348,7 +350,7 @@ void DesignAssetService::loadRefRelationship(AbstractBoundary* pAsset)
 {
     PackageDriver& driver = pAsset->driver();
     Asset& asset = *pAsset->asset();
-    if (driver._isInState(ElementKey::asset(asset.URI()).hash(), eDestroying))
+    if (driver.claims().isIn(ElementKey::asset(asset.URI()).hash(), eDestroying))
         raise<ThreadException>(kBeingDestroyed);
 
     asset.relationshipsLoad().run([&] {
@@ -357,7 +359,7 @@ void DesignAssetService::loadRefRelationship(AbstractBoundary* pAsset)
             report::error(u"The relationships of [" + asset.URI() + u"] are missing, so its links are not known.");
         for (const SharedPtr<Relationship>& spRelationship : relationships) {
             const auto spTarget =
-                isClientLink(*spRelationship) ? driver.storedLinkTarget(spRelationship->target()) : nullptr;
+                isClientLink(*spRelationship) ? driver.resolver().storedLinkTarget(spRelationship->target()) : nullptr;
             if (spTarget) {
                 pAsset->handle()->connect(spTarget, RelationshipDescriptor::userDefined(
                                                         asset.elementType(), spTarget->as<Asset>()->elementType()));

@@ -1,4 +1,6 @@
 #include "design/package/infrastructure/BoundaryComponent.h"
+#include "design/package/infrastructure/ElementClaims.h"
+#include "design/package/infrastructure/NodeIndex.h"
 #include "design/package/services/infrastructure/ClassFolder.h"
 #include "design/package/services/infrastructure/ElementCreation.h"
 #include "design/package/services/infrastructure/ElementMove.h"
@@ -64,7 +66,7 @@ BoundaryComponent* DesignComponentService::innerCreateComponent(DesignPackage* p
     PackageDriver& driver = pPackage->requireDriver();
     const ElementKey key = ElementKey::component(zName, zClass);
     ElementCreation creation(driver, key, kComponentRefusals);
-    if (const auto spNode = driver.findNode(key); spNode && spNode->as<Component>())
+    if (const auto spNode = driver.nodes().find(key); spNode && spNode->as<Component>())
         raise<IllegalStateException>(kComponentRefusals.exists);
 
     const auto spPart = createPart(creation, driver, zName, zClass);
@@ -145,7 +147,7 @@ void DesignComponentService::loadComponent(IDesignComponent* pIComponent)
         return;
 
     PackageDriver& driver = pComponent->driver();
-    if (driver._isInState(ElementKey::asset(pComponent->URI()).hash(), eDestroying))
+    if (driver.claims().isIn(ElementKey::asset(pComponent->URI()).hash(), eDestroying))
         raise<ThreadException>(kBeingDestroyed);
     loadContents(driver, pComponent->element(), kNoAssetsFolder);
 }

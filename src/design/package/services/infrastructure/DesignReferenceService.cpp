@@ -1,4 +1,5 @@
 #include "design/package/infrastructure/BoundaryEnumeration.h"
+#include "design/package/infrastructure/NodeIndex.h"
 #include "design/package/infrastructure/StateClaim.h"
 #include "design/package/reference/infrastructure/BoundaryReference.h"
 
@@ -63,11 +64,11 @@ SharedPtr<Node::Handle> findOrAddNode(AbstractBoundary& owner, const WideString&
     const WideString zOwnerURI = assetOf(owner).URI();
     const ElementKey key = keyOf(zOwnerURI, zIdentifier);
 
-    SharedPtr<Node::Handle> spNode = driver.findNode(key);
+    SharedPtr<Node::Handle> spNode = driver.nodes().find(key);
     if (!spNode) {
-        spNode = driver.addNode(makeShared<ReferenceNode>(zIdentifier, zOwnerURI), *owner.handle(),
-                                descriptor::kAssetToReference);
-        driver.fileNode(key, *spNode);
+        spNode = driver.nodes().add(makeShared<ReferenceNode>(zIdentifier, zOwnerURI), *owner.handle(),
+                                    descriptor::kAssetToReference);
+        driver.nodes().file(key, *spNode);
     }
     return spNode;
 }
@@ -149,7 +150,7 @@ IDesignReference* DesignReferenceService::innerCreateReference(AbstractBoundary*
 IDesignReference* DesignReferenceService::innerFindReference(AbstractBoundary* pOwner, const WideString& zIdentifier)
 {
     innerLoadReferences(pOwner);
-    const SharedPtr<Node::Handle> spNode = pOwner->driver().findNode(keyOf(assetOf(*pOwner).URI(), zIdentifier));
+    const SharedPtr<Node::Handle> spNode = pOwner->driver().nodes().find(keyOf(assetOf(*pOwner).URI(), zIdentifier));
     return spNode ? makeReference(*pOwner, spNode, referencesOf(*pOwner)->table(zIdentifier)).release() : nullptr;
 }
 
@@ -194,7 +195,7 @@ void DesignReferenceService::innerDestroyReference(BoundaryReference* pReference
     // Before the claim, another thread may have destroyed it and given its key to a namesake.
     if (!pReference->isAlive())
         return;
-    driver.unfileNode(key);
+    driver.nodes().unfile(key);
     pReference->destroyTable();
     pReference->handle()->erase();
 }

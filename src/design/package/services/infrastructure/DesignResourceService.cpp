@@ -1,5 +1,7 @@
+#include "design/package/infrastructure/AssetResolver.h"
 #include "design/package/infrastructure/BoundaryFolder.h"
 #include "design/package/infrastructure/BoundaryResource.h"
+#include "design/package/infrastructure/PackageThumbnails.h"
 #include "design/package/services/infrastructure/ElementCreation.h"
 #include "design/package/services/infrastructure/ElementMove.h"
 #include "design/package/services/infrastructure/ElementTree.h"
@@ -221,7 +223,7 @@ void DesignResourceService::innerDestroyResource(BoundaryResource* pResource)
     // A thumbnail that was replaced has lost its node, but its part stays until it is destroyed.
     SharedPtr<Node::Handle> spThumbnail;
     if (!pResource->isAlive() && pResource->handle()->hasNetwork())
-        spThumbnail = pResource->package().requireDriver().thumbnailNode(pResource->element().part());
+        spThumbnail = pResource->package().requireDriver().thumbnails().node(pResource->element().part());
 
     if (spThumbnail)
         destroyElement(*makeBoundary(pResource->package().requireDriver(), spThumbnail));
@@ -282,7 +284,7 @@ void DesignResourceService::innerMoveFolderContents(AbstractBoundary* pFolder, A
 BoundaryFolder* DesignResourceService::innerLoadFolder(AbstractBoundary* pParent, const WideString& zName)
 {
     return newBoundary<BoundaryFolder>(pParent->package(),
-                                       pParent->driver().findOrAddFolder(*pParent->handle(), zName));
+                                       pParent->driver().resolver().findOrAddFolder(*pParent->handle(), zName));
 }
 
 void DesignResourceService::innerPrepareFolder(AbstractBoundary* pFolder)

@@ -1,6 +1,8 @@
 // The members of DesignSecurityService that sign and validate.
 
+#include "design/package/infrastructure/NodeIndex.h"
 #include "design/package/signatures/infrastructure/BoundarySignature.h"
+#include "design/package/signatures/infrastructure/PackageSignatures.h"
 #include "design/package/signatures/policies/2008/DesignComponentSigningPolicy.h"
 #include "design/package/signatures/policies/2008/DesignPackageSigningPolicy.h"
 
@@ -57,7 +59,7 @@ void DesignSecurityService::sign(IDesignSigningPolicy* pPolicy, const SharedPtr<
     PackageDriver& driver = pCoverage->driver();
     const auto spSignature = makeShared<SignatureNode>(driver, spX509Certificate, spPrivateKey, signingTime);
     spSignature->policy(std::move(pOwnedPolicy));
-    driver.addNode(spSignature, *driver.networkRoot(), descriptor::kPendingSignature);
+    driver.nodes().add(spSignature, *driver.networkRoot(), descriptor::kPendingSignature);
 }
 
 IDesignSignatureEnumeration* DesignSecurityService::enumerateSignatures(IDesignPackage* pIPackage)
@@ -87,7 +89,7 @@ void DesignSecurityService::removeSignature(IDesignSignature* pSignature)
 {
     Signature* pElement = elementOf(pSignature);
     if (contract::precondition(pElement != nullptr, "pSignature != 0") && pElement->driver())
-        pElement->driver()->removeSignature(*pElement);
+        pElement->driver()->signatures().remove(*pElement);
 }
 
 IDesignPackageSigningPolicy* DesignSecurityService::createPackagePolicy(IDesignPackage* pIPackage, std::uint32_t nYear,

@@ -1,5 +1,6 @@
 #include "design/package/services/infrastructure/ElementCreation.h"
 
+#include "design/package/infrastructure/NodeIndex.h"
 #include "design/package/services/infrastructure/ElementTree.h"
 
 #include <zel/design/RelationshipType.h>
@@ -138,8 +139,8 @@ SharedPtr<Node::Handle> ElementCreation::finish(const SharedPtr<Node::Data>& spD
     if (auto* pFolder = dynamic_cast<Folder*>(spData.get()))
         pFolder->setLogicalFolder(_spFolder);
 
-    SharedPtr<Node::Handle> spNode = _driver.addNode(spData, parent, label);
-    _driver.fileNode(_key, *spNode);
+    SharedPtr<Node::Handle> spNode = _driver.nodes().add(spData, parent, label);
+    _driver.nodes().file(_key, *spNode);
     _bFinished = true;
     return spNode;
 }

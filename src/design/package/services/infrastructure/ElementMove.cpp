@@ -4,6 +4,7 @@
 #include "design/package/infrastructure/BoundaryFolder.h"
 #include "design/package/infrastructure/BoundaryResource.h"
 #include "design/package/infrastructure/BoundarySegment.h"
+#include "design/package/infrastructure/DriverAttachments.h"
 #include "design/package/infrastructure/EditClaim.h"
 #include "design/package/services/infrastructure/AssetCloner.h"
 #include "design/package/services/infrastructure/AssetLinks.h"
@@ -51,7 +52,7 @@ AbstractBoundary* createNamesake(AbstractBoundary& source, AbstractBoundary& fol
 ElementTree settledTree(AbstractBoundary& top, ElementTree::teExtent eExtent)
 {
     PackageDriver& driver = top.driver();
-    ElementTree(top, eExtent).forEachAsset([&](IDesignAsset& asset) { driver.announceBeforeMove(asset); });
+    ElementTree(top, eExtent).forEachAsset([&](IDesignAsset& asset) { driver.attachments().beforeMove(asset); });
     return ElementTree(top, eExtent, ElementTree::eClaim);
 }
 
@@ -103,7 +104,7 @@ public:
         _cloner.cloneAll();
         const std::vector<ThumbnailUse> thumbnailUses = _thumbnailUsesLeftBehind();
         for (const auto& [pSource, pCopy] : _cloner.pairs())
-            _from.announceAfterMove(dynamic_cast<IDesignAsset&>(*pSource), dynamic_cast<IDesignAsset&>(*pCopy));
+            _from.attachments().afterMove(dynamic_cast<IDesignAsset&>(*pSource), dynamic_cast<IDesignAsset&>(*pCopy));
 
         _bCommitted = true;
         for (const auto& [spUser, spThumbnail] : thumbnailUses)

@@ -1,9 +1,13 @@
 #include "design/package/services/infrastructure/ElementTree.h"
 
+#include "design/package/infrastructure/AssetResolver.h"
 #include "design/package/infrastructure/BoundaryComponent.h"
 #include "design/package/infrastructure/BoundaryFolder.h"
 #include "design/package/infrastructure/BoundaryResource.h"
 #include "design/package/infrastructure/BoundarySegment.h"
+#include "design/package/infrastructure/DriverAttachments.h"
+#include "design/package/infrastructure/NodeIndex.h"
+#include "design/package/infrastructure/PackageThumbnails.h"
 #include "design/package/services/infrastructure/ClassFolder.h"
 
 #include <zel/design/RelationshipType.h>
@@ -114,7 +118,8 @@ void ElementTree::_addMetadataBesideTop()
             if (!isMetadataRelationship(spRelationship->type()) || !isNamedAfter(zTarget, spPart->name()) ||
                 !seen.insert(zTarget).second)
                 continue;
-            if (const SharedPtr<Node::Handle> spNode = _driver.resolveNode(zTarget); spNode && spNode->as<Resource>())
+            if (const SharedPtr<Node::Handle> spNode = _driver.resolver().resolve(zTarget);
+                spNode && spNode->as<Resource>())
                 _add(spNode, knNoParent);
         }
     }
@@ -141,7 +146,7 @@ void ElementTree::destroy()
 {
     // Reading stored relationships can fail, so that comes before any change.
     const std::vector<WideString> parts = partNames();
-    forEachAsset([&](IDesignAsset& asset) { _driver.announceBeforeDestroy(asset); });
+    forEachAsset([&](IDesignAsset& asset) { _driver.attachments().beforeDestroy(asset); });
 
     const auto spRoot = _driver.logicalRoot();
     for (std::size_t nIndex = _elements.size(); nIndex-- > 0;) {
@@ -153,7 +158,7 @@ void ElementTree::destroy()
 
         if (const auto spFolder = boundary.folder() ? boundary.folder()->logicalFolder() : nullptr) {
             boundary.folder()->setLogicalFolder({});
-            _driver.unfileNode(ElementKey::folder(spFolder->name()));
+            _driver.nodes().unfile(ElementKey::folder(spFolder->name()));
             spRoot->removeFolder(spFolder->name());
         }
     }
@@ -172,13 +177,13 @@ void ElementTree::_eraseAsset(AbstractBoundary& boundary)
     Asset& asset = *boundary.asset();
     const NodeList thumbnails = outNodes(*boundary.handle(), descriptor::kAssetToThumbnail);
 
-    _driver.forgetGuid(asset);
-    _driver.unfileNode(ElementKey::asset(asset.URI()));
+    _driver.nodes().forgetGuid(asset);
+    _driver.nodes().unfile(ElementKey::asset(asset.URI()));
     boundary.handle()->erase();
     asset.part({});
 
     for (const SharedPtr<Node::Handle>& spThumbnail : thumbnails)
-        _driver.releaseThumbnail(*spThumbnail);
+        _driver.thumbnails().release(*spThumbnail);
 }
 
 std::unique_ptr<AbstractBoundary> makeBoundary(PackageDriver& driver, const SharedPtr<Node::Handle>& spNode)

@@ -1,5 +1,9 @@
 #include "design/package/services/infrastructure/FolderContents.h"
 
+#include "design/package/infrastructure/AssetResolver.h"
+#include "design/package/infrastructure/ElementClaims.h"
+#include "design/package/infrastructure/NodeIndex.h"
+
 #include <veltrix/core/thread/Task.h>
 #include <zel/design/RelationshipType.h>
 #include <zel/design/infrastructure/Component.h>
@@ -94,7 +98,7 @@ void loadChild(PackageDriver& driver, const WideString& zOwnerURI, const WideStr
         return;
     }
     try {
-        driver.resolveNode(zChildURI, zOwnerURI, zRelType);
+        driver.resolver().resolve(zChildURI, zOwnerURI, zRelType);
     } catch (const Exception& failure) {
         report::error(u"The part [" + zChildURI + u"] that [" + zOwnerURI + u"] holds is left out: " +
                       WideString(failure.what()));
@@ -131,7 +135,7 @@ SharedPtr<Node::Handle> FolderContents::_findNode(teTable eTable, const WideStri
     // A name with a "/" in it would reach into the folders below.
     if (!logical::package::Folder::isValidName(zName))
         return {};
-    return _folder.driver().findNode(ElementKey(eTable, pathOf(zName)));
+    return _folder.driver().nodes().find(ElementKey(eTable, pathOf(zName)));
 }
 
 SharedPtr<Node::Handle> findStoredChild(AbstractBoundary& folder, const WideString& zName)
@@ -146,18 +150,18 @@ SharedPtr<Node::Handle> findStoredChild(AbstractBoundary& folder, const WideStri
         ServiceHelper::FindOwningAssetHandle(folder.handle(), folder.package(), folder.broker());
     const SharedPtr<Component> spComponent = spOwner->as<Component>();
     if (!spComponent || spComponent->isLoaded() ||
-        driver._isInState(ElementKey::asset(spComponent->URI()).hash(), eDestroying))
+        driver.claims().isIn(ElementKey::asset(spComponent->URI()).hash(), eDestroying))
         return {};
 
     // Whatever fails here fails again, and is reported, when the contents are loaded.
     const WideString zURI = spLogicalFolder->name() + u'/' + zName;
     try {
-        if (!driver.resolveChildOf(zURI, spComponent->URI()))
+        if (!driver.resolver().resolveChildOf(zURI, spComponent->URI()))
             return {};
     } catch (const Exception&) {
         return {};
     }
-    return driver.findNode(ElementKey::asset(zURI));
+    return driver.nodes().find(ElementKey::asset(zURI));
 }
 
 void loadContents(PackageDriver& driver, FolderAsset& owner, const Message& noFolder)

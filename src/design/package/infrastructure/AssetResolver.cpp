@@ -1,13 +1,17 @@
 // Bringing stored segments and resources into the network, each below its owner and the folders on its path.
 
-#include "design/package/infrastructure/BoundaryComponent.h"
-#include "design/package/infrastructure/BoundaryEnumeration.h"
-#include "design/package/infrastructure/BoundaryResource.h"
-#include "design/package/infrastructure/BoundarySegment.h"
+#include "design/package/infrastructure/AssetResolver.h"
+
+#include "design/package/infrastructure/DriverSource.h"
+#include "design/package/infrastructure/ElementClaims.h"
+#include "design/package/infrastructure/PackageThumbnails.h"
 
 #include <veltrix/core/string/StringAlgorithm.h>
 #include <zel/design/RelationshipType.h>
+#include <zel/design/infrastructure/Folder.h>
 #include <zel/design/infrastructure/PackageDriver.h>
+#include <zel/design/infrastructure/Resource.h>
+#include <zel/design/infrastructure/Segment.h>
 #include <zel/logical/package/Root.h>
 
 #include <algorithm>
@@ -19,24 +23,28 @@ namespace {
 using namespace descriptor;
 using core::string::StringAlgorithm;
 using logical::package::Relationship;
+using logical::package::Root;
 using Links = std::vector<SharedPtr<Relationship>>;
+using teElement = RelationshipDescriptor::teElement;
 
-constexpr const char* kzPath = "src/design/package/infrastructure/PackageDriver";
+constexpr std::u16string_view kzThumbnailsPrefix = u"/thumbnails/";
+
 constexpr const char* kzLiesBelow = "(slashPos != childURI.npos) && ((slashPos+1) < childURI.length())";
-constexpr Message kNotBelowOwner{kzLiesBelow, "zel::infrastructure::PackageDriver::_connectOwner", kzPath, 1665};
-constexpr Message kNotBelowSegment{kzLiesBelow, "zel::infrastructure::PackageDriver::_connectChildren", kzPath, 1830};
+constexpr Message kNotBelowOwner{kzLiesBelow, "zel::infrastructure::PackageDriver::_connectOwner", kzDriverPath, 1665};
+constexpr Message kNotBelowSegment{kzLiesBelow, "zel::infrastructure::PackageDriver::_connectChildren", kzDriverPath,
+                                   1830};
 constexpr Message kInSegment{"The part lies in the folder of a segment, which holds it in place of its owner: ",
-                             "zel::infrastructure::PackageDriver::_connectOwner", kzPath, 1668};
+                             "zel::infrastructure::PackageDriver::_connectOwner", kzDriverPath, 1668};
 constexpr Message kTooDeep{"The part lies too many folders deep: ", "zel::infrastructure::PackageDriver::_connectOwner",
-                           kzPath, 1670};
+                           kzDriverPath, 1670};
 constexpr Message kKeepsIdentity{"The part keeps the GUID or password of another and is no asset: ",
-                                 "zel::infrastructure::PackageDriver::_resolveChild", kzPath, 1675};
+                                 "zel::infrastructure::PackageDriver::_resolveChild", kzDriverPath, 1675};
 constexpr Message kInSegmentFolder{"The part lies in the folder of a segment, which holds it: ",
-                                   "zel::infrastructure::PackageDriver::_resolveChild", kzPath, 1680};
+                                   "zel::infrastructure::PackageDriver::_resolveChild", kzDriverPath, 1680};
 constexpr Message kHeldAsSegment{"The part is held as a segment, so it is no resource: ",
-                                 "zel::infrastructure::PackageDriver::_resolveChild", kzPath, 1685};
+                                 "zel::infrastructure::PackageDriver::_resolveChild", kzDriverPath, 1685};
 constexpr Message kNoFolder{
-    "No folder of this name can be made: ", "zel::infrastructure::PackageDriver::findOrAddFolder", kzPath, 1700};
+    "No folder of this name can be made: ", "zel::infrastructure::PackageDriver::findOrAddFolder", kzDriverPath, 1700};
 
 /// Keeps an asset busy for its lifetime.
 class [[nodiscard]] BusyScope {
@@ -118,7 +126,7 @@ void requireOutsideSegments(const WideString& zChildURI, RelationshipDescriptor:
 } // namespace
 
 /// What a relationship says of a part that has no node yet.
-struct PackageDriver::StoredChild {
+struct AssetResolver::StoredChild {
     SharedPtr<Part> spPart;
     teElement eKind;
     WideString zElementSpec;
@@ -187,32 +195,17 @@ struct PackageDriver::StoredChild {
     }
 };
 
-IDesignAsset* PackageDriver::URIToAsset(const WideString& zURI)
-{
-    return URIToAssetGivenOwnerAndType(zURI, {}, {});
-}
-
-IDesignAsset* PackageDriver::URIToAssetGivenOwnerAndType(const WideString& zURI, const WideString& zOwnerURI,
-                                                         const WideString& zRelType)
-{
-    const SharedPtr<Node::Handle> spNode = resolveNode(zURI, zOwnerURI, zRelType);
-    if (IDesignAsset* pResource = newBoundary<BoundaryResource>(_package, spNode))
-        return pResource;
-    if (IDesignAsset* pSegment = newBoundary<BoundarySegment>(_package, spNode))
-        return pSegment;
-    return newBoundary<BoundaryComponent>(_package, spNode);
-}
-
-SharedPtr<Node::Handle> PackageDriver::resolveNode(const WideString& zURI, const WideString& zOwnerURI,
-                                                   const WideString& zRelType)
+SharedPtr<Node::Handle> AssetResolver::resolve(const WideString& zURI, const WideString& zOwnerURI,
+                                               const WideString& zRelType)
 {
     // An owner's relationship may lead to any element, also to one that is known already, such as the owner itself.
     if (!zOwnerURI.isEmpty() && !zRelType.isEmpty())
         requireBelow(zURI, zOwnerURI, kNotBelowOwner);
-    if (SharedPtr<Node::Handle> spKnown = findNode(ElementKey::asset(zURI)))
+    if (SharedPtr<Node::Handle> spKnown = _driver.nodes().find(ElementKey::asset(zURI)))
         return spKnown;
 
-    const SharedPtr<Part> spPart = _spRoot ? _spRoot->part(zURI) : nullptr;
+    const SharedPtr<Root> spRoot = _driver.logicalRoot();
+    const SharedPtr<Part> spPart = spRoot ? spRoot->part(zURI) : nullptr;
     if (!spPart) {
         report::warning(u"URI provided [" + zURI + u"] not found in the package!");
         return nullptr;
@@ -225,17 +218,41 @@ SharedPtr<Node::Handle> PackageDriver::resolveNode(const WideString& zURI, const
     return child ? _resolveChild(*child) : nullptr;
 }
 
-SharedPtr<Node::Handle> PackageDriver::resolveChildOf(const WideString& zURI, const WideString& zOwnerURI)
+SharedPtr<Node::Handle> AssetResolver::resolveChildOf(const WideString& zURI, const WideString& zOwnerURI)
 {
-    if (SharedPtr<Node::Handle> spKnown = findNode(ElementKey::asset(zURI)))
+    if (SharedPtr<Node::Handle> spKnown = _driver.nodes().find(ElementKey::asset(zURI)))
         return spKnown;
 
-    const SharedPtr<Part> spPart = _spRoot ? _spRoot->part(zURI) : nullptr;
+    const SharedPtr<Root> spRoot = _driver.logicalRoot();
+    const SharedPtr<Part> spPart = spRoot ? spRoot->part(zURI) : nullptr;
     const std::optional<StoredChild> child = spPart ? StoredChild::namingItsOwner(spPart) : std::nullopt;
     return child && child->zOwnerURI == zOwnerURI ? _resolveChild(*child) : nullptr;
 }
 
-SharedPtr<Node::Handle> PackageDriver::_resolveChild(const StoredChild& child)
+SharedPtr<Node::Handle> AssetResolver::assetNode(const WideString& zURI)
+{
+    if (SharedPtr<Node::Handle> spNode = resolve(zURI))
+        return spNode;
+    const SharedPtr<Root> spRoot = _driver.logicalRoot();
+    const SharedPtr<Part> spPart = spRoot && zURI.startsWith(kzThumbnailsPrefix) ? spRoot->part(zURI) : nullptr;
+    return spPart ? _driver.thumbnails().node(spPart) : nullptr;
+}
+
+SharedPtr<Node::Handle> AssetResolver::storedLinkTarget(const WideString& zURI)
+{
+    try {
+        SharedPtr<Node::Handle> spTarget = assetNode(zURI);
+        const SharedPtr<Root> spRoot = _driver.logicalRoot();
+        if (!spTarget && spRoot && spRoot->part(zURI))
+            report::warning(u"The link to [" + zURI + u"] leads to no asset, so it is left out.");
+        return spTarget;
+    } catch (...) {
+        report::currentException();
+        return nullptr;
+    }
+}
+
+SharedPtr<Node::Handle> AssetResolver::_resolveChild(const StoredChild& child)
 {
     const WideString zURI = child.spPart->name();
     requireBelow(zURI, child.zOwnerURI, kNotBelowOwner);
@@ -243,7 +260,7 @@ SharedPtr<Node::Handle> PackageDriver::_resolveChild(const StoredChild& child)
     if (Asset::keepsIdentity(child.spPart))
         raise<SideEffectException>(kKeepsIdentity, zURI);
 
-    const SharedPtr<Node::Handle> spOwner = resolveNode(child.zOwnerURI);
+    const SharedPtr<Node::Handle> spOwner = resolve(child.zOwnerURI);
     if (!spOwner || !spOwner->as<FolderAsset>()) {
         report::warning(u"The owner of [" + zURI + u"] is no component or segment of the package.");
         return nullptr;
@@ -257,35 +274,36 @@ SharedPtr<Node::Handle> PackageDriver::_resolveChild(const StoredChild& child)
 }
 
 // An owner that named a part in its segment's folder would take that folder from the segment.
-void PackageDriver::_requireOutsideSegments(const WideString& zChildURI, const WideString& zOwnerURI)
+void AssetResolver::_requireOutsideSegments(const WideString& zChildURI, const WideString& zOwnerURI)
 {
-    const SharedPtr<Part> spOwner = _spRoot->part(zOwnerURI);
+    const SharedPtr<Root> spRoot = _driver.logicalRoot();
+    const SharedPtr<Part> spOwner = spRoot->part(zOwnerURI);
     if (!spOwner)
         return;
     const WideString zUpper = StringAlgorithm::ToUpperASCII(zChildURI);
     const WideString zFolderEnd = StringAlgorithm::ToUpperASCII(FolderAsset::kzAssetsSuffix) + u'/';
     for (std::size_t nAt = zUpper.find(zFolderEnd, contentsPrefix(zOwnerURI).length()); nAt != WideString::npos;
          nAt = zUpper.find(zFolderEnd, nAt + 1)) {
-        const SharedPtr<Part> spHolder = _spRoot->part(zChildURI.substr(0, nAt));
+        const SharedPtr<Part> spHolder = spRoot->part(zChildURI.substr(0, nAt));
         if (spHolder && StoredChild::isSegment(spHolder, *spOwner))
             raise<SideEffectException>(kInSegment, zChildURI);
     }
 }
 
-SharedPtr<Node::Handle> PackageDriver::_addChild(const StoredChild& child, const SharedPtr<Node::Handle>& spOwner)
+SharedPtr<Node::Handle> AssetResolver::_addChild(const StoredChild& child, const SharedPtr<Node::Handle>& spOwner)
 {
     const WideString zURI = child.spPart->name();
     const ElementKey key = ElementKey::asset(zURI);
     const SharedPtr<Node::Data> spElement =
         child.eKind == eSegment ? child.make<SegmentNode>() : child.make<ResourceNode>();
-    const Mutex::ScopedLock lock(_structureMutex);
+    const Mutex::ScopedLock lock(_driver.nodes().structureMutex());
 
     // A create files its node, and a destroy removes its part, before it gives up its claim. So the claim is tested
     // before the node is looked for, and again after it, since a destroy that began in between may have taken the
     // node away already: a part that is only passing through is never given a node.
-    const auto isChanging = [&] { return child.bLookedUp && _isClaimed(key.hash()); };
+    const auto isChanging = [&] { return child.bLookedUp && _driver.claims().isClaimed(key.hash()); };
     const bool bChanging = isChanging();
-    if (SharedPtr<Node::Handle> spKnown = findNode(key))
+    if (SharedPtr<Node::Handle> spKnown = _driver.nodes().find(key))
         return spKnown;
     if (bChanging || isChanging() || child.spPart->isRemoved())
         return nullptr;
@@ -294,14 +312,14 @@ SharedPtr<Node::Handle> PackageDriver::_addChild(const StoredChild& child, const
     if (child.eKind == eSegment)
         dynamicCast<Segment>(spElement)->bindAssetsFolder();
     SharedPtr<Node::Handle> spNode =
-        addNode(spElement, *_folderOf(zURI, spOwner), RelationshipDescriptor::system(eFolder, child.eKind));
+        _driver.nodes().add(spElement, *_folderOf(zURI, spOwner), RelationshipDescriptor::system(eFolder, child.eKind));
     if (child.spAssociation)
         child.spPart->addKeyedRelationship(0, child.spAssociation);
-    fileNode(key, *spNode);
+    _driver.nodes().file(key, *spNode);
     return spNode;
 }
 
-SharedPtr<Node::Handle> PackageDriver::_folderOf(const WideString& zChildURI, const SharedPtr<Node::Handle>& spOwner)
+SharedPtr<Node::Handle> AssetResolver::_folderOf(const WideString& zChildURI, const SharedPtr<Node::Handle>& spOwner)
 {
     const SharedPtr<FolderAsset> spOwnerAsset = spOwner->as<FolderAsset>();
     const BusyScope busy(*spOwnerAsset);
@@ -315,7 +333,7 @@ SharedPtr<Node::Handle> PackageDriver::_folderOf(const WideString& zChildURI, co
 }
 
 // The driver brings an owner in before its children, so only a loading service can have left any without a parent.
-void PackageDriver::_connectChildren(const SharedPtr<Node::Handle>& spSegment)
+void AssetResolver::_connectChildren(const SharedPtr<Node::Handle>& spSegment)
 {
     const SharedPtr<Segment> spElement = spSegment->as<Segment>();
     const SharedPtr<Part> spPart = spElement ? spElement->part() : nullptr;
@@ -325,7 +343,7 @@ void PackageDriver::_connectChildren(const SharedPtr<Node::Handle>& spSegment)
     for (const SharedPtr<Relationship>& spRelationship : spPart->relationshipList()) {
         const WideString zChildURI = spRelationship->target();
         const SharedPtr<Node::Handle> spChild =
-            childKindIn(spRelationship->type()) ? findNode(ElementKey::asset(zChildURI)) : nullptr;
+            childKindIn(spRelationship->type()) ? _driver.nodes().find(ElementKey::asset(zChildURI)) : nullptr;
         if (!spChild || parentNode(*spChild))
             continue;
         requireBelow(zChildURI, spElement->URI(), kNotBelowSegment);
@@ -334,7 +352,7 @@ void PackageDriver::_connectChildren(const SharedPtr<Node::Handle>& spSegment)
     }
 }
 
-SharedPtr<Node::Handle> PackageDriver::findOrAddFolder(Node::Handle& parent, const WideString& zName)
+SharedPtr<Node::Handle> AssetResolver::findOrAddFolder(Node::Handle& parent, const WideString& zName)
 {
     const SharedPtr<Folder> spParent = parent.as<Folder>();
     const auto spLogicalParent = spParent ? spParent->logicalFolder() : nullptr;
@@ -343,14 +361,14 @@ SharedPtr<Node::Handle> PackageDriver::findOrAddFolder(Node::Handle& parent, con
         raise<SideEffectException>(kNoFolder, zName);
 
     const ElementKey key = ElementKey::folder(spLogicalFolder->name());
-    const Mutex::ScopedLock lock(_structureMutex);
-    if (SharedPtr<Node::Handle> spKnown = findNode(key))
+    const Mutex::ScopedLock lock(_driver.nodes().structureMutex());
+    if (SharedPtr<Node::Handle> spKnown = _driver.nodes().find(key))
         return spKnown;
 
     const auto spFolder = makeShared<FolderNode>(zName);
     spFolder->setLogicalFolder(spLogicalFolder);
-    SharedPtr<Node::Handle> spNode = addNode(spFolder, parent, kFolderToFolder);
-    fileNode(key, *spNode);
+    SharedPtr<Node::Handle> spNode = _driver.nodes().add(spFolder, parent, kFolderToFolder);
+    _driver.nodes().file(key, *spNode);
     return spNode;
 }
 

@@ -1,0 +1,136 @@
+// The package's own user-defined relationships.
+
+#include "design/package/infrastructure/PackageLinks.h"
+
+#include "design/package/infrastructure/AssetResolver.h"
+#include "design/package/infrastructure/BoundaryComponent.h"
+#include "design/package/infrastructure/BoundaryResource.h"
+#include "design/package/infrastructure/BoundarySegment.h"
+#include "design/package/infrastructure/DriverSource.h"
+#include "design/package/infrastructure/EditClaim.h"
+#include "design/package/infrastructure/RelatedElements.h"
+
+#include <zel/design/services/UserDefinedRelationship.h>
+#include <zel/logical/package/Root.h>
+
+namespace zel::infrastructure {
+namespace {
+
+using namespace descriptor;
+using ServiceHelper::IsUserDefinedRelationship;
+
+constexpr const char* kzAdd = "zel::infrastructure::PackageDriver::addRelationship";
+constexpr Message kCannotAdd{"Cannot add system defined relationship here!", kzAdd, kzDriverPath, 981};
+constexpr Message kCannotRemove{"Cannot remove system defined relationship here!",
+                                "zel::infrastructure::PackageDriver::removeRelationship", kzDriverPath, 1049};
+
+RelationshipDescriptor linkTo(const Asset& asset)
+{
+    return RelationshipDescriptor::userDefined(ePackage, asset.elementType());
+}
+
+bool checkType(const WideString& zRelType, const char* zResult)
+{
+    return contract::precondition(!zRelType.isEmpty(), "!spzRelType.isEmpty()", zResult);
+}
+
+} // namespace
+
+void PackageLinks::connect()
+{
+    const SharedPtr<logical::package::Root> spRoot = _driver.logicalRoot();
+    if (!spRoot)
+        return;
+    _load.run([&] {
+        for (const auto& spRelationship : spRoot->relationshipList()) {
+            if (spRelationship->targetMode() != logical::package::eInternal ||
+                !IsUserDefinedRelationship(spRelationship->type()))
+                continue;
+            if (const SharedPtr<Node::Handle> spTarget = _driver.resolver().storedLinkTarget(spRelationship->target()))
+                _driver.networkRoot()->connect(spTarget, linkTo(*spTarget->as<Asset>()));
+        }
+    });
+}
+
+AbstractBoundary* PackageLinks::_beginEdit(IDesignAsset* pIAsset, const WideString& zRelType, const Message& refusal)
+{
+    if (!contract::precondition(pIAsset != nullptr, "pIAsset != 0", "false") || !checkType(zRelType, "false"))
+        return nullptr;
+    if (!IsUserDefinedRelationship(zRelType))
+        raise<Exception>(refusal);
+    connect();
+
+    auto* pTarget = dynamic_cast<AbstractBoundary*>(pIAsset);
+    if (!contract::precondition(pTarget != nullptr, "pAssetAbstractBoundary != 0", "false") ||
+        !contract::precondition(&pTarget->driver() == &_driver, "the asset belongs to this package", "false"))
+        return nullptr;
+    return pTarget;
+}
+
+bool PackageLinks::add(IDesignAsset* pIAsset, const WideString& zRelType)
+{
+    const AbstractBoundary* pTarget = _beginEdit(pIAsset, zRelType, kCannotAdd);
+    if (!pTarget)
+        return false;
+
+    const EditClaim claim(*pTarget);
+    const Asset& asset = *pTarget->asset();
+    const SharedPtr<logical::package::Root> spRoot = _driver.logicalRoot();
+    const Mutex::ScopedLock lock(_mutex);
+    const bool bExists = std::ranges::any_of(spRoot->relationshipsTo(asset.URI()),
+                                             [&](const auto& spExisting) { return spExisting->type() == zRelType; });
+    return (bExists || spRoot->addRelationship(asset.part(), zRelType)) &&
+           _driver.networkRoot()->connect(pTarget->handle(), linkTo(asset));
+}
+
+bool PackageLinks::remove(IDesignAsset* pIAsset, const WideString& zRelType)
+{
+    const AbstractBoundary* pTarget = _beginEdit(pIAsset, zRelType, kCannotRemove);
+    if (!pTarget)
+        return false;
+
+    const EditClaim claim(*pTarget);
+    const Asset& asset = *pTarget->asset();
+    const SharedPtr<logical::package::Root> spRoot = _driver.logicalRoot();
+    const Mutex::ScopedLock lock(_mutex);
+    bool bStillRelated = false;
+    for (const auto& spRelationship : spRoot->relationshipsTo(asset.URI())) {
+        if (spRelationship->type() == zRelType)
+            spRoot->removeRelationship(spRelationship);
+        else
+            bStillRelated = bStillRelated || IsUserDefinedRelationship(spRelationship->type());
+    }
+
+    // Without a token, which a thumbnail loses when it is released, `disconnect` would cut every link of that kind.
+    const SharedPtr<Node::Token> spToken = pTarget->handle()->token();
+    if (spToken && !bStillRelated)
+        _driver.networkRoot()->disconnect(spToken, linkTo(asset), kNoBind);
+    return true;
+}
+
+IDesignResourceEnumeration* PackageLinks::relatedResources()
+{
+    return enumerateRelated<BoundaryResource>(_driver);
+}
+
+IDesignSegmentEnumeration* PackageLinks::relatedSegments()
+{
+    return enumerateRelated<BoundarySegment>(_driver);
+}
+
+IDesignResourceEnumeration* PackageLinks::relatedResourcesOfType(const WideString& zRelType)
+{
+    return checkType(zRelType, "0") ? findRelatedByType<BoundaryResource>(_driver, zRelType) : nullptr;
+}
+
+IDesignSegmentEnumeration* PackageLinks::relatedSegmentsOfType(const WideString& zRelType)
+{
+    return checkType(zRelType, "0") ? findRelatedByType<BoundarySegment>(_driver, zRelType) : nullptr;
+}
+
+IDesignComponentEnumeration* PackageLinks::relatedComponentsOfType(const WideString& zRelType)
+{
+    return checkType(zRelType, "0") ? findRelatedByType<BoundaryComponent>(_driver, zRelType) : nullptr;
+}
+
+} // namespace zel::infrastructure
