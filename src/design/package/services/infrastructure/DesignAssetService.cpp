@@ -1,3 +1,4 @@
+#include "design/package/infrastructure/Arguments.h"
 #include "design/package/infrastructure/BoundaryResource.h"
 #include "design/package/infrastructure/BoundarySegment.h"
 #include "design/package/infrastructure/EditClaim.h"
@@ -45,11 +46,6 @@ constexpr Message kNotInFolder{"The folder does not hold the asset ", "zel::Desi
 constexpr const char* kzTypeToAdd = "!spzRelType .isEmpty()";
 constexpr const char* kzTypeToRemove = "!spzRelType.isEmpty()";
 
-AbstractBoundary* boundaryOf(IDesignAsset* pIAsset)
-{
-    return dynamic_cast<AbstractBoundary*>(pIAsset);
-}
-
 /// Asks the part, because a thumbnail that nobody uses has no node but can still be given to an asset.
 bool belongsTo(const BoundaryResource& resource, PackageDriver& driver)
 {
@@ -60,8 +56,7 @@ bool belongsTo(const BoundaryResource& resource, PackageDriver& driver)
 bool areLinkEnds(const AbstractBoundary* pSource, const AbstractBoundary* pTarget, const WideString& zRelType,
                  const char* zTypeExpression)
 {
-    return contract::precondition(pSource != nullptr, "pIAssetSource != 0", "false") &&
-           contract::precondition(pTarget != nullptr, "pIAssetTarget != 0", "false") &&
+    return isGiven(pSource, "pIAssetSource != 0", "false") && isGiven(pTarget, "pIAssetTarget != 0", "false") &&
            contract::precondition(!zRelType.isEmpty(), zTypeExpression, "false");
 }
 
@@ -80,8 +75,7 @@ bool hasLostRelationships(const Asset& asset, const std::vector<SharedPtr<Relati
 std::optional<AssetCloner> clonerOf(IDesignAsset* pISource, IDesignAsset* pICopy, const char* zResult)
 {
     AbstractBoundary *pSource = boundaryOf(pISource), *pCopy = boundaryOf(pICopy);
-    if (!contract::precondition(pSource != nullptr, "pIAssetSource != 0", zResult) ||
-        !contract::precondition(pCopy != nullptr, "pIAssetTarget != 0", zResult))
+    if (!isGiven(pSource, "pIAssetSource != 0", zResult) || !isGiven(pCopy, "pIAssetTarget != 0", zResult))
         return std::nullopt;
 
     AssetCloner cloner(pSource->driver(), pCopy->driver());
@@ -191,7 +185,7 @@ IDesignResource* DesignAssetService::thumbnail(IDesignAsset* pIAsset)
 void DesignAssetService::setThumbnail(IDesignAsset* pIAsset, IDesignResource* pIResource)
 {
     AbstractBoundary* pAsset = boundaryOf(pIAsset);
-    auto* pResource = dynamic_cast<BoundaryResource*>(pIResource);
+    auto* pResource = boundaryOf<BoundaryResource>(pIResource);
     if (pAsset && (pResource || !pIResource))
         innerSetThumbnail(pAsset, pResource);
 }
@@ -199,7 +193,7 @@ void DesignAssetService::setThumbnail(IDesignAsset* pIAsset, IDesignResource* pI
 void DesignAssetService::copyThumbnail(IDesignAsset* pIAsset, IDesignResource* pIResource)
 {
     AbstractBoundary* pAsset = boundaryOf(pIAsset);
-    auto* pResource = dynamic_cast<BoundaryResource*>(pIResource);
+    auto* pResource = boundaryOf<BoundaryResource>(pIResource);
     if (pAsset && pResource)
         _cloneThumbnail(pAsset, pResource);
 }
@@ -255,15 +249,14 @@ IDesignSegmentEnumeration* DesignAssetService::findRelatedSegmentByType(IDesignA
 
 IDesignAsset* DesignAssetService::URIToAsset(IDesignPackage* pIPackage, const WideString& zURI)
 {
-    if (!contract::precondition(!zURI.isEmpty(), "!spzURI.isEmpty()", "0") ||
-        !contract::precondition(pIPackage != nullptr, "pIPackage!=0", "0"))
+    if (!contract::precondition(!zURI.isEmpty(), "!spzURI.isEmpty()", "0") || !isGiven(pIPackage, "pIPackage!=0", "0"))
         return nullptr;
     return pIPackage->URIToAsset(zURI);
 }
 
 WideString DesignAssetService::assetToURI(IDesignAsset* pIAsset)
 {
-    return contract::precondition(pIAsset != nullptr, "pIAsset!=0", "") ? pIAsset->URI() : u"";
+    return isGiven(pIAsset, "pIAsset!=0", "") ? pIAsset->URI() : u"";
 }
 
 BoundaryResource* DesignAssetService::innerThumbnail(AbstractBoundary* pAsset)
@@ -324,7 +317,7 @@ IDesignResource* DesignAssetService::innerCreateRelatedResource(AbstractBoundary
                                                                 const WideString& zType, const WideString& zRelType,
                                                                 std::int64_t nSize)
 {
-    if (!contract::precondition(pAsset != nullptr, "pIAssetSource != 0", "0") ||
+    if (!isGiven(pAsset, "pIAssetSource != 0", "0") ||
         !contract::precondition(!zName.isEmpty(), "!spzName.isEmpty()", "0") ||
         !contract::precondition(!zType.isEmpty(), "!spzType.isEmpty()", "0") ||
         !contract::precondition(!zRelType.isEmpty(), "!spzRelType.isEmpty()", "0"))
@@ -400,8 +393,8 @@ bool DesignAssetService::_cloneUserDefinedRelationship(IDesignAsset* pIAssetSour
 
 bool DesignAssetService::_removeUserDefinedRelationships(IDesignAsset* pIAssetSource)
 {
-    AbstractBoundary* pSource = boundaryOf(pIAssetSource);
-    if (!contract::precondition(pSource != nullptr, "pIAssetSource != 0", "false"))
+    AbstractBoundary* pSource = givenBoundary(pIAssetSource, "pIAssetSource != 0", "false");
+    if (!pSource)
         return false;
 
     PackageDriver& driver = pSource->driver();
@@ -417,7 +410,7 @@ bool DesignAssetService::_removeUserDefinedRelationships(IDesignAsset* pIAssetSo
 void DesignAssetService::detachAsset(IDesignFolder* pIFolder, IDesignAsset* pIAsset)
 {
     AbstractBoundary* pAsset = boundaryOf(pIAsset);
-    auto* pFolder = dynamic_cast<AbstractBoundary*>(pIFolder);
+    AbstractBoundary* pFolder = boundaryOf(pIFolder);
     if (!pFolder || !pAsset || IDesignComponent::Cast(pIAsset))
         raise<PreconditionException>(kNotDetachable);
 
