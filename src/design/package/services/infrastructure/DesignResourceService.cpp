@@ -254,7 +254,7 @@ void DesignResourceService::innerDestroyFolder(AbstractBoundary* pFolder)
 
 void DesignResourceService::innerMoveFolder(AbstractBoundary* pDestination, AbstractBoundary* pFolder)
 {
-    if (contract::precondition(pDestination != nullptr, "pAbstractDest != 0"))
+    if (isGiven(pDestination, "pAbstractDest != 0"))
         moveToFolder(*pFolder, *pDestination);
 }
 

@@ -266,7 +266,7 @@ DesignSecurityService::DesignSecurityService(DesignPackageServiceBroker* pBroker
 void DesignSecurityService::protectAsset(IDesignAsset* pIAsset, const void* pPasswordProxy, teCipher ePasswordCipher,
                                          teCipherMode eMode)
 {
-    if (!contract::precondition(pPasswordProxy != nullptr, "pPasswordProxy != 0") ||
+    if (!isGiven(pPasswordProxy, "pPasswordProxy != 0") ||
         !contract::precondition(ePasswordCipher != eNoCipher, "ePasswordCipher != core::crypto::eNoCipher"))
         return;
     BoundaryComponent& component =
@@ -284,7 +284,7 @@ void DesignSecurityService::protectAsset(IDesignAsset* pIAsset, const void* pPas
 
 void DesignSecurityService::unprotectAsset(IDesignAsset* pIAsset, const void* pPasswordProxy, teRemovalMode eRemoval)
 {
-    if (!contract::precondition(pPasswordProxy != nullptr, "pPasswordProxy != 0"))
+    if (!isGiven(pPasswordProxy, "pPasswordProxy != 0"))
         return;
     BoundaryComponent& component =
         requireBoundary<InvalidParameterException, BoundaryComponent>(pIAsset, kNothingToUnprotect);

@@ -45,7 +45,7 @@ void DesignSecurityService::sign(IDesignSigningPolicy* pPolicy, const SharedPtr<
     const auto* pCoverage = dynamic_cast<Policy*>(pPolicy);
     if (!contract::precondition(spPrivateKey != nullptr, "spPrivateKey != 0") ||
         !contract::precondition(spX509Certificate != nullptr, "spX509Certificate != 0") ||
-        !contract::precondition(pCoverage != nullptr, "pPolicy != 0"))
+        !isGiven(pCoverage, "pPolicy != 0"))
         return;
 
     auto pOwnedPolicy = own(pPolicy);
