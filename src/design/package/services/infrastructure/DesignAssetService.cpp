@@ -3,6 +3,7 @@
 #include "design/package/infrastructure/BoundarySegment.h"
 #include "design/package/infrastructure/EditClaim.h"
 #include "design/package/infrastructure/RelatedElements.h"
+#include "design/package/infrastructure/StoredContents.h"
 #include "design/package/services/infrastructure/AssetCloner.h"
 #include "design/package/services/infrastructure/AssetLinks.h"
 #include "design/package/services/infrastructure/ElementTree.h"
@@ -414,7 +415,7 @@ void DesignAssetService::detachAsset(IDesignFolder* pIFolder, IDesignAsset* pIAs
     if (!pFolder || !pAsset || IDesignComponent::Cast(pIAsset))
         raise<PreconditionException>(kNotDetachable);
 
-    ServiceHelper::EnsureLoaded(pFolder->broker(), pFolder);
+    loadEnclosingContents(pFolder->driver(), pFolder->handle());
     pAsset->requireAlive();
     const SharedPtr<Node::Handle> spHolder = parentNode(*pAsset->handle());
     if (!spHolder || spHolder->data() != pFolder->handle()->data())

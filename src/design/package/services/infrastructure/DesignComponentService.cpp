@@ -1,5 +1,6 @@
 #include "design/package/infrastructure/Arguments.h"
 #include "design/package/infrastructure/BoundaryComponent.h"
+#include "design/package/infrastructure/StoredContents.h"
 #include "design/package/services/infrastructure/ClassFolder.h"
 #include "design/package/services/infrastructure/ElementCreation.h"
 #include "design/package/services/infrastructure/ElementMove.h"
@@ -21,9 +22,6 @@ constexpr CreationRefusals kComponentRefusals{
      kzSource, 1},
     {"Component with the specified name and class already exists.", kzCreate, kzSource, 2}};
 constexpr Message kDuplicatePart{"Duplicate part [", kzCreate, kzSource, 3};
-constexpr Message kBeingDestroyed{"This component is already in a state that does not permit this operation.",
-                                  "zel::DesignComponentService::loadComponent", kzSource, 5};
-constexpr Message kNoAssetsFolder{"spCompFolder != 0", "zel::DesignComponentService::loadComponent", kzSource, 6};
 constexpr const char* kzNoPackage = "pIPackage != 0";
 constexpr const char* kzNoComponent = "pBoundaryComponent != 0";
 
@@ -137,14 +135,8 @@ IDesignComponent* DesignComponentService::findRelatedComponentByType(IDesignPack
 
 void DesignComponentService::loadComponent(IDesignComponent* pIComponent)
 {
-    auto* pComponent = givenBoundary<BoundaryComponent>(pIComponent, kzNoComponent);
-    if (!pComponent)
-        return;
-
-    PackageDriver& driver = pComponent->driver();
-    if (driver._isInState(ElementKey::asset(pComponent->URI()).hash(), eDestroying))
-        raise<ThreadException>(kBeingDestroyed);
-    loadContents(driver, pComponent->element(), kNoAssetsFolder);
+    if (auto* pComponent = givenBoundary<BoundaryComponent>(pIComponent, kzNoComponent))
+        loadContents(pComponent->driver(), pComponent->element());
 }
 
 } // namespace zel

@@ -1,6 +1,7 @@
 #include "design/package/infrastructure/Arguments.h"
 #include "design/package/infrastructure/BoundaryFolder.h"
 #include "design/package/infrastructure/BoundaryResource.h"
+#include "design/package/infrastructure/StoredContents.h"
 #include "design/package/services/infrastructure/ElementCreation.h"
 #include "design/package/services/infrastructure/ElementMove.h"
 #include "design/package/services/infrastructure/ElementTree.h"

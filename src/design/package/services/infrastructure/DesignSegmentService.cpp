@@ -1,5 +1,6 @@
 #include "design/package/infrastructure/Arguments.h"
 #include "design/package/infrastructure/BoundarySegment.h"
+#include "design/package/infrastructure/StoredContents.h"
 #include "design/package/services/infrastructure/ElementCreation.h"
 #include "design/package/services/infrastructure/ElementMove.h"
 #include "design/package/services/infrastructure/ElementTree.h"
@@ -20,8 +21,6 @@ constexpr CreationRefusals kSegmentRefusals{
 constexpr Message kNoBoundary{"pAbstractBoundary != 0", "zel::DesignSegmentService::enumerateSegments", kzSource, 4};
 constexpr Message kNoSegment{"dynamic_cast<infrastructure::Segment*>(spData.get()) != 0",
                              "zel::DesignSegmentService::innerEnumerateSegments", kzSource, 5};
-constexpr Message kNoAssetsFolder{"The segment has no assets folder and none can be made.",
-                                  "zel::DesignSegmentService::loadSegment", kzSource, 6};
 constexpr const char* kzNoBoundary = "pAbstractBoundary != 0";
 constexpr const char* kzNoSegment = "pBoundarySegment != 0";
 
@@ -108,7 +107,7 @@ BoundarySegment* DesignSegmentService::innerFindSegment(AbstractBoundary* pFolde
 
 void DesignSegmentService::loadSegment(BoundarySegment* pSegment)
 {
-    loadContents(pSegment->driver(), pSegment->element(), kNoAssetsFolder);
+    loadContents(pSegment->driver(), pSegment->element());
 }
 
 } // namespace zel
