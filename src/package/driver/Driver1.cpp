@@ -1,6 +1,6 @@
 #include "package/driver/Driver1.h"
 
-#include "design/package/infrastructure/AbstractBoundary.h"
+#include "design/package/infrastructure/Arguments.h"
 #include "package/Names.h"
 #include "package/driver/Asset1.h"
 #include "package/driver/DriverObjects.h"
@@ -26,7 +26,7 @@ constexpr std::u16string_view kzMesh = u"schemas.1.simplex";
 /// as it was stored.
 IDataStream* streamOn(IDesignResource& resource)
 {
-    const auto& boundary = dynamic_cast<const zel::infrastructure::AbstractBoundary&>(resource);
+    const auto& boundary = zel::infrastructure::boundaryOf(resource);
     boundary.requireOpenDriver();
     const auto spPart = boundary.asset()->part();
     return spPart ? new zel::logical::datasource::PartStream(spPart) : nullptr;

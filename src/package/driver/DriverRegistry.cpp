@@ -1,6 +1,6 @@
 #include "package/driver/DriverRegistry.h"
 
-#include "design/package/infrastructure/AbstractBoundary.h"
+#include "design/package/infrastructure/Arguments.h"
 #include "design/package/services/infrastructure/ElementTree.h"
 #include "package/Failure.h"
 #include "package/Names.h"
@@ -24,15 +24,11 @@ using zel::IDesignFolder;
 using zel::IDesignResource;
 using zel::infrastructure::AbstractBoundary;
 using zel::infrastructure::Asset;
+using zel::infrastructure::boundaryOf;
 
 constexpr Message kUnwrittenChanges{"Cannot move a resource whose typed changes could not be written: ",
                                     "veltrix::platform::package::driver::DriverRegistry::PackageWatch::beforeMove",
                                     "src/package/driver/DriverRegistry", 1};
-
-AbstractBoundary& boundaryOf(IDesignAsset& asset)
-{
-    return dynamic_cast<AbstractBoundary&>(asset);
-}
 
 /// Nothing can be read there, and a resource created there would make the next save fail.
 bool liesInLockedComponent(const AbstractBoundary& boundary)

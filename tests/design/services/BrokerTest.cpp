@@ -4,6 +4,7 @@
 #include <zel/client/ZipDesignServices.h>
 #include <zel/design/IDesignSegment.h>
 #include <zel/design/infrastructure/Asset.h>
+#include <zel/design/services/DesignComponentService.h>
 #include <zel/design/services/LogicalPackageService.h>
 #include <zel/design/services/ServiceBase.h>
 #include <zel/design/services/ServiceHelper.h>
@@ -29,6 +30,18 @@ struct CountedBinding : IDesignPackageBindingService, ServiceBase {
     ~CountedBinding() override { --nAlive; }
 
     int& nAlive;
+};
+
+/// A client's own component service, which counts the loads that it is asked for.
+struct CountingComponentService : DesignComponentService {
+    CountingComponentService() : DesignComponentService(nullptr) {}
+    void loadComponent(IDesignComponent* pIComponent) override
+    {
+        ++nLoads;
+        DesignComponentService::loadComponent(pIComponent);
+    }
+
+    int nLoads = 0;
 };
 
 TEST_F(Broker, DeletesOnlyTheServicesItOwns)
@@ -128,6 +141,22 @@ TEST_F(Broker, SharedStepsFindTheOwnerOfANodeAndLoadIt)
               segment.handle()->data());
     EXPECT_TRUE(IDesignSegment::Cast(
         dynamic_cast<IDesignAsset*>(own(ServiceHelper::CreateBoundary(segment.handle(), package, *pBroker)).get())));
+}
+
+TEST_F(Broker, TheRegisteredComponentServiceLoadsWhatAComponentHolds)
+{
+    addResource(*own(addComponent()->createFolder(u"a")), u"r");
+    reload();
+
+    CountingComponentService service;
+    pBroker->registerComponentService(&service, false);
+    EXPECT_EQ(namesOf(own(component()->findFolder(u"a"))->enumerateResources()), Names{"r"});
+    EXPECT_EQ(service.nLoads, 1);
+
+    load();
+    pBroker->registerComponentService(nullptr, false);
+    const auto pLoaded = assetAt<IDesignComponent>(*pPackage, u"/K/c");
+    EXPECT_TRUE(throws<IllegalStateException>([&] { pLoaded->findFolder(u"a"); }, "No component service"));
 }
 
 TEST_F(Broker, NamesTheServiceThatIsMissing)

@@ -1,3 +1,4 @@
+#include "design/package/infrastructure/Arguments.h"
 #include "design/package/infrastructure/BoundaryComponent.h"
 #include "design/package/infrastructure/BoundaryResource.h"
 #include "design/package/infrastructure/BoundarySegment.h"
@@ -79,7 +80,7 @@ IDesignResource* AssetFace<Base>::thumbnail()
 template <class Base>
 void AssetFace<Base>::thumbnail(IDesignResource* pIThumbnail)
 {
-    assets(*this).innerSetThumbnail(this, dynamic_cast<BoundaryResource*>(pIThumbnail));
+    assets(*this).innerSetThumbnail(this, boundaryOf<BoundaryResource>(pIThumbnail));
 }
 
 template <class Base>
@@ -123,13 +124,13 @@ void AssetFace<Base>::compression(unsigned eMode)
 template <class Base>
 bool AssetFace<Base>::addRelationship(IDesignAsset* pITarget, const WideString& zRelType)
 {
-    return assets(*this).innerAddRelationship(this, dynamic_cast<AbstractBoundary*>(pITarget), zRelType);
+    return assets(*this).innerAddRelationship(this, boundaryOf(pITarget), zRelType);
 }
 
 template <class Base>
 bool AssetFace<Base>::removeRelationship(IDesignAsset* pITarget, const WideString& zRelType)
 {
-    return assets(*this).innerRemoveRelationship(this, dynamic_cast<AbstractBoundary*>(pITarget), zRelType);
+    return assets(*this).innerRemoveRelationship(this, boundaryOf(pITarget), zRelType);
 }
 
 template <class Base>

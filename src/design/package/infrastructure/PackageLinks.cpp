@@ -2,6 +2,7 @@
 
 #include "design/package/infrastructure/PackageLinks.h"
 
+#include "design/package/infrastructure/Arguments.h"
 #include "design/package/infrastructure/AssetResolver.h"
 #include "design/package/infrastructure/BoundaryComponent.h"
 #include "design/package/infrastructure/BoundaryResource.h"
@@ -54,14 +55,14 @@ void PackageLinks::connect()
 
 AbstractBoundary* PackageLinks::_beginEdit(IDesignAsset* pIAsset, const WideString& zRelType, const Message& refusal)
 {
-    if (!contract::precondition(pIAsset != nullptr, "pIAsset != 0", "false") || !checkType(zRelType, "false"))
+    if (!isGiven(pIAsset, "pIAsset != 0", "false") || !checkType(zRelType, "false"))
         return nullptr;
     if (!IsUserDefinedRelationship(zRelType))
         raise<Exception>(refusal);
     connect();
 
-    auto* pTarget = dynamic_cast<AbstractBoundary*>(pIAsset);
-    if (!contract::precondition(pTarget != nullptr, "pAssetAbstractBoundary != 0", "false") ||
+    AbstractBoundary* pTarget = givenBoundary(pIAsset, "pAssetAbstractBoundary != 0", "false");
+    if (!pTarget ||
         !contract::precondition(&pTarget->driver() == &_driver, "the asset belongs to this package", "false"))
         return nullptr;
     return pTarget;

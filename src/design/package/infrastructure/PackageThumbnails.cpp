@@ -2,6 +2,7 @@
 
 #include "design/package/infrastructure/PackageThumbnails.h"
 
+#include "design/package/infrastructure/Arguments.h"
 #include "design/package/infrastructure/AssetResolver.h"
 #include "design/package/infrastructure/BoundaryEnumeration.h"
 #include "design/package/infrastructure/BoundaryResource.h"
@@ -33,7 +34,7 @@ const char16_t* extensionFor(const WideString& zType)
 /// The part of a resource that lies in a "thumbnails" folder of this root.
 SharedPtr<logical::package::Part> thumbnailPartOf(IDesignResource& resource, const logical::package::Root& root)
 {
-    const auto* pBoundary = dynamic_cast<BoundaryResource*>(&resource);
+    const auto* pBoundary = boundaryOf<BoundaryResource>(&resource);
     const auto spPart = pBoundary ? pBoundary->element().part() : nullptr;
     const auto spFolder = spPart && spPart->root().get() == &root ? spPart->folder(true) : nullptr;
     if (!spFolder || spFolder->shortName() != u"thumbnails")

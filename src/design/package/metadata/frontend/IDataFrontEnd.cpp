@@ -1,4 +1,4 @@
-#include "design/package/infrastructure/AbstractBoundary.h"
+#include "design/package/infrastructure/Arguments.h"
 #include "design/package/metadata/frontend/PackageStores.h"
 #include "design/package/metadata/frontend/Toplevel.h"
 #include "design/package/metadata/infrastructure/PropertyTable.h"
@@ -15,19 +15,16 @@ namespace zel::data {
 namespace {
 
 using infrastructure::AbstractBoundary;
+using infrastructure::boundaryOf;
+using infrastructure::givenBoundary;
 using Standing = MetadataPart::Standing;
 
-/// Null, after a report, for what is no asset of this library.
-AbstractBoundary* boundaryOf(IDesignAsset* pAsset)
-{
-    auto* pBoundary = dynamic_cast<AbstractBoundary*>(pAsset);
-    return contract::precondition(pBoundary != nullptr && pBoundary->asset() != nullptr, "pAsset != 0", "0") ? pBoundary
-                                                                                                             : nullptr;
-}
+/// Reported for what is no asset of this library: every boundary behind an asset interface is an asset's.
+constexpr const char* kzNoAsset = "pAsset != 0";
 
 MappedStore* mapStore(IDesignAsset* pAsset, MetadataType eType)
 {
-    AbstractBoundary* pBoundary = boundaryOf(pAsset);
+    AbstractBoundary* pBoundary = givenBoundary(pAsset, kzNoAsset, "0");
     if (pBoundary == nullptr || pBoundary->asset()->isCompanion())
         return nullptr;
     return PackageStores::of(*pBoundary).map(MetadataPart(*pBoundary, eType));
@@ -35,7 +32,7 @@ MappedStore* mapStore(IDesignAsset* pAsset, MetadataType eType)
 
 MappedStore* findStore(IDesignResource* pResource)
 {
-    const auto* pBoundary = dynamic_cast<AbstractBoundary*>(pResource);
+    const AbstractBoundary* pBoundary = boundaryOf(pResource);
     if (pBoundary == nullptr || !pBoundary->isAlive())
         return nullptr;
 
@@ -57,7 +54,7 @@ template <class Visit>
 bool forEachMapped(IDesignAsset* pAsset, Visit visit)
 {
     const auto locked = PackageStores::lock();
-    AbstractBoundary* pBoundary = boundaryOf(pAsset);
+    AbstractBoundary* pBoundary = givenBoundary(pAsset, kzNoAsset, "0");
     if (pBoundary == nullptr || !pBoundary->isAlive())
         return false;
 
@@ -114,7 +111,7 @@ IDesignResource* IDataFrontEnd::map(IDesignAsset* pAsset, tMetadataType eType)
     if (mapStore(pAsset, eType) == nullptr)
         return nullptr;
 
-    AbstractBoundary& asset = *boundaryOf(pAsset);
+    AbstractBoundary& asset = *givenBoundary(pAsset, kzNoAsset, "0");
     auto pPart = own(asset.package().URIToAsset(MetadataPart(asset, eType).URI()));
     return IDesignResource::Cast(pPart.get()) != nullptr ? IDesignResource::Cast(pPart.release()) : nullptr;
 }
@@ -122,7 +119,7 @@ IDesignResource* IDataFrontEnd::map(IDesignAsset* pAsset, tMetadataType eType)
 bool IDataFrontEnd::mapped(IDesignAsset* pAsset, tMetadataType eType)
 {
     const auto locked = PackageStores::lock();
-    AbstractBoundary* pBoundary = boundaryOf(pAsset);
+    AbstractBoundary* pBoundary = givenBoundary(pAsset, kzNoAsset, "0");
     const Standing eStanding = pBoundary != nullptr ? MetadataPart(*pBoundary, eType).standing() : Standing::eAbsent;
     return eStanding == Standing::eOwn || eStanding == Standing::eUnclaimed;
 }
@@ -130,7 +127,7 @@ bool IDataFrontEnd::mapped(IDesignAsset* pAsset, tMetadataType eType)
 bool IDataFrontEnd::incomplete(IDesignAsset* pAsset, tMetadataType eType)
 {
     const auto locked = PackageStores::lock();
-    AbstractBoundary* pBoundary = boundaryOf(pAsset);
+    AbstractBoundary* pBoundary = givenBoundary(pAsset, kzNoAsset, "0");
     const MappedStore* pMapped = pBoundary != nullptr && pBoundary->isAlive()
                                      ? PackageStores::of(*pBoundary).find(MetadataPart(*pBoundary, eType))
                                      : nullptr;

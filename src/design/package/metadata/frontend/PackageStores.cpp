@@ -1,6 +1,6 @@
 #include "design/package/metadata/frontend/PackageStores.h"
 
-#include "design/package/infrastructure/AbstractBoundary.h"
+#include "design/package/infrastructure/Arguments.h"
 #include "design/package/infrastructure/EditClaim.h"
 
 #include <zel/design/DesignPackage.h>
@@ -13,6 +13,7 @@ namespace zel::data {
 namespace {
 
 using infrastructure::AbstractBoundary;
+using infrastructure::boundaryOf;
 using Standing = MetadataPart::Standing;
 
 // Guards `registry`. `PackageStores::lock` hands it to its caller, which the thread-safety analysis cannot follow.
@@ -86,11 +87,11 @@ void PackageStores::afterMove(IDesignAsset& source, IDesignAsset& copy)
     // The move has copied the parts and their relationships, so only what is mapped is left to pass on.
     const auto locked = lock();
     for (const MetadataType eType : kMetadataTypes) {
-        const MappedStore* pSource = find(MetadataPart(dynamic_cast<AbstractBoundary&>(source), eType));
+        const MappedStore* pSource = find(MetadataPart(boundaryOf(source), eType));
         if (pSource == nullptr)
             continue;
 
-        const MetadataPart target(dynamic_cast<AbstractBoundary&>(copy), eType);
+        const MetadataPart target(boundaryOf(copy), eType);
         if (target.standing() != Standing::eOwn)
             target.raiseTaken();
         auto pStore = std::make_unique<MappedStore>(target);
@@ -107,7 +108,7 @@ void PackageStores::beforeDestroy(IDesignAsset& asset)
 
     _stores.erase(asset.URI());
     for (const MetadataType eType : kMetadataTypes) {
-        if (const MetadataPart place(dynamic_cast<AbstractBoundary&>(asset), eType); find(place) != nullptr)
+        if (const MetadataPart place(boundaryOf(asset), eType); find(place) != nullptr)
             _stores.erase(place.URI());
     }
 }

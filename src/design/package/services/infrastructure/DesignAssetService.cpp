@@ -1,9 +1,11 @@
+#include "design/package/infrastructure/Arguments.h"
 #include "design/package/infrastructure/AssetResolver.h"
 #include "design/package/infrastructure/BoundaryResource.h"
 #include "design/package/infrastructure/BoundarySegment.h"
 #include "design/package/infrastructure/EditClaim.h"
 #include "design/package/infrastructure/ElementClaims.h"
 #include "design/package/infrastructure/RelatedElements.h"
+#include "design/package/infrastructure/StoredContents.h"
 #include "design/package/services/infrastructure/AssetCloner.h"
 #include "design/package/services/infrastructure/AssetLinks.h"
 #include "design/package/services/infrastructure/ElementTree.h"
@@ -47,11 +49,6 @@ constexpr Message kNotInFolder{"The folder does not hold the asset ", "zel::Desi
 constexpr const char* kzTypeToAdd = "!spzRelType .isEmpty()";
 constexpr const char* kzTypeToRemove = "!spzRelType.isEmpty()";
 
-AbstractBoundary* boundaryOf(IDesignAsset* pIAsset)
-{
-    return dynamic_cast<AbstractBoundary*>(pIAsset);
-}
-
 /// Asks the part, because a thumbnail that nobody uses has no node but can still be given to an asset.
 bool belongsTo(const BoundaryResource& resource, PackageDriver& driver)
 {
@@ -62,8 +59,7 @@ bool belongsTo(const BoundaryResource& resource, PackageDriver& driver)
 bool areLinkEnds(const AbstractBoundary* pSource, const AbstractBoundary* pTarget, const WideString& zRelType,
                  const char* zTypeExpression)
 {
-    return contract::precondition(pSource != nullptr, "pIAssetSource != 0", "false") &&
-           contract::precondition(pTarget != nullptr, "pIAssetTarget != 0", "false") &&
+    return isGiven(pSource, "pIAssetSource != 0", "false") && isGiven(pTarget, "pIAssetTarget != 0", "false") &&
            contract::precondition(!zRelType.isEmpty(), zTypeExpression, "false");
 }
 
@@ -82,8 +78,7 @@ bool hasLostRelationships(const Asset& asset, const std::vector<SharedPtr<Relati
 std::optional<AssetCloner> clonerOf(IDesignAsset* pISource, IDesignAsset* pICopy, const char* zResult)
 {
     AbstractBoundary *pSource = boundaryOf(pISource), *pCopy = boundaryOf(pICopy);
-    if (!contract::precondition(pSource != nullptr, "pIAssetSource != 0", zResult) ||
-        !contract::precondition(pCopy != nullptr, "pIAssetTarget != 0", zResult))
+    if (!isGiven(pSource, "pIAssetSource != 0", zResult) || !isGiven(pCopy, "pIAssetTarget != 0", zResult))
         return std::nullopt;
 
     AssetCloner cloner(pSource->driver(), pCopy->driver());
@@ -193,7 +188,7 @@ IDesignResource* DesignAssetService::thumbnail(IDesignAsset* pIAsset)
 void DesignAssetService::setThumbnail(IDesignAsset* pIAsset, IDesignResource* pIResource)
 {
     AbstractBoundary* pAsset = boundaryOf(pIAsset);
-    auto* pResource = dynamic_cast<BoundaryResource*>(pIResource);
+    auto* pResource = boundaryOf<BoundaryResource>(pIResource);
     if (pAsset && (pResource || !pIResource))
         innerSetThumbnail(pAsset, pResource);
 }
@@ -201,7 +196,7 @@ void DesignAssetService::setThumbnail(IDesignAsset* pIAsset, IDesignResource* pI
 void DesignAssetService::copyThumbnail(IDesignAsset* pIAsset, IDesignResource* pIResource)
 {
     AbstractBoundary* pAsset = boundaryOf(pIAsset);
-    auto* pResource = dynamic_cast<BoundaryResource*>(pIResource);
+    auto* pResource = boundaryOf<BoundaryResource>(pIResource);
     if (pAsset && pResource)
         _cloneThumbnail(pAsset, pResource);
 }
@@ -257,15 +252,14 @@ IDesignSegmentEnumeration* DesignAssetService::findRelatedSegmentByType(IDesignA
 
 IDesignAsset* DesignAssetService::URIToAsset(IDesignPackage* pIPackage, const WideString& zURI)
 {
-    if (!contract::precondition(!zURI.isEmpty(), "!spzURI.isEmpty()", "0") ||
-        !contract::precondition(pIPackage != nullptr, "pIPackage!=0", "0"))
+    if (!contract::precondition(!zURI.isEmpty(), "!spzURI.isEmpty()", "0") || !isGiven(pIPackage, "pIPackage!=0", "0"))
         return nullptr;
     return pIPackage->URIToAsset(zURI);
 }
 
 WideString DesignAssetService::assetToURI(IDesignAsset* pIAsset)
 {
-    return contract::precondition(pIAsset != nullptr, "pIAsset!=0", "") ? pIAsset->URI() : u"";
+    return isGiven(pIAsset, "pIAsset!=0", "") ? pIAsset->URI() : u"";
 }
 
 BoundaryResource* DesignAssetService::innerThumbnail(AbstractBoundary* pAsset)
@@ -326,7 +320,7 @@ IDesignResource* DesignAssetService::innerCreateRelatedResource(AbstractBoundary
                                                                 const WideString& zType, const WideString& zRelType,
                                                                 std::int64_t nSize)
 {
-    if (!contract::precondition(pAsset != nullptr, "pIAssetSource != 0", "0") ||
+    if (!isGiven(pAsset, "pIAssetSource != 0", "0") ||
         !contract::precondition(!zName.isEmpty(), "!spzName.isEmpty()", "0") ||
         !contract::precondition(!zType.isEmpty(), "!spzType.isEmpty()", "0") ||
         !contract::precondition(!zRelType.isEmpty(), "!spzRelType.isEmpty()", "0"))
@@ -402,8 +396,8 @@ bool DesignAssetService::_cloneUserDefinedRelationship(IDesignAsset* pIAssetSour
 
 bool DesignAssetService::_removeUserDefinedRelationships(IDesignAsset* pIAssetSource)
 {
-    AbstractBoundary* pSource = boundaryOf(pIAssetSource);
-    if (!contract::precondition(pSource != nullptr, "pIAssetSource != 0", "false"))
+    AbstractBoundary* pSource = givenBoundary(pIAssetSource, "pIAssetSource != 0", "false");
+    if (!pSource)
         return false;
 
     PackageDriver& driver = pSource->driver();
@@ -419,11 +413,11 @@ bool DesignAssetService::_removeUserDefinedRelationships(IDesignAsset* pIAssetSo
 void DesignAssetService::detachAsset(IDesignFolder* pIFolder, IDesignAsset* pIAsset)
 {
     AbstractBoundary* pAsset = boundaryOf(pIAsset);
-    auto* pFolder = dynamic_cast<AbstractBoundary*>(pIFolder);
+    AbstractBoundary* pFolder = boundaryOf(pIFolder);
     if (!pFolder || !pAsset || IDesignComponent::Cast(pIAsset))
         raise<PreconditionException>(kNotDetachable);
 
-    ServiceHelper::EnsureLoaded(pFolder->broker(), pFolder);
+    loadEnclosingContents(pFolder->driver(), pFolder->handle());
     pAsset->requireAlive();
     const SharedPtr<Node::Handle> spHolder = parentNode(*pAsset->handle());
     if (!spHolder || spHolder->data() != pFolder->handle()->data())

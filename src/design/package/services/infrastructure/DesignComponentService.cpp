@@ -1,6 +1,7 @@
+#include "design/package/infrastructure/Arguments.h"
 #include "design/package/infrastructure/BoundaryComponent.h"
-#include "design/package/infrastructure/ElementClaims.h"
 #include "design/package/infrastructure/NodeIndex.h"
+#include "design/package/infrastructure/StoredContents.h"
 #include "design/package/services/infrastructure/ClassFolder.h"
 #include "design/package/services/infrastructure/ElementCreation.h"
 #include "design/package/services/infrastructure/ElementMove.h"
@@ -22,9 +23,8 @@ constexpr CreationRefusals kComponentRefusals{
      kzSource, 1},
     {"Component with the specified name and class already exists.", kzCreate, kzSource, 2}};
 constexpr Message kDuplicatePart{"Duplicate part [", kzCreate, kzSource, 3};
-constexpr Message kBeingDestroyed{"This component is already in a state that does not permit this operation.",
-                                  "zel::DesignComponentService::loadComponent", kzSource, 5};
-constexpr Message kNoAssetsFolder{"spCompFolder != 0", "zel::DesignComponentService::loadComponent", kzSource, 6};
+constexpr const char* kzNoPackage = "pIPackage != 0";
+constexpr const char* kzNoComponent = "pBoundaryComponent != 0";
 
 SharedPtr<logical::package::Part> createPart(ElementCreation& creation, PackageDriver& driver, const WideString& zName,
                                              const WideString& zClass)
@@ -40,18 +40,13 @@ SharedPtr<logical::package::Part> createPart(ElementCreation& creation, PackageD
     return creation.createFolderAssetPart(spFolder, zName);
 }
 
-bool isGiven(const IDesignPackage* pIPackage)
-{
-    return contract::precondition(pIPackage != nullptr, "pIPackage != 0", "0");
-}
-
 } // namespace
 
 IDesignComponent* DesignComponentService::createComponent(IDesignPackage* pIPackage, const WideString& zName,
                                                           const WideString& zClass)
 {
     auto* pPackage = dynamic_cast<DesignPackage*>(pIPackage);
-    if (!isGiven(pPackage) || !contract::precondition(!zName.isEmpty(), "!spzName .isEmpty()", "0") ||
+    if (!isGiven(pPackage, kzNoPackage, "0") || !contract::precondition(!zName.isEmpty(), "!spzName .isEmpty()", "0") ||
         !contract::precondition(!zClass.isEmpty(), "!spzClass.isEmpty()", "0"))
         return nullptr;
     return innerCreateComponent(pPackage, zName, zClass);
@@ -81,8 +76,7 @@ BoundaryComponent* DesignComponentService::innerCreateComponent(DesignPackage* p
 
 void DesignComponentService::destroyComponent(IDesignComponent* pIComponent)
 {
-    auto* pComponent = dynamic_cast<BoundaryComponent*>(pIComponent);
-    if (contract::precondition(pComponent != nullptr, "pBoundaryComponent != 0"))
+    if (auto* pComponent = givenBoundary<BoundaryComponent>(pIComponent, kzNoComponent))
         innerDestroyComponent(pComponent);
 }
 
@@ -98,58 +92,52 @@ void DesignComponentService::innerDestroyComponent(BoundaryComponent* pComponent
 void DesignComponentService::moveComponent(IDesignPackage* pIPackage, IDesignComponent* pIComponent)
 {
     auto* pPackage = dynamic_cast<DesignPackage*>(pIPackage);
-    auto* pComponent = dynamic_cast<BoundaryComponent*>(pIComponent);
-    if (contract::precondition(pPackage != nullptr, "pIPackage != 0") &&
-        contract::precondition(pComponent != nullptr, "pBoundaryComponent != 0"))
+    auto* pComponent = boundaryOf<BoundaryComponent>(pIComponent);
+    if (isGiven(pPackage, kzNoPackage) && isGiven(pComponent, kzNoComponent))
         moveToPackage(*pComponent, *pPackage);
 }
 
 IDesignComponentEnumeration* DesignComponentService::enumerateComponents(IDesignPackage* pIPackage)
 {
-    return isGiven(pIPackage) ? pIPackage->enumerateComponents() : nullptr;
+    return isGiven(pIPackage, kzNoPackage, "0") ? pIPackage->enumerateComponents() : nullptr;
 }
 
 IDesignComponent* DesignComponentService::findComponentByName(IDesignPackage* pIPackage, const WideString& zName,
                                                               const WideString& zClass)
 {
-    return isGiven(pIPackage) ? pIPackage->findComponentByName(zName, zClass) : nullptr;
+    return isGiven(pIPackage, kzNoPackage, "0") ? pIPackage->findComponentByName(zName, zClass) : nullptr;
 }
 
 IDesignComponentEnumeration* DesignComponentService::findComponentsByClass(IDesignPackage* pIPackage,
                                                                            const WideString& zClass)
 {
-    return isGiven(pIPackage) ? pIPackage->findComponentsByClass(zClass) : nullptr;
+    return isGiven(pIPackage, kzNoPackage, "0") ? pIPackage->findComponentsByClass(zClass) : nullptr;
 }
 
 IDesignComponentEnumeration* DesignComponentService::findComponentsByName(IDesignPackage* pIPackage,
                                                                           const WideString& zName)
 {
-    return isGiven(pIPackage) ? pIPackage->findComponentsByName(zName) : nullptr;
+    return isGiven(pIPackage, kzNoPackage, "0") ? pIPackage->findComponentsByName(zName) : nullptr;
 }
 
 IDesignComponent* DesignComponentService::findComponentByGUID(IDesignPackage* pIPackage, const ZELUUID& guid)
 {
-    return isGiven(pIPackage) ? pIPackage->findComponentByGUID(guid) : nullptr;
+    return isGiven(pIPackage, kzNoPackage, "0") ? pIPackage->findComponentByGUID(guid) : nullptr;
 }
 
 IDesignComponent* DesignComponentService::findRelatedComponentByType(IDesignPackage* pIPackage,
                                                                      const WideString& zRelType)
 {
-    if (!isGiven(pIPackage) || !contract::precondition(!zRelType.isEmpty(), "!spzRelType .isEmpty()", "0"))
+    if (!isGiven(pIPackage, kzNoPackage, "0") ||
+        !contract::precondition(!zRelType.isEmpty(), "!spzRelType .isEmpty()", "0"))
         return nullptr;
     return own(pIPackage->findRelatedComponentByType(zRelType))->first();
 }
 
 void DesignComponentService::loadComponent(IDesignComponent* pIComponent)
 {
-    auto* pComponent = dynamic_cast<BoundaryComponent*>(pIComponent);
-    if (!contract::precondition(pComponent != nullptr, "pBoundaryComponent != 0"))
-        return;
-
-    PackageDriver& driver = pComponent->driver();
-    if (driver.claims().isIn(ElementKey::asset(pComponent->URI()).hash(), eDestroying))
-        raise<ThreadException>(kBeingDestroyed);
-    loadContents(driver, pComponent->element(), kNoAssetsFolder);
+    if (auto* pComponent = givenBoundary<BoundaryComponent>(pIComponent, kzNoComponent))
+        loadContents(pComponent->driver(), pComponent->element());
 }
 
 } // namespace zel

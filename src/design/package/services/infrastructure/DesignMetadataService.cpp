@@ -1,4 +1,4 @@
-#include "design/package/infrastructure/AbstractBoundary.h"
+#include "design/package/infrastructure/Arguments.h"
 #include "design/package/metadata/infrastructure/StandardPropertyTable.h"
 
 #include <zel/design/IDesignAsset.h>
@@ -13,6 +13,9 @@ namespace zel {
 namespace {
 
 using data::IDataFrontEnd;
+using infrastructure::boundaryOf;
+using infrastructure::isGiven;
+using infrastructure::requireBoundary;
 using metadata::PropertyTable;
 
 constexpr const char16_t* kzGbXMLContentType = u"application/xml";
@@ -21,6 +24,7 @@ constexpr const char16_t* kzPartAtomContentType = u"application/atom+xml";
 constexpr const char* kzSource = "DesignMetadataService";
 
 constexpr const char* kzNoAsset = "The asset is null or no asset of a design package.";
+constexpr const char* kzNoAssetGiven = "pIAsset != 0";
 
 constexpr Message kDocumentExists{"MetadataDocument exists!", "zel::DesignMetadataService::innerCreateMetadataDocument",
                                   kzSource, 1};
@@ -45,11 +49,6 @@ struct NoAsset {
     static constexpr Message kRename{kzNoAsset, "zel::DesignMetadataService::innerRenameProperty", kzSource, 13};
 };
 
-bool hasAsset(const IDesignAsset* pIAsset)
-{
-    return contract::precondition(pIAsset != nullptr, "pIAsset != 0", "0");
-}
-
 bool hasName(const WideString& zName)
 {
     return contract::precondition(!zName.isEmpty(), "!zName.isEmpty()", "0");
@@ -68,10 +67,8 @@ bool namesDocument(const WideString& zName, const WideString& zMetadataType, con
 
 IDesignAsset* requireAsset(IDesignAsset* pIAsset, const Message& noAsset)
 {
-    const auto* pAsset = dynamic_cast<const infrastructure::AbstractBoundary*>(pIAsset);
-    if (pAsset == nullptr)
-        raise<InvalidParameterException>(noAsset);
-    if (pAsset->asset() && pAsset->asset()->isCompanion())
+    const auto& boundary = requireBoundary<InvalidParameterException>(pIAsset, noAsset);
+    if (boundary.asset() && boundary.asset()->isCompanion())
         raise<IllegalStateException>(kCompanion, pIAsset->URI());
     return pIAsset;
 }
@@ -110,7 +107,7 @@ IDesignResource* DesignMetadataService::createMetadataDocument(IDesignAsset* pIA
                                                                const WideString& zMetadataType,
                                                                const WideString& zContentType, std::int64_t nSize)
 {
-    if (!namesDocument(zName, zMetadataType, zContentType) || !hasAsset(pIAsset))
+    if (!namesDocument(zName, zMetadataType, zContentType) || !isGiven(pIAsset, kzNoAssetGiven, "0"))
         return nullptr;
     return innerCreateMetadataDocument(pIAsset, zName, zMetadataType, zContentType, nSize);
 }
@@ -119,7 +116,7 @@ IDesignResource* DesignMetadataService::findMetadataDocument(IDesignAsset* pIAss
                                                              const WideString& zMetadataType,
                                                              const WideString& zContentType)
 {
-    if (!namesDocument(zName, zMetadataType, zContentType) || !hasAsset(pIAsset))
+    if (!namesDocument(zName, zMetadataType, zContentType) || !isGiven(pIAsset, kzNoAssetGiven, "0"))
         return nullptr;
     return innerFindMetadataDocument(pIAsset, zName, zMetadataType, zContentType);
 }
@@ -127,14 +124,14 @@ IDesignResource* DesignMetadataService::findMetadataDocument(IDesignAsset* pIAss
 IDesignResource* DesignMetadataService::createGbXMLDocument(IDesignAsset* pIAsset, const WideString& zName,
                                                             std::int64_t nSize)
 {
-    if (!hasName(zName) || !hasAsset(pIAsset))
+    if (!hasName(zName) || !isGiven(pIAsset, kzNoAssetGiven, "0"))
         return nullptr;
     return innerCreateMetadataDocument(pIAsset, zName, IDesignPropertyTable::kzGBXMLType, kzGbXMLContentType, nSize);
 }
 
 IDesignResource* DesignMetadataService::findGbXMLDocument(IDesignAsset* pIAsset, const WideString& zName)
 {
-    if (!hasAsset(pIAsset) || !hasName(zName))
+    if (!isGiven(pIAsset, kzNoAssetGiven, "0") || !hasName(zName))
         return nullptr;
     return innerFindMetadataDocument(pIAsset, zName, IDesignPropertyTable::kzGBXMLType, kzGbXMLContentType);
 }
@@ -142,14 +139,14 @@ IDesignResource* DesignMetadataService::findGbXMLDocument(IDesignAsset* pIAsset,
 IDesignResource* DesignMetadataService::createPartAtomDocument(IDesignAsset* pIAsset, const WideString& zName,
                                                                std::int64_t nSize)
 {
-    if (!hasAsset(pIAsset) || !hasName(zName))
+    if (!isGiven(pIAsset, kzNoAssetGiven, "0") || !hasName(zName))
         return nullptr;
     return innerCreateMetadataDocument(pIAsset, zName, IDesignPropertyTable::kzPartAtom, kzPartAtomContentType, nSize);
 }
 
 IDesignResource* DesignMetadataService::findPartAtomDocument(IDesignAsset* pIAsset, const WideString& zName)
 {
-    if (!hasAsset(pIAsset) || !hasName(zName))
+    if (!isGiven(pIAsset, kzNoAssetGiven, "0") || !hasName(zName))
         return nullptr;
     return innerFindMetadataDocument(pIAsset, zName, IDesignPropertyTable::kzPartAtom, kzPartAtomContentType);
 }
@@ -237,7 +234,7 @@ IDesignResource* DesignMetadataService::innerCreateMetadataDocument(IDesignAsset
     if (own(innerFindMetadataDocument(pIAsset, zName, zMetadataType, zContentType)))
         raise<Exception>(kDocumentExists);
 
-    auto& owner = dynamic_cast<infrastructure::AbstractBoundary&>(*pIAsset);
+    auto& owner = boundaryOf(*pIAsset);
     return ServiceHelper::assetService(owner.broker())
         .innerCreateRelatedResource(&owner, zName, zContentType, zMetadataType, nSize);
 }

@@ -1,3 +1,4 @@
+#include "design/package/infrastructure/Arguments.h"
 #include "design/package/infrastructure/BoundaryEnumeration.h"
 #include "design/package/infrastructure/NodeIndex.h"
 #include "design/package/infrastructure/StateClaim.h"
@@ -30,14 +31,6 @@ constexpr Message kExists{"Reference with the specified identifier already exist
                           "zel::DesignReferenceService::innerCreateReference", kzSource, 0};
 constexpr Message kDestroyBusy{"This Entity is already in a state that does not permit this operation.",
                                "zel::DesignReferenceService::innerDestroyReference", kzSource, 0};
-
-AbstractBoundary* requireBoundary(IDesignAsset* pIAsset, const Message& refusal)
-{
-    auto* pBoundary = dynamic_cast<AbstractBoundary*>(pIAsset);
-    if (pBoundary == nullptr)
-        raise<PreconditionException>(refusal);
-    return pBoundary;
-}
 
 Asset& assetOf(const AbstractBoundary& owner)
 {
@@ -86,11 +79,10 @@ std::unique_ptr<BoundaryReference> makeReference(AbstractBoundary& owner, const 
 
 IDesignReference* DesignReferenceService::createReference(IDesignAsset* pIAsset, const WideString& spzIdentifier)
 {
-    auto* pAbstractBoundary = dynamic_cast<AbstractBoundary*>(pIAsset);
-    if (!contract::precondition(!spzIdentifier.isEmpty(), "!spzIdentifier.isEmpty()", "0") ||
-        !contract::precondition(pAbstractBoundary != nullptr, "pAbstractBoundary!=0", "0"))
+    if (!contract::precondition(!spzIdentifier.isEmpty(), "!spzIdentifier.isEmpty()", "0"))
         return nullptr;
-    return innerCreateReference(pAbstractBoundary, spzIdentifier);
+    AbstractBoundary* pOwner = givenBoundary(pIAsset, "pAbstractBoundary!=0", "0");
+    return pOwner ? innerCreateReference(pOwner, spzIdentifier) : nullptr;
 }
 
 IDesignReference* DesignReferenceService::createDependency(IDesignAsset* pIAsset, const WideString& zIdentifier)
@@ -108,14 +100,15 @@ void DesignReferenceService::removeReference(IDesignAsset* pIAsset, const WideSt
 {
     if (!contract::precondition(!zIdentifier.isNull(), "zIdentifier != 0"))
         return;
-    if (const auto pReference = own(innerFindReference(requireBoundary(pIAsset, kRemoveFromForeignAsset), zIdentifier)))
+    if (const auto pReference = own(
+            innerFindReference(&requireBoundary<PreconditionException>(pIAsset, kRemoveFromForeignAsset), zIdentifier)))
         innerDestroyReference(static_cast<BoundaryReference*>(pReference.get()));
 }
 
 void DesignReferenceService::destroyReference(IDesignReference* pIReference)
 {
-    auto* pReference = dynamic_cast<BoundaryReference*>(pIReference);
-    if (contract::precondition(pReference != nullptr, "(dynamic_cast<BoundaryReference*>(pIReference) != 0)"))
+    if (auto* pReference =
+            givenBoundary<BoundaryReference>(pIReference, "(dynamic_cast<BoundaryReference*>(pIReference) != 0)"))
         innerDestroyReference(pReference);
 }
 
@@ -123,12 +116,12 @@ IDesignReference* DesignReferenceService::findReference(IDesignAsset* pIAsset, c
 {
     if (!contract::precondition(!spzIdentifier.isEmpty(), "!spzIdentifier.isEmpty()", "0"))
         return nullptr;
-    return innerFindReference(requireBoundary(pIAsset, kFindInForeignAsset), spzIdentifier);
+    return innerFindReference(&requireBoundary<PreconditionException>(pIAsset, kFindInForeignAsset), spzIdentifier);
 }
 
 IDesignReferenceEnumeration* DesignReferenceService::enumerateReferences(IDesignAsset* pIAsset)
 {
-    return innerEnumerateReferences(requireBoundary(pIAsset, kEnumerateForeignAsset));
+    return innerEnumerateReferences(&requireBoundary<PreconditionException>(pIAsset, kEnumerateForeignAsset));
 }
 
 IDesignReference* DesignReferenceService::innerCreateReference(AbstractBoundary* pOwner, const WideString& zIdentifier)

@@ -1,7 +1,9 @@
+#include "design/package/infrastructure/Arguments.h"
 #include "design/package/infrastructure/AssetResolver.h"
 #include "design/package/infrastructure/BoundaryFolder.h"
 #include "design/package/infrastructure/BoundaryResource.h"
 #include "design/package/infrastructure/PackageThumbnails.h"
+#include "design/package/infrastructure/StoredContents.h"
 #include "design/package/services/infrastructure/ElementCreation.h"
 #include "design/package/services/infrastructure/ElementMove.h"
 #include "design/package/services/infrastructure/ElementTree.h"
@@ -32,13 +34,11 @@ constexpr CreationRefusals kFolderRefusals{
      kzSource, 999},
     {"Folder with the specified name already exists.", kzCreateFolder, kzSource, 1019}};
 constexpr Message kNoContentType{"A resource needs a content type.", kzCreateResource, kzSource, 1};
+constexpr const char* kzNoFolder = "pIFolder != 0";
+constexpr const char* kzNoBoundary = "pAbstractBoundary != 0";
+constexpr const char* kzNoDestination = "pAbstractDest != 0";
 
 // The soft checks of the interface. `zResult` is what the operation then returns, null for nothing.
-
-bool isGiven(const IDesignFolder* pIFolder, const char* zResult)
-{
-    return contract::precondition(pIFolder != nullptr, "pIFolder != 0", zResult);
-}
 
 bool isName(const WideString& zName, const char* zResult)
 {
@@ -50,19 +50,12 @@ bool isType(const WideString& zType)
     return contract::precondition(!zType.isEmpty(), "!spzType.isEmpty()", "0");
 }
 
-/// Null after a report.
-AbstractBoundary* boundaryOf(IDesignFolder* pIFolder, const char* zResult,
-                             const char* zExpression = "pAbstractBoundary != 0")
-{
-    auto* pFolder = dynamic_cast<AbstractBoundary*>(pIFolder);
-    contract::precondition(pFolder != nullptr, zExpression, zResult);
-    return pFolder;
-}
-
 /// The folder in which to create or destroy a child of that name; null after a report.
 AbstractBoundary* parentOf(IDesignFolder* pIFolder, const WideString& zName, const char* zResult)
 {
-    return isGiven(pIFolder, zResult) && isName(zName, zResult) ? boundaryOf(pIFolder, zResult) : nullptr;
+    return isGiven(pIFolder, kzNoFolder, zResult) && isName(zName, zResult)
+               ? givenBoundary(pIFolder, kzNoBoundary, zResult)
+               : nullptr;
 }
 
 bool fitsInMemory(std::int64_t nSize, const DesignPackage& package)
@@ -75,16 +68,15 @@ bool fitsInMemory(std::int64_t nSize, const DesignPackage& package)
 IDesignResource* DesignResourceService::createResource(IDesignFolder* pIFolder, const WideString& zName,
                                                        const WideString& zType, std::int64_t nSize)
 {
-    if (!isGiven(pIFolder, "0") || !isName(zName, "0") || !isType(zType))
+    if (!isGiven(pIFolder, kzNoFolder, "0") || !isName(zName, "0") || !isType(zType))
         return nullptr;
-    AbstractBoundary* pFolder = boundaryOf(pIFolder, "0");
+    AbstractBoundary* pFolder = givenBoundary(pIFolder, kzNoBoundary, "0");
     return pFolder ? innerCreateResource(pFolder, zName, zType, nSize) : nullptr;
 }
 
 void DesignResourceService::destroyResource(IDesignResource* pIResource)
 {
-    auto* pResource = dynamic_cast<BoundaryResource*>(pIResource);
-    if (contract::precondition(pResource != nullptr, "pBoundaryResource != 0"))
+    if (auto* pResource = givenBoundary<BoundaryResource>(pIResource, "pBoundaryResource != 0"))
         innerDestroyResource(pResource);
 }
 
@@ -97,35 +89,33 @@ void DesignResourceService::destroyResource(IDesignFolder* pIFolder, const WideS
 
 void DesignResourceService::moveResource(IDesignFolder* pIDestination, IDesignResource* pIResource)
 {
-    AbstractBoundary* pDestination = boundaryOf(pIDestination, nullptr, "pAbstractDest != 0");
-    auto* pResource = dynamic_cast<BoundaryResource*>(pIResource);
+    AbstractBoundary* pDestination = givenBoundary(pIDestination, kzNoDestination);
+    auto* pResource = boundaryOf<BoundaryResource>(pIResource);
     if (pDestination && contract::invariant(pResource != nullptr, "pBoundaryResource != 0"))
         innerMoveResource(pDestination, pResource);
 }
 
 IDesignResourceEnumeration* DesignResourceService::enumerateResources(IDesignFolder* pIFolder)
 {
-    AbstractBoundary* pFolder = boundaryOf(pIFolder, "0");
+    AbstractBoundary* pFolder = givenBoundary(pIFolder, kzNoBoundary, "0");
     return pFolder ? innerEnumerateResources(pFolder) : nullptr;
 }
 
 IDesignResource* DesignResourceService::findResource(IDesignFolder* pIFolder, const WideString& zName)
 {
-    AbstractBoundary* pFolder = isName(zName, "0") ? boundaryOf(pIFolder, "0") : nullptr;
+    AbstractBoundary* pFolder = isName(zName, "0") ? givenBoundary(pIFolder, kzNoBoundary, "0") : nullptr;
     return pFolder ? innerFindResource(pFolder, zName) : nullptr;
 }
 
 IDesignResource* DesignResourceService::findResourceByGUID(IDesignPackage* pIPackage, const ZELUUID& guid)
 {
-    if (!contract::precondition(pIPackage != nullptr, "pIPackage != 0", "0"))
-        return nullptr;
-    return pIPackage->findResourceByGUID(guid);
+    return isGiven(pIPackage, "pIPackage != 0", "0") ? pIPackage->findResourceByGUID(guid) : nullptr;
 }
 
 IDesignResourceEnumeration* DesignResourceService::enumerateResourcesByType(IDesignFolder* pIFolder,
                                                                             const WideString& zType)
 {
-    AbstractBoundary* pFolder = isType(zType) ? boundaryOf(pIFolder, "0") : nullptr;
+    AbstractBoundary* pFolder = isType(zType) ? givenBoundary(pIFolder, kzNoBoundary, "0") : nullptr;
     return pFolder ? innerEnumerateResourcesByType(pFolder, zType) : nullptr;
 }
 
@@ -137,7 +127,7 @@ IDesignFolder* DesignResourceService::createFolder(IDesignFolder* pIFolder, cons
 
 void DesignResourceService::destroyFolder(IDesignFolder* pIFolder)
 {
-    if (AbstractBoundary* pFolder = boundaryOf(pIFolder, nullptr))
+    if (AbstractBoundary* pFolder = givenBoundary(pIFolder, kzNoBoundary))
         innerDestroyFolder(pFolder);
 }
 
@@ -150,20 +140,20 @@ void DesignResourceService::destroyFolder(IDesignFolder* pIFolder, const WideStr
 
 void DesignResourceService::moveFolder(IDesignFolder* pIDestination, IDesignFolder* pIFolder)
 {
-    AbstractBoundary* pDestination = boundaryOf(pIDestination, nullptr, "pAbstractDest != 0");
-    if (AbstractBoundary* pFolder = pDestination ? boundaryOf(pIFolder, nullptr, "pBoundaryFolder != 0") : nullptr)
+    AbstractBoundary* pDestination = givenBoundary(pIDestination, kzNoDestination);
+    if (AbstractBoundary* pFolder = pDestination ? givenBoundary(pIFolder, "pBoundaryFolder != 0") : nullptr)
         innerMoveFolder(pDestination, pFolder);
 }
 
 IDesignFolderEnumeration* DesignResourceService::enumerateFolders(IDesignFolder* pIFolder)
 {
-    AbstractBoundary* pParent = boundaryOf(pIFolder, "0");
+    AbstractBoundary* pParent = givenBoundary(pIFolder, kzNoBoundary, "0");
     return pParent ? innerEnumerateFolders(pParent) : nullptr;
 }
 
 IDesignFolder* DesignResourceService::findFolder(IDesignFolder* pIFolder, const WideString& zName)
 {
-    AbstractBoundary* pParent = isName(zName, "0") ? boundaryOf(pIFolder, "0") : nullptr;
+    AbstractBoundary* pParent = isName(zName, "0") ? givenBoundary(pIFolder, kzNoBoundary, "0") : nullptr;
     return pParent ? innerFindFolder(pParent, zName) : nullptr;
 }
 
@@ -267,7 +257,7 @@ void DesignResourceService::innerDestroyFolder(AbstractBoundary* pFolder)
 
 void DesignResourceService::innerMoveFolder(AbstractBoundary* pDestination, AbstractBoundary* pFolder)
 {
-    if (contract::precondition(pDestination != nullptr, "pAbstractDest != 0"))
+    if (isGiven(pDestination, "pAbstractDest != 0"))
         moveToFolder(*pFolder, *pDestination);
 }
 

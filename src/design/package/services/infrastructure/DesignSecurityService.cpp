@@ -1,3 +1,4 @@
+#include "design/package/infrastructure/Arguments.h"
 #include "design/package/infrastructure/BoundaryComponent.h"
 #include "design/package/metadata/schema/Set.h"
 #include "design/package/signatures/infrastructure/ComponentParts.h"
@@ -66,14 +67,6 @@ constexpr KeyFailures kUnprotecting{{kzNoCipher, kzUnprotectPart, kzPath, 682},
 
 /// For a cipher that takes no vector: each part still needs a seed of its own.
 constexpr std::size_t knSeedBytes = 16;
-
-BoundaryComponent& componentOf(IDesignAsset* pIAsset, const Message& failure)
-{
-    auto* pComponent = dynamic_cast<BoundaryComponent*>(pIAsset);
-    if (!pComponent)
-        raise<InvalidParameterException>(failure);
-    return *pComponent;
-}
 
 SharedPtr<IProvider> required(std::unique_ptr<IProvider> pProvider, const Message& failure)
 {
@@ -273,10 +266,11 @@ DesignSecurityService::DesignSecurityService(DesignPackageServiceBroker* pBroker
 void DesignSecurityService::protectAsset(IDesignAsset* pIAsset, const void* pPasswordProxy, teCipher ePasswordCipher,
                                          teCipherMode eMode)
 {
-    if (!contract::precondition(pPasswordProxy != nullptr, "pPasswordProxy != 0") ||
+    if (!isGiven(pPasswordProxy, "pPasswordProxy != 0") ||
         !contract::precondition(ePasswordCipher != eNoCipher, "ePasswordCipher != core::crypto::eNoCipher"))
         return;
-    BoundaryComponent& component = componentOf(pIAsset, kNothingToProtect);
+    BoundaryComponent& component =
+        requireBoundary<InvalidParameterException, BoundaryComponent>(pIAsset, kNothingToProtect);
     if (component.isProtected())
         raise<InvalidParameterException>(kAlreadyProtected);
 
@@ -290,9 +284,10 @@ void DesignSecurityService::protectAsset(IDesignAsset* pIAsset, const void* pPas
 
 void DesignSecurityService::unprotectAsset(IDesignAsset* pIAsset, const void* pPasswordProxy, teRemovalMode eRemoval)
 {
-    if (!contract::precondition(pPasswordProxy != nullptr, "pPasswordProxy != 0"))
+    if (!isGiven(pPasswordProxy, "pPasswordProxy != 0"))
         return;
-    BoundaryComponent& component = componentOf(pIAsset, kNothingToUnprotect);
+    BoundaryComponent& component =
+        requireBoundary<InvalidParameterException, BoundaryComponent>(pIAsset, kNothingToUnprotect);
     if (!component.isProtected())
         raise<InvalidParameterException>(kNotProtected);
     const SharedPtr<IProvider> spProvider = required(provider(), kNoProviderToUnprotect);
@@ -320,7 +315,7 @@ void DesignSecurityService::unprotectAsset(IDesignAsset* pIAsset, const void* pP
 
 bool DesignSecurityService::isProtectedAsset(IDesignAsset* pIAsset)
 {
-    return componentOf(pIAsset, kNothingToAsk).isProtected();
+    return requireBoundary<InvalidParameterException, BoundaryComponent>(pIAsset, kNothingToAsk).isProtected();
 }
 
 std::unique_ptr<IProvider> DesignSecurityService::provider() const

@@ -1,5 +1,6 @@
 // The members of DesignSecurityService that sign and validate.
 
+#include "design/package/infrastructure/Arguments.h"
 #include "design/package/infrastructure/NodeIndex.h"
 #include "design/package/signatures/infrastructure/BoundarySignature.h"
 #include "design/package/signatures/infrastructure/PackageSignatures.h"
@@ -22,12 +23,6 @@ constexpr const char* kzPath = "src/design/package/services/infrastructure/Desig
 constexpr Message kNoSignature{"pSignature != 0", "zel::DesignSecurityService::validateSignature", kzPath, 392};
 constexpr Message kNoPackage{"pIPackage != 0", "zel::DesignSecurityService::createPackagePolicy", kzPath, 467};
 constexpr Message kNoComponent{"pIComponent != 0", "zel::DesignSecurityService::createComponentPolicy", kzPath, 488};
-
-Signature* elementOf(IDesignSignature* pSignature)
-{
-    const auto* pBoundary = dynamic_cast<BoundarySignature*>(pSignature);
-    return pBoundary ? &pBoundary->element() : nullptr;
-}
 
 bool coversItsPolicy(const Signature& signature, PackageDriver& driver)
 {
@@ -52,7 +47,7 @@ void DesignSecurityService::sign(IDesignSigningPolicy* pPolicy, const SharedPtr<
     const auto* pCoverage = dynamic_cast<Policy*>(pPolicy);
     if (!contract::precondition(spPrivateKey != nullptr, "spPrivateKey != 0") ||
         !contract::precondition(spX509Certificate != nullptr, "spX509Certificate != 0") ||
-        !contract::precondition(pCoverage != nullptr, "pPolicy != 0"))
+        !isGiven(pCoverage, "pPolicy != 0"))
         return;
 
     auto pOwnedPolicy = own(pPolicy);
@@ -64,32 +59,29 @@ void DesignSecurityService::sign(IDesignSigningPolicy* pPolicy, const SharedPtr<
 
 IDesignSignatureEnumeration* DesignSecurityService::enumerateSignatures(IDesignPackage* pIPackage)
 {
-    if (!contract::precondition(pIPackage != nullptr, "pIPackage != 0", "0"))
-        return nullptr;
-    return pIPackage->enumerateSignatures();
+    return isGiven(pIPackage, "pIPackage != 0", "0") ? pIPackage->enumerateSignatures() : nullptr;
 }
 
 SignatureValidation DesignSecurityService::validateSignature(IDesignSignature* pSignature)
 {
-    const Signature* pElement = elementOf(pSignature);
-    if (!pElement)
-        raise<PreconditionException>(kNoSignature);
+    const Signature& element =
+        requireBoundary<PreconditionException, BoundarySignature>(pSignature, kNoSignature).element();
 
     SignatureValidation validation;
-    if (!pElement->logicalSignature() || !pElement->part())
+    if (!element.logicalSignature() || !element.part())
         return validation;
-    if (pElement->logicalSignature()->validate())
+    if (element.logicalSignature()->validate())
         validation.eSignature = SignatureValidation::eValid;
-    if (coversItsPolicy(*pElement, *pElement->driver()))
+    if (coversItsPolicy(element, *element.driver()))
         validation.eCoverage = SignatureValidation::eCovered;
     return validation;
 }
 
 void DesignSecurityService::removeSignature(IDesignSignature* pSignature)
 {
-    Signature* pElement = elementOf(pSignature);
-    if (contract::precondition(pElement != nullptr, "pSignature != 0") && pElement->driver())
-        pElement->driver()->signatures().remove(*pElement);
+    const auto* pBoundary = givenBoundary<BoundarySignature>(pSignature, "pSignature != 0");
+    if (pBoundary && pBoundary->element().driver())
+        pBoundary->element().driver()->signatures().remove(pBoundary->element());
 }
 
 IDesignPackageSigningPolicy* DesignSecurityService::createPackagePolicy(IDesignPackage* pIPackage, std::uint32_t nYear,

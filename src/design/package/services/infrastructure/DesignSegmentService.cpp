@@ -1,4 +1,6 @@
+#include "design/package/infrastructure/Arguments.h"
 #include "design/package/infrastructure/BoundarySegment.h"
+#include "design/package/infrastructure/StoredContents.h"
 #include "design/package/services/infrastructure/ElementCreation.h"
 #include "design/package/services/infrastructure/ElementMove.h"
 #include "design/package/services/infrastructure/ElementTree.h"
@@ -19,58 +21,49 @@ constexpr CreationRefusals kSegmentRefusals{
 constexpr Message kNoBoundary{"pAbstractBoundary != 0", "zel::DesignSegmentService::enumerateSegments", kzSource, 4};
 constexpr Message kNoSegment{"dynamic_cast<infrastructure::Segment*>(spData.get()) != 0",
                              "zel::DesignSegmentService::innerEnumerateSegments", kzSource, 5};
-constexpr Message kNoAssetsFolder{"The segment has no assets folder and none can be made.",
-                                  "zel::DesignSegmentService::loadSegment", kzSource, 6};
+constexpr const char* kzNoBoundary = "pAbstractBoundary != 0";
+constexpr const char* kzNoSegment = "pBoundarySegment != 0";
 
 } // namespace
 
 IDesignSegment* DesignSegmentService::createSegment(IDesignFolder* pIFolder, const WideString& zName)
 {
-    auto* pFolder = dynamic_cast<AbstractBoundary*>(pIFolder);
-    if (!contract::precondition(pFolder != nullptr, "pIFolder != 0", "0") ||
-        !contract::precondition(!zName.isEmpty(), "!spzName.isEmpty()", "0"))
+    auto* pFolder = givenBoundary(pIFolder, "pIFolder != 0", "0");
+    if (!pFolder || !contract::precondition(!zName.isEmpty(), "!spzName.isEmpty()", "0"))
         return nullptr;
     return innerCreateSegment(pFolder, zName);
 }
 
 void DesignSegmentService::destroySegment(IDesignSegment* pISegment)
 {
-    auto* pSegment = dynamic_cast<BoundarySegment*>(pISegment);
-    if (contract::precondition(pSegment != nullptr, "pBoundarySegment != 0"))
+    if (auto* pSegment = givenBoundary<BoundarySegment>(pISegment, kzNoSegment))
         innerDestroySegment(pSegment);
 }
 
 void DesignSegmentService::moveSegment(IDesignFolder* pIDestination, IDesignSegment* pISegment)
 {
-    auto* pDestination = dynamic_cast<AbstractBoundary*>(pIDestination);
-    auto* pSegment = dynamic_cast<BoundarySegment*>(pISegment);
-    if (contract::precondition(pDestination != nullptr, "pAbstractBoundary != 0") &&
-        contract::precondition(pSegment != nullptr, "pBoundarySegment != 0"))
+    auto* pDestination = givenBoundary(pIDestination, kzNoBoundary);
+    auto* pSegment = pDestination ? givenBoundary<BoundarySegment>(pISegment, kzNoSegment) : nullptr;
+    if (pSegment)
         innerMoveSegment(pDestination, pSegment);
 }
 
 IDesignSegmentEnumeration* DesignSegmentService::enumerateSegments(IDesignFolder* pIFolder)
 {
-    auto* pFolder = dynamic_cast<AbstractBoundary*>(pIFolder);
-    if (!pFolder)
-        raise<PreconditionException>(kNoBoundary);
-    return innerEnumerateSegments(pFolder);
+    return innerEnumerateSegments(&requireBoundary<PreconditionException>(pIFolder, kNoBoundary));
 }
 
 IDesignSegment* DesignSegmentService::findSegment(IDesignFolder* pIFolder, const WideString& zName)
 {
-    auto* pFolder = dynamic_cast<AbstractBoundary*>(pIFolder);
-    if (!contract::precondition(!zName.isEmpty(), "!spzName.isEmpty()", "0") ||
-        !contract::precondition(pFolder != nullptr, "pAbstractBoundary != 0", "0"))
+    if (!contract::precondition(!zName.isEmpty(), "!spzName.isEmpty()", "0"))
         return nullptr;
-    return innerFindSegment(pFolder, zName);
+    auto* pFolder = givenBoundary(pIFolder, kzNoBoundary, "0");
+    return pFolder ? innerFindSegment(pFolder, zName) : nullptr;
 }
 
 IDesignSegment* DesignSegmentService::findSegmentByGUID(IDesignPackage* pIPackage, const ZELUUID& guid)
 {
-    if (!contract::precondition(pIPackage != nullptr, "pIPackage != 0", "0"))
-        return nullptr;
-    return pIPackage->findSegmentByGUID(guid);
+    return isGiven(pIPackage, "pIPackage != 0", "0") ? pIPackage->findSegmentByGUID(guid) : nullptr;
 }
 
 BoundarySegment* DesignSegmentService::innerCreateSegment(AbstractBoundary* pFolder, const WideString& zName)
@@ -114,7 +107,7 @@ BoundarySegment* DesignSegmentService::innerFindSegment(AbstractBoundary* pFolde
 
 void DesignSegmentService::loadSegment(BoundarySegment* pSegment)
 {
-    loadContents(pSegment->driver(), pSegment->element(), kNoAssetsFolder);
+    loadContents(pSegment->driver(), pSegment->element());
 }
 
 } // namespace zel

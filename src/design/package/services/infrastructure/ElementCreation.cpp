@@ -1,12 +1,12 @@
 #include "design/package/services/infrastructure/ElementCreation.h"
 
 #include "design/package/infrastructure/NodeIndex.h"
+#include "design/package/infrastructure/StoredContents.h"
 #include "design/package/services/infrastructure/ElementTree.h"
 
 #include <zel/design/RelationshipType.h>
 #include <zel/design/services/DesignPackageServiceBroker.h>
 #include <zel/design/services/LogicalPackageService.h>
-#include <zel/design/services/ServiceHelper.h>
 #include <zel/logical/package/Root.h>
 
 namespace zel::infrastructure {
@@ -122,8 +122,7 @@ const SharedPtr<ElementCreation::Part>& ElementCreation::createFolderAssetPart(c
 
 void ElementCreation::relateToOwner(AbstractBoundary& folder, const WideString& zRelType)
 {
-    const SharedPtr<Part> spOwner =
-        ServiceHelper::FindOwningAssetHandle(folder.handle(), folder.package(), folder.broker())->as<Asset>()->part();
+    const SharedPtr<Part> spOwner = owningAsset(folder.handle())->as<Asset>()->part();
     if (!spOwner || !spOwner->addRelationship(_spPart, zRelType))
         raise<IllegalStateException>(kParentGone);
 

@@ -8,10 +8,10 @@
 #include "design/package/infrastructure/DriverAttachments.h"
 #include "design/package/infrastructure/NodeIndex.h"
 #include "design/package/infrastructure/PackageThumbnails.h"
+#include "design/package/infrastructure/StoredContents.h"
 #include "design/package/services/infrastructure/ClassFolder.h"
 
 #include <zel/design/RelationshipType.h>
-#include <zel/design/services/ServiceHelper.h>
 #include <zel/logical/package/Root.h>
 
 #include <algorithm>
@@ -42,7 +42,7 @@ void loadHolder(AbstractBoundary& element)
 {
     const SharedPtr<Node::Handle> spHolder = parentNode(*element.handle());
     if (spHolder && spHolder->as<Folder>())
-        ServiceHelper::EnsureLoaded(element.broker(), makeBoundary(element.driver(), spHolder).get());
+        loadEnclosingContents(element.driver(), spHolder);
 }
 
 /// Whether a part lies beside another and has that one's name with a suffix. A stored relationship may lead anywhere,
@@ -67,7 +67,7 @@ ElementTree::ElementTree(AbstractBoundary& top, teExtent eExtent, teAccess eAcce
         loadHolder(top);
 
     if (eExtent == eContents) {
-        ServiceHelper::EnsureLoaded(_driver.broker(), &top);
+        loadEnclosingContents(_driver, top.handle());
         _addChildren(*top.handle(), knNoParent);
     } else {
         _add(top.handle(), knNoParent);
@@ -87,7 +87,7 @@ void ElementTree::_add(const SharedPtr<Node::Handle>& spNode, std::size_t nParen
 {
     std::unique_ptr<AbstractBoundary> pElement = makeBoundary(_driver, spNode);
     if (_eExtent != eInNetwork && pElement->asset())
-        ServiceHelper::EnsureLoaded(_driver.broker(), pElement.get());
+        loadEnclosingContents(_driver, spNode);
 
     // Claimed before its children are listed, so that none can come after them.
     if (_eAccess == eClaim && pElement->isAlive())

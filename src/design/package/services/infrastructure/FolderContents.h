@@ -3,7 +3,6 @@
 #include "design/package/infrastructure/AbstractBoundary.h"
 #include "design/package/infrastructure/BoundaryEnumeration.h"
 
-#include <zel/design/infrastructure/FolderAsset.h>
 #include <zel/design/infrastructure/PackageDriver.h>
 
 namespace zel::infrastructure {
@@ -38,15 +37,5 @@ private:
     SharedPtr<logical::package::Folder> _spLogicalFolder;
     WideString _zPrefix;
 };
-
-/// Brings in the stored child of that name in a component's folder alone, as its URI would, while the component's
-/// contents are not loaded: a stored resource or segment that names the component as its owner. Null for any other,
-/// which only loading the contents can tell.
-SharedPtr<Node::Handle> findStoredChild(AbstractBoundary& folder, const WideString& zName);
-
-/// Brings the stored resources and segments of a component or segment into the network, once. One that
-/// cannot be brought in is reported and left out. Throws `SideEffectException` with `noFolder` when
-/// the owner's assets folder cannot be had.
-void loadContents(PackageDriver& driver, FolderAsset& owner, const Message& noFolder);
 
 } // namespace zel::infrastructure

@@ -1,40 +1,18 @@
 #include "design/package/infrastructure/BoundaryComponent.h"
 #include "design/package/infrastructure/BoundaryFolder.h"
 #include "design/package/infrastructure/BoundarySegment.h"
+#include "design/package/infrastructure/StoredContents.h"
 
-#include <zel/design/services/DesignComponentService.h>
-#include <zel/design/services/DesignPackageServiceBroker.h>
-#include <zel/design/services/DesignSegmentService.h>
 #include <zel/design/services/ServiceHelper.h>
-#include <zel/design/services/ServiceLookup.h>
 
 namespace zel::ServiceHelper {
-namespace {
 
 using namespace infrastructure;
 
-constexpr const char* kzSource = "src/design/package/services/infrastructure/ServiceHelper";
-constexpr Message kNoOwner{"pAbstractBoundary != 0", "zel::ServiceHelper::FindOwningAssetHandle", kzSource, 1};
-
-} // namespace
-
-void EnsureLoaded(DesignPackageServiceBroker& broker, AbstractBoundary* pBoundary)
+void EnsureLoaded(DesignPackageServiceBroker&, AbstractBoundary* pBoundary)
 {
-    if (!pBoundary || !pBoundary->folder() || !pBoundary->isAlive())
-        return;
-
-    DesignPackage& package = pBoundary->package();
-    const SharedPtr<Node::Handle> spOwner = FindOwningAssetHandle(pBoundary->handle(), package, broker);
-    if (spOwner->as<Asset>()->isLoaded())
-        return;
-
-    if (spOwner->as<Component>()) {
-        BoundaryComponent component(package, spOwner, broker);
-        componentService(broker).loadComponent(&component);
-    } else {
-        BoundarySegment segment(package, spOwner, broker);
-        segmentService(broker).loadSegment(&segment);
-    }
+    if (pBoundary && pBoundary->isAlive())
+        loadEnclosingContents(pBoundary->driver(), pBoundary->handle());
 }
 
 IDesignFolder* CreateBoundary(const SharedPtr<Node::Handle>& spHandle, DesignPackage& package,
@@ -56,11 +34,7 @@ IDesignFolder* CreateBoundary(const SharedPtr<Node::Handle>& spHandle, DesignPac
 SharedPtr<Node::Handle> FindOwningAssetHandle(const SharedPtr<Node::Handle>& spHandle, DesignPackage&,
                                               DesignPackageServiceBroker&)
 {
-    for (SharedPtr<Node::Handle> spNode = spHandle; spNode; spNode = parentNode(*spNode)) {
-        if (spNode->as<FolderAsset>())
-            return spNode;
-    }
-    raise<InvariantException>(kNoOwner);
+    return owningAsset(spHandle);
 }
 
 } // namespace zel::ServiceHelper

@@ -1,5 +1,6 @@
 #include "design/package/signatures/infrastructure/ComponentParts.h"
 
+#include "design/package/infrastructure/Arguments.h"
 #include "design/package/services/infrastructure/AssetLinks.h"
 #include "design/package/services/infrastructure/ElementTree.h"
 
@@ -131,7 +132,7 @@ PartList packageParts(PackageDriver& driver)
     Collector collector;
     collector.exclude(spRoot->thumbnail());
     for (const auto& pComponent : eachOwned(driver.enumerateComponents()))
-        collector.addComponent(dynamic_cast<AbstractBoundary&>(*pComponent));
+        collector.addComponent(boundaryOf(*pComponent));
     collector.addFolder(spRoot->folder(u"/thumbnails", false));
     collector.addThumbnails();
     return collector.take();

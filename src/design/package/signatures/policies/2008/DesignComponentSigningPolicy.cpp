@@ -1,5 +1,6 @@
 #include "design/package/signatures/policies/2008/DesignComponentSigningPolicy.h"
 
+#include "design/package/infrastructure/Arguments.h"
 #include "design/package/infrastructure/BoundaryComponent.h"
 #include "design/package/signatures/infrastructure/ComponentParts.h"
 
@@ -25,7 +26,7 @@ BoundaryComponent* replicaOf(const BoundaryComponent* pComponent)
 DesignComponentSigningPolicy::DesignComponentSigningPolicy(IDesignComponent* pIComponent, std::uint32_t nYear,
                                                            WideString zVersion)
     : PolicyOf(nYear, std::move(zVersion)),
-      _pComponent(replicaOf(dynamic_cast<BoundaryComponent*>(pIComponent))),
+      _pComponent(replicaOf(boundaryOf<BoundaryComponent>(pIComponent))),
       _zURI(_pComponent ? _pComponent->URI() : WideString())
 {}
 

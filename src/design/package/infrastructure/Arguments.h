@@ -1,0 +1,49 @@
+#pragma once
+
+#include "design/package/infrastructure/AbstractBoundary.h"
+
+// The one way from a public interface to the library's object behind it, and the checks of what a client hands to an
+// operation. A soft check reports the violated precondition and answers false or null, so that the operation returns
+// its neutral value `zResult` ("0", "false", or null for nothing); a hard check raises the caller's own message.
+namespace zel::infrastructure {
+
+/// The library's object behind an interface: a boundary, or a `Target` that derives from one. Null for null and for an
+/// object of another library.
+template <class Target = AbstractBoundary, class Interface>
+Target* boundaryOf(Interface* pInterface)
+{
+    return dynamic_cast<Target*>(pInterface);
+}
+
+/// For an object that the library made itself. Throws `std::bad_cast` for any other.
+template <class Target = AbstractBoundary, class Interface>
+Target& boundaryOf(Interface& object)
+{
+    return dynamic_cast<Target&>(object);
+}
+
+/// Whether the client gave the argument. Reports `zExpression` when not.
+inline bool isGiven(const void* pArgument, const char* zExpression, const char* zResult = nullptr)
+{
+    return contract::precondition(pArgument != nullptr, zExpression, zResult);
+}
+
+/// `boundaryOf`, null after reporting `zExpression` when there is none.
+template <class Target = AbstractBoundary, class Interface>
+Target* givenBoundary(Interface* pInterface, const char* zExpression, const char* zResult = nullptr)
+{
+    Target* pBoundary = boundaryOf<Target>(pInterface);
+    return isGiven(pBoundary, zExpression, zResult) ? pBoundary : nullptr;
+}
+
+/// `boundaryOf`. Raises the refusal as a `Kind` when there is none.
+template <class Kind, class Target = AbstractBoundary, class Interface>
+Target& requireBoundary(Interface* pInterface, const Message& refusal)
+{
+    Target* pBoundary = boundaryOf<Target>(pInterface);
+    if (pBoundary == nullptr)
+        raise<Kind>(refusal);
+    return *pBoundary;
+}
+
+} // namespace zel::infrastructure
