@@ -1,6 +1,6 @@
 // The members of Root that keep the folder tree. All run under the folders' mutex.
 
-#include "logical/package/NameIndex.h"
+#include "logical/package/FolderTree.h"
 #include "logical/package/Path.h"
 
 #include <zel/logical/package/Root.h>
@@ -14,12 +14,6 @@ bool canEndPath(const WideString& zPath)
     return zPath.startsWith(path::kzRoot) && !zPath.startsWith(u"//") && Folder::isValidName(path::shortName(zPath));
 }
 
-bool indexPart(const char16_t* zName, void* pIndex)
-{
-    static_cast<NameIndex*>(pIndex)->addPart(zName);
-    return true;
-}
-
 } // namespace
 
 SharedPtr<Folder> Root::folder(const WideString& zPath, bool bCreate)
@@ -28,7 +22,8 @@ SharedPtr<Folder> Root::folder(const WideString& zPath, bool bCreate)
     if (SharedPtr<Folder> spCached = _cachedFolder(zPath))
         return spCached;
 
-    const bool bStored = _index().find(zPath) != nullptr;
+    _pTree->inSameTree(*this);
+    const bool bStored = _pTree->index(_pBackEnd).find(zPath) != nullptr;
     if (!bStored && !bCreate)
         return nullptr;
     if (!bStored && !canEndPath(zPath)) {
@@ -61,31 +56,18 @@ void Root::removeFolder(const WideString& zPath)
     const SharedPtr<Folder> spParent = parentFolder(zPath);
     _inSameTree(*spParent);
     spParent->_removeFolder(spTop);
+    _pTree->inSameTree(*this);
     for (const SharedPtr<Folder>& spFolder : folders) {
         _inSameTree(*spFolder);
-        _index().removeFolder(spFolder->_zPath);
-        _folders.erase(spFolder->_zPath);
+        _pTree->remove(spFolder->_zPath, _pBackEnd);
         spFolder->_abandon();
     }
 }
 
-NameIndex& Root::_index()
-{
-    if (!_pIndex) {
-        auto pIndex = std::make_unique<NameIndex>();
-        if (_pBackEnd)
-            _pBackEnd->enumerateParts(indexPart, pIndex.get());
-        _pIndex = std::move(pIndex);
-    }
-    return *_pIndex;
-}
-
 SharedPtr<Folder> Root::_cachedFolder(const WideString& zPath)
 {
-    if (zPath == path::kzRoot)
-        return self();
-    const auto found = _folders.find(zPath);
-    return found == _folders.end() ? nullptr : found->second;
+    _pTree->inSameTree(*this);
+    return zPath == path::kzRoot ? self() : _pTree->folder(zPath);
 }
 
 SharedPtr<Folder> Root::_linkFolder(Part& part)
@@ -110,19 +92,21 @@ SharedPtr<Folder> Root::_createFolder(Folder& parent, const WideString& zPath, b
 
     // A parent that has not loaded its sub-folders yet will find this one in the index.
     _inSameTree(parent);
+    _pTree->inSameTree(*this);
     if (parent._bFoldersLoaded) {
         parent._add(spFolder, false);
     } else {
-        _index().addFolder(zPath);
+        _pTree->index(_pBackEnd).addFolder(zPath);
         spFolder->setParent(parent.self());
     }
-    return _folders[zPath] = spFolder;
+    return _pTree->add(zPath, spFolder);
 }
 
 void Root::_loadFolderParts(Folder& folder)
 {
     // The index keeps the names of removed parts; the back end no longer knows them.
-    if (const NameIndex::Level* pLevel = _index().find(folder._zPath))
+    _pTree->inSameTree(*this);
+    if (const NameIndex::Level* pLevel = _pTree->index(_pBackEnd).find(folder._zPath))
         for (const WideString& zName : pLevel->partNames)
             if (const SharedPtr<Part> spPart = part(zName))
                 folder._addPart(spPart);
@@ -130,7 +114,8 @@ void Root::_loadFolderParts(Folder& folder)
 
 void Root::_loadSubFolders(Folder& parent)
 {
-    if (const NameIndex::Level* pLevel = _index().find(parent._zPath))
+    _pTree->inSameTree(*this);
+    if (const NameIndex::Level* pLevel = _pTree->index(_pBackEnd).find(parent._zPath))
         for (const WideString& zPath : pLevel->folderPaths)
             parent._add(folder(zPath, true), false);
 }
