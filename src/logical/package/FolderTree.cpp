@@ -1,6 +1,6 @@
 #include "logical/package/FolderTree.h"
 
-#include <zel/logical/package/bridge/IPackage.h>
+#include <zel/logical/package/Root.h>
 
 namespace zel::logical::package {
 namespace {
@@ -13,11 +13,11 @@ bool indexPart(const char16_t* zName, void* pIndex)
 
 } // namespace
 
-NameIndex& FolderTree::index(bridge::IPackage* pBackEnd)
+NameIndex& FolderTree::index()
 {
     if (!_pIndex) {
         auto pIndex = std::make_unique<NameIndex>();
-        if (pBackEnd)
+        if (bridge::IPackage* const pBackEnd = _root.backEnd())
             pBackEnd->enumerateParts(indexPart, pIndex.get());
         _pIndex = std::move(pIndex);
     }
@@ -40,9 +40,9 @@ const SharedPtr<Folder>& FolderTree::add(const WideString& zPath, const SharedPt
     return _folders[zPath] = spFolder;
 }
 
-void FolderTree::remove(const WideString& zPath, bridge::IPackage* pBackEnd)
+void FolderTree::remove(const WideString& zPath)
 {
-    index(pBackEnd).removeFolder(zPath);
+    index().removeFolder(zPath);
     _folders.erase(zPath);
 }
 

@@ -32,7 +32,7 @@ Root::Root(bridge::IBridgeFactory* pBridgeFactory, std::unique_ptr<DataSourceSet
       _pWorkingSet(std::move(pWorkingSet)),
       _pProperties(std::make_unique<PropertiesKeeper>(*this)),
       _pThumbnails(std::make_unique<ThumbnailCounter>()),
-      _pTree(std::make_unique<FolderTree>(*_spTreeMutex)),
+      _pTree(std::make_unique<FolderTree>(*this, *_spTreeMutex)),
       _pParts(std::make_unique<PartRegistry>(*this)),
       _pSecurity(std::make_unique<SecurityKeeper>())
 {}

@@ -23,7 +23,7 @@ SharedPtr<Folder> Root::folder(const WideString& zPath, bool bCreate)
         return spCached;
 
     _pTree->inSameTree(*this);
-    const bool bStored = _pTree->index(_pBackEnd).find(zPath) != nullptr;
+    const bool bStored = _pTree->index().find(zPath) != nullptr;
     if (!bStored && !bCreate)
         return nullptr;
     if (!bStored && !canEndPath(zPath)) {
@@ -59,7 +59,7 @@ void Root::removeFolder(const WideString& zPath)
     _pTree->inSameTree(*this);
     for (const SharedPtr<Folder>& spFolder : folders) {
         _inSameTree(*spFolder);
-        _pTree->remove(spFolder->_zPath, _pBackEnd);
+        _pTree->remove(spFolder->_zPath);
         spFolder->_abandon();
     }
 }
@@ -96,7 +96,7 @@ SharedPtr<Folder> Root::_createFolder(Folder& parent, const WideString& zPath, b
     if (parent._bFoldersLoaded) {
         parent._add(spFolder, false);
     } else {
-        _pTree->index(_pBackEnd).addFolder(zPath);
+        _pTree->index().addFolder(zPath);
         spFolder->setParent(parent.self());
     }
     return _pTree->add(zPath, spFolder);
@@ -106,7 +106,7 @@ void Root::_loadFolderParts(Folder& folder)
 {
     // The index keeps the names of removed parts; the back end no longer knows them.
     _pTree->inSameTree(*this);
-    if (const NameIndex::Level* pLevel = _pTree->index(_pBackEnd).find(folder._zPath))
+    if (const NameIndex::Level* pLevel = _pTree->index().find(folder._zPath))
         for (const WideString& zName : pLevel->partNames)
             if (const SharedPtr<Part> spPart = part(zName))
                 folder._addPart(spPart);
@@ -115,7 +115,7 @@ void Root::_loadFolderParts(Folder& folder)
 void Root::_loadSubFolders(Folder& parent)
 {
     _pTree->inSameTree(*this);
-    if (const NameIndex::Level* pLevel = _pTree->index(_pBackEnd).find(parent._zPath))
+    if (const NameIndex::Level* pLevel = _pTree->index().find(parent._zPath))
         for (const WideString& zPath : pLevel->folderPaths)
             parent._add(folder(zPath, true), false);
 }

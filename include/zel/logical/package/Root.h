@@ -57,6 +57,8 @@ public:
     /// The caller deletes the enumeration.
     virtual PartEnumeration* partsByRelationshipType(const WideString& zType);
 
+    /// @name Life and links
+    /// @{
     /// Starts a new, empty package.
     void open();
 
@@ -79,7 +81,10 @@ public:
     /// Gives up all caching first; false when a cached data source is in use.
     bool reOpenForWriting();
     bool reOpenForReading();
+    /// @}
 
+    /// @name Parts and relationship containers
+    /// @{
     /// The part of an absolute name, always the same object; empty when there is none.
     SharedPtr<Part> part(const WideString& zName);
 
@@ -87,6 +92,16 @@ public:
     void removePart(const WideString& zName);
     using Folder::removePart;
 
+    /// Empty when the source has no relationships, unless `bCreate` is set.
+    SharedPtr<RelationshipContainer> relationshipContainer(const WideString& zSourceName, bool bCreate);
+
+    /// Whether a stored part was removed, so that a stored relationship that nobody has loaded may have lost its
+    /// target. Until one is, an unchanged container holds just what is stored.
+    bool hasRemovedStoredParts() const;
+    /// @}
+
+    /// @name Folders
+    /// @{
     /// The folder of an absolute path. `bCreate` makes it, and its parents, when missing.
     SharedPtr<Folder> folder(const WideString& zPath, bool bCreate);
     using Folder::folder;
@@ -97,14 +112,10 @@ public:
     /// Removes the folder and everything below it. "/" cannot be removed.
     void removeFolder(const WideString& zPath);
     using Folder::removeFolder;
+    /// @}
 
-    /// Empty when the source has no relationships, unless `bCreate` is set.
-    SharedPtr<RelationshipContainer> relationshipContainer(const WideString& zSourceName, bool bCreate);
-
-    /// Whether a stored part was removed, so that a stored relationship that nobody has loaded may have lost its
-    /// target. Until one is, an unchanged container holds just what is stored.
-    bool hasRemovedStoredParts() const;
-
+    /// @name Thumbnail
+    /// @{
     /// The target of the package's thumbnail relationship; empty when there is none.
     SharedPtr<Part> thumbnail();
 
@@ -118,7 +129,10 @@ public:
     std::int64_t thumbnailUseCount(const WideString& zShortName) const;
     void _countThumbnailUse(const WideString& zShortName, std::int64_t nUses = 1);
     void _uncountThumbnailUse(const WideString& zShortName);
+    /// @}
 
+    /// @name Core properties
+    /// @{
     /// The core properties, which the root keeps; null when there are none, unless `bCreate` is set.
     RootProperties* properties(bool bCreate);
 
@@ -127,13 +141,14 @@ public:
 
     /// Whether `properties` has made or loaded them yet.
     bool hasProperties() const;
+    /// @}
 
+    /// @name Security and signatures
+    /// @{
     /// What protected parts and signatures compute with; empty until set.
     SharedPtr<core::crypto::IProvider> cryptoProvider() const;
     void cryptoProvider(const SharedPtr<core::crypto::IProvider>& spProvider);
 
-    /// @name Signatures
-    /// @{
     /// Of every signature part: a part of another type is never read, nor removed, as a signature.
     static constexpr const char16_t* kzSignatureType =
         u"application/vnd.openxmlformats-package.digital-signature-xmlsignature+xml";
