@@ -163,6 +163,21 @@ bool Root::hasRemovedStoredParts() const
     return _pParts->hasRemovedStoredParts();
 }
 
+SharedPtr<Folder> Root::folder(const WideString& zPath, bool bCreate)
+{
+    return _pTree->folder(zPath, bCreate);
+}
+
+SharedPtr<Folder> Root::parentFolder(const WideString& zName)
+{
+    return _pTree->parentFolder(zName);
+}
+
+void Root::removeFolder(const WideString& zPath)
+{
+    _pTree->removeFolder(zPath);
+}
+
 SharedPtr<Part> Root::thumbnail()
 {
     const Mutex::ScopedLock lock(_pThumbnails->mutex());
@@ -243,7 +258,8 @@ SharedPtr<Part> Root::_createPart(const WideString& zName, const WideString& zCo
 void Root::_dropPart(const SharedPtr<Part>& spPart)
 {
     _forgetPart(*spPart);
-    if (const SharedPtr<Folder> spFolder = _cachedFolder(path::parent(spPart->_zName))) {
+    _pTree->inSameTree(*this);
+    if (const SharedPtr<Folder> spFolder = _pTree->cachedFolder(WideString(path::parent(spPart->_zName)))) {
         _inSameTree(*spFolder);
         spFolder->_removePart(spPart);
     }
@@ -294,6 +310,32 @@ void Root::_replaceThumbnail(RelationshipSource& source, const SharedPtr<Part>& 
     if (spThumbnail)
         source.addRelationship(spThumbnail, uri::kzThumbnail, eInternal);
     _pThumbnails->recount(source._zCountedThumbnail, spThumbnail);
+}
+
+SharedPtr<Folder> Root::_linkFolder(Part& part)
+{
+    const Mutex::ScopedLock lock(*_spTreeMutex);
+    const SharedPtr<Folder> spFolder = part.isRemoved() ? nullptr : parentFolder(part.name());
+    part.setFolder(spFolder);
+    return spFolder;
+}
+
+SharedPtr<Folder> Root::_createFolder(Folder& parent, const WideString& zPath, bool bLazy)
+{
+    _pTree->inSameTree(*this);
+    return _pTree->createFolder(parent, zPath, bLazy);
+}
+
+void Root::_loadFolderParts(Folder& folder)
+{
+    _pTree->inSameTree(*this);
+    _pTree->loadParts(folder);
+}
+
+void Root::_loadSubFolders(Folder& parent)
+{
+    _pTree->inSameTree(*this);
+    _pTree->loadSubFolders(parent);
 }
 
 SharedPtr<Part> createThumbnailPart(const SharedPtr<Folder>& spFolder, const WideString& zName,

@@ -204,7 +204,6 @@ private:
 
     SharedPtr<Folder> _digitalSignatureFolder();
 
-    SharedPtr<Folder> _cachedFolder(const WideString& zPath) ZEL_REQUIRES(*_spTreeMutex);
     SharedPtr<Folder> _linkFolder(Part& part);
     SharedPtr<Folder> _createFolder(Folder& parent, const WideString& zPath, bool bLazy) ZEL_REQUIRES(*_spTreeMutex);
     void _loadFolderParts(Folder& folder) ZEL_REQUIRES(*_spTreeMutex);
