@@ -15,8 +15,8 @@ class CacheContainer;
 namespace zel::logical::package {
 
 /// The parts and relationship containers of a root that have been made so far, by name, and the names of the stored
-/// parts that were removed. The parts' mutex is taken before the containers' mutex, and a container's own after it.
-/// Whoever holds the parts' mutex may make a part without another thread making its namesake.
+/// parts that were removed. The parts' mutex is taken after the thumbnails' and the folders', before the containers'
+/// mutex and a container's own. Whoever holds it may make a part without another thread making its namesake.
 class PartRegistry {
 public:
     using CacheContainer = core::storage::cache::CacheContainer;

@@ -20,6 +20,7 @@ class ISignatureRequest;
 }
 
 /// What the protected parts and the signatures of a root compute with, and the signing requests that its saves write.
+/// Its mutex comes after the root's containers' mutex.
 class SecurityKeeper {
 public:
     using IProvider = core::crypto::IProvider;

@@ -8,7 +8,7 @@
 namespace zel::logical::package {
 
 /// How many sources of a root use a part of each short name as their thumbnail. Its mutex is held while a source's
-/// thumbnail relationship is read or replaced, so that each source is counted once.
+/// thumbnail relationship is read or replaced, so that each source is counted once; it comes after the properties'.
 class ThumbnailCounter {
 public:
     Mutex& mutex() const ZEL_RETURN_CAPABILITY(_mutex) { return _mutex; }
