@@ -44,7 +44,7 @@ public:
     /// Empty when no container has been made for the source, without asking the back end.
     SharedPtr<RelationshipContainer> madeContainer(const WideString& zSourceName) const;
 
-    /// Null when the back end has not been asked about the source; otherwise whether it has a container.
+    /// Empty while nothing is known of the source; otherwise whether a container was made for it.
     std::optional<bool> knowsContainer(const WideString& zSourceName) const;
 
     /// Forgets what was learnt of sources without relationships, for a back end that has just come.

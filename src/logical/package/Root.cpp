@@ -294,8 +294,8 @@ bool Root::_wasRemoved(const WideString& zStoredName) const
 
 bool Root::_mayHavePasswordRelationship(const WideString& zPartName)
 {
-    if (const std::optional<bool> bKnown = _pParts->knowsContainer(zPartName))
-        return *bKnown;
+    if (const std::optional<bool> bHasContainer = _pParts->knowsContainer(zPartName))
+        return *bHasContainer;
     if (!_pBackEnd || (!_pBackEnd->mayHoldPartsOfType(PasswordPartBinding::kzContentType) &&
                        !_pBackEnd->partExists(PasswordPartBinding::PasswordName(zPartName))))
         return false;
