@@ -121,7 +121,7 @@ void PackageWriter::_addRelationships(const WideString& zSourceName, std::string
     // Stored relationships that nobody changed go out as they stand. Unless a stored part was removed, which one of
     // them may lead to, they need not even be read for that; those that failed to load are read again, so that the
     // save tells what it keeps of their damage.
-    if (bUnchanged && !_root._hasRemovedStoredParts() && !spContainer->hasFailedToLoad())
+    if (bUnchanged && !_root.hasRemovedStoredParts() && !spContainer->hasFailedToLoad())
         return copyStored();
 
     // Stored relationships that cannot be read cannot have changed, so they stay as they lie, with their damage.

@@ -74,12 +74,7 @@ void RelationshipSource::_clearModified()
 SharedPtr<RelationshipContainer> RelationshipSource::_container(bool bCreate) const
 {
     const SharedPtr<Root> spRoot = _keeper();
-    if (!spRoot)
-        return nullptr;
-
-    // Asked again under the lock: a container made for a part that was just removed would pass to its namesake.
-    const Mutex::ScopedLock lock(spRoot->_containersMutex);
-    return _keeper() ? spRoot->relationshipContainer(name(), bCreate) : nullptr;
+    return spRoot ? spRoot->_containerOf(*this, bCreate) : nullptr;
 }
 
 SharedPtr<RelationshipContainer> RelationshipSource::_touchedContainer() const

@@ -1,6 +1,10 @@
-#include "logical/package/NameIndex.h"
+#include "logical/package/FolderTree.h"
+#include "logical/package/PartRegistry.h"
 #include "logical/package/PasswordPartBinding.h"
 #include "logical/package/Path.h"
+#include "logical/package/PropertiesKeeper.h"
+#include "logical/package/SecurityKeeper.h"
+#include "logical/package/ThumbnailCounter.h"
 
 #include <veltrix/core/TContainerEnumeration.h>
 #include <zel/logical/RelationshipTypes.h>
@@ -25,7 +29,12 @@ Root::Root(bridge::IBridgeFactory* pBridgeFactory, std::unique_ptr<DataSourceSet
     : Folder(path::kzRoot, nullptr, true),
       _pBridgeFactory(pBridgeFactory),
       _pPackageSet(std::move(pPackageSet)),
-      _pWorkingSet(std::move(pWorkingSet))
+      _pWorkingSet(std::move(pWorkingSet)),
+      _pProperties(std::make_unique<PropertiesKeeper>(*this)),
+      _pThumbnails(std::make_unique<ThumbnailCounter>()),
+      _pTree(std::make_unique<FolderTree>(*this, *_spTreeMutex)),
+      _pParts(std::make_unique<PartRegistry>(*this)),
+      _pSecurity(std::make_unique<SecurityKeeper>())
 {}
 
 Root::~Root() = default;
@@ -64,7 +73,8 @@ void Root::open()
 {
     _attachBackEnd();
     const Mutex::ScopedLock lock(*_spTreeMutex);
-    _pIndex = std::make_unique<NameIndex>();
+    _pTree->inSameTree(*this);
+    _pTree->resetIndex(true);
     _bPartsLoaded = _bFoldersLoaded = true;
 }
 
@@ -73,23 +83,23 @@ void Root::openStored()
     _attachBackEnd();
 
     // Whoever looked before there was a back end found an empty package.
-    const Mutex::ScopedLock treeLock(*_spTreeMutex);
-    _pIndex.reset();
+    const Mutex::ScopedLock lock(*_spTreeMutex);
+    _pTree->inSameTree(*this);
+    _pTree->resetIndex(false);
     _bPartsLoaded = _bFoldersLoaded = false;
-    const Mutex::ScopedLock lock(_containersMutex);
-    std::erase_if(_containers, [](const auto& entry) { return !entry.second; });
+    _pParts->forgetEmptySources();
 }
 
 SharedPtr<Root::CacheContainer> Root::cacheContainer() const
 {
-    const Mutex::ScopedLock lock(_partsMutex);
-    return _spCacheContainer;
+    const Mutex::ScopedLock lock(_pParts->partsMutex());
+    return _pParts->cacheContainer();
 }
 
 void Root::cacheContainer(const SharedPtr<CacheContainer>& spContainer)
 {
-    const Mutex::ScopedLock lock(_partsMutex);
-    _spCacheContainer = spContainer;
+    const Mutex::ScopedLock lock(_pParts->partsMutex());
+    _pParts->cacheContainer(spContainer);
 }
 
 bool Root::isOpenForWriting() const
@@ -100,8 +110,8 @@ bool Root::isOpenForWriting() const
 bool Root::reOpenForWriting()
 {
     {
-        const Mutex::ScopedLock lock(_partsMutex);
-        _spCacheContainer.reset();
+        const Mutex::ScopedLock lock(_pParts->partsMutex());
+        _pParts->cacheContainer(nullptr);
         if (auto* pCachingSet = dynamic_cast<datasource::CachingDataSourceSet*>(_pPackageSet.get())) {
             if (!pCachingSet->restoreUnderlyingSources())
                 return false;
@@ -121,9 +131,9 @@ SharedPtr<Part> Root::part(const WideString& zName)
     if (!zName.startsWith(path::kzRoot))
         return nullptr;
 
-    const Mutex::ScopedLock lock(_partsMutex);
-    if (const auto found = _parts.find(zName); found != _parts.end())
-        return found->second;
+    const Mutex::ScopedLock lock(_pParts->partsMutex());
+    if (SharedPtr<Part> spCached = _pParts->part(zName))
+        return spCached;
     if (!_pBackEnd || !_pBackEnd->partExists(zName))
         return nullptr;
     return _createPart(zName, _pBackEnd->contentType(zName), true);
@@ -145,45 +155,35 @@ void Root::removePart(const WideString& zName)
 
 SharedPtr<RelationshipContainer> Root::relationshipContainer(const WideString& zSourceName, bool bCreate)
 {
-    const Mutex::ScopedLock lock(_containersMutex);
-    const auto found = _containers.find(zSourceName);
-    const bool bKnown = found != _containers.end();
-    if (bKnown && (found->second || !bCreate))
-        return found->second;
-    if (!bCreate && !(_pBackEnd && _pBackEnd->hasRelationships(zSourceName)))
-        return _containers[zSourceName] = nullptr;
-
-    auto spContainer = makeShared<RelationshipContainer>(zSourceName, root());
-    if (_pBridgeFactory)
-        spContainer->attachBridge(own(_pBridgeFactory->createContainerBridge(spContainer)));
-    return _containers[zSourceName] = spContainer;
+    return _pParts->container(zSourceName, bCreate);
 }
 
-bool Root::_mayHavePasswordRelationship(const WideString& zPartName)
+bool Root::hasRemovedStoredParts() const
 {
-    {
-        const Mutex::ScopedLock lock(_containersMutex);
-        if (const auto found = _containers.find(zPartName); found != _containers.end())
-            return found->second != nullptr;
-    }
-    if (!_pBackEnd || (!_pBackEnd->mayHoldPartsOfType(PasswordPartBinding::kzContentType) &&
-                       !_pBackEnd->partExists(PasswordPartBinding::PasswordName(zPartName))))
-        return false;
-    return _pBackEnd->mayHaveRelationship(zPartName, uri::kzPassword);
+    return _pParts->hasRemovedStoredParts();
 }
 
-bool Root::_hasRemovedStoredParts() const
+SharedPtr<Folder> Root::folder(const WideString& zPath, bool bCreate)
 {
-    const Mutex::ScopedLock lock(_containersMutex);
-    return !_removedStoredNames.empty();
+    return _pTree->folder(zPath, bCreate);
+}
+
+SharedPtr<Folder> Root::parentFolder(const WideString& zName)
+{
+    return _pTree->parentFolder(zName);
+}
+
+void Root::removeFolder(const WideString& zPath)
+{
+    _pTree->removeFolder(zPath);
 }
 
 SharedPtr<Part> Root::thumbnail()
 {
-    const Mutex::ScopedLock lock(_thumbnailMutex);
+    const Mutex::ScopedLock lock(_pThumbnails->mutex());
     const SharedPtr<Relationship> spRelationship = _thumbnailRelationship();
     const SharedPtr<Part> spThumbnail = spRelationship ? part(spRelationship->target()) : nullptr;
-    _recountThumbnailUse(*this, spThumbnail);
+    _pThumbnails->recount(_zCountedThumbnail, spThumbnail);
     return spThumbnail;
 }
 
@@ -192,7 +192,7 @@ void Root::thumbnail(const SharedPtr<Part>& spThumbnail)
     _replaceThumbnail(*this, spThumbnail);
 }
 
-SharedPtr<Folder> Root::_thumbnailFolder()
+SharedPtr<Folder> Root::thumbnailFolder()
 {
     const Mutex::ScopedLock lock(*_spTreeMutex);
     const SharedPtr<Folder> spFound = folder(kzThumbnailFolder);
@@ -201,32 +201,32 @@ SharedPtr<Folder> Root::_thumbnailFolder()
 
 std::int64_t Root::thumbnailUseCount(const WideString& zShortName) const
 {
-    const Mutex::ScopedLock lock(_thumbnailMutex);
-    const auto found = _thumbnailUses.find(zShortName);
-    return found == _thumbnailUses.end() ? 0 : found->second;
+    return _pThumbnails->uses(zShortName);
+}
+
+void Root::_countThumbnailUse(const WideString& zShortName, std::int64_t nUses)
+{
+    _pThumbnails->count(zShortName, nUses);
+}
+
+void Root::_uncountThumbnailUse(const WideString& zShortName)
+{
+    _pThumbnails->count(zShortName, -1);
 }
 
 RootProperties* Root::properties(bool bCreate)
 {
-    const Mutex::ScopedLock lock(_propertiesMutex);
-    if (!_pProperties && _pBackEnd)
-        _pBackEnd->loadCoreProperties(bCreate);
-    if (!_pProperties && bCreate)
-        adoptProperties({});
-    return _pProperties.get();
+    return _pProperties->properties(bCreate);
 }
 
 void Root::adoptProperties(RootProperties::Values values)
 {
-    const Mutex::ScopedLock lock(_propertiesMutex);
-    if (!_pProperties)
-        _pProperties = std::make_unique<RootProperties>(root(), std::move(values));
+    _pProperties->adopt(std::move(values));
 }
 
 bool Root::hasProperties() const
 {
-    const Mutex::ScopedLock lock(_propertiesMutex);
-    return _pProperties != nullptr;
+    return _pProperties->hasProperties();
 }
 
 void Root::_attachBackEnd()
@@ -241,7 +241,7 @@ void Root::_attachBackEnd()
 
 SharedPtr<Part> Root::_createPart(const WideString& zName, const WideString& zContentType, bool bStored)
 {
-    const Mutex::ScopedLock lock(_partsMutex);
+    const Mutex::ScopedLock lock(_pParts->partsMutex());
     auto spPart = makeShared<Part>(zName, zContentType, root());
     if (_pBridgeFactory)
         spPart->attachBridge(own(_pBridgeFactory->createPartBridge(spPart)));
@@ -252,13 +252,14 @@ SharedPtr<Part> Root::_createPart(const WideString& zName, const WideString& zCo
     }
 
     // Cached last, so that nobody meets a part whose making failed halfway.
-    return _parts[zName] = spPart;
+    return _pParts->add(spPart);
 }
 
 void Root::_dropPart(const SharedPtr<Part>& spPart)
 {
     _forgetPart(*spPart);
-    if (const SharedPtr<Folder> spFolder = _cachedFolder(path::parent(spPart->_zName))) {
+    _pTree->inSameTree(*this);
+    if (const SharedPtr<Folder> spFolder = _pTree->cachedFolder(WideString(path::parent(spPart->_zName)))) {
         _inSameTree(*spFolder);
         spFolder->_removePart(spPart);
     }
@@ -267,69 +268,81 @@ void Root::_dropPart(const SharedPtr<Part>& spPart)
 void Root::_forgetPart(Part& part)
 {
     const WideString& zName = part._zName;
-    const Mutex::ScopedLock partsLock(_partsMutex);
+    const Mutex::ScopedLock lock(_pParts->partsMutex());
     const bool bStored = _pBackEnd && _pBackEnd->partExists(zName);
     if (_pBackEnd)
         _pBackEnd->removePart(zName);
     part._markRemoved();
-    _parts.erase(zName);
+    _pParts->remove(zName, bStored);
+}
 
-    const Mutex::ScopedLock containersLock(_containersMutex);
-    _containers.erase(zName);
-    if (bStored)
-        _removedStoredNames.insert(zName);
+SharedPtr<RelationshipContainer> Root::_containerOf(const RelationshipSource& source, bool bCreate)
+{
+    const Mutex::ScopedLock lock(_pParts->containersMutex());
+    return source._keeper() ? relationshipContainer(source.name(), bCreate) : nullptr;
 }
 
 SharedPtr<RelationshipContainer> Root::_cachedContainer(const WideString& zSourceName) const
 {
-    const Mutex::ScopedLock lock(_containersMutex);
-    const auto found = _containers.find(zSourceName);
-    return found == _containers.end() ? nullptr : found->second;
+    return _pParts->madeContainer(zSourceName);
 }
 
 bool Root::_wasRemoved(const WideString& zStoredName) const
 {
-    const Mutex::ScopedLock lock(_containersMutex);
-    return _removedStoredNames.contains(zStoredName);
+    return _pParts->wasRemoved(zStoredName);
+}
+
+bool Root::_mayHavePasswordRelationship(const WideString& zPartName)
+{
+    if (const std::optional<bool> bHasContainer = _pParts->knowsContainer(zPartName))
+        return *bHasContainer;
+    if (!_pBackEnd || (!_pBackEnd->mayHoldPartsOfType(PasswordPartBinding::kzContentType) &&
+                       !_pBackEnd->partExists(PasswordPartBinding::PasswordName(zPartName))))
+        return false;
+    return _pBackEnd->mayHaveRelationship(zPartName, uri::kzPassword);
 }
 
 void Root::_replaceThumbnail(RelationshipSource& source, const SharedPtr<Part>& spThumbnail)
 {
-    const Mutex::ScopedLock lock(_thumbnailMutex);
+    const Mutex::ScopedLock lock(_pThumbnails->mutex());
     if (const SharedPtr<Relationship> spPrevious = source._thumbnailRelationship())
         source.removeRelationship(spPrevious);
     if (spThumbnail)
         source.addRelationship(spThumbnail, uri::kzThumbnail, eInternal);
-    _recountThumbnailUse(source, spThumbnail);
+    _pThumbnails->recount(source._zCountedThumbnail, spThumbnail);
 }
 
-void Root::_countThumbnailUse(const WideString& zShortName, std::int64_t nUses)
+SharedPtr<Folder> Root::_linkFolder(Part& part)
 {
-    const Mutex::ScopedLock lock(_thumbnailMutex);
-    _thumbnailUses[zShortName] += nUses;
+    const Mutex::ScopedLock lock(*_spTreeMutex);
+    const SharedPtr<Folder> spFolder = part.isRemoved() ? nullptr : parentFolder(part.name());
+    part.setFolder(spFolder);
+    return spFolder;
 }
 
-void Root::_uncountThumbnailUse(const WideString& zShortName)
+SharedPtr<Folder> Root::_createFolder(Folder& parent, const WideString& zPath, bool bLazy)
 {
-    _countThumbnailUse(zShortName, -1);
+    _pTree->inSameTree(*this);
+    return _pTree->createFolder(parent, zPath, bLazy);
 }
 
-// Each source counts the thumbnail it has once, however often it is asked for it.
-void Root::_recountThumbnailUse(RelationshipSource& source, const SharedPtr<Part>& spThumbnail)
+void Root::_loadFolderParts(Folder& folder)
 {
-    WideString& zCounted = source._zCountedThumbnail;
-    if (!zCounted.isEmpty())
-        _uncountThumbnailUse(zCounted);
-    zCounted = spThumbnail ? spThumbnail->shortName() : WideString();
-    if (!zCounted.isEmpty())
-        _countThumbnailUse(zCounted);
+    _pTree->inSameTree(*this);
+    _pTree->loadParts(folder);
+}
+
+void Root::_loadSubFolders(Folder& parent)
+{
+    _pTree->inSameTree(*this);
+    _pTree->loadSubFolders(parent);
 }
 
 SharedPtr<Part> createThumbnailPart(const SharedPtr<Folder>& spFolder, const WideString& zName,
                                     const WideString& zContentType)
 {
     const SharedPtr<Root> spRoot = spFolder ? spFolder->root() : nullptr;
-    return spRoot ? spRoot->_thumbnailFolder()->createPart(zName, zContentType) : nullptr;
+    return spRoot ? spRoot->thumbnailFolder()->createPart(zName, zContentType) : nullptr;
 }
 
 } // namespace zel::logical::package

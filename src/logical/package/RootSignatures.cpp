@@ -1,5 +1,6 @@
 // The members of Root that keep signatures where the Open Packaging Conventions look for them.
 
+#include "logical/package/SecurityKeeper.h"
 #include "logical/package/signature/infrastructure/SignatureRequest.h"
 
 #include <veltrix/core/TContainerEnumeration.h>
@@ -92,14 +93,17 @@ SharedPtr<Folder> subFolder(Folder& parent, const WideString& zName)
 
 SharedPtr<IProvider> Root::cryptoProvider() const
 {
-    const Mutex::ScopedLock lock(_securityMutex);
-    return _spCryptoProvider;
+    return _pSecurity->cryptoProvider();
 }
 
 void Root::cryptoProvider(const SharedPtr<IProvider>& spProvider)
 {
-    const Mutex::ScopedLock lock(_securityMutex);
-    _spCryptoProvider = spProvider;
+    _pSecurity->cryptoProvider(spProvider);
+}
+
+void Root::_setHostWord(core::tracer::ISink* pSink)
+{
+    _pSecurity->traceSink(pSink);
 }
 
 SharedPtr<Part> Root::findDSOriginPart(bool bCreate)
@@ -125,7 +129,7 @@ IEnumeration<SharedPtr<ISignature>>* Root::signatures()
         const std::vector<SharedPtr<Part>> parts = targetsOf(*spOrigin, uri::kzSignature, *this, true);
         reportUnlisted(*spOrigin, parts);
         for (const SharedPtr<Part>& spPart : parts) {
-            if (SharedPtr<ISignature> spSignature = readSignature(spPart, spProvider.get(), _pTraceSink))
+            if (SharedPtr<ISignature> spSignature = readSignature(spPart, spProvider.get(), _pSecurity->traceSink()))
                 signatures.push_back(std::move(spSignature));
             else
                 report::error(u"Failure detected while initializing signature from XML document -- skipping part.");
@@ -143,21 +147,17 @@ void Root::addSignatureRequest(ISignatureRequest* pRequest)
 {
     if (!pRequest)
         raise<PreconditionException>(kNullRequest);
-    SharedPtr<ISignatureRequest> spRequest(pRequest);
-    const Mutex::ScopedLock lock(_securityMutex);
-    _signatureRequests.push_back(std::move(spRequest));
+    _pSecurity->addRequest(SharedPtr<ISignatureRequest>(pRequest));
 }
 
 void Root::removeSignatureRequest(const ISignatureRequest* pRequest)
 {
-    const Mutex::ScopedLock lock(_securityMutex);
-    std::erase_if(_signatureRequests, [&](const auto& spQueued) { return spQueued.get() == pRequest; });
+    _pSecurity->removeRequest(pRequest);
 }
 
 std::vector<SharedPtr<ISignatureRequest>> Root::signatureRequests() const
 {
-    const Mutex::ScopedLock lock(_securityMutex);
-    return _signatureRequests;
+    return _pSecurity->requests();
 }
 
 SharedPtr<Folder> Root::_digitalSignatureFolder()

@@ -80,6 +80,8 @@ public:
     SharedPtr<Folder> self();
 
 private:
+    friend class FolderTree;
+    friend class PartRegistry;
     friend class Root;
 
     struct Children;

@@ -61,7 +61,7 @@ private:
     SharedPtr<RelationshipContainer> _container(bool bCreate) const;
     SharedPtr<RelationshipContainer> _touchedContainer() const;
 
-    /// The short name that this source has counted as its thumbnail. The root guards it.
+    /// The short name that this source has counted as its thumbnail. The root's thumbnail counts guard it.
     WideString _zCountedThumbnail;
 };
 

@@ -9,8 +9,7 @@
 
 #include <cstdint>
 #include <memory>
-#include <unordered_map>
-#include <unordered_set>
+#include <vector>
 
 namespace veltrix::platform::core::storage::cache {
 class CacheContainer;
@@ -26,7 +25,11 @@ class ISink;
 
 namespace zel::logical::package {
 
-class NameIndex;
+class FolderTree;
+class PartRegistry;
+class PropertiesKeeper;
+class SecurityKeeper;
+class ThumbnailCounter;
 
 namespace signature {
 class ISignature;
@@ -54,6 +57,8 @@ public:
     /// The caller deletes the enumeration.
     virtual PartEnumeration* partsByRelationshipType(const WideString& zType);
 
+    /// @name Life and links
+    /// @{
     /// Starts a new, empty package.
     void open();
 
@@ -76,7 +81,10 @@ public:
     /// Gives up all caching first; false when a cached data source is in use.
     bool reOpenForWriting();
     bool reOpenForReading();
+    /// @}
 
+    /// @name Parts and relationship containers
+    /// @{
     /// The part of an absolute name, always the same object; empty when there is none.
     SharedPtr<Part> part(const WideString& zName);
 
@@ -84,6 +92,16 @@ public:
     void removePart(const WideString& zName);
     using Folder::removePart;
 
+    /// Empty when the source has no relationships, unless `bCreate` is set.
+    SharedPtr<RelationshipContainer> relationshipContainer(const WideString& zSourceName, bool bCreate);
+
+    /// Whether a stored part was removed, so that a stored relationship that nobody has loaded may have lost its
+    /// target. Until one is, an unchanged container holds just what is stored.
+    bool hasRemovedStoredParts() const;
+    /// @}
+
+    /// @name Folders
+    /// @{
     /// The folder of an absolute path. `bCreate` makes it, and its parents, when missing.
     SharedPtr<Folder> folder(const WideString& zPath, bool bCreate);
     using Folder::folder;
@@ -94,19 +112,10 @@ public:
     /// Removes the folder and everything below it. "/" cannot be removed.
     void removeFolder(const WideString& zPath);
     using Folder::removeFolder;
+    /// @}
 
-    /// Empty when the source has no relationships, unless `bCreate` is set.
-    SharedPtr<RelationshipContainer> relationshipContainer(const WideString& zSourceName, bool bCreate);
-
-    /// False only when the part surely has no password relationship, found out without loading its stored relationships
-    /// where that can be: a stored one binds nothing in a package that declares no password part and has none beside
-    /// it.
-    bool _mayHavePasswordRelationship(const WideString& zPartName);
-
-    /// Whether a stored part was removed, so that a stored relationship that nobody has loaded may have lost its
-    /// target. Until one is, an unchanged container holds just what is stored.
-    bool _hasRemovedStoredParts() const;
-
+    /// @name Thumbnail
+    /// @{
     /// The target of the package's thumbnail relationship; empty when there is none.
     SharedPtr<Part> thumbnail();
 
@@ -114,13 +123,16 @@ public:
     void thumbnail(const SharedPtr<Part>& spThumbnail);
 
     /// The folder "thumbnails", made when missing.
-    SharedPtr<Folder> _thumbnailFolder();
+    SharedPtr<Folder> thumbnailFolder();
 
     /// How many sources are known to use a part of that short name as their thumbnail.
     std::int64_t thumbnailUseCount(const WideString& zShortName) const;
     void _countThumbnailUse(const WideString& zShortName, std::int64_t nUses = 1);
     void _uncountThumbnailUse(const WideString& zShortName);
+    /// @}
 
+    /// @name Core properties
+    /// @{
     /// The core properties, which the root keeps; null when there are none, unless `bCreate` is set.
     RootProperties* properties(bool bCreate);
 
@@ -129,19 +141,20 @@ public:
 
     /// Whether `properties` has made or loaded them yet.
     bool hasProperties() const;
+    /// @}
 
+    /// @name Security and signatures
+    /// @{
     /// What protected parts and signatures compute with; empty until set.
     SharedPtr<core::crypto::IProvider> cryptoProvider() const;
     void cryptoProvider(const SharedPtr<core::crypto::IProvider>& spProvider);
 
-    /// @name Signatures
-    /// @{
     /// Of every signature part: a part of another type is never read, nor removed, as a signature.
     static constexpr const char16_t* kzSignatureType =
         u"application/vnd.openxmlformats-package.digital-signature-xmlsignature+xml";
 
     /// Hears what is wrong with signature documents. It stays the caller's and must outlive them; null for none.
-    void _setHostWord(core::tracer::ISink* pSink) { _pTraceSink = pSink; }
+    void _setHostWord(core::tracer::ISink* pSink);
 
     /// The part that relates the signature parts; empty when there is none, unless `bCreate` is set. Only one thread
     /// at a time may create it.
@@ -175,16 +188,22 @@ private:
     SharedPtr<Part> _createPart(const WideString& zName, const WideString& zContentType, bool bStored);
     void _dropPart(const SharedPtr<Part>& spPart) ZEL_REQUIRES(*_spTreeMutex);
     void _forgetPart(Part& part);
+
+    /// Asks again, under the containers' lock, whether the source still belongs to the root, so that a container made
+    /// for a part that was just removed cannot pass to its namesake.
+    SharedPtr<RelationshipContainer> _containerOf(const RelationshipSource& source, bool bCreate);
     SharedPtr<RelationshipContainer> _cachedContainer(const WideString& zSourceName) const;
     bool _wasRemoved(const WideString& zStoredName) const;
 
+    /// False only when the part surely has no password relationship, found out without loading its stored relationships
+    /// where that can be: a stored one binds nothing in a package that declares no password part and has none beside
+    /// it.
+    bool _mayHavePasswordRelationship(const WideString& zPartName);
+
     void _replaceThumbnail(RelationshipSource& source, const SharedPtr<Part>& spThumbnail);
-    void _recountThumbnailUse(RelationshipSource& source, const SharedPtr<Part>& spThumbnail);
 
     SharedPtr<Folder> _digitalSignatureFolder();
 
-    NameIndex& _index() ZEL_REQUIRES(*_spTreeMutex);
-    SharedPtr<Folder> _cachedFolder(const WideString& zPath) ZEL_REQUIRES(*_spTreeMutex);
     SharedPtr<Folder> _linkFolder(Part& part);
     SharedPtr<Folder> _createFolder(Folder& parent, const WideString& zPath, bool bLazy) ZEL_REQUIRES(*_spTreeMutex);
     void _loadFolderParts(Folder& folder) ZEL_REQUIRES(*_spTreeMutex);
@@ -193,34 +212,18 @@ private:
     bridge::IBridgeFactory* const _pBridgeFactory;
     bridge::IPackage* _pBackEnd = nullptr;
 
+    /// Replaced only under the parts' mutex, when `reOpenForWriting` gives up caching.
     std::unique_ptr<datasource::DataSourceSet> _pPackageSet;
     const std::unique_ptr<datasource::DataSourceSet> _pWorkingSet;
 
-    // The mutexes are taken in the order of their declaration, with the folders' mutex before `_partsMutex`
-    // and a relationship container's after it.
-    mutable Mutex _propertiesMutex ZEL_ACQUIRED_BEFORE(_thumbnailMutex);
-    std::unique_ptr<RootProperties> _pProperties ZEL_GUARDED_BY(_propertiesMutex);
-
-    mutable Mutex _thumbnailMutex ZEL_ACQUIRED_BEFORE(_partsMutex);
-    std::unordered_map<WideString, std::int64_t> _thumbnailUses ZEL_GUARDED_BY(_thumbnailMutex);
-
-    // Guarded by the folders' mutex.
-    std::unique_ptr<NameIndex> _pIndex ZEL_GUARDED_BY(*_spTreeMutex);
-    std::unordered_map<WideString, SharedPtr<Folder>> _folders ZEL_GUARDED_BY(*_spTreeMutex);
-
-    mutable Mutex _partsMutex ZEL_ACQUIRED_AFTER(*_spTreeMutex) ZEL_ACQUIRED_BEFORE(_containersMutex);
-    std::unordered_map<WideString, SharedPtr<Part>> _parts ZEL_GUARDED_BY(_partsMutex);
-    SharedPtr<CacheContainer> _spCacheContainer ZEL_GUARDED_BY(_partsMutex);
-
-    mutable Mutex _containersMutex ZEL_ACQUIRED_BEFORE(_securityMutex);
-    /// An empty pointer records that the source has no stored relationships.
-    std::unordered_map<WideString, SharedPtr<RelationshipContainer>> _containers ZEL_GUARDED_BY(_containersMutex);
-    std::unordered_set<WideString> _removedStoredNames ZEL_GUARDED_BY(_containersMutex);
-
-    mutable Mutex _securityMutex;
-    SharedPtr<core::crypto::IProvider> _spCryptoProvider ZEL_GUARDED_BY(_securityMutex);
-    std::vector<SharedPtr<signature::ISignatureRequest>> _signatureRequests ZEL_GUARDED_BY(_securityMutex);
-    std::atomic<core::tracer::ISink*> _pTraceSink = nullptr;
+    // Each role keeps its state behind a mutex of its own, which states the order of locks beside it: the
+    // properties', the thumbnails', the folders' (which the tree shares with every folder), the parts', the
+    // containers' and the security's, with a relationship container's after the parts'.
+    const std::unique_ptr<PropertiesKeeper> _pProperties;
+    const std::unique_ptr<ThumbnailCounter> _pThumbnails;
+    const std::unique_ptr<FolderTree> _pTree;
+    const std::unique_ptr<PartRegistry> _pParts;
+    const std::unique_ptr<SecurityKeeper> _pSecurity;
 };
 
 /// Makes a part in the folder "thumbnails" of the package that `spFolder` belongs to. Empty when the name is in use.

@@ -1,6 +1,5 @@
-// The members of Root that keep the folder tree. All run under the folders' mutex.
+#include "logical/package/FolderTree.h"
 
-#include "logical/package/NameIndex.h"
 #include "logical/package/Path.h"
 
 #include <zel/logical/package/Root.h>
@@ -22,10 +21,10 @@ bool indexPart(const char16_t* zName, void* pIndex)
 
 } // namespace
 
-SharedPtr<Folder> Root::folder(const WideString& zPath, bool bCreate)
+SharedPtr<Folder> FolderTree::folder(const WideString& zPath, bool bCreate)
 {
-    const Mutex::ScopedLock lock(*_spTreeMutex);
-    if (SharedPtr<Folder> spCached = _cachedFolder(zPath))
+    const Mutex::ScopedLock lock(_mutex);
+    if (SharedPtr<Folder> spCached = cachedFolder(zPath))
         return spCached;
 
     const bool bStored = _index().find(zPath) != nullptr;
@@ -37,66 +36,52 @@ SharedPtr<Folder> Root::folder(const WideString& zPath, bool bCreate)
     }
 
     const SharedPtr<Folder> spParent = parentFolder(zPath);
-    return spParent ? _createFolder(*spParent, zPath, bStored) : nullptr;
+    return spParent ? createFolder(*spParent, zPath, bStored) : nullptr;
 }
 
-SharedPtr<Folder> Root::parentFolder(const WideString& zName)
+SharedPtr<Folder> FolderTree::parentFolder(const WideString& zName)
 {
     const std::u16string_view zParent = path::parent(zName);
     return zParent.empty() ? nullptr : folder(zParent, true);
 }
 
-void Root::removeFolder(const WideString& zPath)
+void FolderTree::removeFolder(const WideString& zPath)
 {
-    const Mutex::ScopedLock lock(*_spTreeMutex);
+    const Mutex::ScopedLock lock(_mutex);
     const SharedPtr<Folder> spTop = folder(zPath, false);
     if (!spTop || spTop->isRoot())
         return;
 
     for (const SharedPtr<Part>& spPart : spTop->partList(true))
-        removePart(spPart->name());
+        _root.removePart(spPart->name());
 
     std::vector<SharedPtr<Folder>> folders = spTop->folderList(true);
     folders.push_back(spTop);
     const SharedPtr<Folder> spParent = parentFolder(zPath);
-    _inSameTree(*spParent);
+    Folder::_inSameTree(*spParent);
     spParent->_removeFolder(spTop);
     for (const SharedPtr<Folder>& spFolder : folders) {
-        _inSameTree(*spFolder);
+        Folder::_inSameTree(*spFolder);
         _index().removeFolder(spFolder->_zPath);
         _folders.erase(spFolder->_zPath);
         spFolder->_abandon();
     }
 }
 
-NameIndex& Root::_index()
+void FolderTree::resetIndex(bool bEmpty)
 {
-    if (!_pIndex) {
-        auto pIndex = std::make_unique<NameIndex>();
-        if (_pBackEnd)
-            _pBackEnd->enumerateParts(indexPart, pIndex.get());
-        _pIndex = std::move(pIndex);
-    }
-    return *_pIndex;
+    _pIndex = bEmpty ? std::make_unique<NameIndex>() : nullptr;
 }
 
-SharedPtr<Folder> Root::_cachedFolder(const WideString& zPath)
+SharedPtr<Folder> FolderTree::cachedFolder(const WideString& zPath)
 {
     if (zPath == path::kzRoot)
-        return self();
+        return _root.self();
     const auto found = _folders.find(zPath);
     return found == _folders.end() ? nullptr : found->second;
 }
 
-SharedPtr<Folder> Root::_linkFolder(Part& part)
-{
-    const Mutex::ScopedLock lock(*_spTreeMutex);
-    const SharedPtr<Folder> spFolder = part.isRemoved() ? nullptr : parentFolder(part.name());
-    part.setFolder(spFolder);
-    return spFolder;
-}
-
-SharedPtr<Folder> Root::_createFolder(Folder& parent, const WideString& zPath, bool bLazy)
+SharedPtr<Folder> FolderTree::createFolder(Folder& parent, const WideString& zPath, bool bLazy)
 {
     // A stored package may hold such folders, but a new one could never be saved beside the other.
     if (!bLazy && parent._holdsFolderIgnoringCase(WideString(path::shortName(zPath)))) {
@@ -104,12 +89,12 @@ SharedPtr<Folder> Root::_createFolder(Folder& parent, const WideString& zPath, b
         return nullptr;
     }
 
-    auto spFolder = makeShared<Folder>(zPath, root(), bLazy);
-    if (_pBridgeFactory)
-        spFolder->attachBridge(own(_pBridgeFactory->createFolderBridge(spFolder)));
+    auto spFolder = makeShared<Folder>(zPath, _root.root(), bLazy);
+    if (bridge::IBridgeFactory* const pFactory = _root._bridgeFactory())
+        spFolder->attachBridge(own(pFactory->createFolderBridge(spFolder)));
 
     // A parent that has not loaded its sub-folders yet will find this one in the index.
-    _inSameTree(parent);
+    Folder::_inSameTree(parent);
     if (parent._bFoldersLoaded) {
         parent._add(spFolder, false);
     } else {
@@ -119,20 +104,31 @@ SharedPtr<Folder> Root::_createFolder(Folder& parent, const WideString& zPath, b
     return _folders[zPath] = spFolder;
 }
 
-void Root::_loadFolderParts(Folder& folder)
+void FolderTree::loadParts(Folder& folder)
 {
     // The index keeps the names of removed parts; the back end no longer knows them.
     if (const NameIndex::Level* pLevel = _index().find(folder._zPath))
         for (const WideString& zName : pLevel->partNames)
-            if (const SharedPtr<Part> spPart = part(zName))
+            if (const SharedPtr<Part> spPart = _root.part(zName))
                 folder._addPart(spPart);
 }
 
-void Root::_loadSubFolders(Folder& parent)
+void FolderTree::loadSubFolders(Folder& parent)
 {
     if (const NameIndex::Level* pLevel = _index().find(parent._zPath))
         for (const WideString& zPath : pLevel->folderPaths)
             parent._add(folder(zPath, true), false);
+}
+
+NameIndex& FolderTree::_index()
+{
+    if (!_pIndex) {
+        auto pIndex = std::make_unique<NameIndex>();
+        if (bridge::IPackage* const pBackEnd = _root.backEnd())
+            pBackEnd->enumerateParts(indexPart, pIndex.get());
+        _pIndex = std::move(pIndex);
+    }
+    return *_pIndex;
 }
 
 } // namespace zel::logical::package

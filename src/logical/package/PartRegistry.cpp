@@ -1,0 +1,88 @@
+#include "logical/package/PartRegistry.h"
+
+#include <zel/logical/package/RelationshipContainer.h>
+#include <zel/logical/package/Root.h>
+
+namespace zel::logical::package {
+
+SharedPtr<Part> PartRegistry::part(const WideString& zName) const
+{
+    const auto found = _parts.find(zName);
+    return found == _parts.end() ? nullptr : found->second;
+}
+
+const SharedPtr<Part>& PartRegistry::add(const SharedPtr<Part>& spPart)
+{
+    return _parts[spPart->name()] = spPart;
+}
+
+void PartRegistry::remove(const WideString& zName, bool bStored)
+{
+    _parts.erase(zName);
+
+    const Mutex::ScopedLock lock(_containersMutex);
+    _containers.erase(zName);
+    if (bStored)
+        _removedStoredNames.insert(zName);
+}
+
+SharedPtr<PartRegistry::CacheContainer> PartRegistry::cacheContainer() const
+{
+    return _spCacheContainer;
+}
+
+void PartRegistry::cacheContainer(const SharedPtr<CacheContainer>& spContainer)
+{
+    _spCacheContainer = spContainer;
+}
+
+SharedPtr<RelationshipContainer> PartRegistry::container(const WideString& zSourceName, bool bCreate)
+{
+    const Mutex::ScopedLock lock(_containersMutex);
+    const auto found = _containers.find(zSourceName);
+    const bool bKnown = found != _containers.end();
+    if (bKnown && (found->second || !bCreate))
+        return found->second;
+    bridge::IPackage* const pBackEnd = _root.backEnd();
+    if (!bCreate && !(pBackEnd && pBackEnd->hasRelationships(zSourceName)))
+        return _containers[zSourceName] = nullptr;
+
+    auto spContainer = makeShared<RelationshipContainer>(zSourceName, _root.root());
+    if (bridge::IBridgeFactory* const pFactory = _root._bridgeFactory())
+        spContainer->attachBridge(own(pFactory->createContainerBridge(spContainer)));
+    return _containers[zSourceName] = spContainer;
+}
+
+SharedPtr<RelationshipContainer> PartRegistry::madeContainer(const WideString& zSourceName) const
+{
+    const Mutex::ScopedLock lock(_containersMutex);
+    const auto found = _containers.find(zSourceName);
+    return found == _containers.end() ? nullptr : found->second;
+}
+
+std::optional<bool> PartRegistry::knowsContainer(const WideString& zSourceName) const
+{
+    const Mutex::ScopedLock lock(_containersMutex);
+    const auto found = _containers.find(zSourceName);
+    return found == _containers.end() ? std::nullopt : std::optional<bool>(found->second != nullptr);
+}
+
+void PartRegistry::forgetEmptySources()
+{
+    const Mutex::ScopedLock lock(_containersMutex);
+    std::erase_if(_containers, [](const auto& entry) { return !entry.second; });
+}
+
+bool PartRegistry::wasRemoved(const WideString& zStoredName) const
+{
+    const Mutex::ScopedLock lock(_containersMutex);
+    return _removedStoredNames.contains(zStoredName);
+}
+
+bool PartRegistry::hasRemovedStoredParts() const
+{
+    const Mutex::ScopedLock lock(_containersMutex);
+    return !_removedStoredNames.empty();
+}
+
+} // namespace zel::logical::package
