@@ -84,8 +84,10 @@ void NodeIndex::_buildGuidIndex(Root& root)
     for (const SharedPtr<logical::package::Part>& spOwner : each(root.partsByRelationshipType(uri::kzGuid))) {
         const SharedPtr<logical::package::Part> spGuidPart = findGuidPart(*spOwner);
         if (!spGuidPart) {
-            report::error(u"The GUID part [" + spOwner->firstRelationship(uri::kzGuid)->target() + u"] of [" +
-                          spOwner->name() + u"] is missing, so its owner is not found by GUID.");
+            // Another thread may have taken the relationship away since the list was made.
+            if (const auto spRelationship = spOwner->firstRelationship(uri::kzGuid))
+                report::error(u"The GUID part [" + spRelationship->target() + u"] of [" + spOwner->name() +
+                              u"] is missing, so its owner is not found by GUID.");
             continue;
         }
         try {
