@@ -3,6 +3,7 @@
 //
 //     verify FILE
 
+#include <veltrix/core/EachOwned.h>
 #include <zel/client/DesignServices.h>
 
 #include <iostream>

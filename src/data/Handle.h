@@ -4,6 +4,8 @@
 
 #include <veltrix/data/structure/IContainer.h>
 
+#include <vector>
+
 namespace veltrix::platform::data {
 
 /// What every object handed to a client holds: a node, and the store that it keeps alive and locks for each call.

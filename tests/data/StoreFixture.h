@@ -6,6 +6,8 @@
 #include <veltrix/data/metadata/IXMLFrontEnd.h>
 #include <veltrix/data/structure/IContainerFrontEnd.h>
 
+#include <memory>
+
 #include <gtest/gtest.h>
 
 namespace veltrix::platform::data::test {

@@ -3,6 +3,7 @@
 #include "logical/package/Path.h"
 
 #include <veltrix/core/TContainerEnumeration.h>
+#include <veltrix/core/memory/Ownership.h>
 #include <zel/logical/RelationshipTypes.h>
 #include <zel/logical/datasource/CachingDataSourceSet.h>
 #include <zel/logical/package/RelationshipContainer.h>

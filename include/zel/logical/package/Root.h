@@ -1,5 +1,6 @@
 #pragma once
 
+#include <veltrix/core/thread/Mutex.h>
 #include <zel/logical/datasource/DataSourceSet.h>
 #include <zel/logical/package/Folder.h>
 #include <zel/logical/package/Part.h>
@@ -7,10 +8,12 @@
 #include <zel/logical/package/RootProperties.h>
 #include <zel/logical/package/bridge/IBridgeFactory.h>
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 namespace veltrix::platform::core::storage::cache {
 class CacheContainer;
