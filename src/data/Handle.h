@@ -2,6 +2,7 @@
 
 #include "data/Node.h"
 
+#include <veltrix/core/storage/datastore/IDataStore.h>
 #include <veltrix/data/structure/IContainer.h>
 
 #include <vector>

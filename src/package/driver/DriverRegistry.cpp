@@ -6,6 +6,7 @@
 #include "package/Names.h"
 
 #include <veltrix/core/memory/Ownership.h>
+#include <veltrix/core/storage/datastore/IDataStore.h>
 #include <veltrix/core/thread/SpinLock.h>
 #include <veltrix/data/metadata/IXMLFrontEnd.h>
 #include <zel/design/infrastructure/Asset.h>
