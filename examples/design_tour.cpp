@@ -2,7 +2,9 @@
 //
 //     design_tour DIR
 
+#include <veltrix/core/EachOwned.h>
 #include <veltrix/core/crypto/IProvider.h>
+#include <veltrix/core/memory/Ownership.h>
 #include <zel/client/DesignServices.h>
 #include <zel/design/metadata/IDataFrontEnd.h>
 #include <zel/design/metadata/IDesignPropertyValue.h>

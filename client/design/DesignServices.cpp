@@ -1,3 +1,4 @@
+#include <veltrix/core/memory/Ownership.h>
 #include <zel/client/DesignServices.h>
 #include <zel/client/ZipDesignServices.h>
 #include <zel/design/Semantics.h>

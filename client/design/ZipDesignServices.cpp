@@ -1,3 +1,4 @@
+#include <veltrix/core/memory/Ownership.h>
 #include <zel/client/Signing.h>
 #include <zel/client/ZipDesignServices.h>
 #include <zel/client/ZipRoot.h>

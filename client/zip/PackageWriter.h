@@ -6,6 +6,7 @@
 #include <zel/logical/package/Root.h>
 
 #include <unordered_set>
+#include <vector>
 
 namespace zel::client {
 

@@ -5,10 +5,12 @@
 #include "zip/ZipArchive.h"
 
 #include <veltrix/core/Comparators.h>
+#include <veltrix/core/thread/Mutex.h>
 #include <zel/logical/package/RelationshipContainer.h>
 
 #include <optional>
 #include <unordered_map>
+#include <vector>
 
 namespace zel::client {
 

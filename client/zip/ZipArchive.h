@@ -2,7 +2,10 @@
 
 #include "zip/InputFile.h"
 
+#include <veltrix/core/thread/Mutex.h>
+
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <vector>

@@ -4,6 +4,8 @@
 
 #include <zel/logical/datasource/DataSourceSet.h>
 
+#include <memory>
+
 namespace zel::client {
 
 /// The bytes of a part as they lie in the package file. Read-only.

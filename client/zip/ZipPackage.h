@@ -3,7 +3,10 @@
 #include "zip/CoreProperties.h"
 #include "zip/StoredPackage.h"
 
+#include <veltrix/core/thread/Mutex.h>
+
 #include <atomic>
+#include <memory>
 #include <optional>
 #include <unordered_set>
 

@@ -2,7 +2,10 @@
 
 #include "data/Node.h"
 
+#include <veltrix/core/storage/datastore/IDataStore.h>
 #include <veltrix/data/structure/IContainer.h>
+
+#include <vector>
 
 namespace veltrix::platform::data {
 

@@ -3,6 +3,8 @@
 #include "data/NameIndex.h"
 #include "data/NodeRecord.h"
 
+#include <veltrix/core/storage/datastore/IDataStore.h>
+
 #include <array>
 #include <list>
 #include <memory>

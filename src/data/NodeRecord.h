@@ -1,5 +1,6 @@
 #pragma once
 
+#include <veltrix/core/storage/datastore/IDataStore.h>
 #include <veltrix/data/Types.h>
 #include <veltrix/data/metadata/ValueType.h>
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <veltrix/core/storage/datastore/IDataStore.h>
 #include <veltrix/data/structure/IContainerFrontEnd.h>
 
 namespace veltrix::platform::package {

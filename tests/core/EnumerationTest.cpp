@@ -1,4 +1,5 @@
 #include <veltrix/core/TContainerEnumeration.h>
+#include <veltrix/core/memory/Ownership.h>
 #include <zel/Types.h>
 
 #include <gtest/gtest.h>

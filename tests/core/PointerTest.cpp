@@ -1,3 +1,4 @@
+#include <veltrix/core/memory/Ownership.h>
 #include <zel/Types.h>
 
 #include <thread>

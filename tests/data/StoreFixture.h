@@ -2,9 +2,12 @@
 
 #include <veltrix/core/io/DynamicBufferDataWriteStream.h>
 #include <veltrix/core/io/FixedBufferDataReadStream.h>
+#include <veltrix/core/storage/datastore/IDataStore.h>
 #include <veltrix/data/metadata/ISchemaLocator.h>
 #include <veltrix/data/metadata/IXMLFrontEnd.h>
 #include <veltrix/data/structure/IContainerFrontEnd.h>
+
+#include <memory>
 
 #include <gtest/gtest.h>
 

@@ -6,6 +6,7 @@
 
 #include <veltrix/core/io/DynamicBufferDataWriteStream.h>
 #include <veltrix/core/io/FixedBufferDataReadStream.h>
+#include <veltrix/core/storage/datastore/IDataStore.h>
 #include <veltrix/data/metadata/IXMLFrontEnd.h>
 #include <veltrix/data/type/IDriver.h>
 

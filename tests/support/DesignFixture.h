@@ -5,11 +5,14 @@
 #include "support/Reports.h"
 #include "support/ZipFixture.h"
 
+#include <veltrix/core/EachOwned.h>
+#include <veltrix/core/memory/Ownership.h>
 #include <zel/client/DesignServices.h>
 #include <zel/design/DesignPackage.h>
 #include <zel/design/infrastructure/PackageDriver.h>
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 namespace zel::test {

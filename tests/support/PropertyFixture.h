@@ -5,11 +5,13 @@
 #include "support/DesignFixture.h"
 
 #include <veltrix/core/io/FixedBufferDataReadStream.h>
+#include <veltrix/core/memory/Ownership.h>
 #include <zel/design/metadata/IDataFrontEnd.h>
 #include <zel/design/services/IDesignMetadataService.h>
 #include <zel/design/services/IDesignReferenceService.h>
 
 #include <functional>
+#include <memory>
 
 namespace zel::test {
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <veltrix/core/reporting/ReportingEntry.h>
+#include <veltrix/core/thread/Mutex.h>
 #include <zel/Types.h>
 
 #include <vector>

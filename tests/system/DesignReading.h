@@ -4,6 +4,8 @@
 
 #include <zel/design/IDesignPackage.h>
 
+#include <vector>
+
 #include <gtest/gtest.h>
 
 namespace zel::test {

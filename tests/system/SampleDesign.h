@@ -4,6 +4,8 @@
 #include "support/PropertyFixture.h"
 #include "support/Signer.h"
 
+#include <veltrix/core/EachOwned.h>
+#include <veltrix/core/memory/Ownership.h>
 #include <zel/client/KeyProxy.h>
 #include <zel/design/services/IDesignSecurityService.h>
 

@@ -2,12 +2,16 @@
 
 #include <veltrix/core/IEnumeration.h>
 #include <veltrix/core/io/Streams.h>
-#include <veltrix/core/memory/Ownership.h>
 #include <veltrix/core/memory/PooledHeap.h>
 #include <veltrix/core/memory/SharedPtr.h>
 #include <veltrix/core/reporting/Contract.h>
 #include <veltrix/core/string/WideString.h>
-#include <veltrix/core/thread/Mutex.h>
+
+// The vocabulary stays light: `own` comes with Ownership.h, `eachOwned` with EachOwned.h, and a `Mutex` is complete
+// with Mutex.h.
+namespace veltrix::platform::core::thread {
+class Mutex;
+} // namespace veltrix::platform::core::thread
 
 /// The core names that every layer uses without qualification.
 namespace veltrix::platform::vocabulary {
@@ -17,7 +21,6 @@ namespace contract = core::contract;
 namespace report = core::report;
 
 using core::each;
-using core::eachOwned;
 using core::IEnumeration;
 using core::Message;
 using core::raise;
@@ -47,7 +50,6 @@ using core::memory::DefaultCounterImp;
 using core::memory::dynamicCast;
 using core::memory::ICounter;
 using core::memory::makeShared;
-using core::memory::own;
 using core::memory::PooledObject;
 using core::memory::SharedPtr;
 using core::memory::staticCast;

@@ -1,7 +1,6 @@
 #pragma once
 
-#include <memory>
-#include <type_traits>
+#include <utility>
 
 namespace veltrix::platform::core {
 
@@ -23,7 +22,7 @@ public:
     virtual bool valid() = 0;
 };
 
-/// An enumeration as the range of a `for` loop; see `each` and `eachOwned`.
+/// An enumeration as the range of a `for` loop, which owns it; see `each`, and `eachOwned` in EachOwned.h.
 template <class Enumeration, class Item>
 class EnumerationRange {
 public:
@@ -37,12 +36,20 @@ public:
     };
 
     explicit EnumerationRange(Enumeration* pEnumeration) : _pEnumeration(pEnumeration) {}
+    EnumerationRange(EnumerationRange&& range) noexcept : _pEnumeration(std::exchange(range._pEnumeration, nullptr)) {}
+    ~EnumerationRange() { delete _pEnumeration; }
 
-    Position begin() const { return {_pEnumeration.get()}; }
+    EnumerationRange& operator=(EnumerationRange&& range) noexcept
+    {
+        std::swap(_pEnumeration, range._pEnumeration);
+        return *this;
+    }
+
+    Position begin() const { return {_pEnumeration}; }
     End end() const { return {}; }
 
 private:
-    std::unique_ptr<Enumeration> _pEnumeration;
+    Enumeration* _pEnumeration;
 };
 
 /// Takes over a new enumeration, which may be null, and walks it: `for (auto spPart : each(folder.parts(false)))`.
@@ -50,14 +57,6 @@ template <class Enumeration>
 auto each(Enumeration* pEnumeration)
 {
     return EnumerationRange<Enumeration, typename Enumeration::Item>(pEnumeration);
-}
-
-/// As `each`, for items that are new objects of the caller's: each comes in a `std::unique_ptr`.
-template <class Enumeration>
-auto eachOwned(Enumeration* pEnumeration)
-{
-    using Object = std::remove_pointer_t<typename Enumeration::Item>;
-    return EnumerationRange<Enumeration, std::unique_ptr<Object>>(pEnumeration);
 }
 
 } // namespace veltrix::platform::core

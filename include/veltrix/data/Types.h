@@ -1,7 +1,10 @@
 #pragma once
 
 #include <veltrix/core/Core.h>
-#include <veltrix/core/storage/datastore/IDataStore.h>
+
+namespace veltrix::platform::core::storage::datastore {
+class IDataStore;
+} // namespace veltrix::platform::core::storage::datastore
 
 namespace veltrix::platform::data {
 

@@ -5,6 +5,7 @@
 #include <veltrix/core/crypto/IKernel.h>
 #include <veltrix/core/crypto/Secret.h>
 
+#include <memory>
 #include <optional>
 
 namespace veltrix::platform::core::crypto::openssl {

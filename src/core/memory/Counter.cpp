@@ -4,7 +4,7 @@ namespace veltrix::platform::core::memory {
 
 std::uint64_t DefaultPointerCounterImp::weakRelease()
 {
-    const std::uint64_t nLeft = _nWeak.fetch_sub(1, std::memory_order_acq_rel) - 1;
+    const std::uint64_t nLeft = __atomic_fetch_sub(&_nWeak, 1, __ATOMIC_ACQ_REL) - 1;
     if (nLeft == 0)
         destroy();
     return nLeft;
@@ -12,11 +12,12 @@ std::uint64_t DefaultPointerCounterImp::weakRelease()
 
 bool DefaultPointerCounterImp::addRef()
 {
-    std::uint64_t nStrong = _nStrong.load(std::memory_order_relaxed);
+    std::uint64_t nStrong = __atomic_load_n(&_nStrong, __ATOMIC_RELAXED);
     do {
         if (nStrong == knEverHeld)
             return false;
-    } while (!_nStrong.compare_exchange_weak(nStrong, (nStrong | knEverHeld) + 1, std::memory_order_acq_rel));
+    } while (!__atomic_compare_exchange_n(&_nStrong, &nStrong, (nStrong | knEverHeld) + 1, true, __ATOMIC_ACQ_REL,
+                                          __ATOMIC_ACQUIRE));
 
     if (nStrong == 0)
         weakAddRef();

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <veltrix/core/thread/Mutex.h>
 #include <zel/logical/datasource/IDataSource.h>
 
 #include <unordered_map>
+#include <vector>
 
 namespace zel::logical::datasource {
 

@@ -1,5 +1,6 @@
 #include "logical/datasource/DataSourceList.h"
 
+#include <veltrix/core/memory/Ownership.h>
 #include <zel/logical/datasource/IDataSourceOwner.h>
 
 namespace zel::logical::datasource {

@@ -3,6 +3,9 @@
 #include <veltrix/core/io/DynamicBufferDataWriteStream.h>
 #include <zel/logical/datasource/IDataSource.h>
 
+#include <atomic>
+#include <memory>
+
 namespace zel::logical::datasource {
 
 /// Keeps its bytes in one buffer, which readers read in place.

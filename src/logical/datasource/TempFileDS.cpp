@@ -1,6 +1,7 @@
 #include "logical/datasource/TempFileDS.h"
 
 #include <veltrix/core/io/FixedBufferDataReadStream.h>
+#include <veltrix/core/memory/Ownership.h>
 
 namespace zel::logical::datasource {
 

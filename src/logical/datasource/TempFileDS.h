@@ -3,6 +3,9 @@
 #include <veltrix/core/io/TempFile.h>
 #include <zel/logical/datasource/IDataSource.h>
 
+#include <atomic>
+#include <memory>
+
 namespace zel::logical::datasource {
 
 /// Keeps its bytes in a temporary file, made at the first write.

@@ -2,6 +2,7 @@
 
 #include "logical/package/Path.h"
 
+#include <veltrix/core/memory/Ownership.h>
 #include <zel/logical/package/Root.h>
 
 namespace zel::logical::package {

@@ -1,5 +1,6 @@
 #include "logical/package/PartRegistry.h"
 
+#include <veltrix/core/memory/Ownership.h>
 #include <zel/logical/package/RelationshipContainer.h>
 #include <zel/logical/package/Root.h>
 

@@ -1,4 +1,5 @@
 #include <veltrix/core/TContainerEnumeration.h>
+#include <veltrix/core/memory/Ownership.h>
 #include <zel/logical/package/RelationshipContainer.h>
 #include <zel/logical/package/Root.h>
 

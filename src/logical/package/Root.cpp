@@ -7,6 +7,7 @@
 #include "logical/package/ThumbnailCounter.h"
 
 #include <veltrix/core/TContainerEnumeration.h>
+#include <veltrix/core/memory/Ownership.h>
 #include <zel/logical/RelationshipTypes.h>
 #include <zel/logical/datasource/CachingDataSourceSet.h>
 #include <zel/logical/package/RelationshipContainer.h>

@@ -4,6 +4,7 @@
 #include "package/driver/DriverRegistry.h"
 #include "package/driver/Resource1.h"
 
+#include <veltrix/core/memory/Ownership.h>
 #include <veltrix/data/structure/IContainerFrontEnd.h>
 #include <veltrix/package/driver/IDriverFrontEnd.h>
 #include <veltrix/package/framework/Properties.h>

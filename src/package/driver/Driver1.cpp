@@ -8,6 +8,7 @@
 #include "package/driver/Resource1.h"
 #include "package/framework/SchemaTable.h"
 
+#include <veltrix/core/storage/datastore/IDataStore.h>
 #include <zel/design/infrastructure/Asset.h>
 #include <zel/logical/datasource/PartStreams.h>
 #include <zel/logical/package/Part.h>

@@ -5,6 +5,8 @@
 #include "package/Failure.h"
 #include "package/Names.h"
 
+#include <veltrix/core/memory/Ownership.h>
+#include <veltrix/core/storage/datastore/IDataStore.h>
 #include <veltrix/core/thread/SpinLock.h>
 #include <veltrix/data/metadata/IXMLFrontEnd.h>
 #include <zel/design/infrastructure/Asset.h>

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <veltrix/core/thread/Mutex.h>
 #include <veltrix/data/metadata/ISchemaLocator.h>
 #include <zel/design/IDesignFolder.h>
 #include <zel/design/IDesignResource.h>

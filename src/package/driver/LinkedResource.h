@@ -3,6 +3,8 @@
 #include "package/Names.h"
 #include "package/driver/DriverRegistry.h"
 
+#include <veltrix/core/memory/Ownership.h>
+
 namespace veltrix::platform::package::driver {
 
 /// A stored document can name any resource, but a write to one of these would replace the asset's own data.

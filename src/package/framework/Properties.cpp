@@ -1,3 +1,4 @@
+#include <veltrix/core/storage/datastore/IDataStore.h>
 #include <veltrix/core/time/W3CTime.h>
 #include <veltrix/package/framework/Properties.h>
 

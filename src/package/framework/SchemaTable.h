@@ -4,6 +4,7 @@
 #include <veltrix/package/framework/Factory.h>
 #include <veltrix/package/framework/SchemaDriver.h>
 
+#include <memory>
 #include <span>
 #include <string_view>
 

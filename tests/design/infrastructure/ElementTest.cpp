@@ -2,6 +2,7 @@
 #include "support/ZipFixture.h"
 
 #include <veltrix/core/ZELUUID.h>
+#include <veltrix/core/memory/Ownership.h>
 #include <zel/design/infrastructure/Password.h>
 #include <zel/design/infrastructure/Resource.h>
 #include <zel/logical/RelationshipTypes.h>

@@ -6,6 +6,8 @@
 #include <veltrix/core/io/FixedBufferDataReadStream.h>
 #include <zel/design/metadata/IXMLFrontEnd.h>
 
+#include <memory>
+
 #include <gtest/gtest.h>
 
 namespace zel::test {

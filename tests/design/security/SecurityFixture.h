@@ -4,7 +4,10 @@
 #include "support/DesignFixture.h"
 #include "support/Signer.h"
 
+#include <veltrix/core/memory/Ownership.h>
 #include <zel/design/metadata/IDesignProperty.h>
+
+#include <memory>
 
 namespace zel::test {
 

@@ -3,10 +3,14 @@
 #include "support/DesignFixture.h"
 #include "support/Threads.h"
 
+#include <veltrix/core/EachOwned.h>
+#include <veltrix/core/memory/Ownership.h>
 #include <zel/design/services/IDesignAssetService.h>
 #include <zel/design/services/IDesignComponentService.h>
 #include <zel/design/services/IDesignResourceService.h>
 #include <zel/design/services/IDesignSegmentService.h>
+
+#include <memory>
 
 namespace zel::test {
 

@@ -3,8 +3,11 @@
 #include "fuzz/support/Target.h"
 #include "support/DesignFixture.h"
 
+#include <veltrix/core/memory/Ownership.h>
 #include <zel/design/metadata/IDataFrontEnd.h>
 #include <zel/design/metadata/IDesignPropertyTable.h>
+
+#include <memory>
 
 namespace zel::test {
 

@@ -2,6 +2,8 @@
 
 #include "fuzz/support/Target.h"
 
+#include <veltrix/core/EachOwned.h>
+#include <veltrix/core/memory/Ownership.h>
 #include <zel/design/metadata/Units.h>
 #include <zel/design/reference/IDesignReference.h>
 

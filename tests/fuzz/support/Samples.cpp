@@ -2,6 +2,8 @@
 
 #include "fuzz/support/DataWalk.h"
 
+#include <veltrix/core/memory/Ownership.h>
+#include <veltrix/core/storage/datastore/IDataStore.h>
 #include <veltrix/data/structure/IContainerFrontEnd.h>
 #include <veltrix/data/type/IDriver.h>
 #include <veltrix/data/type/gfx/v1/IScene.h>

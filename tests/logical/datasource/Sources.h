@@ -2,6 +2,9 @@
 
 #include <zel/logical/datasource/CachingDataSourceSet.h>
 
+#include <atomic>
+#include <memory>
+
 #include <gtest/gtest.h>
 
 namespace zel::test {

@@ -1,6 +1,7 @@
 #include "support/Reports.h"
 #include "support/ZipFixture.h"
 
+#include <veltrix/core/memory/Ownership.h>
 #include <zel/logical/RelationshipTypes.h>
 #include <zel/logical/datasource/PartStreams.h>
 #include <zel/logical/package/RelationshipContainer.h>

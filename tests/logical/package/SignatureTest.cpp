@@ -3,6 +3,7 @@
 #include "support/Signer.h"
 #include "support/ZipFixture.h"
 
+#include <veltrix/core/memory/Ownership.h>
 #include <veltrix/core/string/StringAlgorithm.h>
 #include <veltrix/core/tracer/ISink.h>
 #include <zel/client/Signing.h>

@@ -11,6 +11,7 @@
 #include <zel/client/PlatformBroker.h>
 
 #include <array>
+#include <vector>
 
 namespace zel::test {
 

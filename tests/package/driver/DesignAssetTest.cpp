@@ -2,6 +2,7 @@
 #include "package/driver/AssetFixture.h"
 #include "support/Threads.h"
 
+#include <veltrix/core/storage/datastore/IDataStore.h>
 #include <veltrix/data/type/IDriver.h>
 #include <veltrix/package/framework/Bindings.h>
 #include <zel/design/services/IDesignComponentService.h>

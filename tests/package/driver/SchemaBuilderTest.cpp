@@ -1,5 +1,7 @@
 #include "package/driver/AssetFixture.h"
 
+#include <veltrix/core/storage/datastore/IDataStore.h>
+
 namespace zel::test {
 namespace {
 

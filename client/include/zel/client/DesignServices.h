@@ -2,6 +2,8 @@
 
 // All that a program needs to work with design files.
 
+#include <veltrix/core/EachOwned.h>
+#include <veltrix/core/memory/Ownership.h>
 #include <zel/client/FileLocator.h>
 #include <zel/client/KeyProxy.h>
 #include <zel/design/IDesignComponent.h>

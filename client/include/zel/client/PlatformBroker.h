@@ -1,5 +1,7 @@
 #pragma once
 
+#include <veltrix/core/memory/Ownership.h>
+#include <veltrix/core/thread/Mutex.h>
 #include <veltrix/package/services/infrastructure/ServiceBroker.h>
 #include <zel/client/FileAccess.h>
 #include <zel/client/FileLocator.h>

@@ -2,7 +2,6 @@
 
 #include <veltrix/core/Export.h>
 
-#include <atomic>
 #include <cstdint>
 #include <utility>
 
@@ -37,19 +36,19 @@ public:
     /// `pOwner` is the object that carries this counter as its own.
     explicit DefaultPointerCounterImp(ICounter* pOwner = nullptr) : _pOwner(pOwner) {}
 
-    void weakAddRef() final { _nWeak.fetch_add(1, std::memory_order_relaxed); }
+    void weakAddRef() final { __atomic_fetch_add(&_nWeak, 1, __ATOMIC_RELAXED); }
     std::uint64_t weakRelease() final;
-    std::uint64_t weakCount() const final { return _nWeak.load(); }
+    std::uint64_t weakCount() const final { return __atomic_load_n(&_nWeak, __ATOMIC_SEQ_CST); }
     bool addRef() final;
     void release() final
     {
-        if (_nStrong.fetch_sub(1, std::memory_order_acq_rel) == (knEverHeld | 1))
+        if (__atomic_fetch_sub(&_nStrong, 1, __ATOMIC_ACQ_REL) == (knEverHeld | 1))
             _expire();
     }
-    std::uint64_t count() const final { return _nStrong.load() & ~knEverHeld; }
+    std::uint64_t count() const final { return __atomic_load_n(&_nStrong, __ATOMIC_SEQ_CST) & ~knEverHeld; }
 
     /// `addRef` for a caller that already holds a strong reference, which cannot fail.
-    void retain() { _nStrong.fetch_add(1, std::memory_order_relaxed); }
+    void retain() { __atomic_fetch_add(&_nStrong, 1, __ATOMIC_RELAXED); }
 
 protected:
     void destroy() override;
@@ -61,8 +60,10 @@ private:
 
     void _expire();
 
-    std::atomic<std::uint64_t> _nWeak = 0;
-    std::atomic<std::uint64_t> _nStrong = 0;
+    // Both counts change only through the compiler's atomic built-ins, which `std::atomic` is made of: every
+    // pointer reads this header, and `<atomic>` would bring the thread library's headers to every client.
+    std::uint64_t _nWeak = 0;
+    std::uint64_t _nStrong = 0;
     ICounter* _pOwner;
 };
 

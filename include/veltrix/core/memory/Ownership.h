@@ -56,3 +56,7 @@ private:
 };
 
 } // namespace veltrix::platform::core
+
+namespace veltrix::platform::vocabulary {
+using core::memory::own;
+} // namespace veltrix::platform::vocabulary

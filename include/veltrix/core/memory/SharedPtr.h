@@ -3,12 +3,32 @@
 #include <veltrix/core/memory/Counter.h>
 
 #include <concepts>
-#include <memory>
+#include <cstddef>
+#include <type_traits>
+#include <utility>
 
 namespace veltrix::platform::core::memory {
 
 template <class T>
 class WeakPtr;
+
+/// The releasor of a `SharedPtr` that is given none: it deletes the object.
+template <class T>
+struct Deleter {
+    void operator()(T* pObject) const { delete pObject; }
+};
+
+/// Whether an owner's deleter is the one that its template gives by default.
+template <class Owner>
+inline constexpr bool kbDefaultDeleter = false;
+
+template <template <class, class...> class Owner, class U, class Releasor>
+inline constexpr bool kbDefaultDeleter<Owner<U, Releasor>> = std::is_same_v<Owner<U>, Owner<U, Releasor>>;
+
+/// A `std::unique_ptr<U>` for a `U*` that is a `T*`, told by its shape, so that this header does without `<memory>`.
+template <class Owner, class T>
+concept UniqueOwnerOf = !std::is_reference_v<Owner> &&
+                        std::convertible_to<decltype(std::declval<Owner&>().release()), T*> && kbDefaultDeleter<Owner>;
 
 /// Shared ownership. Threads may copy and drop pointers to one object at once, but not write one variable at once.
 template <class T>
@@ -32,21 +52,27 @@ public:
         if (pCounting)
             _attach(pObject, pCounting->counter());
         else
-            SharedPtr(pObject, std::default_delete<U>()).swap(*this);
+            SharedPtr(pObject, Deleter<U>()).swap(*this);
     }
 
     /// The last holder calls `releasor(pObject)` instead of deleting the object.
     template <class U, class Releasor>
     requires std::convertible_to<U*, T*> SharedPtr(U* pObject, Releasor releasor)
     {
-        std::unique_ptr<U, Releasor&> pGuarded(pObject, releasor);
-        if (pObject)
+        if (!pObject)
+            return;
+        try {
             _attach(pObject, new ReleasingCounterImp<U, Releasor>(pObject, std::move(releasor)));
-        pGuarded.release();
+        } catch (...) {
+            releasor(pObject);
+            throw;
+        }
     }
 
-    template <class U>
-    requires std::convertible_to<U*, T*> SharedPtr(std::unique_ptr<U>&& pObject) : SharedPtr(pObject.release()) {}
+    /// Takes over the object of a `std::unique_ptr<U>`.
+    template <UniqueOwnerOf<T> Owner>
+    SharedPtr(Owner&& pObject) : SharedPtr(pObject.release())
+    {}
 
     /// Points at `pObject` and keeps the object of `spOwner` alive.
     template <class U>
@@ -189,7 +215,7 @@ SharedPtr<T> makeShared(Arguments&&... arguments)
     if constexpr (std::is_base_of_v<ICounter, T>)
         return SharedPtr<T>(new T(std::forward<Arguments>(arguments)...));
     else
-        return SharedPtr<T>(new T(std::forward<Arguments>(arguments)...), std::default_delete<T>());
+        return SharedPtr<T>(new T(std::forward<Arguments>(arguments)...), Deleter<T>());
 }
 
 template <class T, class U>

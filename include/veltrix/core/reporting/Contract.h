@@ -1,21 +1,9 @@
 #pragma once
 
 #include <veltrix/core/reporting/Exception.h>
+#include <veltrix/core/reporting/Report.h>
 
 namespace veltrix::platform::core {
-
-/// Short ways to the reporting entry.
-namespace report {
-
-ZEL_CORE_API void information(const WideString& zText, int nCode = 0);
-ZEL_CORE_API void warning(const WideString& zText, int nCode = 0);
-ZEL_CORE_API void error(const WideString& zText, int nCode = 0);
-ZEL_CORE_API void exception(const WideString& zText, int nCode = 0);
-
-/// Reports the exception being handled as an error. For a `catch (...)` that has nobody to pass it to.
-ZEL_CORE_API void currentException();
-
-} // namespace report
 
 /// A failure's text with the function, path and line that clients match in their logs.
 /// They are stable identifiers, not positions in today's sources.

@@ -2,6 +2,8 @@
 
 #include <veltrix/core/thread/SpinLock.h>
 
+#include <atomic>
+
 namespace veltrix::platform::core::thread {
 
 /// Something built on first use. Late comers wait for the whole; after an exception the next caller tries again.

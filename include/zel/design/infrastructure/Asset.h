@@ -6,6 +6,7 @@
 #include <zel/design/infrastructure/PackagePart.h>
 #include <zel/design/infrastructure/RelationshipDescriptor.h>
 
+#include <atomic>
 #include <memory>
 
 namespace zel::infrastructure {

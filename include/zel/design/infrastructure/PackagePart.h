@@ -5,6 +5,7 @@
 #include <zel/design/infrastructure/LoadOnce.h>
 #include <zel/logical/package/Forward.h>
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 

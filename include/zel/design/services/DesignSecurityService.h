@@ -4,6 +4,8 @@
 #include <zel/design/services/IDesignSecurityService.h>
 #include <zel/design/services/ServiceBase.h>
 
+#include <memory>
+
 namespace zel {
 
 namespace infrastructure {

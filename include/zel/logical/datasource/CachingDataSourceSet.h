@@ -2,6 +2,8 @@
 
 #include <zel/logical/datasource/DataSourceSet.h>
 
+#include <memory>
+
 namespace veltrix::platform::core::storage::cache {
 class CacheContainer;
 } // namespace veltrix::platform::core::storage::cache

@@ -3,6 +3,7 @@
 #include <zel/logical/datasource/CompressionMode.h>
 #include <zel/logical/datasource/IDataSource.h>
 
+#include <memory>
 #include <optional>
 #include <string_view>
 

@@ -2,6 +2,8 @@
 
 #include <zel/logical/datasource/IDataSource.h>
 
+#include <memory>
+
 namespace zel::logical::datasource {
 
 /// Inflates raw deflate data, which needs no final block, into a source.

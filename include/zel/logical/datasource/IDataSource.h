@@ -1,7 +1,10 @@
 #pragma once
 
 #include <veltrix/core/thread/Gate.h>
+#include <veltrix/core/thread/Mutex.h>
 #include <zel/Types.h>
+
+#include <memory>
 
 namespace zel::logical::datasource {
 

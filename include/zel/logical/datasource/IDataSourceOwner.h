@@ -1,5 +1,6 @@
 #pragma once
 
+#include <veltrix/core/thread/Mutex.h>
 #include <zel/logical/datasource/IDataSource.h>
 
 namespace zel::logical::datasource {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <veltrix/core/crypto/IKernel.h>
+#include <veltrix/core/thread/Mutex.h>
 #include <veltrix/core/thread/SpinLock.h>
 #include <zel/logical/datasource/CompressionMode.h>
 #include <zel/logical/datasource/IDataSourceOwner.h>
@@ -10,6 +11,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 namespace zel::logical::package {
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <veltrix/core/thread/Mutex.h>
 #include <zel/logical/datasource/DataSourceSet.h>
 #include <zel/logical/package/Folder.h>
 #include <zel/logical/package/Part.h>

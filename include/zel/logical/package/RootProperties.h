@@ -1,5 +1,6 @@
 #pragma once
 
+#include <veltrix/core/thread/Mutex.h>
 #include <zel/Types.h>
 #include <zel/logical/package/Forward.h>
 

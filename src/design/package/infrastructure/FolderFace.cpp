@@ -3,6 +3,7 @@
 #include "design/package/infrastructure/BoundaryResource.h"
 #include "design/package/infrastructure/BoundarySegment.h"
 
+#include <veltrix/core/memory/Ownership.h>
 #include <zel/design/infrastructure/PackageDriver.h>
 #include <zel/design/services/DesignResourceService.h>
 #include <zel/design/services/DesignSegmentService.h>

@@ -3,6 +3,7 @@
 #include <veltrix/core/ZELUUID.h>
 #include <veltrix/core/storage/network/Network.h>
 #include <veltrix/core/thread/BuildOnce.h>
+#include <veltrix/core/thread/Mutex.h>
 #include <veltrix/core/thread/SpinLock.h>
 #include <zel/design/infrastructure/ElementKey.h>
 #include <zel/design/infrastructure/Nodes.h>

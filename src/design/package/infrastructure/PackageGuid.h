@@ -1,6 +1,7 @@
 #pragma once
 
 #include <veltrix/core/ZELUUID.h>
+#include <veltrix/core/thread/Mutex.h>
 #include <zel/design/Interfaces.h>
 #include <zel/logical/package/Forward.h>
 

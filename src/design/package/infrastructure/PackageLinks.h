@@ -2,6 +2,7 @@
 
 #include "design/package/infrastructure/NodeIndex.h"
 
+#include <veltrix/core/thread/Mutex.h>
 #include <zel/design/infrastructure/LoadOnce.h>
 
 namespace zel::infrastructure {

@@ -2,6 +2,8 @@
 
 #include "design/package/infrastructure/PackageLinks.h"
 
+#include <veltrix/core/thread/Mutex.h>
+
 #include <unordered_map>
 
 namespace zel::infrastructure {

@@ -1,4 +1,5 @@
 #include <veltrix/core/io/FixedBufferDataReadStream.h>
+#include <veltrix/core/thread/Mutex.h>
 #include <zel/design/infrastructure/Password.h>
 
 #include <algorithm>

@@ -3,6 +3,7 @@
 #include "package/infrastructure/v1/ConnectionFilter.h"
 #include "package/services/infrastructure/AssetFolder.h"
 
+#include <veltrix/core/storage/datastore/IDataStore.h>
 #include <veltrix/package/framework/Properties.h>
 #include <veltrix/package/infrastructure/v1/Asset.h>
 

@@ -2,6 +2,9 @@
 
 #include <veltrix/package/infrastructure/v1/RenderingMesh.h>
 
+#include <memory>
+#include <vector>
+
 namespace veltrix::platform::package::infrastructure::v1 {
 
 /// The channel objects over one vertex set, for a rendering mesh or an attribute set.

@@ -2,6 +2,8 @@
 
 #include "package/services/infrastructure/Database.h"
 
+#include <veltrix/core/thread/Mutex.h>
+
 #include <mutex>
 
 namespace veltrix::platform::package::infrastructure::v1 {

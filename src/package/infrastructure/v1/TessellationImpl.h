@@ -5,6 +5,8 @@
 #include <veltrix/package/framework/Bindings.h>
 #include <veltrix/package/infrastructure/v1/RenderingMesh.h>
 
+#include <memory>
+
 namespace veltrix::platform::package::infrastructure::v1 {
 
 /// A tessellation over one index array: element 0 is the degree, and the indices of the primitives follow it.

@@ -1,6 +1,7 @@
 #include <veltrix/package/services/infrastructure/CachingService.h>
 
 #include <algorithm>
+#include <memory>
 
 namespace veltrix::platform::package::services {
 

@@ -5,6 +5,7 @@
 #include "package/services/infrastructure/AssetFolder.h"
 #include "package/services/infrastructure/StoreTable.h"
 
+#include <veltrix/core/storage/datastore/IDataStore.h>
 #include <veltrix/core/thread/Task.h>
 #include <veltrix/data/metadata/IXMLFrontEnd.h>
 #include <veltrix/data/structure/IContainerFrontEnd.h>

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <veltrix/core/thread/Mutex.h>
 #include <veltrix/data/type/IDriver.h>
 #include <veltrix/package/IPackage.h>
 

@@ -1,6 +1,7 @@
 #include "package/Failure.h"
 #include "package/services/infrastructure/Database.h"
 
+#include <veltrix/core/storage/datastore/IDataStore.h>
 #include <veltrix/package/services/infrastructure/PlatformDataService.h>
 #include <zel/logical/package/Root.h>
 

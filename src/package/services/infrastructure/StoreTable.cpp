@@ -2,6 +2,7 @@
 
 #include "package/services/infrastructure/AssetFolder.h"
 
+#include <veltrix/core/storage/datastore/IDataStore.h>
 #include <zel/logical/package/Part.h>
 
 #include <mutex>

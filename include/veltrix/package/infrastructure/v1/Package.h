@@ -1,5 +1,6 @@
 #pragma once
 
+#include <veltrix/core/thread/Mutex.h>
 #include <veltrix/package/infrastructure/v1/AssetBase.h>
 
 namespace veltrix::platform::package::services {

@@ -4,6 +4,7 @@
 #include <veltrix/package/infrastructure/v1/Mesh.h>
 
 #include <memory>
+#include <vector>
 
 namespace veltrix::platform::package::infrastructure::v1 {
 

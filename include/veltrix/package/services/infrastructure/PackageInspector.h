@@ -1,5 +1,6 @@
 #pragma once
 
+#include <veltrix/core/thread/Mutex.h>
 #include <veltrix/package/services/INotificationService.h>
 
 #include <map>

@@ -2,6 +2,7 @@
 
 #include "design/package/infrastructure/AbstractBoundary.h"
 
+#include <veltrix/core/memory/Ownership.h>
 #include <zel/design/IDesignFolder.h>
 #include <zel/design/IDesignResource.h>
 #include <zel/design/infrastructure/FolderAsset.h>

@@ -2,8 +2,10 @@
 
 #include "design/package/metadata/frontend/MappedStore.h"
 
+#include <veltrix/core/thread/Mutex.h>
 #include <zel/design/infrastructure/DriverAttachment.h>
 
+#include <memory>
 #include <unordered_map>
 #include <vector>
 

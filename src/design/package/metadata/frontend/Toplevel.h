@@ -4,6 +4,8 @@
 
 #include <zel/design/metadata/IDataFrontEnd.h>
 
+#include <memory>
+
 namespace zel::data {
 
 /// Maps an asset's metadata and opens the first table, or container, of its root; a default one is made if there is

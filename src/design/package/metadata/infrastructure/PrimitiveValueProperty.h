@@ -3,6 +3,8 @@
 #include "design/package/metadata/infrastructure/PropertyBase.h"
 #include "design/package/metadata/infrastructure/PropertyValue.h"
 
+#include <memory>
+
 namespace zel::metadata {
 
 /// A property with one value. The instances differ only by the native type that the accessors of their values take, one

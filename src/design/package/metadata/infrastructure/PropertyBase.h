@@ -6,6 +6,8 @@
 
 #include <zel/design/metadata/IDesignPropertyTable.h>
 
+#include <memory>
+
 namespace zel::metadata {
 
 /// What every kind of property does with its schema item. Each operation holds the store's guard.

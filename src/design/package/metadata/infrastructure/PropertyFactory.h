@@ -4,6 +4,8 @@
 
 #include <zel/design/metadata/IDesignProperty.h>
 
+#include <memory>
+
 namespace zel::metadata {
 
 /// The property object for a primitive, array, map or table record; null for BADOFF and for records of other kinds.

@@ -3,7 +3,10 @@
 #include "design/package/metadata/infrastructure/PropertyBase.h"
 #include "design/package/metadata/schema/Table.h"
 
+#include <veltrix/core/memory/Ownership.h>
 #include <zel/design/metadata/IDataFrontEnd.h>
+
+#include <memory>
 
 namespace zel::metadata {
 

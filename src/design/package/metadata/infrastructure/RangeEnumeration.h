@@ -4,6 +4,8 @@
 
 #include <veltrix/core/TContainerEnumeration.h>
 
+#include <memory>
+
 namespace zel::metadata {
 
 /// Hands out a new Object(item, index) for each index below a count that is fixed when it is made.

@@ -4,6 +4,8 @@
 
 #include <zel/design/metadata/IStandardMetadata.h>
 
+#include <memory>
+
 namespace zel::metadata {
 
 /// The standard properties of an asset, kept as primitives in the top-level table of its standard metadata.

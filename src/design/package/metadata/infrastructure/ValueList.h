@@ -3,6 +3,8 @@
 #include "design/package/metadata/infrastructure/PropertyValue.h"
 #include "design/package/metadata/infrastructure/RangeEnumeration.h"
 
+#include <memory>
+
 namespace zel::metadata {
 
 /// What the value of an array and that of a map share: a run of values, and no data of its own.

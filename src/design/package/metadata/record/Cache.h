@@ -3,8 +3,10 @@
 #include "design/package/metadata/record/Entity.h"
 #include "design/package/metadata/record/HashIndex.h"
 
+#include <memory>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 namespace zel {
 class IDesignPackage;

@@ -3,6 +3,8 @@
 #include "design/package/metadata/record/Table.h"
 #include "design/package/metadata/schema/Set.h"
 
+#include <vector>
+
 namespace zel::data::Design {
 
 /// A set of properties, with a default unit and value type for any number of quantities.

@@ -2,6 +2,7 @@
 #include "design/package/metadata/xml/Reading.h"
 #include "design/package/metadata/xml/SchemaWriter.h"
 
+#include <veltrix/core/memory/Ownership.h>
 #include <zel/design/metadata/IDataFrontEnd.h>
 #include <zel/design/metadata/IXMLFrontEnd.h>
 

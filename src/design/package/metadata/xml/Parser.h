@@ -5,6 +5,8 @@
 
 #include <veltrix/core/xml/XMLCallback.h>
 
+#include <vector>
+
 namespace zel::data {
 
 /// Turns the elements of one metadata document into records. An element that is wrong or out of place is skipped with

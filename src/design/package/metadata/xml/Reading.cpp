@@ -5,6 +5,7 @@
 
 #include <veltrix/core/io/CachedDataReadStream.h>
 #include <veltrix/core/io/FileStreams.h>
+#include <veltrix/core/memory/Ownership.h>
 #include <veltrix/core/xml/XMLParser.h>
 #include <zel/design/IDesignPackage.h>
 #include <zel/design/IDesignResource.h>

@@ -2,6 +2,7 @@
 
 #include "design/package/metadata/record/Tree.h"
 
+#include <memory>
 #include <optional>
 #include <vector>
 

@@ -4,6 +4,7 @@
 #include "design/package/metadata/record/Tree.h"
 
 #include <optional>
+#include <vector>
 
 namespace zel::data {
 

@@ -4,6 +4,8 @@
 #include "design/package/reference/infrastructure/DesignReferenceInternal.h"
 #include "design/package/reference/infrastructure/DesignReferenceURL.h"
 
+#include <veltrix/core/EachOwned.h>
+
 #include <map>
 
 namespace zel {

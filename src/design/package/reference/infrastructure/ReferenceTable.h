@@ -2,6 +2,10 @@
 
 #include "design/package/metadata/infrastructure/PropertyTable.h"
 
+#include <veltrix/core/memory/Ownership.h>
+
+#include <memory>
+
 namespace zel {
 
 /// The property table that one object of a reference stands over, with the rules by which all of them read and write.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <veltrix/core/thread/Mutex.h>
 #include <zel/design/infrastructure/PackageDriver.h>
 
 namespace zel::infrastructure {

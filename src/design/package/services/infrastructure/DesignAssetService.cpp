@@ -10,6 +10,7 @@
 #include "design/package/services/infrastructure/AssetLinks.h"
 #include "design/package/services/infrastructure/ElementTree.h"
 
+#include <veltrix/core/memory/Ownership.h>
 #include <zel/design/IDesignComponent.h>
 #include <zel/design/RelationshipType.h>
 #include <zel/design/metadata/IDataFrontEnd.h>

@@ -7,6 +7,7 @@
 #include "design/package/services/infrastructure/ElementMove.h"
 #include "design/package/services/infrastructure/ElementTree.h"
 
+#include <veltrix/core/memory/Ownership.h>
 #include <zel/design/RelationshipType.h>
 #include <zel/design/services/DesignComponentService.h>
 #include <zel/logical/package/Root.h>

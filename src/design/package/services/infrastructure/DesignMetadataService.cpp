@@ -1,6 +1,7 @@
 #include "design/package/infrastructure/Arguments.h"
 #include "design/package/metadata/infrastructure/StandardPropertyTable.h"
 
+#include <veltrix/core/EachOwned.h>
 #include <zel/design/IDesignAsset.h>
 #include <zel/design/IDesignResource.h>
 #include <zel/design/infrastructure/Asset.h>

@@ -1,5 +1,6 @@
 #include "design/package/services/infrastructure/AsynchronousServiceBroker.h"
 
+#include <veltrix/core/memory/Ownership.h>
 #include <zel/design/DesignPackage.h>
 #include <zel/design/Semantics.h>
 #include <zel/design/infrastructure/PackageDriver.h>

@@ -4,6 +4,7 @@
 #include "design/package/infrastructure/StateClaim.h"
 #include "design/package/reference/infrastructure/BoundaryReference.h"
 
+#include <veltrix/core/EachOwned.h>
 #include <zel/design/IDesignAsset.h>
 #include <zel/design/infrastructure/Asset.h>
 #include <zel/design/metadata/IDataFrontEnd.h>

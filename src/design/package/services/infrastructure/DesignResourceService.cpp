@@ -8,6 +8,7 @@
 #include "design/package/services/infrastructure/ElementMove.h"
 #include "design/package/services/infrastructure/ElementTree.h"
 
+#include <veltrix/core/memory/Ownership.h>
 #include <zel/design/services/DesignAssetService.h>
 #include <zel/design/services/DesignPackageServiceBroker.h>
 #include <zel/design/services/DesignResourceService.h>

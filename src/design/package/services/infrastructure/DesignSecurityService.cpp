@@ -3,6 +3,7 @@
 #include "design/package/metadata/schema/Set.h"
 #include "design/package/signatures/infrastructure/ComponentParts.h"
 
+#include <veltrix/core/memory/Ownership.h>
 #include <zel/design/IDesignResource.h>
 #include <zel/design/infrastructure/PackageDriver.h>
 #include <zel/design/infrastructure/Password.h>

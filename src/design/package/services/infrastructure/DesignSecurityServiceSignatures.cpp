@@ -7,6 +7,7 @@
 #include "design/package/signatures/policies/2008/DesignComponentSigningPolicy.h"
 #include "design/package/signatures/policies/2008/DesignPackageSigningPolicy.h"
 
+#include <veltrix/core/memory/Ownership.h>
 #include <zel/design/IDesignPackage.h>
 #include <zel/design/infrastructure/PackageDriver.h>
 #include <zel/design/services/DesignSecurityService.h>

@@ -9,6 +9,7 @@
 #include "design/package/services/infrastructure/AssetCloner.h"
 #include "design/package/services/infrastructure/AssetLinks.h"
 
+#include <veltrix/core/memory/Ownership.h>
 #include <zel/design/DesignPackage.h>
 #include <zel/design/services/DesignComponentService.h>
 #include <zel/design/services/DesignResourceService.h>

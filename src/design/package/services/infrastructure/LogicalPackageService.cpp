@@ -1,6 +1,7 @@
 #include "design/package/signatures/infrastructure/Policy.h"
 #include "design/package/signatures/infrastructure/Signature.h"
 
+#include <veltrix/core/memory/Ownership.h>
 #include <zel/design/infrastructure/PackageDriver.h>
 #include <zel/design/services/LogicalPackageService.h>
 #include <zel/logical/datasource/DataSourceSet.h>

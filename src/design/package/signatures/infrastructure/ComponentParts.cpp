@@ -4,6 +4,7 @@
 #include "design/package/services/infrastructure/AssetLinks.h"
 #include "design/package/services/infrastructure/ElementTree.h"
 
+#include <veltrix/core/EachOwned.h>
 #include <zel/design/IDesignComponent.h>
 #include <zel/design/infrastructure/FolderAsset.h>
 #include <zel/design/infrastructure/PackageDriver.h>

@@ -2,6 +2,8 @@
 
 #include <zel/logical/package/Part.h>
 
+#include <vector>
+
 // What signing and protecting cover. These lists go by what lies in the package and not by its relationships alone,
 // which no signature covers: a part that nothing leads to can still be found by its name, or be taken for an asset's
 // metadata. None holds a part twice, and each loads whatever is still only stored.

@@ -3,6 +3,7 @@
 #include "design/package/signatures/policies/2008/DesignComponentSigningPolicy.h"
 #include "design/package/signatures/policies/2008/DesignPackageSigningPolicy.h"
 
+#include <veltrix/core/memory/Ownership.h>
 #include <zel/design/DesignPackage.h>
 #include <zel/design/IDesignComponent.h>
 #include <zel/design/infrastructure/PackageDriver.h>

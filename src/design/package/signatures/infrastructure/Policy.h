@@ -3,6 +3,8 @@
 #include <zel/design/signatures/IDesignSigningPolicy.h>
 #include <zel/logical/package/Part.h>
 
+#include <memory>
+
 namespace zel::logical::package::signature {
 class ISignature;
 } // namespace zel::logical::package::signature

@@ -4,6 +4,8 @@
 #include <zel/design/signatures/IDesignSigningPolicy.h>
 #include <zel/logical/package/signature/ISignatureRequest.h>
 
+#include <memory>
+
 namespace zel::infrastructure {
 
 class PackageDriver;

@@ -5,6 +5,9 @@
 #include <veltrix/core/tracer/ISink.h>
 #include <zel/logical/package/signature/ISignature.h>
 
+#include <memory>
+#include <vector>
+
 namespace zel::logical::package::signature::infrastructure {
 
 /// All that a signature document says. `SignatureReader` fills it and `SignatureWriter` writes it.

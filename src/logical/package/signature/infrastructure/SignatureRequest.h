@@ -4,6 +4,8 @@
 
 #include <zel/logical/package/signature/ISignatureRequest.h>
 
+#include <memory>
+
 namespace zel::logical::package::signature::infrastructure {
 
 /// A signature under construction for one package, which it does not keep alive.

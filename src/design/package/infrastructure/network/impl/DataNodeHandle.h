@@ -2,6 +2,8 @@
 
 #include "design/package/infrastructure/network/impl/DataNetwork.h"
 
+#include <atomic>
+
 namespace zel::infrastructure {
 
 /// A reference to a node of a `DataNetwork`. The boundary objects of several threads may share one.

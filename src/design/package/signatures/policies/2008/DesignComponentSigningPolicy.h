@@ -2,6 +2,8 @@
 
 #include "design/package/signatures/infrastructure/Policy.h"
 
+#include <memory>
+
 namespace zel::infrastructure {
 
 class BoundaryComponent;
