@@ -2,6 +2,7 @@
 
 #include <zel/Types.h>
 
+#include <memory>
 #include <thread>
 #include <vector>
 
