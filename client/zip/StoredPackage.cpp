@@ -5,6 +5,7 @@
 #include <veltrix/core/io/FixedBufferDataReadStream.h>
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace zel::client {
 namespace {
@@ -50,13 +51,16 @@ std::optional<std::size_t> StoredPackage::relationshipsEntry(std::string_view zS
 void StoredPackage::loadRelationships(std::size_t nEntry, RelationshipContainer& container) const
 {
     const std::string zSourceName = container.sourceName().utf8();
+    // A part links to many others with few types, so each type is stored once for all its relationships.
+    std::unordered_map<std::string, WideString> types;
     for (RelationshipRecord& record : _readRelationships(nEntry)) {
         std::string zTarget = record.bExternal ? record.zTarget : entryName::resolve(zSourceName, record.zTarget);
         if (const Part* pTarget = record.bExternal ? nullptr : _findIgnoringCase(zTarget))
             zTarget = pTarget->zName;
 
+        const WideString& zType = types.try_emplace(record.zType, record.zType).first->second;
         const auto spRelationship =
-            makeShared<Relationship>(WideString(zTarget), record.zType, record.bExternal ? eExternal : eInternal);
+            makeShared<Relationship>(WideString(zTarget), zType, record.bExternal ? eExternal : eInternal);
         spRelationship->attachBridge(
             std::make_unique<RelationshipSpelling>(std::move(record.zId), std::move(record.zTarget)));
         container.addStored(spRelationship);
