@@ -25,11 +25,10 @@ constexpr Message kCannotLoadRelationships{"Cannot read ", "zel::client::StoredP
 StoredPackage::StoredPackage(const std::string& zPath, const SharedPtr<FileAccess>& spAccess)
     : _spArchive(makeShared<ZipArchive>(zPath, spAccess))
 {
-    _parts.reserve(_spArchive->entryCount());
     _partsByKey.reserve(_spArchive->entryCount());
     for (std::size_t nEntry = 0; nEntry < _spArchive->entryCount(); ++nEntry)
         _enter(nEntry);
-    _reportOrphans();
+    _adoptRelationships();
 
     _readContentTypes();
     if (!relationshipsEntry(entryName::kzPackageSource))
@@ -44,6 +43,8 @@ const StoredPackage::Part* StoredPackage::find(std::string_view zName) const
 
 std::optional<std::size_t> StoredPackage::relationshipsEntry(std::string_view zSourceName) const
 {
+    if (const Part* pPart = _findIgnoringCase(zSourceName))
+        return pPart->nRelationshipsEntry;
     const auto found = _relationshipsByKey.find(zSourceName);
     return found == _relationshipsByKey.end() ? std::nullopt : std::optional(found->second);
 }
@@ -115,20 +116,28 @@ void StoredPackage::_enter(std::size_t nEntry)
     } else if (const auto zSource = entryName::sourceOf(zEntryName)) {
         bUnique = _relationshipsByKey.emplace('/' + entryName::decode(*zSource), nEntry).second;
     } else {
-        bUnique = _partsByKey.emplace(*zName, _parts.size()).second;
         _parts.push_back({std::move(*zName), nEntry});
+        bUnique = _partsByKey.emplace(_parts.back().zName, _parts.size() - 1).second;
     }
     if (!bUnique)
         _spArchive->fail(nEntry, "duplicate name");
 }
 
 // Nothing reaches relationships whose part is not there, so a save leaves them out.
-void StoredPackage::_reportOrphans() const
+void StoredPackage::_adoptRelationships()
 {
-    for (const auto& [zSourceKey, nEntry] : _relationshipsByKey)
-        if (zSourceKey != entryName::kzPackageSource && !_partsByKey.contains(zSourceKey))
+    for (auto found = _relationshipsByKey.begin(); found != _relationshipsByKey.end();) {
+        const auto& [zSourceKey, nEntry] = *found;
+        if (const auto part = _partsByKey.find(zSourceKey); part != _partsByKey.end()) {
+            _parts[part->second].nRelationshipsEntry = nEntry;
+            found = _relationshipsByKey.erase(found);
+            continue;
+        }
+        if (zSourceKey != entryName::kzPackageSource)
             report::warning(u"The relationships in " + WideString(_spArchive->name(nEntry)) +
                             u" belong to no part of the package and are left out.");
+        ++found;
+    }
 }
 
 void StoredPackage::_readContentTypes()
