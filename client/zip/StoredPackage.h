@@ -21,6 +21,8 @@ public:
         std::string zName;
         std::size_t nEntry;
         const std::string* pContentType = nullptr;
+        /// The same, as one text that every part of the type shares.
+        WideString zContentType;
         std::optional<std::size_t> nRelationshipsEntry;
     };
 
