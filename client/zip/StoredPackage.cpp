@@ -147,12 +147,12 @@ void StoredPackage::_readContentTypes()
     if (const std::string zFault = _contentTypes.read(*_spArchive->reader(*_nContentTypesEntry)); !zFault.empty())
         _spArchive->fail(*_nContentTypesEntry, zFault);
 
-    std::unordered_map<const std::string*, WideString> types;
+    std::unordered_map<std::string_view, WideString> types;
     for (Part& part : _parts) {
         part.pContentType = _contentTypes.find(part.zName);
         if (!part.pContentType)
             _spArchive->fail(part.nEntry, "no content type");
-        part.zContentType = types.try_emplace(part.pContentType, *part.pContentType).first->second;
+        part.zContentType = types.try_emplace(*part.pContentType, *part.pContentType).first->second;
     }
 }
 
