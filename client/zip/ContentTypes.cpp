@@ -89,6 +89,11 @@ bool ContentTypes::hasOverride(std::string_view zPartName) const
     return _overrides.contains(entryName::key(zPartName));
 }
 
+void ContentTypes::removeOverride(std::string_view zPartName)
+{
+    _overrides.erase(entryName::key(zPartName));
+}
+
 bool ContentTypes::declares(std::string_view zContentType) const
 {
     return _declaredTypes.contains(zContentType);

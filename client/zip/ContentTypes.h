@@ -19,6 +19,7 @@ public:
     /// Null when the part has none.
     const std::string* find(std::string_view zPartName) const;
     bool hasOverride(std::string_view zPartName) const;
+    void removeOverride(std::string_view zPartName);
 
     /// Whether the document that was read gives the content type, exactly as it is spelled, by default or override.
     bool declares(std::string_view zContentType) const;

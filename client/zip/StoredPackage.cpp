@@ -149,11 +149,22 @@ void StoredPackage::_readContentTypes()
 
     std::unordered_map<std::string_view, WideString> types;
     for (Part& part : _parts) {
-        part.pContentType = _contentTypes.find(part.zName);
-        if (!part.pContentType)
+        const std::string* pContentType = _contentTypes.find(part.zName);
+        if (!pContentType)
             _spArchive->fail(part.nEntry, "no content type");
-        part.zContentType = types.try_emplace(*part.pContentType, *part.pContentType).first->second;
+        part.zContentType = types.try_emplace(*pContentType, *pContentType).first->second;
+        part.bOverridden = _contentTypes.hasOverride(part.zName);
     }
+    // A package may give every part an override, which its part holds from now on.
+    for (const Part& part : _parts)
+        if (part.bOverridden)
+            _contentTypes.removeOverride(part.zName);
+}
+
+bool StoredPackage::hasOverride(std::string_view zName) const
+{
+    const Part* pPart = _findIgnoringCase(zName);
+    return pPart ? pPart->bOverridden : _contentTypes.hasOverride(zName);
 }
 
 const StoredPackage::Part* StoredPackage::_findIgnoringCase(std::string_view zName) const

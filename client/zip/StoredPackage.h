@@ -20,9 +20,10 @@ public:
     struct Part {
         std::string zName;
         std::size_t nEntry;
-        const std::string* pContentType = nullptr;
-        /// The same, as one text that every part of the type shares.
+        /// One text that every part of the type shares.
         WideString zContentType;
+        /// Whether the content types give it by an override rather than by a default.
+        bool bOverridden = false;
         std::optional<std::size_t> nRelationshipsEntry;
     };
 
@@ -30,7 +31,11 @@ public:
     StoredPackage(const std::string& zPath, const SharedPtr<FileAccess>& spAccess);
 
     const SharedPtr<ZipArchive>& archive() const { return _spArchive; }
+    /// Without the overrides of the stored parts, which the parts hold.
     const ContentTypes& contentTypes() const { return _contentTypes; }
+
+    /// Whether the content types give a part of that name, ignoring ASCII case, its type by an override.
+    bool hasOverride(std::string_view zName) const;
 
     /// In the order of the directory.
     const std::deque<Part>& parts() const { return _parts; }
