@@ -55,13 +55,12 @@ void StoredPackage::loadRelationships(std::size_t nEntry, RelationshipContainer&
     // A part links to many others with few types, so each type is stored once for all its relationships.
     std::unordered_map<std::string, WideString> types;
     for (RelationshipRecord& record : _readRelationships(nEntry)) {
-        std::string zTarget = record.bExternal ? record.zTarget : entryName::resolve(zSourceName, record.zTarget);
-        if (const Part* pTarget = record.bExternal ? nullptr : _findIgnoringCase(zTarget))
-            zTarget = pTarget->zName;
+        const std::string zTarget = record.bExternal ? record.zTarget : entryName::resolve(zSourceName, record.zTarget);
+        const Part* pTarget = record.bExternal ? nullptr : _findIgnoringCase(zTarget);
 
         const WideString& zType = types.try_emplace(record.zType, record.zType).first->second;
-        const auto spRelationship =
-            makeShared<Relationship>(WideString(zTarget), zType, record.bExternal ? eExternal : eInternal);
+        const auto spRelationship = makeShared<Relationship>(pTarget ? pTarget->zWideName : WideString(zTarget), zType,
+                                                             record.bExternal ? eExternal : eInternal);
         spRelationship->attachBridge(
             std::make_unique<RelationshipSpelling>(std::move(record.zId), std::move(record.zTarget)));
         container.addStored(spRelationship);
@@ -116,7 +115,8 @@ void StoredPackage::_enter(std::size_t nEntry)
     } else if (const auto zSource = entryName::sourceOf(zEntryName)) {
         bUnique = _relationshipsByKey.emplace('/' + entryName::decode(*zSource), nEntry).second;
     } else {
-        _parts.push_back({std::move(*zName), nEntry});
+        const WideString zWideName(*zName);
+        _parts.push_back({std::move(*zName), zWideName, nEntry});
         bUnique = _partsByKey.emplace(_parts.back().zName, _parts.size() - 1).second;
     }
     if (!bUnique)

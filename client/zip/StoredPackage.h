@@ -19,6 +19,8 @@ class StoredPackage {
 public:
     struct Part {
         std::string zName;
+        /// The same as wide text, which the objects of the part share.
+        WideString zWideName;
         std::size_t nEntry;
         /// One text that every part of the type shares.
         WideString zContentType;

@@ -93,7 +93,7 @@ void ZipPackage::enumerateParts(PartCallback pCallback, void* pContext)
     if (!_spStored)
         return;
     for (const StoredPackage::Part& part : _spStored->parts())
-        if (!_wasRemoved(part) && !pCallback(WideString(part.zName).c_str(), pContext))
+        if (!_wasRemoved(part) && !pCallback(part.zWideName, pContext))
             return;
 }
 

@@ -14,7 +14,7 @@ bool canEndPath(const WideString& zPath)
     return zPath.startsWith(path::kzRoot) && !zPath.startsWith(u"//") && Folder::isValidName(path::shortName(zPath));
 }
 
-bool indexPart(const char16_t* zName, void* pIndex)
+bool indexPart(const WideString& zName, void* pIndex)
 {
     static_cast<NameIndex*>(pIndex)->addPart(zName);
     return true;

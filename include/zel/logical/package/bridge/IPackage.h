@@ -9,8 +9,9 @@ namespace zel::logical::package::bridge {
 /// Called on any thread. Names are absolute part names; "/" names the package as a source of relationships.
 class ZEL_API IPackage {
 public:
-    /// Receives one stored part name and answers whether to go on.
-    using PartCallback = bool (*)(const char16_t* zName, void* pContext);
+    /// Receives one stored part name and answers whether to go on. The root keeps the text it is given, so a back end
+    /// that holds its names as wide text has them stored once.
+    using PartCallback = bool (*)(const WideString& zName, void* pContext);
 
     virtual ~IPackage() = default;
 
