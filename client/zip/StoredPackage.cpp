@@ -61,8 +61,12 @@ void StoredPackage::loadRelationships(std::size_t nEntry, RelationshipContainer&
         const WideString& zType = types.try_emplace(record.zType, record.zType).first->second;
         const auto spRelationship = makeShared<Relationship>(pTarget ? pTarget->zWideName : WideString(zTarget), zType,
                                                              record.bExternal ? eExternal : eInternal);
+        // A stored part's name is UTF-8 that its wide text gives back exactly.
+        std::optional<std::string> zSpelledTarget;
+        if (!pTarget || record.zTarget != pTarget->zName)
+            zSpelledTarget = std::move(record.zTarget);
         spRelationship->attachBridge(
-            std::make_unique<RelationshipSpelling>(std::move(record.zId), std::move(record.zTarget)));
+            std::make_unique<RelationshipSpelling>(std::move(record.zId), std::move(zSpelledTarget)));
         container.addStored(spRelationship);
     }
 }
