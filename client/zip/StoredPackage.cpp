@@ -148,21 +148,45 @@ void StoredPackage::_readContentTypes()
 {
     if (!_nContentTypesEntry)
         _spArchive->fail(std::string(entryName::kzContentTypes) + " is missing");
-    if (const std::string zFault = _contentTypes.read(*_spArchive->reader(*_nContentTypesEntry)); !zFault.empty())
+
+    // A package may give every part an override, so the part holds its own, as one text that its type's parts share.
+    std::unordered_map<std::string, WideString> types;
+    std::pair<const std::string, WideString>* pLastType = nullptr;
+    const auto shared = [&](std::string_view zType) -> auto&
+    {
+        if (!pLastType || pLastType->first != zType) {
+            pLastType = &*types.try_emplace(std::string(zType)).first;
+            if (pLastType->second.isNull())
+                pLastType->second = WideString(pLastType->first);
+        }
+        return *pLastType;
+    };
+    std::vector<const std::string*> claimedTypes(_parts.size());
+    const auto claim = [&](std::string_view zPartName, std::string_view zContentType) {
+        const auto found = _partsByKey.find(zPartName);
+        if (found == _partsByKey.end())
+            return ContentTypes::eNotClaimed;
+        const auto& [zType, zWideType] = shared(zContentType);
+        const std::string*& pClaimed = claimedTypes[found->second];
+        if (pClaimed)
+            return pClaimed == &zType ? ContentTypes::eClaimed : ContentTypes::eClaimedOtherwise;
+        pClaimed = &zType;
+        _parts[found->second].zContentType = zWideType;
+        _parts[found->second].bOverridden = true;
+        return ContentTypes::eClaimed;
+    };
+    const std::string zFault = _contentTypes.read(*_spArchive->reader(*_nContentTypesEntry), claim);
+    if (!zFault.empty())
         _spArchive->fail(*_nContentTypesEntry, zFault);
 
-    std::unordered_map<std::string_view, WideString> types;
     for (Part& part : _parts) {
+        if (part.bOverridden)
+            continue;
         const std::string* pContentType = _contentTypes.find(part.zName);
         if (!pContentType)
             _spArchive->fail(part.nEntry, "no content type");
-        part.zContentType = types.try_emplace(*pContentType, *pContentType).first->second;
-        part.bOverridden = _contentTypes.hasOverride(part.zName);
+        part.zContentType = shared(*pContentType).second;
     }
-    // A package may give every part an override, which its part holds from now on.
-    for (const Part& part : _parts)
-        if (part.bOverridden)
-            _contentTypes.removeOverride(part.zName);
 }
 
 bool StoredPackage::hasOverride(std::string_view zName) const
