@@ -35,7 +35,8 @@ std::string keyOf(std::string_view zSubject)
 
 class ContentTypes::Reader final : public DocumentReader {
 public:
-    explicit Reader(ContentTypes& types) : DocumentReader("Types", kzNamespace), _types(types) {}
+    Reader(ContentTypes& types, const Claim& claim) : DocumentReader("Types", kzNamespace), _types(types), _claim(claim)
+    {}
 
 private:
     void _item(std::string_view zName, const XMLAttributes& attributes) override
@@ -52,27 +53,34 @@ private:
     {
         if (!zPartName.starts_with('/'))
             return _refuse("the override for " + std::string(zPartName) + " names no part");
-        _declare(_types._overrides, zPartName, zContentType);
+        _declare(_types._overrides, zPartName, zContentType, _claim);
     }
 
-    void _declare(std::map<std::string, Declaration>& table, std::string_view zSubject, std::string_view zContentType)
+    void _declare(std::map<std::string, Declaration>& table, std::string_view zSubject, std::string_view zContentType,
+                  const Claim& claim = nullptr)
     {
         if (zContentType.size() > knLongestType)
             return _refuse("the content type of " + std::string(zSubject) + " is longer than " +
                            std::to_string(knLongestType) + " bytes");
-        const auto entry =
-            table.try_emplace(keyOf(zSubject), Declaration{std::string(zSubject), std::string(zContentType)}).first;
-        if (entry->second.zContentType != zContentType)
+        const teClaim eClaim = claim ? claim(entryName::decode(zSubject), zContentType) : eNotClaimed;
+        if (eClaim == eNotClaimed) {
+            const auto entry =
+                table.try_emplace(keyOf(zSubject), Declaration{std::string(zSubject), std::string(zContentType)}).first;
+            if (entry->second.zContentType != zContentType)
+                _refuse("two content types for " + std::string(zSubject));
+        } else if (eClaim == eClaimedOtherwise) {
             _refuse("two content types for " + std::string(zSubject));
+        }
         _types._declaredTypes.emplace(zContentType);
     }
 
     ContentTypes& _types;
+    const Claim& _claim;
 };
 
-std::string ContentTypes::read(IDataReader& reader)
+std::string ContentTypes::read(IDataReader& reader, const Claim& claim)
 {
-    return Reader(*this).read(reader);
+    return Reader(*this, claim).read(reader);
 }
 
 const std::string* ContentTypes::find(std::string_view zPartName) const

@@ -2,6 +2,7 @@
 
 #include <zel/Types.h>
 
+#include <functional>
 #include <map>
 #include <set>
 
@@ -13,8 +14,15 @@ public:
     /// One default may give its type to every part, so a longer type is refused where it is read and written.
     static constexpr std::size_t knLongestType = 1024;
 
+    /// What the caller of `read` does with an override: leaves it to the table, keeps it itself, or kept another type
+    /// for the same part before.
+    enum teClaim { eNotClaimed, eClaimed, eClaimedOtherwise };
+
+    /// Offered each override, with the part name that it gives, before the table takes it.
+    using Claim = std::function<teClaim(std::string_view zPartName, std::string_view zContentType)>;
+
     /// Adds what a document declares. Answers why it is malformed, or nothing.
-    std::string read(IDataReader& reader);
+    std::string read(IDataReader& reader, const Claim& claim = nullptr);
 
     /// Null when the part has none.
     const std::string* find(std::string_view zPartName) const;

@@ -79,7 +79,7 @@ void PackageWriter::_declare(const Part& part, const std::string& zEntryName)
         _zip.fail("the content type of " + zName + " holds a character that XML cannot carry");
 
     // Some consumers look for a part of a certain type among the overrides alone.
-    if (_pStored && _pStored->contentTypes().hasOverride(zName))
+    if (_pStored && _pStored->hasOverride(zName))
         _contentTypes.declareOverride(zEntryName, std::move(zContentType));
     else
         _contentTypes.declare(zEntryName, std::move(zContentType));

@@ -59,7 +59,7 @@ std::string writeRelationships(const std::vector<SharedPtr<Relationship>>& relat
             xml.startElement("Relationship");
             xml.addAttribute("Id", spelling.zId);
             xml.addAttribute("Type", spRelationship->type().view());
-            xml.addAttribute("Target", spelling.zTarget);
+            xml.addAttribute("Target", spelling.zTarget ? *spelling.zTarget : spRelationship->target().utf8());
             if (spRelationship->targetMode() != logical::package::eInternal)
                 xml.addAttribute("TargetMode", kzExternal);
             xml.endElement();

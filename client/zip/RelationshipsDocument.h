@@ -2,16 +2,20 @@
 
 #include <zel/logical/package/Relationship.h>
 
+#include <optional>
 #include <vector>
 
 namespace zel::client {
 
 /// What a relationship has only in the file: its id, and its target as it was written.
 struct RelationshipSpelling final : logical::package::bridge::IRelationship {
-    RelationshipSpelling(std::string zId, std::string zTarget) : zId(std::move(zId)), zTarget(std::move(zTarget)) {}
+    RelationshipSpelling(std::string zId, std::optional<std::string> zTarget)
+        : zId(std::move(zId)), zTarget(std::move(zTarget))
+    {}
 
     const std::string zId;
-    const std::string zTarget;
+    /// Nothing when it was written exactly as the relationship's target, as most are.
+    const std::optional<std::string> zTarget;
 };
 
 /// One element of a ".rels" entry.

@@ -5,6 +5,7 @@
 #include <veltrix/core/io/FixedBufferDataReadStream.h>
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace zel::client {
 namespace {
@@ -24,11 +25,10 @@ constexpr Message kCannotLoadRelationships{"Cannot read ", "zel::client::StoredP
 StoredPackage::StoredPackage(const std::string& zPath, const SharedPtr<FileAccess>& spAccess)
     : _spArchive(makeShared<ZipArchive>(zPath, spAccess))
 {
-    _parts.reserve(_spArchive->entryCount());
     _partsByKey.reserve(_spArchive->entryCount());
     for (std::size_t nEntry = 0; nEntry < _spArchive->entryCount(); ++nEntry)
         _enter(nEntry);
-    _reportOrphans();
+    _adoptRelationships();
 
     _readContentTypes();
     if (!relationshipsEntry(entryName::kzPackageSource))
@@ -43,6 +43,8 @@ const StoredPackage::Part* StoredPackage::find(std::string_view zName) const
 
 std::optional<std::size_t> StoredPackage::relationshipsEntry(std::string_view zSourceName) const
 {
+    if (const Part* pPart = _findIgnoringCase(zSourceName))
+        return pPart->nRelationshipsEntry;
     const auto found = _relationshipsByKey.find(zSourceName);
     return found == _relationshipsByKey.end() ? std::nullopt : std::optional(found->second);
 }
@@ -50,15 +52,21 @@ std::optional<std::size_t> StoredPackage::relationshipsEntry(std::string_view zS
 void StoredPackage::loadRelationships(std::size_t nEntry, RelationshipContainer& container) const
 {
     const std::string zSourceName = container.sourceName().utf8();
+    // A part links to many others with few types, so each type is stored once for all its relationships.
+    std::unordered_map<std::string, WideString> types;
     for (RelationshipRecord& record : _readRelationships(nEntry)) {
-        std::string zTarget = record.bExternal ? record.zTarget : entryName::resolve(zSourceName, record.zTarget);
-        if (const Part* pTarget = record.bExternal ? nullptr : _findIgnoringCase(zTarget))
-            zTarget = pTarget->zName;
+        const std::string zTarget = record.bExternal ? record.zTarget : entryName::resolve(zSourceName, record.zTarget);
+        const Part* pTarget = record.bExternal ? nullptr : _findIgnoringCase(zTarget);
 
-        const auto spRelationship =
-            makeShared<Relationship>(WideString(zTarget), record.zType, record.bExternal ? eExternal : eInternal);
+        const WideString& zType = types.try_emplace(record.zType, record.zType).first->second;
+        const auto spRelationship = makeShared<Relationship>(pTarget ? pTarget->zWideName : WideString(zTarget), zType,
+                                                             record.bExternal ? eExternal : eInternal);
+        // A stored part's name is UTF-8 that its wide text gives back exactly.
+        std::optional<std::string> zSpelledTarget;
+        if (!pTarget || record.zTarget != pTarget->zName)
+            zSpelledTarget = std::move(record.zTarget);
         spRelationship->attachBridge(
-            std::make_unique<RelationshipSpelling>(std::move(record.zId), std::move(record.zTarget)));
+            std::make_unique<RelationshipSpelling>(std::move(record.zId), std::move(zSpelledTarget)));
         container.addStored(spRelationship);
     }
 }
@@ -111,34 +119,80 @@ void StoredPackage::_enter(std::size_t nEntry)
     } else if (const auto zSource = entryName::sourceOf(zEntryName)) {
         bUnique = _relationshipsByKey.emplace('/' + entryName::decode(*zSource), nEntry).second;
     } else {
-        bUnique = _partsByKey.emplace(*zName, _parts.size()).second;
-        _parts.push_back({std::move(*zName), nEntry});
+        const WideString zWideName(*zName);
+        _parts.push_back({std::move(*zName), zWideName, nEntry});
+        bUnique = _partsByKey.emplace(_parts.back().zName, _parts.size() - 1).second;
     }
     if (!bUnique)
         _spArchive->fail(nEntry, "duplicate name");
 }
 
 // Nothing reaches relationships whose part is not there, so a save leaves them out.
-void StoredPackage::_reportOrphans() const
+void StoredPackage::_adoptRelationships()
 {
-    for (const auto& [zSourceKey, nEntry] : _relationshipsByKey)
-        if (zSourceKey != entryName::kzPackageSource && !_partsByKey.contains(zSourceKey))
+    for (auto found = _relationshipsByKey.begin(); found != _relationshipsByKey.end();) {
+        const auto& [zSourceKey, nEntry] = *found;
+        if (const auto part = _partsByKey.find(zSourceKey); part != _partsByKey.end()) {
+            _parts[part->second].nRelationshipsEntry = nEntry;
+            found = _relationshipsByKey.erase(found);
+            continue;
+        }
+        if (zSourceKey != entryName::kzPackageSource)
             report::warning(u"The relationships in " + WideString(_spArchive->name(nEntry)) +
                             u" belong to no part of the package and are left out.");
+        ++found;
+    }
 }
 
 void StoredPackage::_readContentTypes()
 {
     if (!_nContentTypesEntry)
         _spArchive->fail(std::string(entryName::kzContentTypes) + " is missing");
-    if (const std::string zFault = _contentTypes.read(*_spArchive->reader(*_nContentTypesEntry)); !zFault.empty())
+
+    // A package may give every part an override, so the part holds its own, as one text that its type's parts share.
+    std::unordered_map<std::string, WideString> types;
+    std::pair<const std::string, WideString>* pLastType = nullptr;
+    const auto shared = [&](std::string_view zType) -> auto&
+    {
+        if (!pLastType || pLastType->first != zType) {
+            pLastType = &*types.try_emplace(std::string(zType)).first;
+            if (pLastType->second.isNull())
+                pLastType->second = WideString(pLastType->first);
+        }
+        return *pLastType;
+    };
+    std::vector<const std::string*> claimedTypes(_parts.size());
+    const auto claim = [&](std::string_view zPartName, std::string_view zContentType) {
+        const auto found = _partsByKey.find(zPartName);
+        if (found == _partsByKey.end())
+            return ContentTypes::eNotClaimed;
+        const auto& [zType, zWideType] = shared(zContentType);
+        const std::string*& pClaimed = claimedTypes[found->second];
+        if (pClaimed)
+            return pClaimed == &zType ? ContentTypes::eClaimed : ContentTypes::eClaimedOtherwise;
+        pClaimed = &zType;
+        _parts[found->second].zContentType = zWideType;
+        _parts[found->second].bOverridden = true;
+        return ContentTypes::eClaimed;
+    };
+    const std::string zFault = _contentTypes.read(*_spArchive->reader(*_nContentTypesEntry), claim);
+    if (!zFault.empty())
         _spArchive->fail(*_nContentTypesEntry, zFault);
 
     for (Part& part : _parts) {
-        part.pContentType = _contentTypes.find(part.zName);
-        if (!part.pContentType)
+        if (part.bOverridden)
+            continue;
+        const std::string* pContentType = _contentTypes.find(part.zName);
+        if (!pContentType)
             _spArchive->fail(part.nEntry, "no content type");
+        part.zContentType = shared(*pContentType).second;
     }
+}
+
+bool StoredPackage::hasOverride(std::string_view zName) const
+{
+    const Part* pPart = _findIgnoringCase(zName);
+    return pPart ? pPart->bOverridden : _contentTypes.hasOverride(zName);
 }
 
 const StoredPackage::Part* StoredPackage::_findIgnoringCase(std::string_view zName) const

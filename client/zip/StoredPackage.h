@@ -8,6 +8,7 @@
 #include <veltrix/core/thread/Mutex.h>
 #include <zel/logical/package/RelationshipContainer.h>
 
+#include <deque>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -20,18 +21,28 @@ class StoredPackage {
 public:
     struct Part {
         std::string zName;
+        /// The same as wide text, which the objects of the part share.
+        WideString zWideName;
         std::size_t nEntry;
-        const std::string* pContentType = nullptr;
+        /// One text that every part of the type shares.
+        WideString zContentType;
+        /// Whether the content types give it by an override rather than by a default.
+        bool bOverridden = false;
+        std::optional<std::size_t> nRelationshipsEntry;
     };
 
     /// Reads the directory and the content types. Throws `IOException` unless they make a package.
     StoredPackage(const std::string& zPath, const SharedPtr<FileAccess>& spAccess);
 
     const SharedPtr<ZipArchive>& archive() const { return _spArchive; }
+    /// Without the overrides of the stored parts, which the parts hold.
     const ContentTypes& contentTypes() const { return _contentTypes; }
 
+    /// Whether the content types give a part of that name, ignoring ASCII case, its type by an override.
+    bool hasOverride(std::string_view zName) const;
+
     /// In the order of the directory.
-    const std::vector<Part>& parts() const { return _parts; }
+    const std::deque<Part>& parts() const { return _parts; }
 
     /// Null unless a part has exactly that name.
     const Part* find(std::string_view zName) const;
@@ -47,23 +58,27 @@ public:
 
 private:
     /// Searched by any spelling of a name, without making its key.
-    using Table = std::unordered_map<std::string, std::size_t, core::tTextHashIgnoringCase<char>,
-                                     core::tTextEqualIgnoringCase<char>>;
+    template <class Key>
+    using Table =
+        std::unordered_map<Key, std::size_t, core::tTextHashIgnoringCase<char>, core::tTextEqualIgnoringCase<char>>;
 
     std::vector<RelationshipRecord> _readRelationships(std::size_t nEntry) const;
     void _enter(std::size_t nEntry);
-    void _reportOrphans() const;
+    void _adoptRelationships();
     void _readContentTypes();
     const Part* _findIgnoringCase(std::string_view zName) const;
 
     const SharedPtr<ZipArchive> _spArchive;
     ContentTypes _contentTypes;
-    std::vector<Part> _parts;
+    /// Never moves a part once it is in, so the keys of `_partsByKey` can be their names.
+    std::deque<Part> _parts;
 
     std::optional<std::size_t> _nContentTypesEntry;
-    /// From a part's name, ignoring ASCII case, to its place in `_parts`, and to the entry of its relationships.
-    Table _partsByKey;
-    Table _relationshipsByKey;
+    /// From a part's name, ignoring ASCII case, to its place in `_parts`.
+    Table<std::string_view> _partsByKey;
+    /// From a source's name to the entry of its relationships, while the directory is read; then only the package's
+    /// and those of no part, as each part holds the entry of its own.
+    Table<std::string> _relationshipsByKey;
 
     /// The last small relationships document and what it said. Parts with one owner mostly have the very same.
     mutable Mutex _recentMutex;

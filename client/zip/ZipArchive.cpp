@@ -310,9 +310,13 @@ void ZipArchive::_readDirectory()
         if (!records)
             continue;
 
-        _names.reserve(records->size());
+        std::size_t nNamesSize = 0;
         for (const Record& record : *records)
-            _names.push_back(record.zName);
+            nNamesSize += record.zName.size();
+        _zNames.reserve(nNamesSize);
+        _nameEnds.reserve(records->size() + 1);
+        for (const Record& record : *records)
+            _nameEnds.push_back((_zNames += record.zName).size());
         _checkEntries(*records, nDirectoryOffset);
         return;
     }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -31,7 +32,10 @@ public:
     std::size_t entryCount() const { return _nEntries; }
 
     /// The bytes that both headers give, which are ASCII unless the entry is marked as UTF-8.
-    std::string_view name(std::size_t nEntry) const { return _names[nEntry]; }
+    std::string_view name(std::size_t nEntry) const
+    {
+        return std::string_view(_zNames).substr(_nameEnds[nEntry], _nameEnds[nEntry + 1] - _nameEnds[nEntry]);
+    }
     Facts facts(std::size_t nEntry) const;
 
     /// Inflates as it is read. It throws before it hands out the last bytes of an entry whose length or checksum is
@@ -66,7 +70,9 @@ private:
     InputFile _file;
     ZipHandle _pZip ZEL_GUARDED_BY(_mutex);
     std::size_t _nEntries = 0;
-    std::vector<std::string> _names;
+    /// Every name, one after another, and where each ends: the first starts at 0.
+    std::string _zNames;
+    std::vector<std::size_t> _nameEnds{0};
 };
 
 } // namespace zel::client

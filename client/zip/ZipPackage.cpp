@@ -85,7 +85,7 @@ bool ZipPackage::hasRelationships(const WideString& zSourceName)
 WideString ZipPackage::contentType(const WideString& zName)
 {
     const StoredPackage::Part* pPart = _find(zName);
-    return pPart ? WideString(*pPart->pContentType) : WideString();
+    return pPart ? pPart->zContentType : WideString();
 }
 
 void ZipPackage::enumerateParts(PartCallback pCallback, void* pContext)
@@ -93,7 +93,7 @@ void ZipPackage::enumerateParts(PartCallback pCallback, void* pContext)
     if (!_spStored)
         return;
     for (const StoredPackage::Part& part : _spStored->parts())
-        if (!_wasRemoved(part) && !pCallback(WideString(part.zName).c_str(), pContext))
+        if (!_wasRemoved(part) && !pCallback(part.zWideName.c_str(), pContext))
             return;
 }
 

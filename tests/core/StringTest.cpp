@@ -26,6 +26,20 @@ TEST(WideString, ConvertsBetweenUTF8AndUTF16)
     EXPECT_EQ(zText.utf8(), "Maß 𝄞");
 }
 
+TEST(WideString, ACopyKeepsItsTextWhileTheOriginalGrows)
+{
+    WideString zText = u"part";
+    const WideString zCopy = zText;
+    for (int i = 0; i < 100; ++i)
+        zText += u'x';
+    zText += WideString(u".xml");
+    EXPECT_EQ(zCopy, u"part");
+    EXPECT_EQ(zText.length(), 108u);
+    EXPECT_TRUE(zText.startsWith(u"partxx") && zText.endsWith(u"x.xml"));
+    EXPECT_EQ(zText.c_str()[zText.length()], 0);
+    EXPECT_EQ(zCopy + u'/' + zCopy, u"part/part");
+}
+
 TEST(WideString, DamagedTextIsNeverTakenForGood)
 {
     for (const std::string zBytes : {"a\xC3", "a\xFF", "a\xC0\x80", "a\xED\xA0\x80", "a\xF0\x9D\x84"}) {

@@ -2,6 +2,7 @@
 
 #include <veltrix/core/thread/BuildOnce.h>
 #include <veltrix/core/thread/Gate.h>
+#include <veltrix/core/thread/Mutex.h>
 #include <veltrix/core/thread/SpinLock.h>
 #include <veltrix/core/thread/Task.h>
 
@@ -70,6 +71,32 @@ TEST(Gate, AdmitsReadersTogetherAndAWriterAlone)
     const auto pWriter = outer.enter(eWrite);
     EXPECT_TRUE(pWriter);
     EXPECT_FALSE(inner.enter(eRead));
+}
+
+TEST(Mutex, LetsItsHolderInAgainAndAnotherThreadOnlyOnceItIsLetGo)
+{
+    Mutex mutex;
+    mutex.lock();
+    ASSERT_TRUE(mutex.try_lock());
+    mutex.unlock();
+    EXPECT_FALSE(std::async(std::launch::async, [&] { return mutex.try_lock(); }).get());
+    mutex.unlock();
+    EXPECT_TRUE(std::async(std::launch::async, [&] {
+                    const bool bTaken = mutex.try_lock();
+                    if (bTaken)
+                        mutex.unlock();
+                    return bTaken;
+                }).get());
+
+    int nCount = 0;
+    onFourThreads([&] {
+        for (int i = 0; i < 5000; ++i) {
+            const Mutex::ScopedLock lock(mutex);
+            const Mutex::ScopedLock again(mutex);
+            ++nCount;
+        }
+    });
+    EXPECT_EQ(nCount, 20000);
 }
 
 TEST(ReadWriteSpinLock, NeverLetsAWriterInBesideAReader)

@@ -2,6 +2,7 @@
 #include <veltrix/core/string/StringAlgorithm.h>
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 
 #include <utf8.h>
@@ -57,8 +58,15 @@ UTF8String StringAlgorithm::UTF8Encode(std::u16string_view zText)
 
 std::optional<WideString> StringAlgorithm::UTF8Decode(std::string_view zUTF8)
 {
-    if (isASCII(zUTF8))
-        return WideString(std::u16string(zUTF8.begin(), zUTF8.end()));
+    if (isASCII(zUTF8)) {
+        // Most texts are short names: widened on the stack, they need no buffer but the string's own.
+        constexpr std::size_t knShortText = 256;
+        if (zUTF8.size() > knShortText)
+            return WideString(std::u16string(zUTF8.begin(), zUTF8.end()));
+        std::array<char16_t, knShortText> units;
+        std::copy(zUTF8.begin(), zUTF8.end(), units.begin());
+        return WideString(units.data(), zUTF8.size());
+    }
     if (!utf8::is_valid(zUTF8.begin(), zUTF8.end()))
         return std::nullopt;
 

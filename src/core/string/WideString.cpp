@@ -1,6 +1,7 @@
 #include <veltrix/core/string/StringAlgorithm.h>
 #include <veltrix/core/string/WideString.h>
 
+#include <algorithm>
 #include <ostream>
 
 namespace veltrix::platform::core::string {
@@ -9,7 +10,7 @@ WideString::WideString(std::string_view zUTF8) : WideString(StringAlgorithm::UTF
 
 UTF8String WideString::utf8() const
 {
-    return StringAlgorithm::UTF8Encode(_zText);
+    return StringAlgorithm::UTF8Encode(view());
 }
 
 WideString WideString::substr(std::size_t nStart, std::size_t nCount) const
@@ -19,16 +20,52 @@ WideString WideString::substr(std::size_t nStart, std::size_t nCount) const
 
 WideString& WideString::operator+=(const WideString& zText)
 {
-    _zText += zText._zText;
+    _append(zText.view());
     _bNull = _bNull && zText._bNull;
     return *this;
 }
 
 WideString& WideString::operator+=(char16_t nUnit)
 {
-    _zText += nUnit;
+    _append({&nUnit, 1});
     _bNull = false;
     return *this;
+}
+
+WideString::Text* WideString::_make(std::u16string_view zText, std::size_t nCapacity)
+{
+    if (zText.empty() && nCapacity == 0)
+        return nullptr;
+    nCapacity = std::max(nCapacity, zText.size());
+    auto* pText = static_cast<Text*>(::operator new(sizeof(Text) + (nCapacity + 1) * sizeof(char16_t)));
+    pText->nReferences.store(1, std::memory_order_relaxed);
+    pText->nLength = zText.size();
+    pText->nCapacity = nCapacity;
+    std::copy(zText.begin(), zText.end(), pText->units());
+    pText->units()[zText.size()] = u'\0';
+    return pText;
+}
+
+/// Appends in place while the buffer is this string's alone and has room; otherwise copies into a new one, which grows
+/// by half again when it was already this string's alone, so that a string built piece by piece is copied rarely.
+void WideString::_append(std::u16string_view zText)
+{
+    if (zText.empty())
+        return;
+    const std::size_t nLength = length() + zText.size();
+    const bool bOwned = _pText && _pText->nReferences.load(std::memory_order_acquire) == 1;
+    if (bOwned && nLength <= _pText->nCapacity) {
+        std::copy(zText.begin(), zText.end(), _pText->units() + _pText->nLength);
+        _pText->units()[nLength] = u'\0';
+        _pText->nLength = nLength;
+        return;
+    }
+    Text* pText = _make(view(), bOwned ? std::max(nLength, _pText->nCapacity + _pText->nCapacity / 2) : nLength);
+    std::copy(zText.begin(), zText.end(), pText->units() + pText->nLength);
+    pText->units()[nLength] = u'\0';
+    pText->nLength = nLength;
+    _release();
+    _pText = pText;
 }
 
 std::ostream& operator<<(std::ostream& stream, const WideString& zText)

@@ -4,10 +4,10 @@
 
 namespace zel::logical::package {
 
-void NameIndex::addPart(std::u16string_view zName)
+void NameIndex::addPart(const WideString& zName)
 {
-    if (zName.starts_with(path::kzRoot))
-        _level(path::parent(zName)).partNames.emplace_back(zName);
+    if (zName.startsWith(path::kzRoot))
+        _level(path::parent(zName)).partNames.push_back(zName);
 }
 
 void NameIndex::addFolder(std::u16string_view zPath)

@@ -18,7 +18,7 @@ public:
     };
 
     /// Enters the part and every folder above it.
-    void addPart(std::u16string_view zName);
+    void addPart(const WideString& zName);
 
     void addFolder(std::u16string_view zPath);
 

@@ -2,11 +2,13 @@
 
 #include <veltrix/core/Export.h>
 
+#include <atomic>
 #include <compare>
 #include <cstddef>
 #include <iosfwd>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace veltrix::platform::core::string {
 
@@ -14,6 +16,8 @@ using UTF8String = std::string;
 
 /// UTF-16 text. Lengths and positions count code units, and comparisons are exact.
 /// A string can be null, which only `isNull` tells from empty. Narrow text is always taken as UTF-8.
+/// Copies share one immutable buffer, counted on any thread, so a name that many objects hold is stored once; a string
+/// that is changed gets a buffer of its own first.
 class ZEL_CORE_API WideString {
 public:
     static constexpr std::size_t npos = std::u16string::npos;
@@ -21,40 +25,51 @@ public:
     /// The null string.
     WideString() = default;
     WideString(std::nullptr_t) {}
-    WideString(const char16_t* zText) : _zText(zText ? zText : u""), _bNull(!zText) {}
-    WideString(const char16_t* pUnits, std::size_t nLength) : _zText(pUnits, nLength), _bNull(false) {}
-    WideString(std::u16string_view zText) : _zText(zText), _bNull(false) {}
-    WideString(std::u16string zText) : _zText(std::move(zText)), _bNull(false) {}
+    WideString(const char16_t* zText) : _pText(zText ? _make(zText, 0) : nullptr), _bNull(!zText) {}
+    WideString(const char16_t* pUnits, std::size_t nLength) : WideString(std::u16string_view(pUnits, nLength)) {}
+    WideString(std::u16string_view zText) : _pText(_make(zText, 0)), _bNull(false) {}
+    WideString(const std::u16string& zText) : WideString(std::u16string_view(zText)) {}
 
     /// Bytes that are no UTF-8 become U+FFFD; `StringAlgorithm::UTF8Decode` refuses them instead.
     WideString(std::string_view zUTF8);
     WideString(const std::string& zUTF8) : WideString(std::string_view(zUTF8)) {}
     WideString(const char* zUTF8) : WideString(zUTF8 ? WideString(std::string_view(zUTF8)) : WideString()) {}
 
+    WideString(const WideString& zOther) noexcept : _pText(zOther._pText), _bNull(zOther._bNull) { _retain(); }
+    WideString(WideString&& zOther) noexcept : _pText(std::exchange(zOther._pText, nullptr)), _bNull(zOther._bNull) {}
+    WideString& operator=(const WideString& zOther) noexcept { return *this = WideString(zOther); }
+    WideString& operator=(WideString&& zOther) noexcept
+    {
+        std::swap(_pText, zOther._pText);
+        std::swap(_bNull, zOther._bNull);
+        return *this;
+    }
+    ~WideString() { _release(); }
+
     bool isNull() const { return _bNull; }
-    bool isEmpty() const { return _zText.empty(); }
-    std::size_t length() const { return _zText.size(); }
+    bool isEmpty() const { return length() == 0; }
+    std::size_t length() const { return _pText ? _pText->nLength : 0; }
 
     /// Zero-terminated and never null.
-    const char16_t* c_str() const { return _zText.c_str(); }
-    std::u16string_view view() const { return _zText; }
-    operator std::u16string_view() const { return _zText; }
+    const char16_t* c_str() const { return _pText ? _pText->units() : u""; }
+    std::u16string_view view() const { return {c_str(), length()}; }
+    operator std::u16string_view() const { return view(); }
 
     /// A lone surrogate keeps its value as three bytes, which every strict UTF-8 consumer refuses.
     UTF8String utf8() const;
 
-    char16_t operator[](std::size_t nIndex) const { return _zText[nIndex]; }
-    auto begin() const { return _zText.begin(); }
-    auto end() const { return _zText.end(); }
+    char16_t operator[](std::size_t nIndex) const { return c_str()[nIndex]; }
+    auto begin() const { return view().begin(); }
+    auto end() const { return view().end(); }
 
-    std::size_t find(char16_t nUnit, std::size_t nFrom = 0) const { return _zText.find(nUnit, nFrom); }
-    std::size_t find(std::u16string_view zText, std::size_t nFrom = 0) const { return _zText.find(zText, nFrom); }
-    std::size_t rfind(char16_t nUnit, std::size_t nFrom = npos) const { return _zText.rfind(nUnit, nFrom); }
-    std::size_t rfind(std::u16string_view zText, std::size_t nFrom = npos) const { return _zText.rfind(zText, nFrom); }
+    std::size_t find(char16_t nUnit, std::size_t nFrom = 0) const { return view().find(nUnit, nFrom); }
+    std::size_t find(std::u16string_view zText, std::size_t nFrom = 0) const { return view().find(zText, nFrom); }
+    std::size_t rfind(char16_t nUnit, std::size_t nFrom = npos) const { return view().rfind(nUnit, nFrom); }
+    std::size_t rfind(std::u16string_view zText, std::size_t nFrom = npos) const { return view().rfind(zText, nFrom); }
     bool contains(char16_t nUnit) const { return find(nUnit) != npos; }
     bool contains(std::u16string_view zText) const { return find(zText) != npos; }
-    bool startsWith(std::u16string_view zText) const { return _zText.starts_with(zText); }
-    bool endsWith(std::u16string_view zText) const { return _zText.ends_with(zText); }
+    bool startsWith(std::u16string_view zText) const { return view().starts_with(zText); }
+    bool endsWith(std::u16string_view zText) const { return view().ends_with(zText); }
 
     /// Empty when the start lies past the end.
     WideString substr(std::size_t nStart, std::size_t nCount = npos) const;
@@ -64,13 +79,39 @@ public:
     friend WideString operator+(WideString zLeft, const WideString& zRight) { return std::move(zLeft += zRight); }
     friend WideString operator+(WideString zLeft, char16_t nUnit) { return std::move(zLeft += nUnit); }
 
-    bool operator==(const WideString& zOther) const { return _zText == zOther._zText; }
+    bool operator==(const WideString& zOther) const { return _pText == zOther._pText || view() == zOther.view(); }
     bool operator==(std::u16string_view zOther) const { return view() == zOther; }
     bool operator==(const char16_t* zOther) const { return zOther ? view() == zOther : isEmpty(); }
     std::strong_ordering operator<=>(const WideString& zOther) const { return view() <=> zOther.view(); }
 
 private:
-    std::u16string _zText;
+    /// A counted buffer; the units and their terminating zero follow it.
+    struct Text {
+        std::atomic<std::size_t> nReferences;
+        std::size_t nLength;
+        std::size_t nCapacity;
+
+        char16_t* units() { return reinterpret_cast<char16_t*>(this + 1); }
+    };
+
+    /// Empty text needs no buffer.
+    static Text* _make(std::u16string_view zText, std::size_t nCapacity);
+
+    void _append(std::u16string_view zText);
+
+    void _retain() const
+    {
+        if (_pText)
+            _pText->nReferences.fetch_add(1, std::memory_order_relaxed);
+    }
+
+    void _release()
+    {
+        if (_pText && _pText->nReferences.fetch_sub(1, std::memory_order_acq_rel) == 1)
+            ::operator delete(_pText);
+    }
+
+    Text* _pText = nullptr;
     bool _bNull = true;
 };
 

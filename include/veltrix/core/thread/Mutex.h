@@ -3,11 +3,13 @@
 #include <veltrix/core/Export.h>
 #include <veltrix/core/thread/ThreadAnnotations.h>
 
-#include <pthread.h>
+#include <atomic>
+#include <cstdint>
 
 namespace veltrix::platform::core::thread {
 
-/// Mutual exclusion that the holding thread may lock again.
+/// Mutual exclusion that the holding thread may lock again. Small, as many objects hold one each; a thread that must
+/// wait sleeps.
 class ZEL_CORE_API ZEL_CAPABILITY("mutex") Mutex {
 public:
     /// Holds the mutex for its lifetime.
@@ -38,14 +40,18 @@ public:
     Mutex() = default;
     Mutex(const Mutex&) = delete;
     Mutex& operator=(const Mutex&) = delete;
-    ~Mutex();
 
     void lock() ZEL_ACQUIRE();
     bool try_lock() ZEL_TRY_ACQUIRE(true);
     void unlock() ZEL_RELEASE();
 
 private:
-    pthread_mutex_t _mutex = PTHREAD_RECURSIVE_MUTEX_INITIALIZER_NP;
+    enum teState : std::uint32_t { eFree, eHeld, eAwaited };
+
+    std::atomic<std::uint32_t> _nState = eFree;
+    /// How often the holder has locked it; only the holder touches it.
+    std::uint32_t _nDepth = 0;
+    std::atomic<const void*> _pHolder = nullptr;
 };
 
 } // namespace veltrix::platform::core::thread

@@ -59,13 +59,24 @@ private:
 };
 
 /// The token of a relationship type at that place after the dated namespace, counted from 0.
+/// The children of an owner mostly share one type, so each thread keeps the last token it found, which they then share.
 WideString tokenOf(const WideString& zRelType, int nPlace)
 {
+    thread_local struct {
+        WideString zRelType;
+        int nPlace = -1;
+        WideString zToken;
+    } last;
+    if (nPlace == last.nPlace && zRelType == last.zRelType)
+        return last.zToken;
+
     RelationshipType type(zRelType);
     type.parse(RelationshipType::eDatedNamespace);
-    for (; nPlace > 0; --nPlace)
+    for (int nSkipped = 0; nSkipped < nPlace; ++nSkipped)
         type.parse(RelationshipType::eNextToken);
-    return type.parse(RelationshipType::eNextToken);
+    WideString zToken = type.parse(RelationshipType::eNextToken);
+    last = {zRelType, nPlace, zToken};
+    return zToken;
 }
 
 /// The kind of child that a relationship type, or a token of one, names.

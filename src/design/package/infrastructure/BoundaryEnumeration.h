@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace zel::infrastructure {
@@ -40,18 +41,28 @@ NodeList sortedBy(NodeList nodes, Text text)
         WideString zText = std::invoke(text, *spNode->as<Element>());
         entries.emplace_back(std::move(zText), std::move(spNode));
     }
-    // The texts of a folder's assets mostly share a long beginning, which the sort need not compare again and again;
-    // and it moves pointers, which cost less than texts and counted pointers.
+    // The texts of a folder's assets mostly share a long beginning, which the sort need not compare again and again.
     std::size_t nShared = entries.empty() ? 0 : entries.front().first.view().size();
-    std::vector<std::pair<WideString, SharedPtr<Node::Handle>>*> order;
-    order.reserve(entries.size());
-    for (auto& entry : entries) {
+    std::size_t nTails = 0;
+    for (const auto& entry : entries) {
         const std::u16string_view zText = entry.first.view();
         nShared = std::ranges::mismatch(zText.substr(0, nShared), entries.front().first.view()).in1 - zText.begin();
-        order.push_back(&entry);
+        nTails += zText.size();
     }
-    std::ranges::sort(order, {}, [nShared](const auto* pEntry) { return pEntry->first.view().substr(nShared); });
-    std::ranges::transform(order, nodes.begin(), [](auto* pEntry) { return std::move(pEntry->second); });
+    // The texts lie wherever their elements were made, so the sort compares copies of the rest side by side; and it
+    // moves small keys, which cost less than texts and counted pointers.
+    std::u16string zTails;
+    zTails.reserve(nTails - nShared * entries.size());
+    std::vector<std::pair<std::u16string_view, std::size_t>> order;
+    order.reserve(entries.size());
+    for (const auto& entry : entries) {
+        const std::size_t nStart = zTails.size();
+        zTails += entry.first.view().substr(nShared);
+        order.emplace_back(std::u16string_view(zTails).substr(nStart), order.size());
+    }
+    std::ranges::sort(order, {}, [](const auto& key) { return key.first; });
+    std::ranges::transform(order, nodes.begin(),
+                           [&](const auto& key) { return std::move(entries[key.second].second); });
     return nodes;
 }
 
