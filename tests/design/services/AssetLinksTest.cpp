@@ -1,6 +1,10 @@
 #include "design/services/ServicesFixture.h"
 
 #include <zel/design/metadata/IDesignProperty.h>
+#include <zel/design/services/DesignAssetService.h>
+#include <zel/design/services/ServiceLookup.h>
+
+#include <functional>
 
 namespace zel::test {
 namespace {
@@ -213,6 +217,76 @@ TEST_F(Thumbnails, MissingOneIsReportedOnce)
     reports.clear();
     EXPECT_EQ(pComponent->thumbnail(), nullptr);
     EXPECT_TRUE(reports.isEmpty());
+}
+
+TEST_F(Thumbnails, SwapsAndDestroysThatRaceReadersLeaveOneThumbnailEach)
+{
+    const auto pComponent = addComponent();
+    const auto pResource = addResource(*pComponent, u"r");
+    reload();
+
+    onThreads(4, [&](int nThread) {
+        const auto pOwner = component();
+        for (int nRound = 0; nRound < 40; ++nRound) {
+            try {
+                if (nThread == 0) {
+                    const auto pNew = addThumbnail("round " + std::to_string(nRound));
+                    const auto pOld = own(pOwner->thumbnail());
+                    pOwner->thumbnail(pNew.get());
+                    pPackage->packageThumbnail(pNew.get());
+                    if (pOld)
+                        resources().destroyResource(pOld.get());
+                } else if (nThread == 1) {
+                    if (const auto pThumbnail = own(pOwner->thumbnail()))
+                        own(pThumbnail->createDataReader()).reset();
+                } else if (nThread == 2) {
+                    own(pPackage->packageThumbnail()).reset();
+                } else {
+                    resourceAt(u"/K/c.assets/r")->thumbnail(own(pPackage->packageThumbnail()).get());
+                }
+            } catch (const Exception&) {
+            }
+        }
+    });
+    reload();
+    EXPECT_EQ(readResource(*own(component()->thumbnail())), "round 39");
+    EXPECT_EQ(own(pPackage->packageThumbnail())->URI(), own(component()->thumbnail())->URI());
+}
+
+TEST_F(Relationships, AnAssetOfAnotherPackageIsRefusedEverywhere)
+{
+    const auto pComponent = addComponent();
+    const auto pResource = addResource(*pComponent, u"r");
+    const auto pOther = client::createDesign(*pBroker);
+    const auto pForeign = own(pOther->createComponent(u"c", u"K"));
+    const auto pForeignResource = addResource(*pForeign, u"r");
+    auto pForeignThumbnail = own(pOther->createThumbnail(u"image/png"));
+    writeResource(*pForeignThumbnail, "png");
+    const Names before = outlineOf(*root());
+    const Names otherBefore = outlineOf(*driverOf(*pOther).logicalRoot());
+
+    const std::function<void()> operations[] = {
+        [&] { pPackage->addRelationship(pForeignResource.get(), kzUses); },
+        [&] { pPackage->removeRelationship(pForeignResource.get(), kzUses); },
+        [&] { pComponent->addRelationship(pForeignResource.get(), kzUses); },
+        [&] { pResource->addRelationship(pForeign.get(), kzUses); },
+        [&] { pComponent->thumbnail(pForeignThumbnail.get()); },
+        [&] { pPackage->packageThumbnail(pForeignThumbnail.get()); },
+        [&] { assets().setThumbnail(pComponent.get(), pForeignThumbnail.get()); },
+        [&] { ServiceHelper::assetService(*pBroker).detachAsset(pComponent.get(), pForeignResource.get()); },
+        [&] { resources().moveResource(pComponent.get(), pForeignResource.get()); },
+    };
+    for (const auto& operation : operations) {
+        try {
+            operation();
+        } catch (const Exception&) {
+        }
+    }
+    EXPECT_EQ(outlineOf(*root()), before);
+    EXPECT_EQ(outlineOf(*driverOf(*pOther).logicalRoot()), otherBefore);
+    EXPECT_EQ(pComponent->thumbnail(), nullptr);
+    EXPECT_EQ(pPackage->packageThumbnail(), nullptr);
+    EXPECT_TRUE(urisOf(pPackage->enumerateRelatedResources()).empty());
 }
 
 } // namespace

@@ -132,6 +132,10 @@ TEST_F(Destroy, DetachingTakesOnlyAResourceOrSegmentOutOfTheFolderThatHoldsIt)
                                                   "The folder does not hold the asset /K/c.assets/f/r"));
     EXPECT_TRUE(throws<InvalidParameterException>([&] { detach(*pFolder, *pSegment); }));
     EXPECT_TRUE(throws<PreconditionException>([&] { detach(*pFolder, *pComponent); }));
+    const auto pGone = own(pComponent->createFolder(u"g"));
+    pComponent->destroyFolder(u"g");
+    EXPECT_TRUE(throws<InvalidParameterException>([&] { detach(*pGone, *pSegment); },
+                                                  "The folder does not hold the asset /K/c.assets/s"));
     EXPECT_EQ(outlineOf(*root()), before);
 
     detach(*pComponent, *pSegment);
@@ -225,6 +229,56 @@ TEST_F(Destroy, ThreadsCanCreateMoveAndDestroySideBySide)
         }
     });
     EXPECT_EQ(outlineOf(*root()), before);
+}
+
+/// The library's exceptions are a fair answer to an element that goes while it is used.
+void tolerate(const std::function<void()>& action)
+{
+    try {
+        action();
+    } catch (const Exception&) {
+    }
+}
+
+TEST_F(Destroy, AStoredComponentDestroyedWhileOthersLoadFindAndLinkItLeavesTheRestWhole)
+{
+    addResource(*addComponent(u"d"), u"r", "kept");
+    for (int nRound = 0; nRound < 4; ++nRound) {
+        const auto pDoomed = addComponent();
+        std::vector<ZELUUID> guids;
+        for (int i = 0; i < 10; ++i) {
+            const auto pSegment = own(pDoomed->createSegment("s" + std::to_string(i)));
+            guids.push_back(addResource(*pSegment, u"r", "gone")->guid());
+            addResource(*pDoomed, std::to_string(i), "gone");
+        }
+        reload();
+        const Names before = outlineOf(*root());
+        const auto pComponent = component();
+        const auto pBystander = component(u"d");
+
+        onThreads(5, [&](int nThread) {
+            for (std::size_t i = 0; i < guids.size(); ++i) {
+                tolerate([&] {
+                    if (nThread == 0 && i == 2)
+                        components().destroyComponent(pComponent.get());
+                    else if (nThread == 1)
+                        namesOf(pComponent->enumerateSegments());
+                    else if (nThread == 2)
+                        own(pPackage->findResourceByGUID(guids[i])).reset();
+                    else if (nThread == 3)
+                        own(pPackage->URIToAsset("/K/c.assets/s" + std::to_string(i) + ".assets/r")).reset();
+                    else if (const auto pTarget = own(pComponent->findResource(std::to_string(i))))
+                        pBystander->addRelationship(pTarget.get(), kzUses);
+                });
+            }
+        });
+        EXPECT_FALSE(own(pPackage->URIToAsset(u"/K/c")));
+        EXPECT_EQ(readResource(*resourceAt(u"/K/d.assets/r")), "kept");
+        reload();
+        EXPECT_EQ(namesOf(pPackage->enumerateComponents()), Names{"d"});
+        EXPECT_TRUE(urisOf(component(u"d")->enumerateRelatedResources()).empty());
+        EXPECT_LT(outlineOf(*root()).size(), before.size());
+    }
 }
 
 } // namespace
