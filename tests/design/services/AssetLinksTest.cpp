@@ -253,40 +253,87 @@ TEST_F(Thumbnails, SwapsAndDestroysThatRaceReadersLeaveOneThumbnailEach)
     EXPECT_EQ(own(pPackage->packageThumbnail())->URI(), own(component()->thumbnail())->URI());
 }
 
-TEST_F(Relationships, AnAssetOfAnotherPackageIsRefusedEverywhere)
+/// A resource that another library made: it answers everything with nothing.
+struct Stranger final : IDesignResource {
+    IDesignReference* createReference(const WideString&) override { return nullptr; }
+    IDesignReferenceEnumeration* enumerateReferences() override { return nullptr; }
+    IDesignResource* thumbnail() override { return nullptr; }
+    void thumbnail(IDesignResource*) override {}
+    ZELUUID guid() override { return ZELUUID::nil(); }
+    bool isProtected() override { return false; }
+    unsigned compression() override { return 0; }
+    void compression(unsigned) override {}
+    bool addRelationship(IDesignAsset*, const WideString&) override { return false; }
+    bool removeRelationship(IDesignAsset*, const WideString&) override { return false; }
+    IDesignResource* createRelatedResource(const WideString&, const WideString&, const WideString&) override
+    {
+        return nullptr;
+    }
+    IDesignResourceEnumeration* enumerateRelatedResources() override { return nullptr; }
+    IDesignResourceEnumeration* findRelatedResourceByType(const WideString&) override { return nullptr; }
+    IDesignSegmentEnumeration* enumerateRelatedSegments() override { return nullptr; }
+    IDesignSegmentEnumeration* findRelatedSegmentByType(const WideString&) override { return nullptr; }
+    IDesignProperty* createPrimitive(const WideString&, teValueType) override { return nullptr; }
+    IDesignProperty* createArray(const WideString&, teValueType) override { return nullptr; }
+    IDesignProperty* createMap(const WideString&, teValueType, teValueType) override { return nullptr; }
+    IDesignPropertyTable* createTable(const WideString&) override { return nullptr; }
+    IDesignProperty* findProperty(const WideString&) override { return nullptr; }
+    IDesignPropertyEnumeration* enumerateProperties() override { return nullptr; }
+    bool removeProperty(const WideString&) override { return false; }
+    bool renameProperty(const WideString&, const WideString&) override { return false; }
+    WideString URI() const override { return u"/thumbnails/stranger.png"; }
+    WideString name() const override { return u"stranger.png"; }
+    WideString type() const override { return u"image/png"; }
+    IDataReader* createDataReader(std::size_t) override { return nullptr; }
+    IDataReadStream* createDataReadStream(std::size_t) override { return nullptr; }
+    IDataWriter* createDataWriter() override { return nullptr; }
+    IDataStream* createDataStream() override { return nullptr; }
+    std::int64_t length() override { return 0; }
+};
+
+TEST_F(Relationships, AnAssetOfAnotherPackageOrLibraryIsRefusedEverywhere)
 {
     const auto pComponent = addComponent();
     const auto pResource = addResource(*pComponent, u"r");
+    const auto pThumbnail = addThumbnail("own");
+    pComponent->thumbnail(pThumbnail.get());
+    pPackage->packageThumbnail(pThumbnail.get());
     const auto pOther = client::createDesign(*pBroker);
-    const auto pForeign = own(pOther->createComponent(u"c", u"K"));
-    const auto pForeignResource = addResource(*pForeign, u"r");
+    const auto pForeign = addResource(*own(pOther->createComponent(u"c", u"K")), u"r");
     auto pForeignThumbnail = own(pOther->createThumbnail(u"image/png"));
     writeResource(*pForeignThumbnail, "png");
+    Stranger stranger;
     const Names before = outlineOf(*root());
     const Names otherBefore = outlineOf(*driverOf(*pOther).logicalRoot());
 
-    const std::function<void()> operations[] = {
-        [&] { pPackage->addRelationship(pForeignResource.get(), kzUses); },
-        [&] { pPackage->removeRelationship(pForeignResource.get(), kzUses); },
-        [&] { pComponent->addRelationship(pForeignResource.get(), kzUses); },
-        [&] { pResource->addRelationship(pForeign.get(), kzUses); },
-        [&] { pComponent->thumbnail(pForeignThumbnail.get()); },
-        [&] { pPackage->packageThumbnail(pForeignThumbnail.get()); },
-        [&] { assets().setThumbnail(pComponent.get(), pForeignThumbnail.get()); },
-        [&] { ServiceHelper::assetService(*pBroker).detachAsset(pComponent.get(), pForeignResource.get()); },
-        [&] { resources().moveResource(pComponent.get(), pForeignResource.get()); },
-    };
-    for (const auto& operation : operations) {
-        try {
-            operation();
-        } catch (const Exception&) {
+    for (const auto& [pAsset, pImage] : {std::pair<IDesignResource*, IDesignResource*>{pForeign.get(),
+                                                                                      pForeignThumbnail.get()},
+                                         {&stranger, &stranger}}) {
+        SCOPED_TRACE(pAsset->URI().utf8());
+        const std::function<void()> operations[] = {
+            [&] { pPackage->addRelationship(pAsset, kzUses); },
+            [&] { pPackage->removeRelationship(pAsset, kzUses); },
+            [&] { pComponent->addRelationship(pAsset, kzUses); },
+            [&] { pResource->removeRelationship(pAsset, kzUses); },
+            [&] { pComponent->thumbnail(pImage); },
+            [&] { pPackage->packageThumbnail(pImage); },
+            [&] { assets().setThumbnail(pComponent.get(), pImage); },
+            [&] { ServiceHelper::assetService(*pBroker).detachAsset(pComponent.get(), pAsset); },
+            [&] { resources().moveResource(pComponent.get(), pAsset); },
+        };
+        for (const auto& operation : operations) {
+            try {
+                operation();
+            } catch (const Exception&) {
+            }
         }
+        EXPECT_EQ(outlineOf(*root()), before);
+        EXPECT_EQ(outlineOf(*driverOf(*pOther).logicalRoot()), otherBefore);
+        EXPECT_EQ(own(pComponent->thumbnail())->URI(), pThumbnail->URI());
+        EXPECT_EQ(own(pPackage->packageThumbnail())->URI(), pThumbnail->URI());
+        EXPECT_TRUE(urisOf(pPackage->enumerateRelatedResources()).empty());
     }
-    EXPECT_EQ(outlineOf(*root()), before);
-    EXPECT_EQ(outlineOf(*driverOf(*pOther).logicalRoot()), otherBefore);
-    EXPECT_EQ(pComponent->thumbnail(), nullptr);
-    EXPECT_EQ(pPackage->packageThumbnail(), nullptr);
-    EXPECT_TRUE(urisOf(pPackage->enumerateRelatedResources()).empty());
+    EXPECT_TRUE(reports.has(Reports::eError, "pBoundaryResource != 0"));
 }
 
 } // namespace
