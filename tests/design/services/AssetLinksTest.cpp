@@ -306,9 +306,9 @@ TEST_F(Relationships, AnAssetOfAnotherPackageOrLibraryIsRefusedEverywhere)
     const Names before = outlineOf(*root());
     const Names otherBefore = outlineOf(*driverOf(*pOther).logicalRoot());
 
-    for (const auto& [pAsset, pImage] : {std::pair<IDesignResource*, IDesignResource*>{pForeign.get(),
-                                                                                      pForeignThumbnail.get()},
-                                         {&stranger, &stranger}}) {
+    for (const auto& [pAsset, pImage] :
+         {std::pair<IDesignResource*, IDesignResource*>{pForeign.get(), pForeignThumbnail.get()},
+          {&stranger, &stranger}}) {
         SCOPED_TRACE(pAsset->URI().utf8());
         const std::function<void()> operations[] = {
             [&] { pPackage->addRelationship(pAsset, kzUses); },

@@ -187,9 +187,8 @@ IDesignResource* DesignAssetService::thumbnail(IDesignAsset* pIAsset)
 void DesignAssetService::setThumbnail(IDesignAsset* pIAsset, IDesignResource* pIResource)
 {
     AbstractBoundary* pAsset = boundaryOf(pIAsset);
-    auto* pResource = boundaryOf<BoundaryResource>(pIResource);
-    if (pAsset && (pResource || !pIResource))
-        innerSetThumbnail(pAsset, pResource);
+    if (pAsset && isNullOrOwn<BoundaryResource>(pIResource, "pBoundaryResource != 0"))
+        innerSetThumbnail(pAsset, boundaryOf<BoundaryResource>(pIResource));
 }
 
 void DesignAssetService::copyThumbnail(IDesignAsset* pIAsset, IDesignResource* pIResource)
