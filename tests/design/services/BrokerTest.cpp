@@ -1,10 +1,12 @@
 #include "design/package/infrastructure/AbstractBoundary.h"
 #include "design/services/ServicesFixture.h"
 
+#include <veltrix/package/driver/IDriverFrontEnd.h>
 #include <zel/client/ZipDesignServices.h>
 #include <zel/design/IDesignSegment.h>
 #include <zel/design/infrastructure/Asset.h>
 #include <zel/design/metadata/IDataFrontEnd.h>
+#include <zel/design/services/DesignAssetService.h>
 #include <zel/design/services/DesignComponentService.h>
 #include <zel/design/services/IDesignMetadataService.h>
 #include <zel/design/services/IDesignReferenceService.h>
@@ -12,6 +14,7 @@
 #include <zel/design/services/LogicalPackageService.h>
 #include <zel/design/services/ServiceBase.h>
 #include <zel/design/services/ServiceHelper.h>
+#include <zel/design/services/ServiceLookup.h>
 #include <zel/logical/datasource/DataSourceSet.h>
 #include <zel/logical/datasource/IDataSource.h>
 #include <zel/logical/package/Folder.h>
@@ -230,7 +233,9 @@ TEST_F(Broker, EveryOperationRefusesAnObjectOfAnotherLibrary)
     const auto pComponent = addComponent();
     addResource(*pComponent, u"r");
     const Names before = outlineOf(*root());
+    const auto pResource = own(pComponent->findResource(u"r"));
     Stranger stranger;
+    StrangerComponent outsider;
     IDesignMetadataService& metadata = *pBroker->requestMetadataService();
     IDesignReferenceService& references = *pBroker->requestReferenceService();
     IDesignSecurityService& security = *pBroker->requestSecurityService();
@@ -262,6 +267,24 @@ TEST_F(Broker, EveryOperationRefusesAnObjectOfAnotherLibrary)
         [&] { data::IDataFrontEnd::mapped(&stranger, data::IDataFrontEnd::eUserXML); },
         [&] { data::IDataFrontEnd::commit(&stranger); },
         [&] { data::IDataFrontEnd::get(&stranger); },
+        [&] { components().destroyComponent(&outsider); },
+        [&] { components().moveComponent(pPackage.get(), &outsider); },
+        [&] { components().loadComponent(&outsider); },
+        [&] { own(segments().createSegment(&outsider, u"s")).reset(); },
+        [&] { own(segments().findSegment(&outsider, u"s")).reset(); },
+        [&] { own(segments().enumerateSegments(&outsider)).reset(); },
+        [&] { own(resources().createResource(&outsider, u"n", u"text/plain", 0)).reset(); },
+        [&] { own(resources().findResource(&outsider, u"r")).reset(); },
+        [&] { own(resources().createFolder(&outsider, u"f")).reset(); },
+        [&] { resources().destroyFolder(&outsider, u"f"); },
+        [&] { resources().moveResource(&outsider, pResource.get()); },
+        [&] { resources().moveFolder(&outsider, pComponent.get()); },
+        [&] { resources().moveFolder(pComponent.get(), &outsider); },
+        [&] { ServiceHelper::assetService(*pBroker).detachAsset(&outsider, pResource.get()); },
+        [&] { own(security.createComponentPolicy(&outsider)).reset(); },
+        [&] { security.protectAsset(&outsider, kzPassword, core::crypto::eAES128, core::crypto::eCBC); },
+        [&] { security.unprotectAsset(&outsider, kzPassword, IDesignSecurityService::eUnlock); },
+        [&] { veltrix::platform::package::driver::IDriverFrontEnd::GetAsset(&outsider); },
     };
     for (std::size_t nOperation = 0; nOperation < std::size(operations); ++nOperation) {
         SCOPED_TRACE(nOperation);

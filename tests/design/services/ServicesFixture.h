@@ -1,6 +1,7 @@
 #pragma once
 
 #include "support/DesignFixture.h"
+#include "support/Strangers.h"
 #include "support/Threads.h"
 
 #include <zel/design/services/IDesignAssetService.h>
@@ -40,44 +41,6 @@ inline Names outlineOf(Root& root)
     std::ranges::sort(lines);
     return lines;
 }
-
-/// A resource that another library made: it answers everything with nothing.
-struct Stranger final : IDesignResource {
-    IDesignReference* createReference(const WideString&) override { return nullptr; }
-    IDesignReferenceEnumeration* enumerateReferences() override { return nullptr; }
-    IDesignResource* thumbnail() override { return nullptr; }
-    void thumbnail(IDesignResource*) override {}
-    ZELUUID guid() override { return ZELUUID::nil(); }
-    bool isProtected() override { return false; }
-    unsigned compression() override { return 0; }
-    void compression(unsigned) override {}
-    bool addRelationship(IDesignAsset*, const WideString&) override { return false; }
-    bool removeRelationship(IDesignAsset*, const WideString&) override { return false; }
-    IDesignResource* createRelatedResource(const WideString&, const WideString&, const WideString&) override
-    {
-        return nullptr;
-    }
-    IDesignResourceEnumeration* enumerateRelatedResources() override { return nullptr; }
-    IDesignResourceEnumeration* findRelatedResourceByType(const WideString&) override { return nullptr; }
-    IDesignSegmentEnumeration* enumerateRelatedSegments() override { return nullptr; }
-    IDesignSegmentEnumeration* findRelatedSegmentByType(const WideString&) override { return nullptr; }
-    IDesignProperty* createPrimitive(const WideString&, teValueType) override { return nullptr; }
-    IDesignProperty* createArray(const WideString&, teValueType) override { return nullptr; }
-    IDesignProperty* createMap(const WideString&, teValueType, teValueType) override { return nullptr; }
-    IDesignPropertyTable* createTable(const WideString&) override { return nullptr; }
-    IDesignProperty* findProperty(const WideString&) override { return nullptr; }
-    IDesignPropertyEnumeration* enumerateProperties() override { return nullptr; }
-    bool removeProperty(const WideString&) override { return false; }
-    bool renameProperty(const WideString&, const WideString&) override { return false; }
-    WideString URI() const override { return u"/thumbnails/stranger.png"; }
-    WideString name() const override { return u"stranger.png"; }
-    WideString type() const override { return u"image/png"; }
-    IDataReader* createDataReader(std::size_t) override { return nullptr; }
-    IDataReadStream* createDataReadStream(std::size_t) override { return nullptr; }
-    IDataWriter* createDataWriter() override { return nullptr; }
-    IDataStream* createDataStream() override { return nullptr; }
-    std::int64_t length() override { return 0; }
-};
 
 /// A design fixture with the broker's services at hand.
 class ServicesFixture : public DesignFixture {
