@@ -298,5 +298,31 @@ TEST_F(Relationships, AnAssetOfAnotherPackageOrLibraryIsRefusedEverywhere)
     EXPECT_TRUE(reports.has(Reports::eError, "pBoundaryResource != 0"));
 }
 
+TEST_F(Thumbnails, AStoredThumbnailThatIsNoResourceIsReportedAndKeptAsStored)
+{
+    const auto pComponent = addComponent();
+    addResource(*own(pComponent->createSegment(u"s")), u"r");
+    addResource(*addComponent(u"d"), u"r", "other");
+    addResource(*pComponent, u"plain", "plain");
+    for (const char16_t* zTarget : {u"/K/d", u"/K/c.assets/s", u"/K/c"}) {
+        SCOPED_TRACE(WideString(zTarget).utf8());
+        root()->part(u"/K/c.assets/plain")->thumbnail(root()->part(zTarget));
+        root()->thumbnail(root()->part(zTarget));
+        save();
+        reports.clear();
+        load();
+        const Names stored = outlineOf(*root());
+        const std::string zNamed = "would be [" + WideString(zTarget).utf8() + "], which is no resource";
+
+        EXPECT_EQ(own(pPackage->packageThumbnail()), nullptr);
+        EXPECT_TRUE(reports.has(Reports::eError, "The package thumbnail " + zNamed));
+        EXPECT_EQ(own(assetAt(*pPackage, u"/K/c.assets/plain")->thumbnail()), nullptr);
+        EXPECT_TRUE(reports.has(Reports::eError, "The thumbnail of [/K/c.assets/plain] " + zNamed));
+        EXPECT_EQ(readResource(*assetAt(*pPackage, u"/K/d.assets/r")), "other");
+        reload();
+        EXPECT_EQ(outlineOf(*root()), stored);
+    }
+}
+
 } // namespace
 } // namespace zel::test

@@ -281,5 +281,42 @@ TEST_F(Destroy, AStoredComponentDestroyedWhileOthersLoadFindAndLinkItLeavesTheRe
     }
 }
 
+TEST_F(Destroy, LinksAndThumbnailsThatRaceTheDestroyOfTheirTargetLeaveNoneDangling)
+{
+    const auto pKeeper = addComponent(u"keeper");
+    for (int nRound = 0; nRound < 20; ++nRound) {
+        const auto pDoomed = addComponent();
+        const auto pResource = addResource(*pDoomed, u"r", "bytes");
+        const auto pThumbnail = addThumbnail("png");
+        onThreads(5, [&](int nThread) {
+            tolerate([&] {
+                if (nThread == 0)
+                    components().destroyComponent(pDoomed.get());
+                else if (nThread == 1)
+                    resources().destroyResource(pThumbnail.get());
+                else if (nThread == 2)
+                    pPackage->packageThumbnail(pThumbnail.get());
+                else if (nThread == 3)
+                    pDoomed->thumbnail(pThumbnail.get());
+                else
+                    pKeeper->addRelationship(pResource.get(), kzUses),
+                        pPackage->addRelationship(pResource.get(), kzUses);
+            });
+        });
+        reports.clear();
+        reload();
+        const SharedPtr<Root> spRoot = root();
+        for (const std::string& zLine : outlineOf(*spRoot)) {
+            const std::size_t nArrow = zLine.find(" -> ");
+            if (nArrow != std::string::npos) {
+                const std::size_t nTarget = nArrow + 4;
+                EXPECT_TRUE(spRoot->part(zLine.substr(nTarget, zLine.find(' ', nTarget) - nTarget))) << zLine;
+            }
+        }
+        EXPECT_FALSE(reports.has(Reports::eError, "")) << nRound;
+        EXPECT_FALSE(own(pPackage->URIToAsset(u"/K/c")));
+    }
+}
+
 } // namespace
 } // namespace zel::test
