@@ -93,8 +93,12 @@ void indexThumbnail(PackageDriver& driver)
                       u"], which keeps what an asset has, so it is left out.");
         return;
     }
-    if (const SharedPtr<Node::Handle> spNode = spPart ? driver.thumbnailNode(spPart) : nullptr)
+    const SharedPtr<Node::Handle> spNode = spPart ? driver.thumbnailNode(spPart) : nullptr;
+    if (spNode)
         driver.networkRoot()->connect(spNode, descriptor::kAssetToThumbnail);
+    else if (spPart)
+        report::error(u"The package thumbnail would be [" + spPart->name() +
+                      u"], which is no resource, so it is left out.");
 }
 
 void write(DesignPackage& package, const FileLocator& file, PackageDriver::teServiceEvent eEvent)

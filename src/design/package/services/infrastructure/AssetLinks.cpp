@@ -28,14 +28,18 @@ struct AllThumbnails : DriverAttachment {
     LoadOnce load;
 };
 
-void connectThumbnail(PackageDriver& driver, Node::Handle& asset, const SharedPtr<Part>& spThumbnail)
+/// False when the part has no resource to serve as a thumbnail, as that of a component or segment.
+bool connectThumbnail(PackageDriver& driver, Node::Handle& asset, const SharedPtr<Part>& spThumbnail)
 {
     // Another thread may release the node of an unused thumbnail before the connection is made.
     while (asset.isAlive() && !spThumbnail->isRemoved()) {
         const SharedPtr<Node::Handle> spNode = driver.thumbnails().node(spThumbnail);
-        if (!spNode || asset.connect(spNode, kAssetToThumbnail) || spNode->isAlive())
-            return;
+        if (!spNode)
+            return false;
+        if (asset.connect(spNode, kAssetToThumbnail) || spNode->isAlive())
+            return true;
     }
+    return true;
 }
 
 bool haveSameBytes(Part& left, Part& right)
@@ -108,8 +112,9 @@ void loadThumbnail(PackageDriver& driver, Node::Handle& asset)
             else if (isCompanionPart(*spThumbnail))
                 report::error(u"The thumbnail of [" + spAsset->URI() + u"] would be [" + spThumbnail->name() +
                               u"], which keeps what an asset has, so it is left out.");
-            else
-                connectThumbnail(driver, asset, spThumbnail);
+            else if (!connectThumbnail(driver, asset, spThumbnail))
+                report::error(u"The thumbnail of [" + spAsset->URI() + u"] would be [" + spThumbnail->name() +
+                              u"], which is no resource, so it is left out.");
         }
     });
 }
