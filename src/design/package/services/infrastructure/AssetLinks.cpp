@@ -28,18 +28,14 @@ struct AllThumbnails : DriverAttachment {
     LoadOnce load;
 };
 
-/// False when the part has no resource to serve as a thumbnail, as that of a component or segment.
-bool connectThumbnail(PackageDriver& driver, Node::Handle& asset, const SharedPtr<Part>& spThumbnail)
+void connectThumbnail(PackageDriver& driver, Node::Handle& asset, const SharedPtr<Part>& spThumbnail)
 {
     // Another thread may release the node of an unused thumbnail before the connection is made.
     while (asset.isAlive() && !spThumbnail->isRemoved()) {
         const SharedPtr<Node::Handle> spNode = driver.thumbnails().node(spThumbnail);
-        if (!spNode)
-            return false;
-        if (asset.connect(spNode, kAssetToThumbnail) || spNode->isAlive())
-            return true;
+        if (!spNode || asset.connect(spNode, kAssetToThumbnail) || spNode->isAlive())
+            return;
     }
-    return true;
 }
 
 bool haveSameBytes(Part& left, Part& right)
@@ -96,6 +92,25 @@ SharedPtr<Node::Handle> linkTarget(PackageDriver& driver, const WideString& zPar
     return driver.resolver().assetNode(zPartName);
 }
 
+SharedPtr<Node::Handle> storedThumbnail(PackageDriver& driver, const WideString& zUserURI,
+                                        const SharedPtr<Part>& spThumbnail)
+{
+    const WideString zLeftOut = u"The thumbnail of [" + zUserURI + u"] would be [" + spThumbnail->name() + u"], which ";
+    if (isCompanionPart(*spThumbnail)) {
+        report::error(zLeftOut + u"keeps what an asset has, so it is left out.");
+        return nullptr;
+    }
+    try {
+        SharedPtr<Node::Handle> spNode = driver.thumbnails().node(spThumbnail);
+        if (!spNode)
+            report::error(zLeftOut + u"is no resource, so it is left out.");
+        return spNode;
+    } catch (const Exception& failure) {
+        report::error(zLeftOut + u"cannot be resolved, so it is left out: " + WideString(failure.what()));
+        return nullptr;
+    }
+}
+
 void loadThumbnail(PackageDriver& driver, Node::Handle& asset)
 {
     const SharedPtr<Asset> spAsset = asset.as<Asset>();
@@ -109,12 +124,8 @@ void loadThumbnail(PackageDriver& driver, Node::Handle& asset)
             const SharedPtr<Part> spThumbnail = driver.logicalRoot()->part(spRelationship->target());
             if (!spThumbnail)
                 report::warning(u"Target URI (" + spRelationship->target() + u") to non-existent resource found.");
-            else if (isCompanionPart(*spThumbnail))
-                report::error(u"The thumbnail of [" + spAsset->URI() + u"] would be [" + spThumbnail->name() +
-                              u"], which keeps what an asset has, so it is left out.");
-            else if (!connectThumbnail(driver, asset, spThumbnail))
-                report::error(u"The thumbnail of [" + spAsset->URI() + u"] would be [" + spThumbnail->name() +
-                              u"], which is no resource, so it is left out.");
+            else if (storedThumbnail(driver, spAsset->URI(), spThumbnail))
+                connectThumbnail(driver, asset, spThumbnail);
         }
     });
 }
