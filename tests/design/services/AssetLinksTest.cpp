@@ -322,6 +322,15 @@ TEST_F(Thumbnails, AStoredThumbnailThatIsNoResourceIsReportedAndKeptAsStored)
         reload();
         EXPECT_EQ(outlineOf(*root()), stored);
     }
+
+    // Nor does a move to another package take it along as an image.
+    root()->part(u"/K/c.assets/plain")->thumbnail(root()->part(u"/K/d"));
+    reload();
+    const auto pOther = client::createDesign(*pBroker);
+    components().moveComponent(pOther.get(), component().get());
+    EXPECT_EQ(assetAt(*pOther, u"/K/c.assets/plain")->thumbnail(), nullptr);
+    for (const std::string& zName : partNames(*driverOf(*pOther).logicalRoot()))
+        EXPECT_FALSE(zName.starts_with("/thumbnails/")) << zName;
 }
 
 } // namespace
