@@ -228,15 +228,18 @@ TEST_F(Thumbnails, SwapsAndDestroysThatRaceReadersLeaveOneThumbnailEach)
     onThreads(4, [&](int nThread) {
         const auto pOwner = component();
         for (int nRound = 0; nRound < 40; ++nRound) {
+            if (nThread == 0) {
+                const auto pNew = addThumbnail("round " + std::to_string(nRound));
+                const auto pOld = own(pOwner->thumbnail());
+                pOwner->thumbnail(pNew.get());
+                pPackage->packageThumbnail(pNew.get());
+                if (pOld)
+                    resources().destroyResource(pOld.get());
+                continue;
+            }
+            // A reader may come upon a thumbnail that is going.
             try {
-                if (nThread == 0) {
-                    const auto pNew = addThumbnail("round " + std::to_string(nRound));
-                    const auto pOld = own(pOwner->thumbnail());
-                    pOwner->thumbnail(pNew.get());
-                    pPackage->packageThumbnail(pNew.get());
-                    if (pOld)
-                        resources().destroyResource(pOld.get());
-                } else if (nThread == 1) {
+                if (nThread == 1) {
                     if (const auto pThumbnail = own(pOwner->thumbnail()))
                         own(pThumbnail->createDataReader()).reset();
                 } else if (nThread == 2) {
