@@ -318,5 +318,40 @@ TEST_F(Destroy, LinksAndThumbnailsThatRaceTheDestroyOfTheirTargetLeaveNoneDangli
     }
 }
 
+TEST_F(Destroy, ASegmentDestroyedWhileItsComponentLoadsLeavesTheOthersWhole)
+{
+    const auto pStored = addComponent();
+    std::vector<ZELUUID> guids;
+    for (int i = 0; i < 20; ++i) {
+        const auto pSegment = own(pStored->createSegment("s" + std::to_string(i)));
+        guids.push_back(pSegment->guid());
+        addResource(*pSegment, u"r", "kept");
+    }
+    for (int nDoomed = 0; nDoomed < 20; nDoomed += 4) {
+        reload();
+        const std::string zDoomed = "s" + std::to_string(nDoomed);
+        onThreads(4, [&](int nThread) {
+            tolerate([&] {
+                if (nThread == 0)
+                    segments().destroySegment(segmentAt("/K/c.assets/" + zDoomed).get());
+                else if (nThread == 1)
+                    namesOf(component()->enumerateSegments());
+                else if (nThread == 2)
+                    own(pPackage->findSegmentByGUID(guids[nDoomed])).reset();
+                else
+                    own(component()->findSegment(zDoomed)).reset();
+            });
+        });
+        EXPECT_FALSE(own(pPackage->URIToAsset("/K/c.assets/" + zDoomed)));
+        EXPECT_FALSE(own(component()->findSegment(zDoomed)));
+        const auto nLeft = static_cast<std::size_t>(19 - nDoomed / 4);
+        EXPECT_EQ(namesOf(component()->enumerateSegments()).size(), nLeft);
+        reload();
+        EXPECT_EQ(namesOf(component()->enumerateSegments()).size(), nLeft);
+        for (const auto& pSegment : eachOwned(component()->enumerateSegments()))
+            EXPECT_EQ(readResource(*own(pSegment->findResource(u"r"))), "kept");
+    }
+}
+
 } // namespace
 } // namespace zel::test
