@@ -84,8 +84,11 @@ void NodeIndex::_buildGuidIndex(Root& root)
     for (const SharedPtr<logical::package::Part>& spOwner : each(root.partsByRelationshipType(uri::kzGuid))) {
         const SharedPtr<logical::package::Part> spGuidPart = findGuidPart(*spOwner);
         if (!spGuidPart) {
-            report::error(u"The GUID part [" + spOwner->firstRelationship(uri::kzGuid)->target() + u"] of [" +
-                          spOwner->name() + u"] is missing, so its owner is not found by GUID.");
+            // An owner that is being destroyed takes the relationship along with its GUID part.
+            if (const auto spLink = spOwner->firstRelationship(uri::kzGuid)) {
+                report::error(u"The GUID part [" + spLink->target() + u"] of [" + spOwner->name() +
+                              u"] is missing, so its owner is not found by GUID.");
+            }
             continue;
         }
         try {
