@@ -89,13 +89,22 @@ void indexComponent(PackageDriver& driver, const Relationship& relationship)
 void indexThumbnail(PackageDriver& driver)
 {
     const SharedPtr<Part> spPart = driver.logicalRoot()->thumbnail();
-    if (spPart && isCompanionPart(*spPart)) {
-        report::error(u"The package thumbnail would be [" + spPart->name() +
-                      u"], which keeps what an asset has, so it is left out.");
+    if (!spPart)
+        return;
+    // Whatever is left out stays as it is stored.
+    const WideString zLeftOut = u"The package thumbnail would be [" + spPart->name() + u"], which ";
+    if (isCompanionPart(*spPart)) {
+        report::error(zLeftOut + u"keeps what an asset has, so it is left out.");
         return;
     }
-    if (const SharedPtr<Node::Handle> spNode = spPart ? driver.thumbnailNode(spPart) : nullptr)
-        driver.networkRoot()->connect(spNode, descriptor::kAssetToThumbnail);
+    try {
+        if (const SharedPtr<Node::Handle> spNode = driver.thumbnailNode(spPart))
+            driver.networkRoot()->connect(spNode, descriptor::kAssetToThumbnail);
+        else
+            report::error(zLeftOut + u"is no resource, so it is left out.");
+    } catch (const Exception& failure) {
+        report::error(zLeftOut + u"cannot be resolved, so it is left out: " + WideString(failure.what()));
+    }
 }
 
 void write(DesignPackage& package, const FileLocator& file, PackageDriver::teServiceEvent eEvent)

@@ -1,3 +1,4 @@
+#include "design/package/infrastructure/Arguments.h"
 #include "package/Names.h"
 #include "package/driver/Driver1.h"
 #include "package/driver/DriverRegistry.h"
@@ -10,7 +11,8 @@ namespace veltrix::platform::package::driver {
 
 SharedPtr<data::type::asset::v1::IAsset> IDriverFrontEnd::GetAsset(zel::IDesignAsset* pIAsset)
 {
-    if (dynamic_cast<zel::IDesignFolder*>(pIAsset) == nullptr)
+    // A resource has no typed object, and an asset of another library no data of this one.
+    if (dynamic_cast<zel::IDesignFolder*>(pIAsset) == nullptr || zel::infrastructure::boundaryOf(pIAsset) == nullptr)
         return {};
     const auto spStore = DriverRegistry::instance().mapStore(*pIAsset, names::kzCorePart, &GetLocator());
     const auto spContent = data::IContainerFrontEnd::toplevel(spStore, names::kzContent);

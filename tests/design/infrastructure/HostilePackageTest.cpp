@@ -825,5 +825,34 @@ TEST_F(HostilePackageTest, RandomRelationshipsNeverCrashOrHang)
     }
 }
 
+TEST_F(HostilePackageTest, AThumbnailThatCannotResolveIsReportedAndLeftOutAndStaysAsStored)
+{
+    for (const char* zName : {"/a", "/a.assets/b"})
+        addPart(*root(), zName);
+    link(u"/a", kzSegmentParent, u"/a.assets/b");
+    link(u"/a.assets/b", kzSegmentParent, u"/a");
+    root()->part(u"/K/c.assets/r")->thumbnail(root()->part(u"/a.assets/b"));
+    root()->thumbnail(root()->part(u"/a.assets/b"));
+    store();
+    const std::string zLeftOut = "would be [/a.assets/b], which cannot be resolved, so it is left out";
+
+    for (int i = 0; i < 2; ++i) {
+        load();
+        EXPECT_EQ(own(pPackage->packageThumbnail()), nullptr);
+        EXPECT_TRUE(reports.has(Reports::eError, "The package thumbnail " + zLeftOut));
+        EXPECT_EQ(own(assetAt(*pPackage, u"/K/c.assets/r")->thumbnail()), nullptr);
+        EXPECT_TRUE(reports.has(Reports::eError, "The thumbnail of [/K/c.assets/r] " + zLeftOut));
+        reports.clear();
+        save();
+        EXPECT_EQ(root()->part(u"/K/c.assets/r")->relationshipsTo(u"/a.assets/b").size(), 1u);
+        EXPECT_EQ(root()->thumbnail()->name(), u"/a.assets/b");
+    }
+
+    const auto pOther = client::createDesign(*pBroker);
+    pBroker->requestComponentService()->moveComponent(pOther.get(), component().get());
+    EXPECT_EQ(namesOf(assetAt<IDesignComponent>(*pOther, u"/K/c")->enumerateResources()), Names{"r"});
+    EXPECT_EQ(namesOf(pPackage->enumerateComponents()), Names{"d"});
+}
+
 } // namespace
 } // namespace zel::test

@@ -336,6 +336,31 @@ TEST_F(Signing, ThreadsEnumerateAndValidateAtOnce)
     }
 }
 
+TEST_F(Signing, SignaturesRemovedWhileOthersEnumerateAndValidateLeaveNone)
+{
+    signPackage();
+    signComponent();
+    reload();
+    std::vector<std::jthread> threads;
+    for (int nThread = 0; nThread < 4; ++nThread) {
+        threads.emplace_back([&, nThread] {
+            for (int nRound = 0; nRound < 20; ++nRound) {
+                for (const auto& pSignature : signatures()) {
+                    if (nThread == 0)
+                        pSignature->remove();
+                    else
+                        pSignature->validate();
+                }
+            }
+        });
+    }
+    threads.clear();
+    EXPECT_TRUE(signatures().empty());
+    reload();
+    EXPECT_TRUE(signatures().empty());
+    EXPECT_EQ(partsEndingIn(".psdsxs"), Names{});
+}
+
 TEST_F(Signing, FailedSigningFailsTheSaveAndKeepsTheFile)
 {
     save();

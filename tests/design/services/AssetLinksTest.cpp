@@ -1,6 +1,10 @@
 #include "design/services/ServicesFixture.h"
 
 #include <zel/design/metadata/IDesignProperty.h>
+#include <zel/design/services/DesignAssetService.h>
+#include <zel/design/services/ServiceLookup.h>
+
+#include <functional>
 
 namespace zel::test {
 namespace {
@@ -213,6 +217,123 @@ TEST_F(Thumbnails, MissingOneIsReportedOnce)
     reports.clear();
     EXPECT_EQ(pComponent->thumbnail(), nullptr);
     EXPECT_TRUE(reports.isEmpty());
+}
+
+TEST_F(Thumbnails, SwapsAndDestroysThatRaceReadersLeaveOneThumbnailEach)
+{
+    const auto pComponent = addComponent();
+    const auto pResource = addResource(*pComponent, u"r");
+    reload();
+
+    onThreads(4, [&](int nThread) {
+        const auto pOwner = component();
+        for (int nRound = 0; nRound < 40; ++nRound) {
+            if (nThread == 0) {
+                const auto pNew = addThumbnail("round " + std::to_string(nRound));
+                const auto pOld = own(pOwner->thumbnail());
+                pOwner->thumbnail(pNew.get());
+                pPackage->packageThumbnail(pNew.get());
+                if (pOld)
+                    resources().destroyResource(pOld.get());
+                continue;
+            }
+            // A reader may come upon a thumbnail that is going.
+            try {
+                if (nThread == 1) {
+                    if (const auto pThumbnail = own(pOwner->thumbnail()))
+                        own(pThumbnail->createDataReader()).reset();
+                } else if (nThread == 2) {
+                    own(pPackage->packageThumbnail()).reset();
+                } else {
+                    resourceAt(u"/K/c.assets/r")->thumbnail(own(pPackage->packageThumbnail()).get());
+                }
+            } catch (const Exception&) {
+            }
+        }
+    });
+    reload();
+    EXPECT_EQ(readResource(*own(component()->thumbnail())), "round 39");
+    EXPECT_EQ(own(pPackage->packageThumbnail())->URI(), own(component()->thumbnail())->URI());
+}
+
+TEST_F(Relationships, AnAssetOfAnotherPackageOrLibraryIsRefusedEverywhere)
+{
+    const auto pComponent = addComponent();
+    const auto pResource = addResource(*pComponent, u"r");
+    const auto pThumbnail = addThumbnail("own");
+    pComponent->thumbnail(pThumbnail.get());
+    pPackage->packageThumbnail(pThumbnail.get());
+    const auto pOther = client::createDesign(*pBroker);
+    const auto pForeign = addResource(*own(pOther->createComponent(u"c", u"K")), u"r");
+    auto pForeignThumbnail = own(pOther->createThumbnail(u"image/png"));
+    writeResource(*pForeignThumbnail, "png");
+    Stranger stranger;
+    const Names before = outlineOf(*root());
+    const Names otherBefore = outlineOf(*driverOf(*pOther).logicalRoot());
+
+    for (const auto& [pAsset, pImage] :
+         {std::pair<IDesignResource*, IDesignResource*>{pForeign.get(), pForeignThumbnail.get()},
+          {&stranger, &stranger}}) {
+        SCOPED_TRACE(pAsset->URI().utf8());
+        const std::function<void()> operations[] = {
+            [&] { pPackage->addRelationship(pAsset, kzUses); },
+            [&] { pPackage->removeRelationship(pAsset, kzUses); },
+            [&] { pComponent->addRelationship(pAsset, kzUses); },
+            [&] { pResource->removeRelationship(pAsset, kzUses); },
+            [&] { pComponent->thumbnail(pImage); },
+            [&] { pPackage->packageThumbnail(pImage); },
+            [&] { assets().setThumbnail(pComponent.get(), pImage); },
+            [&] { ServiceHelper::assetService(*pBroker).detachAsset(pComponent.get(), pAsset); },
+            [&] { resources().moveResource(pComponent.get(), pAsset); },
+        };
+        for (const auto& operation : operations) {
+            try {
+                operation();
+            } catch (const Exception&) {
+            }
+        }
+        EXPECT_EQ(outlineOf(*root()), before);
+        EXPECT_EQ(outlineOf(*driverOf(*pOther).logicalRoot()), otherBefore);
+        EXPECT_EQ(own(pComponent->thumbnail())->URI(), pThumbnail->URI());
+        EXPECT_EQ(own(pPackage->packageThumbnail())->URI(), pThumbnail->URI());
+        EXPECT_TRUE(urisOf(pPackage->enumerateRelatedResources()).empty());
+    }
+    EXPECT_TRUE(reports.has(Reports::eError, "pBoundaryResource != 0"));
+}
+
+TEST_F(Thumbnails, AStoredThumbnailThatIsNoResourceIsReportedAndKeptAsStored)
+{
+    const auto pComponent = addComponent();
+    addResource(*own(pComponent->createSegment(u"s")), u"r");
+    addResource(*addComponent(u"d"), u"r", "other");
+    addResource(*pComponent, u"plain", "plain");
+    for (const char16_t* zTarget : {u"/K/d", u"/K/c.assets/s", u"/K/c"}) {
+        SCOPED_TRACE(WideString(zTarget).utf8());
+        root()->part(u"/K/c.assets/plain")->thumbnail(root()->part(zTarget));
+        root()->thumbnail(root()->part(zTarget));
+        save();
+        reports.clear();
+        load();
+        const Names stored = outlineOf(*root());
+        const std::string zNamed = "would be [" + WideString(zTarget).utf8() + "], which is no resource";
+
+        EXPECT_EQ(own(pPackage->packageThumbnail()), nullptr);
+        EXPECT_TRUE(reports.has(Reports::eError, "The package thumbnail " + zNamed));
+        EXPECT_EQ(own(assetAt(*pPackage, u"/K/c.assets/plain")->thumbnail()), nullptr);
+        EXPECT_TRUE(reports.has(Reports::eError, "The thumbnail of [/K/c.assets/plain] " + zNamed));
+        EXPECT_EQ(readResource(*assetAt(*pPackage, u"/K/d.assets/r")), "other");
+        reload();
+        EXPECT_EQ(outlineOf(*root()), stored);
+    }
+
+    // Nor does a move to another package take it along as an image.
+    root()->part(u"/K/c.assets/plain")->thumbnail(root()->part(u"/K/d"));
+    reload();
+    const auto pOther = client::createDesign(*pBroker);
+    components().moveComponent(pOther.get(), component().get());
+    EXPECT_EQ(assetAt(*pOther, u"/K/c.assets/plain")->thumbnail(), nullptr);
+    for (const std::string& zName : partNames(*driverOf(*pOther).logicalRoot()))
+        EXPECT_FALSE(zName.starts_with("/thumbnails/")) << zName;
 }
 
 } // namespace

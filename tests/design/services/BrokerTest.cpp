@@ -1,13 +1,20 @@
 #include "design/package/infrastructure/AbstractBoundary.h"
 #include "design/services/ServicesFixture.h"
 
+#include <veltrix/package/driver/IDriverFrontEnd.h>
 #include <zel/client/ZipDesignServices.h>
 #include <zel/design/IDesignSegment.h>
 #include <zel/design/infrastructure/Asset.h>
+#include <zel/design/metadata/IDataFrontEnd.h>
+#include <zel/design/services/DesignAssetService.h>
 #include <zel/design/services/DesignComponentService.h>
+#include <zel/design/services/IDesignMetadataService.h>
+#include <zel/design/services/IDesignReferenceService.h>
+#include <zel/design/services/IDesignSecurityService.h>
 #include <zel/design/services/LogicalPackageService.h>
 #include <zel/design/services/ServiceBase.h>
 #include <zel/design/services/ServiceHelper.h>
+#include <zel/design/services/ServiceLookup.h>
 #include <zel/logical/datasource/DataSourceSet.h>
 #include <zel/logical/datasource/IDataSource.h>
 #include <zel/logical/package/Folder.h>
@@ -218,6 +225,76 @@ TEST_F(Broker, ServicesReportBadArgumentsAndDoNothing)
     expectReport("pBoundaryComponent != 0", "void");
     EXPECT_TRUE(throws<PreconditionException>([&] { segments().enumerateSegments(nullptr); }, "pAbstractBoundary"));
 
+    EXPECT_EQ(outlineOf(*root()), before);
+}
+
+TEST_F(Broker, EveryOperationRefusesAnObjectOfAnotherLibrary)
+{
+    const auto pComponent = addComponent();
+    addResource(*pComponent, u"r");
+    const Names before = outlineOf(*root());
+    const auto pResource = own(pComponent->findResource(u"r"));
+    Stranger stranger;
+    StrangerComponent outsider;
+    IDesignMetadataService& metadata = *pBroker->requestMetadataService();
+    IDesignReferenceService& references = *pBroker->requestReferenceService();
+    IDesignSecurityService& security = *pBroker->requestSecurityService();
+    const char kzPassword[] = "secret";
+
+    const std::function<void()> operations[] = {
+        [&] { own(metadata.standardMetadata(&stranger)).reset(); },
+        [&] { own(metadata.createMetadataDocument(&stranger, u"m.xml", u"urn:test:m", u"text/xml", 0)).reset(); },
+        [&] { own(metadata.findMetadataDocument(&stranger, u"m.xml", u"urn:test:m", u"text/xml")).reset(); },
+        [&] { own(metadata.createGbXMLDocument(&stranger, u"g.xml", 0)).reset(); },
+        [&] { own(metadata.createPartAtomDocument(&stranger, u"p.xml", 0)).reset(); },
+        [&] { own(metadata.createPrimitive(&stranger, u"mass", IDesignProperty::eDouble, nullptr)).reset(); },
+        [&] { own(metadata.findProperty(&stranger, u"mass")).reset(); },
+        [&] { own(metadata.enumerateProperties(&stranger)).reset(); },
+        [&] { own(references.createReference(&stranger, u"standard")).reset(); },
+        [&] { own(references.findReference(&stranger, u"standard")).reset(); },
+        [&] { references.removeReference(&stranger, u"standard"); },
+        [&] { own(references.enumerateReferences(&stranger)).reset(); },
+        [&] { security.protectAsset(&stranger, kzPassword, core::crypto::eAES128, core::crypto::eCBC); },
+        [&] { security.isProtectedAsset(&stranger); },
+        [&] { own(assets().thumbnail(&stranger)).reset(); },
+        [&] { assets().setThumbnail(&stranger, nullptr); },
+        [&] { assets().copyThumbnail(pComponent.get(), &stranger); },
+        [&] { assets().addRelationship(&stranger, pComponent.get(), kzUses); },
+        [&] { own(assets().enumerateRelatedResources(&stranger)).reset(); },
+        [&] { own(assets().createRelatedResource(&stranger, u"n", u"text/plain", kzUses, 0)).reset(); },
+        [&] { resources().destroyResource(&stranger); },
+        [&] { own(data::IDataFrontEnd::map(&stranger, data::IDataFrontEnd::eUserXML)).reset(); },
+        [&] { data::IDataFrontEnd::mapped(&stranger, data::IDataFrontEnd::eUserXML); },
+        [&] { data::IDataFrontEnd::commit(&stranger); },
+        [&] { data::IDataFrontEnd::get(&stranger); },
+        [&] { components().destroyComponent(&outsider); },
+        [&] { components().moveComponent(pPackage.get(), &outsider); },
+        [&] { components().loadComponent(&outsider); },
+        [&] { own(segments().createSegment(&outsider, u"s")).reset(); },
+        [&] { own(segments().findSegment(&outsider, u"s")).reset(); },
+        [&] { own(segments().enumerateSegments(&outsider)).reset(); },
+        [&] { own(resources().createResource(&outsider, u"n", u"text/plain", 0)).reset(); },
+        [&] { own(resources().findResource(&outsider, u"r")).reset(); },
+        [&] { own(resources().createFolder(&outsider, u"f")).reset(); },
+        [&] { resources().destroyFolder(&outsider, u"f"); },
+        [&] { resources().moveResource(&outsider, pResource.get()); },
+        [&] { resources().moveFolder(&outsider, pComponent.get()); },
+        [&] { resources().moveFolder(pComponent.get(), &outsider); },
+        [&] { ServiceHelper::assetService(*pBroker).detachAsset(&outsider, pResource.get()); },
+        [&] { own(security.createComponentPolicy(&outsider)).reset(); },
+        [&] { security.protectAsset(&outsider, kzPassword, core::crypto::eAES128, core::crypto::eCBC); },
+        [&] { security.unprotectAsset(&outsider, kzPassword, IDesignSecurityService::eUnlock); },
+        [&] { veltrix::platform::package::driver::IDriverFrontEnd::GetAsset(&outsider); },
+    };
+    for (std::size_t nOperation = 0; nOperation < std::size(operations); ++nOperation) {
+        SCOPED_TRACE(nOperation);
+        try {
+            operations[nOperation]();
+        } catch (const Exception&) {
+        } catch (const std::exception& failure) {
+            ADD_FAILURE() << "not the library's refusal: " << failure.what();
+        }
+    }
     EXPECT_EQ(outlineOf(*root()), before);
 }
 

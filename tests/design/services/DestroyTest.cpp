@@ -132,6 +132,10 @@ TEST_F(Destroy, DetachingTakesOnlyAResourceOrSegmentOutOfTheFolderThatHoldsIt)
                                                   "The folder does not hold the asset /K/c.assets/f/r"));
     EXPECT_TRUE(throws<InvalidParameterException>([&] { detach(*pFolder, *pSegment); }));
     EXPECT_TRUE(throws<PreconditionException>([&] { detach(*pFolder, *pComponent); }));
+    const auto pGone = own(pComponent->createFolder(u"g"));
+    pComponent->destroyFolder(u"g");
+    EXPECT_TRUE(throws<InvalidParameterException>([&] { detach(*pGone, *pSegment); },
+                                                  "The folder does not hold the asset /K/c.assets/s"));
     EXPECT_EQ(outlineOf(*root()), before);
 
     detach(*pComponent, *pSegment);
@@ -225,6 +229,128 @@ TEST_F(Destroy, ThreadsCanCreateMoveAndDestroySideBySide)
         }
     });
     EXPECT_EQ(outlineOf(*root()), before);
+}
+
+/// The library's exceptions are a fair answer to an element that goes while it is used.
+void tolerate(const std::function<void()>& action)
+{
+    try {
+        action();
+    } catch (const Exception&) {
+    }
+}
+
+TEST_F(Destroy, AStoredComponentDestroyedWhileOthersLoadFindAndLinkItLeavesTheRestWhole)
+{
+    addResource(*addComponent(u"d"), u"r", "kept");
+    for (int nRound = 0; nRound < 4; ++nRound) {
+        const auto pDoomed = addComponent();
+        std::vector<ZELUUID> guids;
+        for (int i = 0; i < 10; ++i) {
+            const auto pSegment = own(pDoomed->createSegment("s" + std::to_string(i)));
+            guids.push_back(addResource(*pSegment, u"r", "gone")->guid());
+            addResource(*pDoomed, std::to_string(i), "gone");
+        }
+        reload();
+        const Names before = outlineOf(*root());
+        const auto pComponent = component();
+        const auto pBystander = component(u"d");
+
+        onThreads(5, [&](int nThread) {
+            for (std::size_t i = 0; i < guids.size(); ++i) {
+                tolerate([&] {
+                    if (nThread == 0 && i == 2)
+                        components().destroyComponent(pComponent.get());
+                    else if (nThread == 1)
+                        namesOf(pComponent->enumerateSegments());
+                    else if (nThread == 2)
+                        own(pPackage->findResourceByGUID(guids[i])).reset();
+                    else if (nThread == 3)
+                        own(pPackage->URIToAsset("/K/c.assets/s" + std::to_string(i) + ".assets/r")).reset();
+                    else if (const auto pTarget = own(pComponent->findResource(std::to_string(i))))
+                        pBystander->addRelationship(pTarget.get(), kzUses);
+                });
+            }
+        });
+        EXPECT_FALSE(own(pPackage->URIToAsset(u"/K/c")));
+        EXPECT_EQ(readResource(*resourceAt(u"/K/d.assets/r")), "kept");
+        reload();
+        EXPECT_EQ(namesOf(pPackage->enumerateComponents()), Names{"d"});
+        EXPECT_TRUE(urisOf(component(u"d")->enumerateRelatedResources()).empty());
+        EXPECT_LT(outlineOf(*root()).size(), before.size());
+    }
+}
+
+TEST_F(Destroy, LinksAndThumbnailsThatRaceTheDestroyOfTheirTargetLeaveNoneDangling)
+{
+    const auto pKeeper = addComponent(u"keeper");
+    for (int nRound = 0; nRound < 20; ++nRound) {
+        const auto pDoomed = addComponent();
+        const auto pResource = addResource(*pDoomed, u"r", "bytes");
+        const auto pThumbnail = addThumbnail("png");
+        onThreads(5, [&](int nThread) {
+            tolerate([&] {
+                if (nThread == 0)
+                    components().destroyComponent(pDoomed.get());
+                else if (nThread == 1)
+                    resources().destroyResource(pThumbnail.get());
+                else if (nThread == 2)
+                    pPackage->packageThumbnail(pThumbnail.get());
+                else if (nThread == 3)
+                    pDoomed->thumbnail(pThumbnail.get());
+                else
+                    pKeeper->addRelationship(pResource.get(), kzUses),
+                        pPackage->addRelationship(pResource.get(), kzUses);
+            });
+        });
+        reports.clear();
+        reload();
+        const SharedPtr<Root> spRoot = root();
+        for (const std::string& zLine : outlineOf(*spRoot)) {
+            const std::size_t nArrow = zLine.find(" -> ");
+            if (nArrow != std::string::npos) {
+                const std::size_t nTarget = nArrow + 4;
+                EXPECT_TRUE(spRoot->part(zLine.substr(nTarget, zLine.find(' ', nTarget) - nTarget))) << zLine;
+            }
+        }
+        EXPECT_FALSE(reports.has(Reports::eError, "")) << nRound;
+        EXPECT_FALSE(own(pPackage->URIToAsset(u"/K/c")));
+    }
+}
+
+TEST_F(Destroy, ASegmentDestroyedWhileItsComponentLoadsLeavesTheOthersWhole)
+{
+    const auto pStored = addComponent();
+    std::vector<ZELUUID> guids;
+    for (int i = 0; i < 20; ++i) {
+        const auto pSegment = own(pStored->createSegment("s" + std::to_string(i)));
+        guids.push_back(pSegment->guid());
+        addResource(*pSegment, u"r", "kept");
+    }
+    for (int nDoomed = 0; nDoomed < 20; nDoomed += 4) {
+        reload();
+        const std::string zDoomed = "s" + std::to_string(nDoomed);
+        onThreads(4, [&](int nThread) {
+            tolerate([&] {
+                if (nThread == 0)
+                    segments().destroySegment(segmentAt("/K/c.assets/" + zDoomed).get());
+                else if (nThread == 1)
+                    namesOf(component()->enumerateSegments());
+                else if (nThread == 2)
+                    own(pPackage->findSegmentByGUID(guids[nDoomed])).reset();
+                else
+                    own(component()->findSegment(zDoomed)).reset();
+            });
+        });
+        EXPECT_FALSE(own(pPackage->URIToAsset("/K/c.assets/" + zDoomed)));
+        EXPECT_FALSE(own(component()->findSegment(zDoomed)));
+        const auto nLeft = static_cast<std::size_t>(19 - nDoomed / 4);
+        EXPECT_EQ(namesOf(component()->enumerateSegments()).size(), nLeft);
+        reload();
+        EXPECT_EQ(namesOf(component()->enumerateSegments()).size(), nLeft);
+        for (const auto& pSegment : eachOwned(component()->enumerateSegments()))
+            EXPECT_EQ(readResource(*own(pSegment->findResource(u"r"))), "kept");
+    }
 }
 
 } // namespace

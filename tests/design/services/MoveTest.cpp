@@ -270,5 +270,36 @@ TEST_F(Move, RefusedOrFailedMoveChangesNothing)
     expectFurniture(*pPackage, "/K/free.assets/f/");
 }
 
+TEST_F(Move, AComponentMovedToAnotherPackageWhileOthersLoadAndFindItArrivesWhole)
+{
+    const auto pStored = addComponent();
+    for (int i = 0; i < 10; ++i)
+        addResource(*own(pStored->createSegment("s" + std::to_string(i))), u"r", "moved");
+    reload();
+    const auto pOther = client::createDesign(*pBroker);
+    const auto pComponent = component();
+
+    onThreads(4, [&](int nThread) {
+        for (int i = 0; i < 10; ++i) {
+            try {
+                if (nThread == 0 && i == 3)
+                    components().moveComponent(pOther.get(), pComponent.get());
+                else if (nThread == 1)
+                    namesOf(pComponent->enumerateSegments());
+                else if (nThread == 2)
+                    own(pPackage->URIToAsset("/K/c.assets/s" + std::to_string(i) + ".assets/r")).reset();
+                else if (const auto pSegment = own(pComponent->findSegment("s" + std::to_string(i))))
+                    namesOf(pSegment->enumerateResources());
+            } catch (const Exception&) {
+            }
+        }
+    });
+    EXPECT_FALSE(own(pPackage->URIToAsset(u"/K/c")));
+    const auto pMoved = assetAt<IDesignComponent>(*pOther, u"/K/c");
+    EXPECT_EQ(namesOf(pMoved->enumerateSegments()).size(), 10u);
+    for (const auto& pSegment : eachOwned(pMoved->enumerateSegments()))
+        EXPECT_EQ(readResource(*own(pSegment->findResource(u"r"))), "moved");
+}
+
 } // namespace
 } // namespace zel::test

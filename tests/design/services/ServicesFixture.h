@@ -1,6 +1,7 @@
 #pragma once
 
 #include "support/DesignFixture.h"
+#include "support/Strangers.h"
 #include "support/Threads.h"
 
 #include <veltrix/core/EachOwned.h>

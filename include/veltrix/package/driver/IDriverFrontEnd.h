@@ -20,7 +20,8 @@ public:
     IDriverFrontEnd() = delete;
 
     /// A new object on every call, over data that all objects of that design asset share. Empty for a resource, within
-    /// a locked component, and when "core.xml" cannot be read. The caller keeps the design asset.
+    /// a locked component, for an asset of another library, and when "core.xml" cannot be read. The caller keeps the
+    /// design asset.
     static SharedPtr<data::type::asset::v1::IAsset> GetAsset(zel::IDesignAsset* pIAsset);
 
     /// The schema of all such objects, for the life of the process.

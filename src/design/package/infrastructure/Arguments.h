@@ -36,6 +36,14 @@ Target* givenBoundary(Interface* pInterface, const char* zExpression, const char
     return isGiven(pBoundary, zExpression, zResult) ? pBoundary : nullptr;
 }
 
+/// Whether an argument that may be null, as one that takes something away, is null or the library's own object. Reports
+/// `zExpression` for an object of another library, which must not count as null.
+template <class Target = AbstractBoundary, class Interface>
+bool isNullOrOwn(Interface* pInterface, const char* zExpression)
+{
+    return contract::precondition(pInterface == nullptr || boundaryOf<Target>(pInterface) != nullptr, zExpression);
+}
+
 /// `boundaryOf`. Raises the refusal as a `Kind` when there is none.
 template <class Kind, class Target = AbstractBoundary, class Interface>
 Target& requireBoundary(Interface* pInterface, const Message& refusal)

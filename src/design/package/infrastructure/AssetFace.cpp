@@ -21,6 +21,8 @@ namespace {
 using logical::datasource::eMax;
 using logical::datasource::eStore;
 
+constexpr const char* kzNoThumbnail = "pBoundaryResource != 0";
+
 DesignAssetService& assets(const AbstractBoundary& boundary)
 {
     return ServiceHelper::assetService(boundary.driver().broker());
@@ -80,7 +82,8 @@ IDesignResource* AssetFace<Base>::thumbnail()
 template <class Base>
 void AssetFace<Base>::thumbnail(IDesignResource* pIThumbnail)
 {
-    assets(*this).innerSetThumbnail(this, boundaryOf<BoundaryResource>(pIThumbnail));
+    if (isNullOrOwn<BoundaryResource>(pIThumbnail, kzNoThumbnail))
+        assets(*this).innerSetThumbnail(this, boundaryOf<BoundaryResource>(pIThumbnail));
 }
 
 template <class Base>

@@ -42,7 +42,7 @@ void AssetCloner::cloneAll()
             if (spRelationship->targetMode() == logical::package::eExternal)
                 partOf(*pCopy)->addExternalRelationship(zTarget, zType);
             else if (zType == uri::kzThumbnail)
-                _cloneThumbnail(zTarget, *pCopy);
+                _cloneThumbnail(zTarget, *pSource, *pCopy);
             else if (isMetadataRelationship(zType) && copyOf(zTarget))
                 partOf(*pCopy)->addRelationship(partOf(*copyOf(zTarget)), zType);
         }
@@ -73,16 +73,16 @@ void AssetCloner::discardImports()
     }
 }
 
-void AssetCloner::_cloneThumbnail(const WideString& zThumbnail, AbstractBoundary& copy)
+void AssetCloner::_cloneThumbnail(const WideString& zThumbnail, AbstractBoundary& source, AbstractBoundary& copy)
 {
     const AbstractBoundary* pMoved = copyOf(zThumbnail);
     const SharedPtr<Part> spThumbnail = pMoved ? partOf(*pMoved) : _from.logicalRoot()->part(zThumbnail);
-    if (!spThumbnail)
-        return;
-
-    if (pMoved || _staysInPackage())
+    // One that cannot serve as a thumbnail is reported and stays behind.
+    const SharedPtr<Node::Handle> spImage =
+        pMoved || !spThumbnail ? nullptr : storedThumbnail(_from, source.asset()->URI(), spThumbnail);
+    if (pMoved || (spImage && _staysInPackage()))
         replaceThumbnail(_to, *copy.handle(), spThumbnail);
-    else if (mayLeaveItsPackage(_from.resolver().resolve(zThumbnail), zThumbnail))
+    else if (spImage && mayLeaveItsPackage(spImage, zThumbnail))
         replaceThumbnail(_to, *copy.handle(), _import(spThumbnail));
 }
 

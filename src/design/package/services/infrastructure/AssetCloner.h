@@ -40,7 +40,7 @@ public:
 private:
     using Part = logical::package::Part;
 
-    void _cloneThumbnail(const WideString& zThumbnail, AbstractBoundary& copy);
+    void _cloneThumbnail(const WideString& zThumbnail, AbstractBoundary& source, AbstractBoundary& copy);
     SharedPtr<Part> _import(const SharedPtr<Part>& spThumbnail);
     void _cloneOutgoingLink(AbstractBoundary& copy, const WideString& zTarget, const WideString& zType);
     void _cloneIncomingLinks(const WideString& zLinker, const Pair& pair);

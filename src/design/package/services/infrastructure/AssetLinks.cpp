@@ -92,6 +92,25 @@ SharedPtr<Node::Handle> linkTarget(PackageDriver& driver, const WideString& zPar
     return driver.resolver().assetNode(zPartName);
 }
 
+SharedPtr<Node::Handle> storedThumbnail(PackageDriver& driver, const WideString& zUserURI,
+                                        const SharedPtr<Part>& spThumbnail)
+{
+    const WideString zLeftOut = u"The thumbnail of [" + zUserURI + u"] would be [" + spThumbnail->name() + u"], which ";
+    if (isCompanionPart(*spThumbnail)) {
+        report::error(zLeftOut + u"keeps what an asset has, so it is left out.");
+        return nullptr;
+    }
+    try {
+        SharedPtr<Node::Handle> spNode = driver.thumbnails().node(spThumbnail);
+        if (!spNode)
+            report::error(zLeftOut + u"is no resource, so it is left out.");
+        return spNode;
+    } catch (const Exception& failure) {
+        report::error(zLeftOut + u"cannot be resolved, so it is left out: " + WideString(failure.what()));
+        return nullptr;
+    }
+}
+
 void loadThumbnail(PackageDriver& driver, Node::Handle& asset)
 {
     const SharedPtr<Asset> spAsset = asset.as<Asset>();
@@ -105,10 +124,7 @@ void loadThumbnail(PackageDriver& driver, Node::Handle& asset)
             const SharedPtr<Part> spThumbnail = driver.logicalRoot()->part(spRelationship->target());
             if (!spThumbnail)
                 report::warning(u"Target URI (" + spRelationship->target() + u") to non-existent resource found.");
-            else if (isCompanionPart(*spThumbnail))
-                report::error(u"The thumbnail of [" + spAsset->URI() + u"] would be [" + spThumbnail->name() +
-                              u"], which keeps what an asset has, so it is left out.");
-            else
+            else if (storedThumbnail(driver, spAsset->URI(), spThumbnail))
                 connectThumbnail(driver, asset, spThumbnail);
         }
     });

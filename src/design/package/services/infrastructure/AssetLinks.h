@@ -28,6 +28,12 @@ bool isBackLink(const logical::package::Relationship& relationship);
 /// The node of the asset whose part has the name, thumbnails outside every folder included; empty when there is none.
 SharedPtr<Node::Handle> linkTarget(PackageDriver& driver, const WideString& zPartName);
 
+/// The node of a thumbnail that an asset's stored relationship names. Null, after a report that names the part, for one
+/// that keeps what an asset has, is no resource or cannot be resolved: it is left out, and the relationship stays as it
+/// is stored.
+SharedPtr<Node::Handle> storedThumbnail(PackageDriver& driver, const WideString& zUserURI,
+                                        const SharedPtr<logical::package::Part>& spThumbnail);
+
 /// Connects an asset's node to that of its stored thumbnail, once.
 void loadThumbnail(PackageDriver& driver, Node::Handle& asset);
 

@@ -5,7 +5,6 @@
 #include "design/package/infrastructure/EditClaim.h"
 #include "design/package/infrastructure/ElementClaims.h"
 #include "design/package/infrastructure/RelatedElements.h"
-#include "design/package/infrastructure/StoredContents.h"
 #include "design/package/services/infrastructure/AssetCloner.h"
 #include "design/package/services/infrastructure/AssetLinks.h"
 #include "design/package/services/infrastructure/ElementTree.h"
@@ -189,9 +188,8 @@ IDesignResource* DesignAssetService::thumbnail(IDesignAsset* pIAsset)
 void DesignAssetService::setThumbnail(IDesignAsset* pIAsset, IDesignResource* pIResource)
 {
     AbstractBoundary* pAsset = boundaryOf(pIAsset);
-    auto* pResource = boundaryOf<BoundaryResource>(pIResource);
-    if (pAsset && (pResource || !pIResource))
-        innerSetThumbnail(pAsset, pResource);
+    if (pAsset && isNullOrOwn<BoundaryResource>(pIResource, "pBoundaryResource != 0"))
+        innerSetThumbnail(pAsset, boundaryOf<BoundaryResource>(pIResource));
 }
 
 void DesignAssetService::copyThumbnail(IDesignAsset* pIAsset, IDesignResource* pIResource)
@@ -418,7 +416,8 @@ void DesignAssetService::detachAsset(IDesignFolder* pIFolder, IDesignAsset* pIAs
     if (!pFolder || !pAsset || IDesignComponent::Cast(pIAsset))
         raise<PreconditionException>(kNotDetachable);
 
-    loadEnclosingContents(pFolder->driver(), pFolder->handle());
+    // A folder that is gone holds nothing, which the check below says.
+    ServiceHelper::EnsureLoaded(pFolder->broker(), pFolder);
     pAsset->requireAlive();
     const SharedPtr<Node::Handle> spHolder = parentNode(*pAsset->handle());
     if (!spHolder || spHolder->data() != pFolder->handle()->data())

@@ -14,7 +14,8 @@ namespace zel {
 namespace {
 
 using data::IDataFrontEnd;
-using infrastructure::boundaryOf;
+using infrastructure::AbstractBoundary;
+using infrastructure::givenBoundary;
 using infrastructure::isGiven;
 using infrastructure::requireBoundary;
 using metadata::PropertyTable;
@@ -26,6 +27,7 @@ constexpr const char* kzSource = "DesignMetadataService";
 
 constexpr const char* kzNoAsset = "The asset is null or no asset of a design package.";
 constexpr const char* kzNoAssetGiven = "pIAsset != 0";
+constexpr const char* kzNoBoundary = "pAbstractBoundary != 0";
 
 constexpr Message kDocumentExists{"MetadataDocument exists!", "zel::DesignMetadataService::innerCreateMetadataDocument",
                                   kzSource, 1};
@@ -232,12 +234,14 @@ IDesignResource* DesignMetadataService::innerCreateMetadataDocument(IDesignAsset
                                                                     const WideString& zMetadataType,
                                                                     const WideString& zContentType, std::int64_t nSize)
 {
+    AbstractBoundary* pOwner = givenBoundary(pIAsset, kzNoBoundary, "0");
+    if (!pOwner)
+        return nullptr;
     if (own(innerFindMetadataDocument(pIAsset, zName, zMetadataType, zContentType)))
         raise<Exception>(kDocumentExists);
 
-    auto& owner = boundaryOf(*pIAsset);
-    return ServiceHelper::assetService(owner.broker())
-        .innerCreateRelatedResource(&owner, zName, zContentType, zMetadataType, nSize);
+    return ServiceHelper::assetService(pOwner->broker())
+        .innerCreateRelatedResource(pOwner, zName, zContentType, zMetadataType, nSize);
 }
 
 IDesignProperty* DesignMetadataService::innerCreatePrimitive(IDesignAsset* pIAsset, const WideString& zName,
