@@ -38,7 +38,7 @@ WideString::Text* WideString::_make(std::u16string_view zText, std::size_t nCapa
         return nullptr;
     nCapacity = std::max(nCapacity, zText.size());
     auto* pText = static_cast<Text*>(::operator new(sizeof(Text) + (nCapacity + 1) * sizeof(char16_t)));
-    pText->nReferences.store(1, std::memory_order_relaxed);
+    pText->nReferences = 1;
     pText->nLength = zText.size();
     pText->nCapacity = nCapacity;
     std::copy(zText.begin(), zText.end(), pText->units());
@@ -53,7 +53,7 @@ void WideString::_append(std::u16string_view zText)
     if (zText.empty())
         return;
     const std::size_t nLength = length() + zText.size();
-    const bool bOwned = _pText && _pText->nReferences.load(std::memory_order_acquire) == 1;
+    const bool bOwned = _pText && __atomic_load_n(&_pText->nReferences, __ATOMIC_ACQUIRE) == 1;
     if (bOwned && nLength <= _pText->nCapacity) {
         std::copy(zText.begin(), zText.end(), _pText->units() + _pText->nLength);
         _pText->units()[nLength] = u'\0';

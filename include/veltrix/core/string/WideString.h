@@ -2,7 +2,6 @@
 
 #include <veltrix/core/Export.h>
 
-#include <atomic>
 #include <compare>
 #include <cstddef>
 #include <iosfwd>
@@ -87,7 +86,9 @@ public:
 private:
     /// A counted buffer; the units and their terminating zero follow it.
     struct Text {
-        std::atomic<std::size_t> nReferences;
+        /// Changed only through the compiler's atomic built-ins, as `<atomic>` would bring the thread library's headers
+        /// to every client.
+        std::size_t nReferences;
         std::size_t nLength;
         std::size_t nCapacity;
 
@@ -102,12 +103,12 @@ private:
     void _retain() const
     {
         if (_pText)
-            _pText->nReferences.fetch_add(1, std::memory_order_relaxed);
+            __atomic_fetch_add(&_pText->nReferences, 1, __ATOMIC_RELAXED);
     }
 
     void _release()
     {
-        if (_pText && _pText->nReferences.fetch_sub(1, std::memory_order_acq_rel) == 1)
+        if (_pText && __atomic_fetch_sub(&_pText->nReferences, 1, __ATOMIC_ACQ_REL) == 1)
             ::operator delete(_pText);
     }
 
