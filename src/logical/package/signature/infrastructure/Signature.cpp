@@ -91,7 +91,7 @@ bool Signature::initialize(const SharedPtr<Part>& spPart, IProvider* pProvider, 
     if (!contract::precondition(spPart != nullptr, "spPart != 0", "false") ||
         !contract::precondition(pProvider != nullptr, "pProvider != 0", "false"))
         return false;
-    _spPart = spPart;
+    _part(spPart);
     _pSink = pSink;
 
     // A signature part is never decrypted: what was signed can be checked without any key.
@@ -135,11 +135,24 @@ IEnumeration<SharedPtr<Part>>* Signature::policyTargets() const
     return enumerate(_content.policyTargets);
 }
 
+SharedPtr<Part> Signature::part() const
+{
+    const Mutex::ScopedLock lock(_partMutex);
+    return _spPart;
+}
+
+void Signature::_part(const SharedPtr<Part>& spPart)
+{
+    const Mutex::ScopedLock lock(_partMutex);
+    _spPart = spPart;
+}
+
 bool Signature::validate() const
 {
-    if (!_spPart)
+    const SharedPtr<Part> spPart = part();
+    if (!spPart)
         raise<PreconditionException>(kNoPart);
-    const SharedPtr<Root> spRoot = _spPart->root();
+    const SharedPtr<Root> spRoot = spPart->root();
     if (!spRoot)
         raise<PreconditionException>(kNoRoot);
     const SharedPtr<IProvider> spProvider = spRoot->cryptoProvider();
@@ -152,7 +165,8 @@ bool Signature::validate() const
 
 bool Signature::matches(const ISignatureRequest& request, bool bTolerateRelationships) const
 {
-    if (!contract::invariant(_spPart && request.root() == _spPart->root(), "spRoot.get() == part()->root().get()",
+    const SharedPtr<Part> spPart = part();
+    if (!contract::invariant(spPart && request.root() == spPart->root(), "spRoot.get() == part()->root().get()",
                              "false"))
         return false;
 
@@ -171,10 +185,14 @@ bool Signature::matches(const ISignatureRequest& request, bool bTolerateRelation
 void Signature::remove()
 {
     // The root drops the origin's relationships together with their target.
-    const SharedPtr<Root> spRoot = _spPart && !_spPart->isRemoved() ? _spPart->root() : nullptr;
+    SharedPtr<Part> spPart;
+    {
+        const Mutex::ScopedLock lock(_partMutex);
+        spPart.swap(_spPart);
+    }
+    const SharedPtr<Root> spRoot = spPart && !spPart->isRemoved() ? spPart->root() : nullptr;
     if (spRoot)
-        spRoot->removePart(_spPart->name());
-    _spPart.reset();
+        spRoot->removePart(spPart->name());
 }
 
 SharedPtr<IDigestValue> Signature::_digestBlock(SignatureWriter::teBlock eBlock, IProvider& provider) const
@@ -195,7 +213,7 @@ bool Signature::_feedSignedInfo(IKernel& kernel) const
 void Signature::_compareWithWrittenForm(datasource::IDataSource& stored)
 {
     // What is not written back is not verified, so a document may hold nothing else.
-    const WideString zDocument = u"The signature document " + _spPart->name();
+    const WideString zDocument = u"The signature document " + part()->name();
     const SharedPtr<IDataReadStream> spStored = stored.reader();
     if (!_content.signingTime.isValid())
         return _content.condemn(zDocument + u" has no signing time.", _pSink);

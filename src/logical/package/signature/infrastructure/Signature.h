@@ -3,6 +3,7 @@
 #include "logical/package/signature/infrastructure/SignatureWriter.h"
 
 #include <veltrix/core/crypto/IProvider.h>
+#include <veltrix/core/thread/Mutex.h>
 #include <veltrix/core/tracer/ISink.h>
 
 namespace zel::logical::package::signature::infrastructure {
@@ -27,7 +28,7 @@ public:
     WideString policyVersion() const override { return _content.zPolicyVersion; }
     WideString policyType() const override { return _content.zPolicyType; }
     IEnumeration<SharedPtr<Part>>* policyTargets() const override;
-    SharedPtr<Part> part() const override { return _spPart; }
+    SharedPtr<Part> part() const override;
     core::W3CTime signingTime() const override { return _content.signingTime; }
     void remove() override;
 
@@ -43,8 +44,10 @@ protected:
     /// Whether the key value made the signature value. Both must be there.
     bool _verifySignatureValue(core::crypto::IProvider& provider) const;
 
+    /// A signature may be removed while other threads validate it.
+    void _part(const SharedPtr<Part>& spPart);
+
     SignatureContent _content;
-    SharedPtr<Part> _spPart;
 
 private:
     /// Marks the signature damaged, with a report, unless the stored bytes are the document written from its content.
@@ -56,6 +59,9 @@ private:
     bool _kernelStep(bool bSucceeded, const WideString& zFailure) const;
 
     core::tracer::ISink* _pSink = nullptr;
+
+    mutable Mutex _partMutex;
+    SharedPtr<Part> _spPart ZEL_GUARDED_BY(_partMutex);
 };
 
 } // namespace zel::logical::package::signature::infrastructure

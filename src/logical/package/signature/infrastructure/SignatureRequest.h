@@ -37,7 +37,7 @@ public:
     void addPolicyTarget(const SharedPtr<Part>& spPart) override;
     void setSigningTime(const core::W3CTime& time) override { _signingTime = _content.signingTime = time; }
     core::W3CTime signingTime() const override { return _signingTime; }
-    void setPart(const SharedPtr<Part>& spPart) override { _spPart = spPart; }
+    void setPart(const SharedPtr<Part>& spPart) override { _part(spPart); }
 
     void serialize(core::xml::XMLSerializer& serializer, core::crypto::IProvider* pProvider) override;
 
