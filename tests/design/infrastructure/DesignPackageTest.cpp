@@ -1,4 +1,3 @@
-#include "design/package/infrastructure/ElementClaims.h"
 #include "support/PropertyFixture.h"
 
 #include <zel/design/RelationshipType.h>
@@ -223,28 +222,28 @@ TEST_F(DesignPackageTest, MinusOneRestoresTheMemoryThreshold)
     EXPECT_EQ(package().resourceMemoryThreshold(), 8192);
 }
 
-TEST_F(DesignPackageTest, AKeyIsClaimedByOneOperationAtATime)
+TEST_F(DesignPackageTest, AKeyIsClaimedByOneOperationAtATimeThroughTheDriver)
 {
     using namespace infrastructure;
     PackageDriver& driver = driverOf(*pPackage);
     const auto key = ElementKey::component(u"c", u"K").hash();
 
-    EXPECT_FALSE(driver.claims().leave(key));
-    EXPECT_TRUE(driver.claims().enter(key, eCreating));
-    EXPECT_FALSE(driver.claims().enter(key, eDestroying));
+    EXPECT_FALSE(driver._leaveState(key));
+    EXPECT_TRUE(driver._enterState(key, eCreating));
+    EXPECT_FALSE(driver._enterState(key, eDestroying));
     // Only a destruction counts, whatever state is asked.
-    EXPECT_FALSE(driver.claims().isIn(key, eCreating));
-    EXPECT_FALSE(driver.claims().isIn(key));
+    EXPECT_FALSE(driver._isInState(key, eCreating));
+    EXPECT_FALSE(driver._isInState(key));
     EXPECT_TRUE(throws<ThreadException>([&] { addComponent(); }));
     EXPECT_TRUE(addComponent(u"other"));
 
-    EXPECT_TRUE(driver.claims().leave(key));
-    EXPECT_TRUE(driver.claims().leave(key));
-    EXPECT_TRUE(driver.claims().enter(key, eDestroying));
-    EXPECT_TRUE(driver.claims().isIn(key));
-    EXPECT_TRUE(driver.claims().isIn(key, eCreating));
-    EXPECT_TRUE(driver.claims().leave(key));
-    EXPECT_FALSE(driver.claims().isIn(key));
+    EXPECT_TRUE(driver._leaveState(key));
+    EXPECT_TRUE(driver._leaveState(key));
+    EXPECT_TRUE(driver._enterState(key, eDestroying));
+    EXPECT_TRUE(driver._isInState(key));
+    EXPECT_TRUE(driver._isInState(key, eCreating));
+    EXPECT_TRUE(driver._leaveState(key));
+    EXPECT_FALSE(driver._isInState(key));
     EXPECT_TRUE(addComponent());
 }
 

@@ -1,6 +1,5 @@
 #include "design/package/infrastructure/AbstractBoundary.h"
 #include "design/package/infrastructure/BoundaryFolder.h"
-#include "design/package/infrastructure/ElementClaims.h"
 #include "design/services/ServicesFixture.h"
 
 #include <zel/design/infrastructure/Asset.h>
@@ -150,8 +149,8 @@ TEST_F(Create, RefusesWhatWouldLieTooDeepToBeLoaded)
 TEST_F(Create, RefusesAPathThatAnotherOperationHolds)
 {
     const auto pComponent = addComponent();
-    driverOf(*pPackage).claims().enter(ElementKey::asset(u"/K/c.assets/x").hash(), infrastructure::eDestroying);
-    driverOf(*pPackage).claims().enter(ElementKey::asset(u"/K/x").hash(), infrastructure::eCreating);
+    driverOf(*pPackage)._enterState(ElementKey::asset(u"/K/c.assets/x").hash(), infrastructure::eDestroying);
+    driverOf(*pPackage)._enterState(ElementKey::asset(u"/K/x").hash(), infrastructure::eCreating);
 
     for (const Kind& kind : kinds) {
         EXPECT_TRUE(throws<ThreadException>([&] { kind.create(*pComponent, u"x"); },

@@ -44,4 +44,7 @@ private:
     std::string _bytes;
 };
 
+/// What an operation claims an element's key for. A key that was claimed once stays known, as `eFree` in between.
+enum teElementState : unsigned { eFree = 0, eCreating = 16, eDestroying = 17 };
+
 } // namespace zel::infrastructure

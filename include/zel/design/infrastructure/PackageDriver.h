@@ -146,6 +146,15 @@ public:
     bool isClosing() const;
     /// @}
 
+    /// @name Claims and links for a client's own services
+    /// The same as `claims().enter`, `claims().leave`, `claims().isIn` and `links().connect`.
+    /// @{
+    bool _enterState(const ElementKey::tHash& key, teElementState eState);
+    bool _leaveState(const ElementKey::tHash& key);
+    bool _isInState(const ElementKey::tHash& key, teElementState eState = eDestroying) const;
+    void _connectRelationships();
+    /// @}
+
     /// @name The roles, for the library's own code
     /// @{
     NodeIndex& nodes() const { return *_pNodes; }

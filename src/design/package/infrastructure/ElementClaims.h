@@ -8,9 +8,6 @@
 
 namespace zel::infrastructure {
 
-/// What an operation claims an element's key for. A key that was claimed once stays known, as `eFree` in between.
-enum teElementState : unsigned { eFree = 0, eCreating = 16, eDestroying = 17 };
-
 /// A driver's claims on elements that are being created, edited or destroyed, by the hash of their key. `StateClaim`
 /// and `EditClaim` hold them for a scope. Safe on any thread.
 class ZEL_API ElementClaims {

@@ -9,6 +9,7 @@
 #include "design/package/infrastructure/DriverSource.h"
 #include "design/package/infrastructure/ElementClaims.h"
 #include "design/package/infrastructure/PackageGuid.h"
+#include "design/package/infrastructure/PackageLinks.h"
 #include "design/package/infrastructure/PackageRoot.h"
 #include "design/package/infrastructure/PackageThumbnails.h"
 #include "design/package/infrastructure/SavePreparation.h"
@@ -254,6 +255,26 @@ void PackageDriver::tagObject(const WideString& zURI, const SharedPtr<Node::Hand
 SharedPtr<Node::Handle> PackageDriver::thumbnailNode(const SharedPtr<Part>& spPart)
 {
     return _pThumbnails->node(spPart);
+}
+
+bool PackageDriver::_enterState(const ElementKey::tHash& key, teElementState eState)
+{
+    return _pClaims->enter(key, eState);
+}
+
+bool PackageDriver::_leaveState(const ElementKey::tHash& key)
+{
+    return _pClaims->leave(key);
+}
+
+bool PackageDriver::_isInState(const ElementKey::tHash& key, teElementState eState) const
+{
+    return _pClaims->isIn(key, eState);
+}
+
+void PackageDriver::_connectRelationships()
+{
+    _pLinks->connect();
 }
 
 SharedPtr<DriverAttachment> PackageDriver::_findAttachment(std::type_index type) const
