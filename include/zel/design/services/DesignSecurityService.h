@@ -49,17 +49,17 @@ public:
     /// @{
 
     /// Gives the root a crypto provider unless it has one.
-    void _supplyProvider(logical::package::Root& root) const;
+    void supplyProvider(logical::package::Root& root) const;
 
     /// Protects an unprotected component's own part, and has the component hold the password.
-    void _protectComponent(infrastructure::BoundaryComponent& component, const infrastructure::Password& password);
+    void protectComponent(infrastructure::BoundaryComponent& component, const infrastructure::Password& password);
 
     /// Before a save: protects the parts that an unlocked component has gained.
     void _prepareProtectedComponent(infrastructure::BoundaryComponent& component);
 
     /// Before a save: throws `IllegalStateException` when a locked component has gained content, which could only be
     /// stored in the clear.
-    static void _prepareLockedComponent(infrastructure::BoundaryComponent& component);
+    static void prepareLockedComponent(infrastructure::BoundaryComponent& component);
 
     /// Before a save: queues the signature's request on the logical root, or brings it up to date.
     void _prepareSignature(infrastructure::Signature& signature);

@@ -7,8 +7,8 @@
 // its neutral value `zResult` ("0", "false", or null for nothing); a hard check raises the caller's own message.
 namespace zel::infrastructure {
 
-/// The library's object behind an interface: a boundary, or a `Target` that derives from one. Null for null and for an
-/// object of another library.
+/// The library's object behind an interface: a boundary, a `Target` that derives from one, or the `DesignPackage`. Null
+/// for null and for an object of another library.
 template <class Target = AbstractBoundary, class Interface>
 Target* boundaryOf(Interface* pInterface)
 {

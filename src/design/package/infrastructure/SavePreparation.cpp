@@ -48,7 +48,7 @@ void SavePreparation::_prepareComponent(BoundaryComponent& component)
         return;
     }
     if (bProtected && !component.element().passwordProxy()) {
-        DesignSecurityService::_prepareLockedComponent(component);
+        DesignSecurityService::prepareLockedComponent(component);
         report::information(component.name() + u" was skipped since it is protected but unaltered");
         return;
     }

@@ -46,7 +46,7 @@ SharedPtr<logical::package::Part> createPart(ElementCreation& creation, PackageD
 IDesignComponent* DesignComponentService::createComponent(IDesignPackage* pIPackage, const WideString& zName,
                                                           const WideString& zClass)
 {
-    auto* pPackage = dynamic_cast<DesignPackage*>(pIPackage);
+    auto* pPackage = boundaryOf<DesignPackage>(pIPackage);
     if (!isGiven(pPackage, kzNoPackage, "0") || !contract::precondition(!zName.isEmpty(), "!spzName .isEmpty()", "0") ||
         !contract::precondition(!zClass.isEmpty(), "!spzClass.isEmpty()", "0"))
         return nullptr;
@@ -92,7 +92,7 @@ void DesignComponentService::innerDestroyComponent(BoundaryComponent* pComponent
 
 void DesignComponentService::moveComponent(IDesignPackage* pIPackage, IDesignComponent* pIComponent)
 {
-    auto* pPackage = dynamic_cast<DesignPackage*>(pIPackage);
+    auto* pPackage = boundaryOf<DesignPackage>(pIPackage);
     auto* pComponent = boundaryOf<BoundaryComponent>(pIComponent);
     if (isGiven(pPackage, kzNoPackage) && isGiven(pComponent, kzNoComponent))
         moveToPackage(*pComponent, *pPackage);

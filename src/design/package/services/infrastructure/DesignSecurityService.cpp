@@ -280,7 +280,7 @@ void DesignSecurityService::protectAsset(IDesignAsset* pIAsset, const void* pPas
         report::error(u"Invalid password proxy -- cannot continue");
         raise<SideEffectException>(kProxyRefused);
     }
-    _protectComponent(component, password);
+    protectComponent(component, password);
 }
 
 void DesignSecurityService::unprotectAsset(IDesignAsset* pIAsset, const void* pPasswordProxy, teRemovalMode eRemoval)
@@ -324,13 +324,13 @@ std::unique_ptr<IProvider> DesignSecurityService::provider() const
     return _pFactory ? _pFactory->create() : nullptr;
 }
 
-void DesignSecurityService::_supplyProvider(Root& root) const
+void DesignSecurityService::supplyProvider(Root& root) const
 {
     if (!root.cryptoProvider())
         root.cryptoProvider(provider());
 }
 
-void DesignSecurityService::_protectComponent(BoundaryComponent& component, const Password& password)
+void DesignSecurityService::protectComponent(BoundaryComponent& component, const Password& password)
 {
     const SharedPtr<IProvider> spProvider = required(provider(), kNoProviderToProtect);
     // Each part gets its password part at the next save, which a name that another part holds would fail for good.
@@ -362,7 +362,7 @@ void DesignSecurityService::_prepareProtectedComponent(BoundaryComponent& compon
         protectPart(*spPart, *pPassword, *spProvider);
 }
 
-void DesignSecurityService::_prepareLockedComponent(BoundaryComponent& component)
+void DesignSecurityService::prepareLockedComponent(BoundaryComponent& component)
 {
     // The contents are committed already. With this, every change shows in a part.
     data::IDataFrontEnd::commit(&component);

@@ -106,7 +106,7 @@ void DesignSecurityService::_prepareSignature(Signature& signature)
 {
     PackageDriver& driver = signature.coverage()->driver();
     const LogicalPackageService& logicalService = driver.broker().requestLogicalPackageService();
-    _supplyProvider(*driver.logicalRoot());
+    supplyProvider(*driver.logicalRoot());
 
     if (auto* pRequest = signature.signingRequest())
         logicalService.prepareSignatureRequest(*pRequest, *signature.coverage(), driver);

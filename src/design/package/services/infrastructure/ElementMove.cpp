@@ -148,7 +148,7 @@ private:
 
             if (const Password* pPassword = pSource->asset()->passwordProxy())
                 ServiceHelper::securityService(_to.broker())
-                    ._protectComponent(dynamic_cast<BoundaryComponent&>(copy), *pPassword);
+                    .protectComponent(dynamic_cast<BoundaryComponent&>(copy), *pPassword);
             _cloner.add(*pSource, copy);
         }
     }

@@ -76,7 +76,7 @@ void PackageSignatures::_load()
 {
     report::information(u"Loading signatures from package...");
     const SharedPtr<Root> spRoot = _driver.requireRoot();
-    ServiceHelper::securityService(_driver.broker())._supplyProvider(*spRoot);
+    ServiceHelper::securityService(_driver.broker()).supplyProvider(*spRoot);
 
     // Nodes are added only when all were read, so that a failed load can start over.
     std::vector<SharedPtr<SignatureNode>> signatures;
