@@ -3,6 +3,7 @@
 #include <veltrix/core/Export.h>
 
 #include <cstdint>
+#include <new>
 #include <utility>
 
 namespace veltrix::platform::core::memory {
@@ -107,6 +108,25 @@ private:
 
     T* _pObject;
     [[no_unique_address]] Releasor _releasor;
+};
+
+/// The counter of an object that lives in the same block, so that object and counter take one allocation. The block
+/// goes with the last weak reference; the object, with the last strong one.
+template <class T>
+class InlineCounterImp final : public DefaultPointerCounterImp {
+public:
+    template <class... Arguments>
+    explicit InlineCounterImp(Arguments&&... arguments)
+    {
+        ::new (static_cast<void*>(_storage)) T(std::forward<Arguments>(arguments)...);
+    }
+
+    T* object() { return std::launder(reinterpret_cast<T*>(_storage)); }
+
+private:
+    void dispose() override { object()->~T(); }
+
+    alignas(T) unsigned char _storage[sizeof(T)];
 };
 
 } // namespace veltrix::platform::core::memory
