@@ -64,6 +64,8 @@ private:
 
     std::vector<RelationshipRecord> _readRelationships(std::size_t nEntry) const;
     void _enter(std::size_t nEntry);
+    /// False when the source has relationships already.
+    bool _enterRelationships(std::string zSourceKey, std::size_t nEntry);
     void _adoptRelationships();
     void _readContentTypes();
     const Part* _findIgnoringCase(std::string_view zName) const;
