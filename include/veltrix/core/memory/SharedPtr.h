@@ -214,7 +214,7 @@ template <class T, class... Arguments>
 SharedPtr<T> makeShared(Arguments&&... arguments)
 {
     // A new `T` is all that it seems, so only its own type says whether it counts itself.
-    if constexpr (std::is_base_of_v<ICounter, T>) {
+    if constexpr (std::is_base_of_v<ICounter, T> && !requires { typename T::tCounterImp; }) {
         return SharedPtr<T>(new T(std::forward<Arguments>(arguments)...));
     } else {
         auto* pCounter = new InlineCounterImp<T>(std::forward<Arguments>(arguments)...);
