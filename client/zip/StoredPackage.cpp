@@ -120,7 +120,10 @@ void StoredPackage::_enter(std::size_t nEntry)
         bUnique = _enterRelationships('/' + entryName::decode(*zSource), nEntry);
     } else {
         const WideString zWideName(*zName);
-        _parts.push_back({std::move(*zName), zWideName, nEntry});
+        std::string_view zPartName = _spArchive->rootedName(nEntry);
+        if (*zName != zPartName)
+            zPartName = _decodedNames.emplace_back(std::move(*zName));
+        _parts.push_back({zPartName, zWideName, nEntry});
         bUnique = _partsByKey.emplace(_parts.back().zName, _parts.size() - 1).second;
     }
     if (!bUnique)
