@@ -117,14 +117,28 @@ void StoredPackage::_enter(std::size_t nEntry)
     if (zEntryName.starts_with('[') && entryName::key(zEntryName) == entryName::key(entryName::kzContentTypes)) {
         bUnique = !std::exchange(_nContentTypesEntry, nEntry);
     } else if (const auto zSource = entryName::sourceOf(zEntryName)) {
-        bUnique = _relationshipsByKey.emplace('/' + entryName::decode(*zSource), nEntry).second;
+        bUnique = _enterRelationships('/' + entryName::decode(*zSource), nEntry);
     } else {
         const WideString zWideName(*zName);
-        _parts.push_back({std::move(*zName), zWideName, nEntry});
+        std::string_view zPartName = _spArchive->rootedName(nEntry);
+        if (*zName != zPartName)
+            zPartName = _decodedNames.emplace_back(std::move(*zName));
+        _parts.push_back({zPartName, zWideName, nEntry});
         bUnique = _partsByKey.emplace(_parts.back().zName, _parts.size() - 1).second;
     }
     if (!bUnique)
         _spArchive->fail(nEntry, "duplicate name");
+}
+
+// A part's relationships mostly follow it in the directory, so the part takes them at once, while its entry is still
+// at hand; only those that come first, and the package's, wait in `_relationshipsByKey`.
+bool StoredPackage::_enterRelationships(std::string zSourceKey, std::size_t nEntry)
+{
+    if (_relationshipsByKey.contains(zSourceKey))
+        return false;
+    if (const auto part = _partsByKey.find(zSourceKey); part != _partsByKey.end())
+        return !std::exchange(_parts[part->second].nRelationshipsEntry, nEntry);
+    return _relationshipsByKey.emplace(std::move(zSourceKey), nEntry).second;
 }
 
 // Nothing reaches relationships whose part is not there, so a save leaves them out.

@@ -20,7 +20,8 @@ namespace zel::client {
 class StoredPackage {
 public:
     struct Part {
-        std::string zName;
+        /// The rooted name of its entry, or the decoded copy that the stored package keeps when the entry escapes some.
+        std::string_view zName;
         /// The same as wide text, which the objects of the part share.
         WideString zWideName;
         std::size_t nEntry;
@@ -64,6 +65,8 @@ private:
 
     std::vector<RelationshipRecord> _readRelationships(std::size_t nEntry) const;
     void _enter(std::size_t nEntry);
+    /// False when the source has relationships already.
+    bool _enterRelationships(std::string zSourceKey, std::size_t nEntry);
     void _adoptRelationships();
     void _readContentTypes();
     const Part* _findIgnoringCase(std::string_view zName) const;
@@ -72,6 +75,8 @@ private:
     ContentTypes _contentTypes;
     /// Never moves a part once it is in, so the keys of `_partsByKey` can be their names.
     std::deque<Part> _parts;
+    /// The names of the parts whose entries escape some of theirs.
+    std::deque<std::string> _decodedNames;
 
     std::optional<std::size_t> _nContentTypesEntry;
     /// From a part's name, ignoring ASCII case, to its place in `_parts`.

@@ -312,11 +312,11 @@ void ZipArchive::_readDirectory()
 
         std::size_t nNamesSize = 0;
         for (const Record& record : *records)
-            nNamesSize += record.zName.size();
+            nNamesSize += 1 + record.zName.size();
         _zNames.reserve(nNamesSize);
         _nameEnds.reserve(records->size() + 1);
         for (const Record& record : *records)
-            _nameEnds.push_back((_zNames += record.zName).size());
+            _nameEnds.push_back((_zNames.append(1, '/') += record.zName).size());
         _checkEntries(*records, nDirectoryOffset);
         return;
     }

@@ -56,21 +56,26 @@ const WideString& Part::name() const
 
 SharedPtr<Folder> Part::folder(bool bCreate)
 {
+    SharedPtr<Folder> spFolder;
     {
-        const Mutex::ScopedLock lock(_folderMutex);
-        if (SharedPtr<Folder> spFolder = _wpFolder.lock(); spFolder || !bCreate)
-            return spFolder;
+        const BitLock lock(_nFlags, knFolderLock);
+        spFolder = _wpFolder.lock();
     }
+    if (spFolder || !bCreate)
+        return spFolder;
     const SharedPtr<Root> spRoot = root();
     return spRoot ? spRoot->_linkFolder(*this) : nullptr;
 }
 
 void Part::setFolder(const SharedPtr<Folder>& spFolder)
 {
-    const Mutex::ScopedLock lock(_folderMutex);
-    if (const SharedPtr<Folder> spBefore = _wpFolder.lock(); spFolder && spBefore && spBefore != spFolder)
+    WeakPtr<Folder> wpBefore = spFolder;
+    {
+        const BitLock lock(_nFlags, knFolderLock);
+        _wpFolder.swap(wpBefore);
+    }
+    if (const SharedPtr<Folder> spBefore = wpBefore.lock(); spFolder && spBefore && spBefore != spFolder)
         _bChanged = true;
-    _wpFolder = spFolder;
 }
 
 void Part::clearFolder()

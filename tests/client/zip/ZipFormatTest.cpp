@@ -334,6 +334,13 @@ TEST_F(ZipFormatTest, MalformedPackagesGiveAClearError)
         EXPECT_TRUE(throws<IOException>([&] { readEverything(zPath); }, zReason)) << zEntry;
     }
 
+    // A part that comes before its relationships in the directory takes them as they come, and only once.
+    Entries claimedTwice = foreignPackage();
+    claimedTwice["Z.xml"] = "z";
+    claimedTwice["_rels/Z.xml.rels"] = claimedTwice["_rels/z.xml.rels"] = relationships("");
+    writeZip(zPath, claimedTwice);
+    EXPECT_TRUE(throws<IOException>([&] { readEverything(zPath); }, "_rels/z.xml.rels: duplicate"));
+
     writeZip(zPath, foreignPackage());
     std::string zFile = readFile(zPath);
     replaceAll(zFile, "side2.xml", "side1.xml");

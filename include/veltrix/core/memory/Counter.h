@@ -3,6 +3,7 @@
 #include <veltrix/core/Export.h>
 
 #include <cstdint>
+#include <new>
 #include <utility>
 
 namespace veltrix::platform::core::memory {
@@ -79,6 +80,9 @@ public:
 template <class Interface>
 class DefaultCounterImp : public Interface {
 public:
+    /// The base that holds the counter, which `makeShared` makes in the object's block.
+    using tCounterImp = DefaultCounterImp;
+
     DefaultCounterImp() = default;
     DefaultCounterImp(const DefaultCounterImp&) = delete;
     DefaultCounterImp& operator=(const DefaultCounterImp&) = delete;
@@ -92,6 +96,9 @@ public:
     }
 
 private:
+    template <class>
+    friend class InlineCounterImp;
+
     mutable DefaultPointerCounterImp* _pCounter = nullptr;
 };
 
@@ -107,6 +114,28 @@ private:
 
     T* _pObject;
     [[no_unique_address]] Releasor _releasor;
+};
+
+/// The counter of an object that lives in the same block, so that object and counter take one allocation. The block
+/// goes with the last weak reference; the object, with the last strong one. An object that counts itself by default
+/// takes this counter as its own.
+template <class T>
+class InlineCounterImp final : public DefaultPointerCounterImp {
+public:
+    template <class... Arguments>
+    explicit InlineCounterImp(Arguments&&... arguments)
+    {
+        ::new (static_cast<void*>(_storage)) T(std::forward<Arguments>(arguments)...);
+        if constexpr (requires { typename T::tCounterImp; })
+            static_cast<const typename T::tCounterImp*>(object())->_pCounter = this;
+    }
+
+    T* object() { return std::launder(reinterpret_cast<T*>(_storage)); }
+
+private:
+    void dispose() override { object()->~T(); }
+
+    alignas(T) unsigned char _storage[sizeof(T)];
 };
 
 } // namespace veltrix::platform::core::memory

@@ -138,6 +138,8 @@ private:
     friend class SharedPtr;
     template <class>
     friend class WeakPtr;
+    template <class U, class... Arguments>
+    friend SharedPtr<U> makeShared(Arguments&&... arguments);
 
     void _attach(T* pObject, DefaultPointerCounterImp* pCounter)
     {
@@ -212,10 +214,14 @@ template <class T, class... Arguments>
 SharedPtr<T> makeShared(Arguments&&... arguments)
 {
     // A new `T` is all that it seems, so only its own type says whether it counts itself.
-    if constexpr (std::is_base_of_v<ICounter, T>)
+    if constexpr (std::is_base_of_v<ICounter, T> && !requires { typename T::tCounterImp; }) {
         return SharedPtr<T>(new T(std::forward<Arguments>(arguments)...));
-    else
-        return SharedPtr<T>(new T(std::forward<Arguments>(arguments)...), Deleter<T>());
+    } else {
+        auto* pCounter = new InlineCounterImp<T>(std::forward<Arguments>(arguments)...);
+        SharedPtr<T> spObject;
+        spObject._attach(pCounter->object(), pCounter);
+        return spObject;
+    }
 }
 
 template <class T, class U>

@@ -132,6 +132,8 @@ private:
 
     /// The locks in `_nFlags`.
     static constexpr std::uint64_t knSourceSwitchLock = 16;
+    /// Guards `_wpFolder`; nothing is released while it is held, as a folder's end may call back.
+    static constexpr std::uint64_t knFolderLock = 32;
 
     SharedPtr<Root> _keeper() const override;
     void _markUnchanged();
@@ -160,8 +162,7 @@ private:
     const WideString _zShortName;
     const WideString _zContentType;
 
-    Mutex _folderMutex;
-    WeakPtr<Folder> _wpFolder ZEL_GUARDED_BY(_folderMutex);
+    WeakPtr<Folder> _wpFolder; ///< Under `knFolderLock`.
 
     /// Held through a whole transform, and taken before any mutex of the root.
     Mutex _protectionMutex;
