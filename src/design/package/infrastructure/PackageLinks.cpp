@@ -18,6 +18,7 @@ namespace zel::infrastructure {
 namespace {
 
 using namespace descriptor;
+using logical::package::Root;
 using ServiceHelper::IsUserDefinedRelationship;
 
 constexpr const char* kzAdd = "zel::infrastructure::PackageDriver::addRelationship";
@@ -68,45 +69,46 @@ AbstractBoundary* PackageLinks::_beginEdit(IDesignAsset* pIAsset, const WideStri
     return pTarget;
 }
 
-bool PackageLinks::add(IDesignAsset* pIAsset, const WideString& zRelType)
+template <class Change>
+bool PackageLinks::_edit(IDesignAsset* pIAsset, const WideString& zRelType, const Message& refusal, Change change)
 {
-    const AbstractBoundary* pTarget = _beginEdit(pIAsset, zRelType, kCannotAdd);
+    const AbstractBoundary* pTarget = _beginEdit(pIAsset, zRelType, refusal);
     if (!pTarget)
         return false;
 
     const EditClaim claim(*pTarget);
-    const Asset& asset = *pTarget->asset();
     const SharedPtr<logical::package::Root> spRoot = _driver.logicalRoot();
     const Mutex::ScopedLock lock(_mutex);
-    const bool bExists = std::ranges::any_of(spRoot->relationshipsTo(asset.URI()),
-                                             [&](const auto& spExisting) { return spExisting->type() == zRelType; });
-    return (bExists || spRoot->addRelationship(asset.part(), zRelType)) &&
-           _driver.networkRoot()->connect(pTarget->handle(), linkTo(asset));
+    return change(*pTarget, *pTarget->asset(), *spRoot);
+}
+
+bool PackageLinks::add(IDesignAsset* pIAsset, const WideString& zRelType)
+{
+    return _edit(pIAsset, zRelType, kCannotAdd, [&](const AbstractBoundary& target, const Asset& asset, Root& root) {
+        const bool bExists = std::ranges::any_of(
+            root.relationshipsTo(asset.URI()), [&](const auto& spExisting) { return spExisting->type() == zRelType; });
+        return (bExists || root.addRelationship(asset.part(), zRelType)) &&
+               _driver.networkRoot()->connect(target.handle(), linkTo(asset));
+    });
 }
 
 bool PackageLinks::remove(IDesignAsset* pIAsset, const WideString& zRelType)
 {
-    const AbstractBoundary* pTarget = _beginEdit(pIAsset, zRelType, kCannotRemove);
-    if (!pTarget)
-        return false;
+    return _edit(pIAsset, zRelType, kCannotRemove, [&](const AbstractBoundary& target, const Asset& asset, Root& root) {
+        bool bStillRelated = false;
+        for (const auto& spRelationship : root.relationshipsTo(asset.URI())) {
+            if (spRelationship->type() == zRelType)
+                root.removeRelationship(spRelationship);
+            else
+                bStillRelated = bStillRelated || IsUserDefinedRelationship(spRelationship->type());
+        }
 
-    const EditClaim claim(*pTarget);
-    const Asset& asset = *pTarget->asset();
-    const SharedPtr<logical::package::Root> spRoot = _driver.logicalRoot();
-    const Mutex::ScopedLock lock(_mutex);
-    bool bStillRelated = false;
-    for (const auto& spRelationship : spRoot->relationshipsTo(asset.URI())) {
-        if (spRelationship->type() == zRelType)
-            spRoot->removeRelationship(spRelationship);
-        else
-            bStillRelated = bStillRelated || IsUserDefinedRelationship(spRelationship->type());
-    }
-
-    // Without a token, which a thumbnail loses when it is released, `disconnect` would cut every link of that kind.
-    const SharedPtr<Node::Token> spToken = pTarget->handle()->token();
-    if (spToken && !bStillRelated)
-        _driver.networkRoot()->disconnect(spToken, linkTo(asset), kNoBind);
-    return true;
+        // Without a token, which a thumbnail loses when it is released, `disconnect` would cut every link of that kind.
+        const SharedPtr<Node::Token> spToken = target.handle()->token();
+        if (spToken && !bStillRelated)
+            _driver.networkRoot()->disconnect(spToken, linkTo(asset), kNoBind);
+        return true;
+    });
 }
 
 IDesignResourceEnumeration* PackageLinks::relatedResources()

@@ -38,6 +38,9 @@ public:
 
 private:
     AbstractBoundary* _beginEdit(IDesignAsset* pIAsset, const WideString& zRelType, const Message& refusal);
+    /// Makes the change under the target's edit claim and the links' mutex.
+    template <class Change>
+    bool _edit(IDesignAsset* pIAsset, const WideString& zRelType, const Message& refusal, Change change);
 
     PackageDriver& _driver;
     NodeIndex& _nodes;
