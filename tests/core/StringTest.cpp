@@ -16,6 +16,19 @@ TEST(WideString, NullIsToldFromEmptyOnlyByIsNull)
     EXPECT_FALSE(WideString(u"").isNull());
     EXPECT_EQ(WideString(), WideString(u""));
     EXPECT_EQ(*WideString().c_str(), 0);
+
+    // Null-ness goes with copies, moves and appends: appending only null text leaves a string null.
+    WideString zNull, zEmpty = u"", zText = u"x";
+    EXPECT_TRUE(WideString(zNull).isNull());
+    EXPECT_FALSE(WideString(zEmpty).isNull());
+    EXPECT_TRUE((zNull + WideString()).isNull());
+    EXPECT_FALSE((zNull + zEmpty).isNull());
+    EXPECT_EQ(zNull + zText, u"x");
+    const WideString zMoved = std::move(zText);
+    EXPECT_EQ(zMoved, u"x");
+    EXPECT_TRUE(zText.isEmpty() && !zText.isNull());
+    const WideString zMovedNull = std::move(zNull);
+    EXPECT_TRUE(zMovedNull.isNull() && zNull.isNull());
 }
 
 TEST(WideString, ConvertsBetweenUTF8AndUTF16)
