@@ -1,5 +1,7 @@
 #pragma once
 
+#include "logical/package/Path.h"
+
 #include <veltrix/core/Comparators.h>
 #include <zel/Types.h>
 
@@ -20,13 +22,14 @@ public:
     /// Does nothing when a child has exactly that name.
     void add(const SharedPtr<Child>& spChild)
     {
-        if (_byName.contains(spChild->shortName()))
+        const std::u16string_view zName = nameOf(*spChild);
+        if (_byName.contains(zName))
             return;
-        _byName.emplace(spChild->shortName(), _children.insert(_children.end(), spChild));
-        _namesIgnoringCase.insert(spChild->shortName());
+        _byName.emplace(zName, _children.insert(_children.end(), spChild));
+        _namesIgnoringCase.insert(zName);
     }
 
-    SharedPtr<Child> find(const WideString& zName) const
+    SharedPtr<Child> find(std::u16string_view zName) const
     {
         const auto found = _byName.find(zName);
         return found == _byName.end() ? nullptr : *found->second;
@@ -44,19 +47,22 @@ public:
     /// False when the object is not in the list.
     bool remove(const SharedPtr<Child>& spChild)
     {
-        if (find(spChild->shortName()) != spChild)
+        const std::u16string_view zName = nameOf(*spChild);
+        if (find(zName) != spChild)
             return false;
-        const std::u16string_view zName = spChild->shortName();
         auto spelling = _namesIgnoringCase.equal_range(zName).first;
         while (spelling->data() != zName.data())
             ++spelling;
         _namesIgnoringCase.erase(spelling);
-        _children.erase(_byName.extract(spChild->shortName()).mapped());
+        _children.erase(_byName.extract(zName).mapped());
         return true;
     }
 
 private:
     using List = std::list<SharedPtr<Child>>;
+
+    /// The short name, within the child's own full name.
+    static std::u16string_view nameOf(const Child& child) { return path::shortName(child.name()); }
 
     List _children;
     /// The names are the children's own.
