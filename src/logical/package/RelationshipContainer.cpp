@@ -203,7 +203,7 @@ void RelationshipContainer::_reindex()
 void RelationshipContainer::_link(const Field& field, Link nPosition)
 {
     Entry& entry = _entries[nPosition];
-    Chain& chain = *_chain(this->*field.pIndex, entry.*field.pHash, true);
+    Chain& chain = *_chain(field, entry.*field.pHash, true);
     (chain.nFirst == knEnd ? chain.nFirst : _entries[chain.nLast].*field.pNext) = nPosition;
     chain.nLast = nPosition;
     entry.*field.pNext = knEnd;
@@ -218,16 +218,17 @@ void RelationshipContainer::_unlink(const Field& field, Chain& chain, Link nPrev
         chain.nLast = nPrevious;
 }
 
-RelationshipContainer::Chain* RelationshipContainer::_chain(Index& index, std::size_t nHash, bool bClaim)
+RelationshipContainer::Chain* RelationshipContainer::_chain(const Field& field, std::size_t nHash, bool bClaim)
 {
     // At most three quarters of the slots are taken, so that a search soon meets a free one.
+    Index& index = this->*field.pIndex;
     if (bClaim && (index.nUsed + 1) * 4 > index.chains.size() * 3) {
-        std::vector<Chain> chains(std::max<std::size_t>(16, index.chains.size() * 2), Chain{0, knEnd, knEnd});
+        std::vector<Chain> chains(std::max<std::size_t>(16, index.chains.size() * 2), Chain{knEnd, knEnd});
         std::swap(chains, index.chains);
         index.nUsed = 0;
         for (const Chain& chain : chains)
             if (chain.nLast != knEnd)
-                *_chain(index, chain.nHash, true) = chain;
+                *_chain(field, _entries[chain.nLast].*field.pHash, true) = chain;
     }
     if (index.chains.empty())
         return nullptr;
@@ -235,15 +236,12 @@ RelationshipContainer::Chain* RelationshipContainer::_chain(Index& index, std::s
     const std::size_t nMask = index.chains.size() - 1;
     for (std::size_t nSlot = nHash & nMask;; nSlot = (nSlot + 1) & nMask) {
         Chain& chain = index.chains[nSlot];
-        if (chain.nLast != knEnd && chain.nHash == nHash)
-            return &chain;
         if (chain.nLast == knEnd) {
-            if (!bClaim)
-                return nullptr;
-            ++index.nUsed;
-            chain.nHash = nHash;
-            return &chain;
+            index.nUsed += bClaim;
+            return bClaim ? &chain : nullptr;
         }
+        if (_entries[chain.nLast].*field.pHash == nHash)
+            return &chain;
     }
 }
 
@@ -285,7 +283,7 @@ RelationshipContainer::List RelationshipContainer::_lookUp(const Field& field, c
     // Without an index every entry is walked, in order; otherwise the chain of the hash, which lets go of what is gone.
     Index& index = this->*field.pIndex;
     const bool bChained = !index.chains.empty();
-    Chain* const pChain = bChained ? _chain(index, nHash, false) : nullptr;
+    Chain* const pChain = bChained ? _chain(field, nHash, false) : nullptr;
     Link nPosition = bChained ? (pChain ? pChain->nFirst : knEnd) : 0;
     for (Link nPrevious = knEnd; nPosition < _entries.size() && found.size() < nLimit;) {
         const Link nNext = bChained ? _entries[nPosition].*field.pNext : nPosition + 1;

@@ -64,10 +64,9 @@ private:
         Link nNextToTarget;
     };
 
-    /// The entries of one hash, in order, linked through the entries. A slot is free while `nLast` is `knEnd`; a chain
-    /// that has lost all its entries keeps its slot until the next compaction.
+    /// The entries of one hash, in order, linked through the entries; the hash is the last entry's. A slot is free
+    /// while `nLast` is `knEnd`; a chain that has lost all its entries keeps its slot until the next compaction.
     struct Chain {
-        std::size_t nHash;
         Link nFirst;
         Link nLast;
     };
@@ -99,7 +98,7 @@ private:
     void _link(const Field& field, Link nPosition) ZEL_REQUIRES(_mutex);
     void _unlink(const Field& field, Chain& chain, Link nPrevious, Link nPosition) ZEL_REQUIRES(_mutex);
     /// The chain of the hash; with `bClaim`, a new one when there is none, otherwise null.
-    static Chain* _chain(Index& index, std::size_t nHash, bool bClaim);
+    Chain* _chain(const Field& field, std::size_t nHash, bool bClaim) ZEL_REQUIRES(_mutex);
 
     /// Whether the entry is one of the hash that still stands; it is dropped when its target is lost.
     bool _stands(const Field& field, Link nPosition, std::size_t nHash) ZEL_REQUIRES(_mutex);
