@@ -120,6 +120,21 @@ TEST_F(PartTest, ManyRelationshipsKeepTheirOrderThroughRemovalsAndLostTargets)
     check("added again");
 }
 
+TEST_F(PartTest, RemovingPartsLeavesEveryOtherOneFound)
+{
+    std::vector<bool> removed(300, false);
+    for (int n = 0; n < 300; ++n)
+        addPart(*spRoot, WideString("/p/" + std::to_string(n)));
+    for (int n = 0; n < 300; n += n % 7 ? 2 : 5) {
+        spRoot->removePart(WideString("/p/" + std::to_string(n)));
+        removed[n] = true;
+    }
+    for (int n = 0; n < 300; ++n) {
+        const WideString zName("/p/" + std::to_string(n));
+        EXPECT_EQ(spRoot->part(zName) == nullptr, removed[n]) << zName;
+    }
+}
+
 TEST_F(PartTest, ANamesakeInheritsNothingFromARemovedPart)
 {
     for (const bool bStored : {false, true}) {
