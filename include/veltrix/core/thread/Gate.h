@@ -21,7 +21,7 @@ public:
 
 private:
     friend class Gate;
-    /// How many a gate admits, counted by the gate and by every key that it admitted.
+    /// How many a gate has admitted. The gate and every key that it admitted hold it, so it lasts as long as they do.
     class Occupancy;
 
     explicit Key(teAccessMode eMode) : _eMode(eMode) {}
