@@ -176,7 +176,7 @@ std::vector<SharedPtr<Part>> Folder::partList(bool bRecursive)
     const auto collect = [&](Folder& folder) {
         _inSameTree(folder);
         folder._loadParts();
-        parts.insert(parts.end(), folder._pChildren->parts.begin(), folder._pChildren->parts.end());
+        folder._pChildren->parts.appendTo(parts);
     };
 
     collect(*this);
@@ -250,7 +250,9 @@ SharedPtr<Folder> Folder::_createFolder(const WideString& zName, bool bCheck)
 void Folder::_collectFolders(std::vector<SharedPtr<Folder>>& folders, bool bRecursive)
 {
     _loadFolders();
-    for (const SharedPtr<Folder>& spFolder : _pChildren->folders) {
+    std::vector<SharedPtr<Folder>> children;
+    _pChildren->folders.appendTo(children);
+    for (const SharedPtr<Folder>& spFolder : children) {
         folders.push_back(spFolder);
         _inSameTree(*spFolder);
         if (bRecursive)

@@ -109,9 +109,10 @@ void FolderTree::loadParts(Folder& folder)
 {
     // The index keeps the names of removed parts; the back end no longer knows them.
     if (const NameIndex::Level* pLevel = _index().find(folder._zPath))
-        for (const WideString& zName : pLevel->partNames)
+        pLevel->forEachPart(folder._zPath, [&](const WideString& zName) {
             if (const SharedPtr<Part> spPart = _root.part(zName))
                 folder._addPart(spPart);
+        });
 }
 
 void FolderTree::loadSubFolders(Folder& parent)
@@ -127,6 +128,7 @@ NameIndex& FolderTree::_index()
         auto pIndex = std::make_unique<NameIndex>();
         if (bridge::IPackage* const pBackEnd = _root.backEnd())
             pBackEnd->enumerateParts(indexPart, pIndex.get());
+        pIndex->trim();
         _pIndex = std::move(pIndex);
     }
     return *_pIndex;

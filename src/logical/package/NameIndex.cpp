@@ -4,10 +4,20 @@
 
 namespace zel::logical::package {
 
-void NameIndex::addPart(const WideString& zName)
+void NameIndex::addPart(std::u16string_view zName)
 {
-    if (zName.startsWith(path::kzRoot))
-        _level(path::parent(zName)).partNames.push_back(zName);
+    if (!zName.starts_with(path::kzRoot))
+        return;
+    const std::u16string_view zParent = path::parent(zName);
+    std::u16string& zPartNames = _level(zParent).zPartNames;
+    zPartNames += zName.substr(zParent.size());
+    zPartNames += u'\0';
+}
+
+void NameIndex::trim()
+{
+    for (auto& [zPath, level] : _levels)
+        level.zPartNames.shrink_to_fit();
 }
 
 void NameIndex::addFolder(std::u16string_view zPath)

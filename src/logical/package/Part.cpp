@@ -31,13 +31,8 @@ SharedPtr<IDataSource> newWorkingSource(Part& part)
 } // namespace
 
 Part::Part(WideString zName, WideString zContentType, const SharedPtr<Root>& spRoot)
-    : _wpRoot(spRoot),
-      _zName(std::move(zName)),
-      _zShortName(path::shortName(_zName)),
-      _zContentType(std::move(zContentType))
+    : _wpRoot(spRoot), _zName(std::move(zName)), _zContentType(std::move(zContentType))
 {}
-
-Part::~Part() = default;
 
 void Part::setModified()
 {
@@ -52,6 +47,11 @@ SharedPtr<Root> Part::root() const
 const WideString& Part::name() const
 {
     return _zName;
+}
+
+WideString Part::shortName() const
+{
+    return WideString(path::shortName(_zName));
 }
 
 SharedPtr<Folder> Part::folder(bool bCreate)

@@ -136,82 +136,133 @@ SharedPtr<IDataSource> workingSource(const Part& part, const Message& noSet)
 
 } // namespace
 
+/// What a part keeps once it is, or may become, protected. The lock is held through a whole transform, and taken before
+/// any mutex of the root.
+class Part::ProtectionState {
+public:
+    bool loadPasswordPart(Part& part) ZEL_REQUIRES(mutex);
+    void prepareDataSourceForAccess(Part& part) ZEL_REQUIRES(mutex);
+    SharedPtr<IDataSource> encrypt(const Part& part, const SharedPtr<IDataSource>& spPlain) const ZEL_REQUIRES(mutex);
+    void decrypt(const Part& part, IDataSource& stored, const SharedPtr<IDataSource>& spTarget, const IKey& key) const
+        ZEL_REQUIRES(mutex);
+    /// Ready to run: throws for a cipher, mode or key that cannot run.
+    std::unique_ptr<IKernel> cipherKernel(const Part& part, const IKey& key, IKernel::teDirection eDirection) const
+        ZEL_REQUIRES(mutex);
+
+    Mutex mutex;
+    std::unique_ptr<PasswordPartBinding> pPwdPart ZEL_GUARDED_BY(mutex);
+    SharedPtr<IKey> spPartKey ZEL_GUARDED_BY(mutex);
+    SharedPtr<IDataSource>
+        spStored ZEL_GUARDED_BY(mutex);        ///< What the plain bytes were decrypted from, under this key.
+    bool bPlain ZEL_GUARDED_BY(mutex) = false; ///< The data source holds the plain bytes, not the stored ones.
+    bool bProtectionKnown ZEL_GUARDED_BY(mutex) = false;
+};
+
+Part::~Part()
+{
+    delete _pProtection.load(std::memory_order_acquire);
+}
+
 SharedPtr<IDataSource> Part::dataSource()
 {
-    const Mutex::ScopedLock lock(_protectionMutex);
-    if (_loadPasswordPart())
-        _prepareDataSourceforAccess();
+    ProtectionState* const pState = _protectionState(eIfProtected);
+    if (!pState)
+        return currentSource();
+    const Mutex::ScopedLock lock(pState->mutex);
+    if (pState->loadPasswordPart(*this))
+        pState->prepareDataSourceForAccess(*this);
     return currentSource();
 }
 
 SharedPtr<IDataSource> Part::dataSourceForSave()
 {
-    const Mutex::ScopedLock lock(_protectionMutex);
+    ProtectionState* const pState = _protectionState(eIfMade);
+    if (!pState)
+        return currentSource();
+    const Mutex::ScopedLock lock(pState->mutex);
     // Only a part with a binding is ever decrypted, so stored bytes go out again without a look at the descriptor.
     const SharedPtr<IDataSource> spOwn = currentSource();
-    if (!_pPwdPart || !_bPlain)
+    if (!pState->pPwdPart || !pState->bPlain)
         return spOwn;
-    if (!_spPartKey)
+    if (!pState->spPartKey)
         raise<Exception>(kNoKeyToSave, namedIn(_zName));
     if (isEmpty(spOwn))
         return spOwn;
     // Another machine's compressor may give other bytes, and merely reading a part must not break its signatures.
-    return _spStored && !spOwn->isWriting() && !isModified() ? _spStored : _encrypt(spOwn);
+    return pState->spStored && !spOwn->isWriting() && !isModified() ? pState->spStored : pState->encrypt(*this, spOwn);
 }
 
 std::int64_t Part::size()
 {
-    const Mutex::ScopedLock lock(_protectionMutex);
-    if (_spPartKey && _loadPasswordPart())
-        _prepareDataSourceforAccess();
+    if (ProtectionState* const pState = _protectionState(eIfMade)) {
+        const Mutex::ScopedLock lock(pState->mutex);
+        if (pState->spPartKey && pState->loadPasswordPart(*this))
+            pState->prepareDataSourceForAccess(*this);
+        return IDataSourceOwner::size();
+    }
     return IDataSourceOwner::size();
 }
 
 unsigned Part::compressionMode()
 {
     // A save asks every part, and stored bytes go out again without a look at their descriptor.
-    const Mutex::ScopedLock lock(_protectionMutex);
-    if (_pPwdPart)
-        _nCompressionMode = _pPwdPart->getCompressionMode();
+    if (ProtectionState* const pState = _protectionState(eIfMade)) {
+        const Mutex::ScopedLock lock(pState->mutex);
+        if (pState->pPwdPart)
+            _nCompressionMode = pState->pPwdPart->getCompressionMode();
+        return _nCompressionMode;
+    }
     return _nCompressionMode;
 }
 
 void Part::compressionMode(unsigned nMode)
 {
-    const Mutex::ScopedLock lock(_protectionMutex);
+    // Setting the mode that a part has changes nothing, and needs no state.
+    ProtectionState* const pState = _protectionState(_nCompressionMode == nMode ? eIfMade : eAlways);
+    if (!pState)
+        return;
+    const Mutex::ScopedLock lock(pState->mutex);
     if (_nCompressionMode.exchange(nMode) == nMode)
         return;
     setModified();
-    if (_bProtectionKnown) {
+    if (pState->bProtectionKnown) {
         report::information(u"Updating password part since compression mode has changed");
-        _pPwdPart->setCompressionMode(nMode);
-        _pPwdPart->writeEncryptionInfo();
+        pState->pPwdPart->setCompressionMode(nMode);
+        pState->pPwdPart->writeEncryptionInfo();
     }
 }
 
 bool Part::isProtected()
 {
     // A damaged password part leaves the part protected: only its reading fails.
-    const Mutex::ScopedLock lock(_protectionMutex);
-    return _pPwdPart || _passwordRelationship() || _hasStrayPasswordPart();
+    const auto hasPasswordPart = [this] { return _passwordRelationship() || _hasStrayPasswordPart(); };
+    if (ProtectionState* const pState = _protectionState(eIfMade)) {
+        const Mutex::ScopedLock lock(pState->mutex);
+        return pState->pPwdPart || hasPasswordPart();
+    }
+    return hasPasswordPart();
 }
 
 void Part::setKey(const SharedPtr<IKey>& spPartKey)
 {
     if (!spPartKey)
         raise<PreconditionException>(kNullKey);
-    const Mutex::ScopedLock lock(_protectionMutex);
-    _spPartKey = spPartKey;
-    _spStored.reset();
+    ProtectionState& state = *_protectionState(eAlways);
+    const Mutex::ScopedLock lock(state.mutex);
+    state.spPartKey = spPartKey;
+    state.spStored.reset();
 }
 
 bool Part::checkKey(const IKey& key)
 {
-    const Mutex::ScopedLock lock(_protectionMutex);
-    const SharedPtr<IDataSource> spStored = currentSource();
-    if (!_loadPasswordPart() || _bPlain || isEmpty(spStored))
+    ProtectionState* const pState = _protectionState(eIfProtected);
+    if (!pState)
         return false;
-    _decrypt(*spStored, makeShared<DiscardingSource>(), key);
+    const Mutex::ScopedLock lock(pState->mutex);
+    const SharedPtr<IDataSource> spStored = currentSource();
+    if (!pState->loadPasswordPart(*this) || pState->bPlain || isEmpty(spStored))
+        return false;
+    pState->decrypt(*this, *spStored, makeShared<DiscardingSource>(), key);
     return true;
 }
 
@@ -227,8 +278,9 @@ void Part::checkProtectable()
 
 void Part::configureProtection(teCipher eCipher, teCipherMode eMode, ByteView iv)
 {
-    const Mutex::ScopedLock lock(_protectionMutex);
-    if (_loadPasswordPart())
+    ProtectionState& state = *_protectionState(eAlways);
+    const Mutex::ScopedLock lock(state.mutex);
+    if (state.loadPasswordPart(*this))
         raise<Exception>(kAlreadyProtected);
 
     // Should a step fail, the binding takes its password part with it.
@@ -238,32 +290,39 @@ void Part::configureProtection(teCipher eCipher, teCipherMode eMode, ByteView iv
     pBinding->setCompressionMode(_nCompressionMode);
     pBinding->writeEncryptionInfo();
 
-    _pPwdPart = std::move(pBinding);
-    _bPlain = _bProtectionKnown = true;
+    state.pPwdPart = std::move(pBinding);
+    state.bPlain = state.bProtectionKnown = true;
 }
 
 Part::Protection Part::retrieveProtection()
 {
-    const Mutex::ScopedLock lock(_protectionMutex);
-    if (!_loadPasswordPart())
+    ProtectionState* const pState = _protectionState(eIfProtected);
+    if (!pState)
         raise<Exception>(kNothingToRetrieve);
-    _nCompressionMode = _pPwdPart->getCompressionMode();
-    _bProtectionKnown = true;
-    return {_pPwdPart->cipher(), _pPwdPart->cipherMode(), _pPwdPart->getIV()};
+    const Mutex::ScopedLock lock(pState->mutex);
+    if (!pState->loadPasswordPart(*this))
+        raise<Exception>(kNothingToRetrieve);
+    const PasswordPartBinding& binding = *pState->pPwdPart;
+    _nCompressionMode = binding.getCompressionMode();
+    pState->bProtectionKnown = true;
+    return {binding.cipher(), binding.cipherMode(), binding.getIV()};
 }
 
 void Part::removeProtection()
 {
-    const Mutex::ScopedLock lock(_protectionMutex);
-    if (!_loadPasswordPart())
+    ProtectionState* const pState = _protectionState(eIfProtected);
+    if (!pState)
         raise<Exception>(kAlreadyUnprotected);
-    if (!_spPartKey)
+    const Mutex::ScopedLock lock(pState->mutex);
+    if (!pState->loadPasswordPart(*this))
+        raise<Exception>(kAlreadyUnprotected);
+    if (!pState->spPartKey)
         raise<PreconditionException>(kNoKeyToRemove);
 
-    _prepareDataSourceforAccess();
-    _pPwdPart.reset();
-    _spStored.reset();
-    _bProtectionKnown = false;
+    pState->prepareDataSourceForAccess(*this);
+    pState->pPwdPart.reset();
+    pState->spStored.reset();
+    pState->bProtectionKnown = false;
 
     // Any other password relationship would make the plain part look protected, and unreadable.
     for (const SharedPtr<Relationship>& spOther : relationshipList()) {
@@ -275,63 +334,77 @@ void Part::removeProtection()
     }
 }
 
-bool Part::_loadPasswordPart()
+Part::ProtectionState* Part::_protectionState(teStateNeed eNeed)
 {
-    if (_pPwdPart)
-        return true;
-    if (_passwordRelationship())
-        _pPwdPart = std::make_unique<PasswordPartBinding>(sharedFromThis());
-    else if (_hasStrayPasswordPart())
-        raise<IllegalStateException>(kLostRelationship, _zName);
-    return _pPwdPart != nullptr;
+    ProtectionState* pMade = _pProtection.load(std::memory_order_acquire);
+    if (pMade || eNeed == eIfMade || (eNeed == eIfProtected && !_passwordRelationship() && !_hasStrayPasswordPart()))
+        return pMade;
+
+    // Threads that come at once each make one; all but the first drop theirs.
+    auto pState = std::make_unique<ProtectionState>();
+    if (!_pProtection.compare_exchange_strong(pMade, pState.get(), std::memory_order_acq_rel))
+        return pMade;
+    return pState.release();
 }
 
 bool Part::_hasStrayPasswordPart()
 {
     // Only the binding makes a password part, and only removing the protection or the part takes it away.
-    if (_bNoStrayPasswordPart)
+    if (_nFlags.load(std::memory_order_acquire) & knNoStrayPasswordPart)
         return false;
     const SharedPtr<Root> spRoot = root();
     const SharedPtr<Part> spPassword = spRoot ? spRoot->part(PasswordPartBinding::PasswordName(_zName)) : nullptr;
     if (spPassword && spPassword->contentType() == PasswordPartBinding::kzContentType)
         return true;
-    _bNoStrayPasswordPart = true;
+    _nFlags.fetch_or(knNoStrayPasswordPart, std::memory_order_release);
     return false;
 }
 
-void Part::_prepareDataSourceforAccess()
+bool Part::ProtectionState::loadPasswordPart(Part& part)
 {
-    if (_bPlain)
-        return;
-    if (!_spPartKey)
-        raise<Exception>(kNoKeyToAccess, namedIn(_zName));
-
-    if (const SharedPtr<IDataSource> spStored = currentSource(); !isEmpty(spStored)) {
-        const SharedPtr<IDataSource> spPlain = workingSource(*this, kNoSetToAccess);
-        spPlain->markSecret();
-        _decrypt(*spStored, spPlain, *_spPartKey);
-        if (!_setDataSource(spPlain, false))
-            raise<Exception>(kInUse);
-        _spStored = spStored;
-    }
-    _bPlain = true;
+    if (pPwdPart)
+        return true;
+    if (part._passwordRelationship())
+        pPwdPart = std::make_unique<PasswordPartBinding>(part.sharedFromThis());
+    else if (part._hasStrayPasswordPart())
+        raise<IllegalStateException>(kLostRelationship, part._zName);
+    return pPwdPart != nullptr;
 }
 
-SharedPtr<IDataSource> Part::_encrypt(const SharedPtr<IDataSource>& spPlain) const
+void Part::ProtectionState::prepareDataSourceForAccess(Part& part)
 {
-    const SharedPtr<IDataSource> spEncrypted = workingSource(*this, kNoSetToSave);
-    datasource::CompressionReader reader(spPlain, _pPwdPart->getCompressionMode());
+    if (bPlain)
+        return;
+    if (!spPartKey)
+        raise<Exception>(kNoKeyToAccess, namedIn(part._zName));
+
+    if (const SharedPtr<IDataSource> spCurrent = part.currentSource(); !isEmpty(spCurrent)) {
+        const SharedPtr<IDataSource> spPlain = workingSource(part, kNoSetToAccess);
+        spPlain->markSecret();
+        decrypt(part, *spCurrent, spPlain, *spPartKey);
+        if (!part._setDataSource(spPlain, false))
+            raise<Exception>(kInUse);
+        spStored = spCurrent;
+    }
+    bPlain = true;
+}
+
+SharedPtr<IDataSource> Part::ProtectionState::encrypt(const Part& part, const SharedPtr<IDataSource>& spPlain) const
+{
+    const SharedPtr<IDataSource> spEncrypted = workingSource(part, kNoSetToSave);
+    datasource::CompressionReader reader(spPlain, pPwdPart->getCompressionMode());
     const SharedPtr<IDataWriter> spWriter = spEncrypted->writer();
     if (!spWriter)
         raise<PreconditionException>(kNoWriter);
 
-    _run(*_cipherKernel(*_spPartKey, IKernel::eEncrypt), reader, *spWriter);
+    part._run(*cipherKernel(part, *spPartKey, IKernel::eEncrypt), reader, *spWriter);
     if (!spWriter->close())
-        raise<IOException>(kNotEncrypted, _zName);
+        raise<IOException>(kNotEncrypted, part._zName);
     return spEncrypted;
 }
 
-void Part::_decrypt(IDataSource& stored, const SharedPtr<IDataSource>& spTarget, const IKey& key) const
+void Part::ProtectionState::decrypt(const Part& part, IDataSource& stored, const SharedPtr<IDataSource>& spTarget,
+                                    const IKey& key) const
 {
     const SharedPtr<IDataReadStream> spReader = stored.reader();
     if (!spReader)
@@ -339,37 +412,38 @@ void Part::_decrypt(IDataSource& stored, const SharedPtr<IDataSource>& spTarget,
 
     datasource::DecompressionWriter writer(spTarget);
     MarkerCheck check(writer);
-    const auto pKernel = _cipherKernel(key, IKernel::eDecrypt);
+    const auto pKernel = cipherKernel(part, key, IKernel::eDecrypt);
     try {
-        _run(*pKernel, *spReader, check);
+        part._run(*pKernel, *spReader, check);
     } catch (const IOException&) {
         throw;
     } catch (const Exception&) {
-        raise<Exception>(kUndecryptable, _zName);
+        raise<Exception>(kUndecryptable, part._zName);
     }
     // A few bytes of noise often inflate without an error, but hardly ever to the end of a block and a marker.
     if (!check.endsWithMarker() || !writer.isAtBlockEnd())
-        raise<Exception>(kUndecryptable, _zName);
+        raise<Exception>(kUndecryptable, part._zName);
     if (!writer.close())
-        raise<IOException>(kNotDecrypted, _zName);
+        raise<IOException>(kNotDecrypted, part._zName);
 }
 
-std::unique_ptr<IKernel> Part::_cipherKernel(const IKey& key, IKernel::teDirection eDirection) const
+std::unique_ptr<IKernel> Part::ProtectionState::cipherKernel(const Part& part, const IKey& key,
+                                                             IKernel::teDirection eDirection) const
 {
-    const SharedPtr<Root> spRoot = root();
+    const SharedPtr<Root> spRoot = part.root();
     const SharedPtr<IProvider> spProvider = spRoot ? spRoot->cryptoProvider() : nullptr;
     if (!spProvider)
         raise<PreconditionException>(kNoProvider);
-    if (_pPwdPart->cipher() == eNoCipher)
-        raise<PreconditionException>(kNoCipher, namedIn(_zName));
-    if (_pPwdPart->cipherMode() == eNoMode)
-        raise<PreconditionException>(kNoMode, namedIn(_zName));
+    if (pPwdPart->cipher() == eNoCipher)
+        raise<PreconditionException>(kNoCipher, namedIn(part._zName));
+    if (pPwdPart->cipherMode() == eNoMode)
+        raise<PreconditionException>(kNoMode, namedIn(part._zName));
 
-    auto pKernel = spProvider->createCipherKernel(_pPwdPart->cipher(), _pPwdPart->cipherMode());
+    auto pKernel = spProvider->createCipherKernel(pPwdPart->cipher(), pPwdPart->cipherMode());
     if (!pKernel)
-        raise<SideEffectException>(kNoKernel, namedIn(_zName));
+        raise<SideEffectException>(kNoKernel, namedIn(part._zName));
     if (pKernel->initialize(knCipherBlock, &key, eDirection) == IKernel::eFail)
-        raise<Exception>(kInitFailed, _zName);
+        raise<Exception>(kInitFailed, part._zName);
     return pKernel;
 }
 

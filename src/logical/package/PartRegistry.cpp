@@ -6,25 +6,70 @@
 
 namespace zel::logical::package {
 
+namespace {
+
+std::size_t hashOf(std::u16string_view zName)
+{
+    return std::hash<std::u16string_view>()(zName);
+}
+
+} // namespace
+
 SharedPtr<Part> PartRegistry::part(const WideString& zName) const
 {
-    const auto found = _parts.find(zName);
-    return found == _parts.end() ? nullptr : found->second;
+    return _parts.empty() ? nullptr : _parts[_slotOf(zName)];
 }
 
 const SharedPtr<Part>& PartRegistry::add(const SharedPtr<Part>& spPart)
 {
-    return _parts[spPart->name()] = spPart;
+    if ((_nParts + 1) * 4 > _parts.size() * 3)
+        _grow();
+    SharedPtr<Part>& spSlot = _parts[_slotOf(spPart->name())];
+    _nParts += !spSlot;
+    return spSlot = spPart;
 }
 
 void PartRegistry::remove(const WideString& zName, bool bStored)
 {
-    _parts.erase(zName);
+    if (std::size_t nGap = _parts.empty() ? 0 : _slotOf(zName); !_parts.empty() && _parts[nGap]) {
+        const SharedPtr<Part> spGone = std::move(_parts[nGap]);
+        --_nParts;
+        // Each later part of the run whose search passes the gap moves into it, so that no search stops short of it.
+        const std::size_t nMask = _parts.size() - 1;
+        for (std::size_t nNext = (nGap + 1) & nMask; _parts[nNext]; nNext = (nNext + 1) & nMask) {
+            const std::size_t nHome = hashOf(_parts[nNext]->name()) & nMask;
+            if (((nNext - nHome) & nMask) >= ((nNext - nGap) & nMask)) {
+                _parts[nGap] = std::move(_parts[nNext]);
+                nGap = nNext;
+            }
+        }
+    }
 
     const Mutex::ScopedLock lock(_containersMutex);
     _containers.erase(zName);
     if (bStored)
         _removedStoredNames.insert(zName);
+}
+
+std::size_t PartRegistry::_slotOf(std::u16string_view zName) const
+{
+    const std::size_t nMask = _parts.size() - 1;
+    std::size_t nSlot = hashOf(zName) & nMask;
+    while (_parts[nSlot] && _parts[nSlot]->name() != zName)
+        nSlot = (nSlot + 1) & nMask;
+    return nSlot;
+}
+
+void PartRegistry::_grow()
+{
+    std::vector<SharedPtr<Part>> parts(std::max<std::size_t>(16, _parts.size() * 2));
+    std::swap(parts, _parts);
+    for (SharedPtr<Part>& spPart : parts) {
+        if (const Part* pPart = spPart.get()) {
+            const std::size_t nSlot = _slotOf(pPart->name());
+            _parts[nSlot] = std::move(spPart);
+        }
+    }
 }
 
 SharedPtr<PartRegistry::CacheContainer> PartRegistry::cacheContainer() const

@@ -7,6 +7,7 @@
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 namespace veltrix::platform::core::storage::cache {
 class CacheContainer;
@@ -60,7 +61,13 @@ private:
 
     mutable Mutex _partsMutex ZEL_ACQUIRED_AFTER(ThumbnailCounter::_mutex, *Folder::_spTreeMutex)
         ZEL_ACQUIRED_BEFORE(_containersMutex);
-    std::unordered_map<WideString, SharedPtr<Part>> _parts ZEL_GUARDED_BY(_partsMutex);
+    /// The slot that holds the part of that name; the free slot that ends its search when there is none.
+    std::size_t _slotOf(std::u16string_view zName) const ZEL_REQUIRES(_partsMutex);
+    void _grow() ZEL_REQUIRES(_partsMutex);
+
+    /// The parts by name, open addressed: an empty pointer is a free slot. At most three quarters are taken.
+    std::vector<SharedPtr<Part>> _parts ZEL_GUARDED_BY(_partsMutex);
+    std::size_t _nParts ZEL_GUARDED_BY(_partsMutex) = 0;
     SharedPtr<CacheContainer> _spCacheContainer ZEL_GUARDED_BY(_partsMutex);
 
     mutable Mutex _containersMutex;

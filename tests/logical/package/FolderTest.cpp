@@ -134,6 +134,34 @@ TEST_F(FolderTest, NamesDifferingInCaseAloneCollideUntilTheLastIsRemoved)
     EXPECT_TRUE(spRoot->createPart(u"dUP", kzXML));
 }
 
+TEST_F(FolderTest, AFullFolderKeepsItsOrderAndItsNamesThroughRemovals)
+{
+    const SharedPtr<Folder> spFolder = spRoot->createFolder(u"many");
+    Names expected;
+    for (int n = 0; n < 50; ++n) {
+        const std::string zShort = (n % 2 ? "Part" : "part") + std::to_string(n);
+        spFolder->createPart(WideString(zShort), kzXML);
+        expected.push_back("/many/" + zShort);
+    }
+    // Every third goes, and then most of the others: the list moves up on the way.
+    for (const int nStep : {3, 1}) {
+        for (int n = 0; n < 50; n += nStep) {
+            const std::string zName = "/many/" + std::string(n % 2 ? "Part" : "part") + std::to_string(n);
+            if (n < 45 && std::erase(expected, zName))
+                spRoot->removePart(WideString(zName));
+        }
+        EXPECT_EQ(namesOf(spFolder->parts(false)), expected);
+    }
+
+    EXPECT_TRUE(spFolder->nameInUse(u"PART47"));
+    EXPECT_FALSE(spFolder->nameInUse(u"part3"));
+    EXPECT_FALSE(spFolder->part(u"part47"));
+    EXPECT_EQ(spFolder->part(u"Part47")->name(), u"/many/Part47");
+    EXPECT_TRUE(spFolder->createPart(u"part3", kzXML));
+    expected.push_back("/many/part3");
+    EXPECT_EQ(namesOf(spFolder->parts(false)), expected);
+}
+
 TEST_F(FolderTest, NamesThatWouldChangeThePathAreRefused)
 {
     Reports reports;

@@ -6,6 +6,7 @@
 #include <zel/logical/datasource/PartStreams.h>
 #include <zel/logical/package/RelationshipContainer.h>
 
+#include <algorithm>
 #include <thread>
 
 namespace zel::test {
@@ -69,6 +70,69 @@ TEST_F(PartTest, RelationshipsKeepTheirOrderAndEnumerateAsSnapshots)
     reopen();
     EXPECT_EQ(own(spRoot->partsByRelationshipType(kzOwns))->last(), spRoot->part(u"/b"));
     EXPECT_FALSE(own(spRoot->partsByRelationshipType(u"urn:other"))->valid());
+}
+
+TEST_F(PartTest, ManyRelationshipsKeepTheirOrderThroughRemovalsAndLostTargets)
+{
+    const auto spSource = addPart(*spRoot, u"/source");
+    std::vector<SharedPtr<Part>> targets;
+    for (int n = 0; n < 12; ++n)
+        targets.push_back(addPart(*spRoot, WideString("/t" + std::to_string(n))));
+    std::vector<SharedPtr<Relationship>> expected;
+    for (int n = 0; n < 60; ++n)
+        expected.push_back(spSource->addRelationship(targets[n * 7 % 12], n % 3 ? kzUses : kzOwns));
+
+    // Every lookup agrees with a walk through the list.
+    const auto check = [&](const char* zStep) {
+        SCOPED_TRACE(zStep);
+        EXPECT_EQ(spSource->relationshipList(), expected);
+        for (const WideString& zType : {WideString(kzUses), WideString(kzOwns)}) {
+            const auto first = std::find_if(expected.begin(), expected.end(),
+                                            [&](const auto& spOne) { return spOne->type() == zType; });
+            EXPECT_EQ(spSource->firstRelationship(zType), first == expected.end() ? nullptr : *first);
+        }
+        for (const auto& spTarget : targets) {
+            std::vector<SharedPtr<Relationship>> to;
+            std::copy_if(expected.begin(), expected.end(), std::back_inserter(to),
+                         [&](const auto& spOne) { return spOne->target() == spTarget->name(); });
+            EXPECT_EQ(spSource->relationshipsTo(spTarget->name()), to);
+        }
+    };
+    check("added");
+
+    // Removing the first of a type, again and again, also compacts the entries on the way.
+    for (int n = 0; n < 35; ++n) {
+        const auto spFirst = spSource->firstRelationship(n % 2 ? kzUses : kzOwns);
+        spSource->removeRelationship(spFirst);
+        std::erase(expected, spFirst);
+        if (n % 5 == 0)
+            check("removing");
+    }
+    check("removed");
+
+    spRoot->removePart(targets[3]->name());
+    std::erase_if(expected, [&](const auto& spOne) { return spOne->targetPart() == targets[3]; });
+    check("target lost");
+    // One to the removed part is lost as soon as it is added.
+    for (int n = 0; n < 20; ++n)
+        if (const auto spAdded = spSource->addRelationship(targets[n % 12], kzOwns); n % 12 != 3)
+            expected.push_back(spAdded);
+    check("added again");
+}
+
+TEST_F(PartTest, RemovingPartsLeavesEveryOtherOneFound)
+{
+    std::vector<bool> removed(300, false);
+    for (int n = 0; n < 300; ++n)
+        addPart(*spRoot, WideString("/p/" + std::to_string(n)));
+    for (int n = 0; n < 300; n += n % 7 ? 2 : 5) {
+        spRoot->removePart(WideString("/p/" + std::to_string(n)));
+        removed[n] = true;
+    }
+    for (int n = 0; n < 300; ++n) {
+        const WideString zName("/p/" + std::to_string(n));
+        EXPECT_EQ(spRoot->part(zName) == nullptr, removed[n]) << zName;
+    }
 }
 
 TEST_F(PartTest, ANamesakeInheritsNothingFromARemovedPart)

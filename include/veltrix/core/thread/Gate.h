@@ -21,12 +21,13 @@ public:
 
 private:
     friend class Gate;
-    using Occupancy = std::shared_ptr<std::atomic<int>>;
+    /// How many a gate has admitted. The gate and every key that it admitted hold it, so it lasts as long as they do.
+    class Occupancy;
 
     explicit Key(teAccessMode eMode) : _eMode(eMode) {}
 
-    Occupancy _spInner;
-    Occupancy _spOuter;
+    Occupancy* _pInner = nullptr;
+    Occupancy* _pOuter = nullptr;
     teAccessMode _eMode;
 };
 
@@ -37,16 +38,17 @@ public:
     Gate();
     Gate(const Gate&) = delete;
     Gate& operator=(const Gate&) = delete;
+    ~Gate();
 
     /// Null when the gate cannot admit now. Safe on any thread.
     std::unique_ptr<Key> enter(teAccessMode eMode);
 
     /// From now on whoever enters also counts as a reader of `outer`. Must not run beside `enter`.
-    void nestIn(const Gate& outer) { _spOuter = outer._spOccupancy; }
+    void nestIn(const Gate& outer);
 
 private:
-    Key::Occupancy _spOccupancy;
-    Key::Occupancy _spOuter;
+    /// Also names the outer gate's occupancy.
+    Key::Occupancy* const _pOccupancy;
 };
 
 } // namespace veltrix::platform::core::thread

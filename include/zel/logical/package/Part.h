@@ -56,7 +56,8 @@ public:
     /// Absolute, such as /a/b/part.xml.
     const WideString& name() const override;
 
-    const WideString& shortName() const { return _zShortName; }
+    /// What follows the last "/" of the name.
+    WideString shortName() const;
     const WideString& contentType() const { return _zContentType; }
 
     /// The folder that has registered the part; with `bCreate`, the root finds or makes it when none has.
@@ -130,10 +131,15 @@ public:
 private:
     friend class Root;
 
-    /// The locks in `_nFlags`.
+    /// The protection's own lock and what it guards, which an unprotected part never needs.
+    class ProtectionState;
+
+    /// The bits of `_nFlags`, most of them locks.
     static constexpr std::uint64_t knSourceSwitchLock = 16;
     /// Guards `_wpFolder`; nothing is released while it is held, as a folder's end may call back.
     static constexpr std::uint64_t knFolderLock = 32;
+    /// Not a lock: no password part was found beside the part without a relationship to it.
+    static constexpr std::uint64_t knNoStrayPasswordPart = 64;
 
     SharedPtr<Root> _keeper() const override;
     void _markUnchanged();
@@ -144,37 +150,22 @@ private:
     template <class Prepare>
     bool _switchToWorkingSource(datasource::IDataSource& current, Prepare prepare);
 
-    bool _loadPasswordPart() ZEL_REQUIRES(_protectionMutex);
-    bool _hasStrayPasswordPart() ZEL_REQUIRES(_protectionMutex);
-    void _prepareDataSourceforAccess() ZEL_REQUIRES(_protectionMutex);
-    SharedPtr<datasource::IDataSource> _encrypt(const SharedPtr<datasource::IDataSource>& spPlain) const
-        ZEL_REQUIRES(_protectionMutex);
-    void _decrypt(datasource::IDataSource& stored, const SharedPtr<datasource::IDataSource>& spTarget,
-                  const core::crypto::IKey& key) const ZEL_REQUIRES(_protectionMutex);
-    /// Ready to run: throws for a cipher, mode or key that cannot run.
-    std::unique_ptr<core::crypto::IKernel> _cipherKernel(const core::crypto::IKey& key,
-                                                         core::crypto::IKernel::teDirection eDirection) const
-        ZEL_REQUIRES(_protectionMutex);
+    /// When `_protectionState` makes the state that it answers: never, for a part that is protected, or always. Null
+    /// when there is none.
+    enum teStateNeed { eIfMade, eIfProtected, eAlways };
+    ProtectionState* _protectionState(teStateNeed eNeed);
+    bool _hasStrayPasswordPart();
     void _run(core::crypto::IKernel& kernel, IDataReader& reader, IDataWriter& writer) const;
 
     const WeakPtr<Root> _wpRoot;
     const WideString _zName;
-    const WideString _zShortName;
     const WideString _zContentType;
 
     WeakPtr<Folder> _wpFolder; ///< Under `knFolderLock`.
 
-    /// Held through a whole transform, and taken before any mutex of the root.
-    Mutex _protectionMutex;
-    std::unique_ptr<PasswordPartBinding> _pPwdPart ZEL_GUARDED_BY(_protectionMutex);
-    SharedPtr<core::crypto::IKey> _spPartKey ZEL_GUARDED_BY(_protectionMutex);
-    SharedPtr<datasource::IDataSource>
-        _spStored ZEL_GUARDED_BY(_protectionMutex); ///< What the plain bytes were decrypted from, under this key.
-    bool _bPlain ZEL_GUARDED_BY(_protectionMutex) =
-        false; ///< The data source holds the plain bytes, not the stored ones.
-    bool _bProtectionKnown ZEL_GUARDED_BY(_protectionMutex) = false;
-    bool _bNoStrayPasswordPart ZEL_GUARDED_BY(_protectionMutex) =
-        false; ///< No password part was found beside the part without a relationship to it.
+    /// Made for a part that is protected or given a key, a protection or another compression mode; kept until the part
+    /// goes.
+    std::atomic<ProtectionState*> _pProtection = nullptr;
 
     core::thread::FlagWord _nFlags = 0;
     std::atomic<unsigned> _nCompressionMode = datasource::eFastest;

@@ -3,9 +3,9 @@
 #include <veltrix/core/thread/Mutex.h>
 #include <zel/logical/package/Relationship.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
-#include <set>
 #include <vector>
 
 namespace zel::logical::package {
@@ -50,25 +50,60 @@ public:
     bool hasFailedToLoad() const;
 
 private:
-    using Position = std::uint64_t;
-
-    /// Pairs of a text's hash and a position, so the entries with one text lie together and in order.
-    using Index = std::set<std::pair<std::size_t, Position>>;
+    /// A position in `_entries`; `knEnd` ends a chain.
+    using Link = std::uint32_t;
+    static constexpr Link knEnd = UINT32_MAX;
+    /// Up to this many entries a lookup walks them all, and no index is kept; as many erased ones wait for compaction.
+    static constexpr std::size_t knWalked = 8;
 
     struct Entry {
-        SharedPtr<Relationship> spRelationship;
+        SharedPtr<Relationship> spRelationship; ///< Empty once erased, until the entries are compacted.
+        std::size_t nTypeHash;
         std::size_t nTargetHash;
+        Link nNextOfType;
+        Link nNextToTarget;
     };
 
+    /// The entries of one hash, in order, linked through the entries; the hash is the last entry's. A slot is free
+    /// while `nLast` is `knEnd`; a chain that has lost all its entries keeps its slot until the next compaction.
+    struct Chain {
+        Link nFirst;
+        Link nLast;
+    };
+
+    /// The chains of one text by its hash, open addressed.
+    struct Index {
+        std::vector<Chain> chains;
+        std::size_t nUsed = 0;
+    };
+
+    /// Which index, and which hash and link of the entries, a lookup uses.
+    struct Field {
+        Index RelationshipContainer::*pIndex;
+        std::size_t Entry::*pHash;
+        Link Entry::*pNext;
+    };
+    static const Field kByType;
+    static const Field kByTarget;
+
     void _append(const SharedPtr<Relationship>& spRelationship) ZEL_REQUIRES(_mutex);
-    void _erase(Position nPosition) ZEL_REQUIRES(_mutex);
+    void _erase(Link nPosition) ZEL_REQUIRES(_mutex);
     void _clear() ZEL_REQUIRES(_mutex);
     bool _hasLostTarget(const Relationship& relationship) const;
-    bool _dropIfLost(Position nPosition) ZEL_REQUIRES(_mutex);
+    bool _dropIfLost(Link nPosition) ZEL_REQUIRES(_mutex);
 
+    /// Takes out the erased entries once they are as many as the others, and indexes what is left.
+    void _compactIfSparse() ZEL_REQUIRES(_mutex);
+    void _reindex() ZEL_REQUIRES(_mutex);
+    void _link(const Field& field, Link nPosition) ZEL_REQUIRES(_mutex);
+    void _unlink(const Field& field, Chain& chain, Link nPrevious, Link nPosition) ZEL_REQUIRES(_mutex);
+    /// The chain of the hash; with `bClaim`, a new one when there is none, otherwise null.
+    Chain* _chain(const Field& field, std::size_t nHash, bool bClaim) ZEL_REQUIRES(_mutex);
+
+    /// Whether the entry is one of the hash that still stands; it is dropped when its target is lost.
+    bool _stands(const Field& field, Link nPosition, std::size_t nHash) ZEL_REQUIRES(_mutex);
     template <class TextOf>
-    List _lookUp(const Index RelationshipContainer::*pIndex, const WideString& zText, TextOf textOf,
-                 std::size_t nLimit);
+    List _lookUp(const Field& field, const WideString& zText, TextOf textOf, std::size_t nLimit);
 
     const WideString _zSourceName;
     const WeakPtr<Root> _wpRoot;
@@ -77,8 +112,9 @@ private:
     bool _bLoaded ZEL_GUARDED_BY(_mutex) = false;
     bool _bFailed ZEL_GUARDED_BY(_mutex) = false;
     bool _bModified ZEL_GUARDED_BY(_mutex) = false;
-    Position _nNextPosition ZEL_GUARDED_BY(_mutex) = 0;
-    std::map<Position, Entry> _entries ZEL_GUARDED_BY(_mutex);
+    std::vector<Entry> _entries ZEL_GUARDED_BY(_mutex);
+    std::size_t _nErased ZEL_GUARDED_BY(_mutex) = 0;
+    /// Empty while there are no more than `knWalked` entries.
     Index _byType ZEL_GUARDED_BY(_mutex);
     Index _byTarget ZEL_GUARDED_BY(_mutex);
     std::multimap<std::uint64_t, SharedPtr<Relationship>> _keyed ZEL_GUARDED_BY(_mutex);
