@@ -57,9 +57,12 @@ std::string writeRelationships(const std::vector<SharedPtr<Relationship>>& relat
         for (const SharedPtr<Relationship>& spRelationship : relationships) {
             const RelationshipSpelling& spelling = *spellingOf(*spRelationship);
             xml.startElement("Relationship");
-            xml.addAttribute("Id", spelling.zId);
+            xml.addAttribute("Id", spelling.id());
             xml.addAttribute("Type", spRelationship->type().view());
-            xml.addAttribute("Target", spelling.zTarget ? *spelling.zTarget : spRelationship->target().utf8());
+            if (const std::optional<std::string_view> zTarget = spelling.target())
+                xml.addAttribute("Target", *zTarget);
+            else
+                xml.addAttribute("Target", spRelationship->target().utf8());
             if (spRelationship->targetMode() != logical::package::eInternal)
                 xml.addAttribute("TargetMode", kzExternal);
             xml.endElement();

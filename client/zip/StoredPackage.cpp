@@ -54,7 +54,7 @@ void StoredPackage::loadRelationships(std::size_t nEntry, RelationshipContainer&
     const std::string zSourceName = container.sourceName().utf8();
     // A part links to many others with few types, so each type is stored once for all its relationships.
     std::unordered_map<std::string, WideString> types;
-    for (RelationshipRecord& record : _readRelationships(nEntry)) {
+    for (const RelationshipRecord& record : _readRelationships(nEntry)) {
         const std::string zTarget = record.bExternal ? record.zTarget : entryName::resolve(zSourceName, record.zTarget);
         const Part* pTarget = record.bExternal ? nullptr : _findIgnoringCase(zTarget);
 
@@ -62,11 +62,10 @@ void StoredPackage::loadRelationships(std::size_t nEntry, RelationshipContainer&
         const auto spRelationship = makeShared<Relationship>(pTarget ? pTarget->zWideName : WideString(zTarget), zType,
                                                              record.bExternal ? eExternal : eInternal);
         // A stored part's name is UTF-8 that its wide text gives back exactly.
-        std::optional<std::string> zSpelledTarget;
+        std::optional<std::string_view> zSpelledTarget;
         if (!pTarget || record.zTarget != pTarget->zName)
-            zSpelledTarget = std::move(record.zTarget);
-        spRelationship->attachBridge(
-            std::make_unique<RelationshipSpelling>(std::move(record.zId), std::move(zSpelledTarget)));
+            zSpelledTarget = record.zTarget;
+        spRelationship->attachBridge(std::make_unique<RelationshipSpelling>(record.zId, zSpelledTarget));
         container.addStored(spRelationship);
     }
 }
