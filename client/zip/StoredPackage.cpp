@@ -37,6 +37,9 @@ StoredPackage::StoredPackage(const std::string& zPath, const SharedPtr<FileAcces
         _spArchive->fail("it has too many entries");
     for (std::size_t nEntry = 0; nEntry < _spArchive->entryCount(); ++nEntry)
         _enter(nEntry);
+    _parts.shrink_to_fit();
+    _zNames.shrink_to_fit();
+    _nameEnds.shrink_to_fit();
     _adoptRelationships();
 
     _readContentTypes();
@@ -128,11 +131,8 @@ void StoredPackage::_enter(std::size_t nEntry)
     } else if (const auto zSource = entryName::sourceOf(zEntryName)) {
         bUnique = _enterRelationships('/' + entryName::decode(*zSource), nEntry);
     } else {
-        const bool bDecoded = *zName != _spArchive->rootedName(nEntry);
         _parts.push_back({WideString(*zName), static_cast<std::uint32_t>(nEntry)});
-        _parts.back().bDecoded = bDecoded;
-        if (bDecoded)
-            _decodedNames.emplace(nEntry, std::move(*zName));
+        _nameEnds.push_back((_zNames += *zName).size());
         bUnique = _index(_parts.size() - 1);
     }
     if (!bUnique)

@@ -9,7 +9,6 @@
 #include <zel/logical/package/RelationshipContainer.h>
 
 #include <cstdint>
-#include <deque>
 #include <optional>
 #include <unordered_map>
 #include <utility>
@@ -34,8 +33,6 @@ public:
         std::uint32_t nContentType = 0;
         /// Whether the content types give it by an override rather than by a default.
         bool bOverridden = false;
-        /// Whether its entry's name escapes some of its name, so that the stored package keeps the decoded one.
-        bool bDecoded = false;
     };
 
     /// Reads the directory and the content types. Throws `IOException` unless they make a package.
@@ -49,15 +46,16 @@ public:
     bool hasOverride(std::string_view zName) const;
 
     /// In the order of the directory.
-    const std::deque<Part>& parts() const { return _parts; }
+    const std::vector<Part>& parts() const { return _parts; }
 
     /// Null unless a part has exactly that name.
     const Part* find(std::string_view zName) const;
 
-    /// The rooted name of its entry, or the decoded copy when the entry escapes some.
+    /// Its entry's name after a slash, with what the entry escapes decoded.
     std::string_view name(const Part& part) const
     {
-        return part.bDecoded ? _decodedNames.at(part.nEntry) : _spArchive->rootedName(part.nEntry);
+        const auto nPlace = static_cast<std::size_t>(&part - _parts.data());
+        return std::string_view(_zNames).substr(_nameEnds[nPlace], _nameEnds[nPlace + 1] - _nameEnds[nPlace]);
     }
 
     /// One text that every part of the type shares.
@@ -104,10 +102,11 @@ private:
 
     const SharedPtr<ZipArchive> _spArchive;
     ContentTypes _contentTypes;
-    /// Never moves a part once it is in, since the back end tells the parts apart by their addresses.
-    std::deque<Part> _parts;
-    /// The names of the parts whose entries escape some of theirs, by entry.
-    std::unordered_map<std::uint32_t, std::string> _decodedNames;
+    /// Never moves a part once the package is read, since the back end tells the parts apart by their addresses.
+    std::vector<Part> _parts;
+    /// The name of every part, one after another, and where each ends: the first starts at 0.
+    std::string _zNames;
+    std::vector<std::size_t> _nameEnds{0};
     std::vector<WideString> _contentTypeTexts;
 
     std::optional<std::size_t> _nContentTypesEntry;
