@@ -20,9 +20,11 @@ constexpr std::uint64_t knSmallDocument = 1024;
 constexpr core::tTextHashIgnoringCase<char> hashOfName;
 constexpr core::tTextEqualIgnoringCase<char> equalIgnoringCase;
 
+/// The names of a package differ mostly in their last bytes, which reach the low bits of the hash poorly; multiplying
+/// carries every bit into the high ones, which the table takes.
 std::uint32_t hashOf(std::string_view zName)
 {
-    return static_cast<std::uint32_t>(hashOfName(zName));
+    return static_cast<std::uint32_t>(hashOfName(zName) * 0x9e3779b97f4a7c15u >> 32);
 }
 
 constexpr Message kCannotLoadRelationships{"Cannot read ", "zel::client::StoredPackage::loadRelationships",
