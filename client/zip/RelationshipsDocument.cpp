@@ -70,6 +70,14 @@ std::string writeRelationships(const std::vector<SharedPtr<Relationship>>& relat
     });
 }
 
+RelationshipSpelling::RelationshipSpelling(std::string_view zId, std::optional<std::string_view> zTarget)
+{
+    _zText.reserve(zId.size() + (zTarget ? 1 + zTarget->size() : 0));
+    _zText = zId;
+    if (zTarget)
+        _zText.append(1, '\0').append(*zTarget);
+}
+
 const RelationshipSpelling* spellingOf(const Relationship& relationship)
 {
     return static_cast<const RelationshipSpelling*>(relationship.bridge());

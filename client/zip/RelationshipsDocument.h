@@ -12,9 +12,7 @@ namespace zel::client {
 class RelationshipSpelling final : public logical::package::bridge::IRelationship {
 public:
     /// The id holds no zero: XML cannot carry one, and new ids are numbers.
-    RelationshipSpelling(std::string_view zId, std::optional<std::string_view> zTarget)
-        : _zText(zTarget ? std::string(zId).append(1, '\0').append(*zTarget) : std::string(zId))
-    {}
+    RelationshipSpelling(std::string_view zId, std::optional<std::string_view> zTarget);
 
     std::string_view id() const { return std::string_view(_zText).substr(0, _zText.find('\0')); }
     /// Nothing when it was written exactly as the relationship's target, as most are.
@@ -26,7 +24,7 @@ public:
 
 private:
     /// The id, then a zero and the target if there is one: one text, as a package has one of these per relationship.
-    const std::string _zText;
+    std::string _zText;
 };
 
 /// One element of a ".rels" entry.
