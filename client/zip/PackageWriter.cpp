@@ -151,7 +151,7 @@ void PackageWriter::_spellNewRelationships(const WideString& zSourceName,
     std::unordered_set<std::string_view> takenIds;
     for (const auto& spRelationship : relationships)
         if (const RelationshipSpelling* pSpelling = spellingOf(*spRelationship))
-            takenIds.insert(pSpelling->zId);
+            takenIds.insert(pSpelling->id());
 
     std::size_t nLastId = 0;
     for (const auto& spRelationship : relationships) {

@@ -57,14 +57,25 @@ std::string writeRelationships(const std::vector<SharedPtr<Relationship>>& relat
         for (const SharedPtr<Relationship>& spRelationship : relationships) {
             const RelationshipSpelling& spelling = *spellingOf(*spRelationship);
             xml.startElement("Relationship");
-            xml.addAttribute("Id", spelling.zId);
+            xml.addAttribute("Id", spelling.id());
             xml.addAttribute("Type", spRelationship->type().view());
-            xml.addAttribute("Target", spelling.zTarget ? *spelling.zTarget : spRelationship->target().utf8());
+            if (const std::optional<std::string_view> zTarget = spelling.target())
+                xml.addAttribute("Target", *zTarget);
+            else
+                xml.addAttribute("Target", spRelationship->target().utf8());
             if (spRelationship->targetMode() != logical::package::eInternal)
                 xml.addAttribute("TargetMode", kzExternal);
             xml.endElement();
         }
     });
+}
+
+RelationshipSpelling::RelationshipSpelling(std::string_view zId, std::optional<std::string_view> zTarget)
+{
+    _zText.reserve(zId.size() + (zTarget ? 1 + zTarget->size() : 0));
+    _zText = zId;
+    if (zTarget)
+        _zText.append(1, '\0').append(*zTarget);
 }
 
 const RelationshipSpelling* spellingOf(const Relationship& relationship)

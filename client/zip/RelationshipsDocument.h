@@ -3,19 +3,28 @@
 #include <zel/logical/package/Relationship.h>
 
 #include <optional>
+#include <string_view>
 #include <vector>
 
 namespace zel::client {
 
 /// What a relationship has only in the file: its id, and its target as it was written.
-struct RelationshipSpelling final : logical::package::bridge::IRelationship {
-    RelationshipSpelling(std::string zId, std::optional<std::string> zTarget)
-        : zId(std::move(zId)), zTarget(std::move(zTarget))
-    {}
+class RelationshipSpelling final : public logical::package::bridge::IRelationship {
+public:
+    /// The id holds no zero: XML cannot carry one, and new ids are numbers.
+    RelationshipSpelling(std::string_view zId, std::optional<std::string_view> zTarget);
 
-    const std::string zId;
+    std::string_view id() const { return std::string_view(_zText).substr(0, _zText.find('\0')); }
     /// Nothing when it was written exactly as the relationship's target, as most are.
-    const std::optional<std::string> zTarget;
+    std::optional<std::string_view> target() const
+    {
+        const std::size_t nEnd = _zText.find('\0');
+        return nEnd == _zText.npos ? std::nullopt : std::optional(std::string_view(_zText).substr(nEnd + 1));
+    }
+
+private:
+    /// The id, then a zero and the target if there is one: one text, as a package has one of these per relationship.
+    std::string _zText;
 };
 
 /// One element of a ".rels" entry.

@@ -17,6 +17,16 @@ constexpr std::string_view kzTrashFolder = "[trash]/";
 
 constexpr std::uint64_t knSmallDocument = 1024;
 
+constexpr core::tTextHashIgnoringCase<char> hashOfName;
+constexpr core::tTextEqualIgnoringCase<char> equalIgnoringCase;
+
+/// The names of a package differ mostly in their last bytes, which reach the low bits of the hash poorly; multiplying
+/// carries every bit into the high ones, which the table takes.
+std::uint32_t hashOf(std::string_view zName)
+{
+    return static_cast<std::uint32_t>(hashOfName(zName) * 0x9e3779b97f4a7c15u >> 32);
+}
+
 constexpr Message kCannotLoadRelationships{"Cannot read ", "zel::client::StoredPackage::loadRelationships",
                                            "client/zip/StoredPackage", 1};
 
@@ -25,9 +35,13 @@ constexpr Message kCannotLoadRelationships{"Cannot read ", "zel::client::StoredP
 StoredPackage::StoredPackage(const std::string& zPath, const SharedPtr<FileAccess>& spAccess)
     : _spArchive(makeShared<ZipArchive>(zPath, spAccess))
 {
-    _partsByKey.reserve(_spArchive->entryCount());
+    if (_spArchive->entryCount() > knNoEntry)
+        _spArchive->fail("it has too many entries");
     for (std::size_t nEntry = 0; nEntry < _spArchive->entryCount(); ++nEntry)
         _enter(nEntry);
+    _parts.shrink_to_fit();
+    _zNames.shrink_to_fit();
+    _nameEnds.shrink_to_fit();
     _adoptRelationships();
 
     _readContentTypes();
@@ -38,13 +52,14 @@ StoredPackage::StoredPackage(const std::string& zPath, const SharedPtr<FileAcces
 const StoredPackage::Part* StoredPackage::find(std::string_view zName) const
 {
     const Part* pPart = _findIgnoringCase(zName);
-    return pPart && pPart->zName == zName ? pPart : nullptr;
+    return pPart && name(*pPart) == zName ? pPart : nullptr;
 }
 
 std::optional<std::size_t> StoredPackage::relationshipsEntry(std::string_view zSourceName) const
 {
     if (const Part* pPart = _findIgnoringCase(zSourceName))
-        return pPart->nRelationshipsEntry;
+        return pPart->nRelationshipsEntry == knNoEntry ? std::nullopt
+                                                       : std::optional<std::size_t>(pPart->nRelationshipsEntry);
     const auto found = _relationshipsByKey.find(zSourceName);
     return found == _relationshipsByKey.end() ? std::nullopt : std::optional(found->second);
 }
@@ -54,7 +69,7 @@ void StoredPackage::loadRelationships(std::size_t nEntry, RelationshipContainer&
     const std::string zSourceName = container.sourceName().utf8();
     // A part links to many others with few types, so each type is stored once for all its relationships.
     std::unordered_map<std::string, WideString> types;
-    for (RelationshipRecord& record : _readRelationships(nEntry)) {
+    for (const RelationshipRecord& record : _readRelationships(nEntry)) {
         const std::string zTarget = record.bExternal ? record.zTarget : entryName::resolve(zSourceName, record.zTarget);
         const Part* pTarget = record.bExternal ? nullptr : _findIgnoringCase(zTarget);
 
@@ -62,11 +77,10 @@ void StoredPackage::loadRelationships(std::size_t nEntry, RelationshipContainer&
         const auto spRelationship = makeShared<Relationship>(pTarget ? pTarget->zWideName : WideString(zTarget), zType,
                                                              record.bExternal ? eExternal : eInternal);
         // A stored part's name is UTF-8 that its wide text gives back exactly.
-        std::optional<std::string> zSpelledTarget;
-        if (!pTarget || record.zTarget != pTarget->zName)
-            zSpelledTarget = std::move(record.zTarget);
-        spRelationship->attachBridge(
-            std::make_unique<RelationshipSpelling>(std::move(record.zId), std::move(zSpelledTarget)));
+        std::optional<std::string_view> zSpelledTarget;
+        if (!pTarget || record.zTarget != name(*pTarget))
+            zSpelledTarget = record.zTarget;
+        spRelationship->attachBridge(std::make_unique<RelationshipSpelling>(record.zId, zSpelledTarget));
         container.addStored(spRelationship);
     }
 }
@@ -119,12 +133,9 @@ void StoredPackage::_enter(std::size_t nEntry)
     } else if (const auto zSource = entryName::sourceOf(zEntryName)) {
         bUnique = _enterRelationships('/' + entryName::decode(*zSource), nEntry);
     } else {
-        const WideString zWideName(*zName);
-        std::string_view zPartName = _spArchive->rootedName(nEntry);
-        if (*zName != zPartName)
-            zPartName = _decodedNames.emplace_back(std::move(*zName));
-        _parts.push_back({zPartName, zWideName, nEntry});
-        bUnique = _partsByKey.emplace(_parts.back().zName, _parts.size() - 1).second;
+        _parts.push_back({WideString(*zName), static_cast<std::uint32_t>(nEntry)});
+        _nameEnds.push_back((_zNames += *zName).size());
+        bUnique = _index(_parts.size() - 1);
     }
     if (!bUnique)
         _spArchive->fail(nEntry, "duplicate name");
@@ -136,8 +147,8 @@ bool StoredPackage::_enterRelationships(std::string zSourceKey, std::size_t nEnt
 {
     if (_relationshipsByKey.contains(zSourceKey))
         return false;
-    if (const auto part = _partsByKey.find(zSourceKey); part != _partsByKey.end())
-        return !std::exchange(_parts[part->second].nRelationshipsEntry, nEntry);
+    if (Part* pPart = _findIgnoringCase(zSourceKey))
+        return std::exchange(pPart->nRelationshipsEntry, static_cast<std::uint32_t>(nEntry)) == knNoEntry;
     return _relationshipsByKey.emplace(std::move(zSourceKey), nEntry).second;
 }
 
@@ -146,8 +157,8 @@ void StoredPackage::_adoptRelationships()
 {
     for (auto found = _relationshipsByKey.begin(); found != _relationshipsByKey.end();) {
         const auto& [zSourceKey, nEntry] = *found;
-        if (const auto part = _partsByKey.find(zSourceKey); part != _partsByKey.end()) {
-            _parts[part->second].nRelationshipsEntry = nEntry;
+        if (Part* pPart = _findIgnoringCase(zSourceKey)) {
+            pPart->nRelationshipsEntry = static_cast<std::uint32_t>(nEntry);
             found = _relationshipsByKey.erase(found);
             continue;
         }
@@ -164,29 +175,27 @@ void StoredPackage::_readContentTypes()
         _spArchive->fail(std::string(entryName::kzContentTypes) + " is missing");
 
     // A package may give every part an override, so the part holds its own, as one text that its type's parts share.
-    std::unordered_map<std::string, WideString> types;
-    std::pair<const std::string, WideString>* pLastType = nullptr;
-    const auto shared = [&](std::string_view zType) -> auto&
-    {
+    std::unordered_map<std::string, std::uint32_t> types;
+    std::pair<const std::string, std::uint32_t>* pLastType = nullptr;
+    const auto shared = [&](std::string_view zType) {
         if (!pLastType || pLastType->first != zType) {
-            pLastType = &*types.try_emplace(std::string(zType)).first;
-            if (pLastType->second.isNull())
-                pLastType->second = WideString(pLastType->first);
+            const auto [found, bNew] =
+                types.try_emplace(std::string(zType), static_cast<std::uint32_t>(_contentTypeTexts.size()));
+            if (bNew)
+                _contentTypeTexts.emplace_back(found->first);
+            pLastType = &*found;
         }
-        return *pLastType;
+        return pLastType->second;
     };
-    std::vector<const std::string*> claimedTypes(_parts.size());
     const auto claim = [&](std::string_view zPartName, std::string_view zContentType) {
-        const auto found = _partsByKey.find(zPartName);
-        if (found == _partsByKey.end())
+        Part* pPart = _findIgnoringCase(zPartName);
+        if (!pPart)
             return ContentTypes::eNotClaimed;
-        const auto& [zType, zWideType] = shared(zContentType);
-        const std::string*& pClaimed = claimedTypes[found->second];
-        if (pClaimed)
-            return pClaimed == &zType ? ContentTypes::eClaimed : ContentTypes::eClaimedOtherwise;
-        pClaimed = &zType;
-        _parts[found->second].zContentType = zWideType;
-        _parts[found->second].bOverridden = true;
+        const std::uint32_t nType = shared(zContentType);
+        if (pPart->bOverridden)
+            return pPart->nContentType == nType ? ContentTypes::eClaimed : ContentTypes::eClaimedOtherwise;
+        pPart->nContentType = nType;
+        pPart->bOverridden = true;
         return ContentTypes::eClaimed;
     };
     const std::string zFault = _contentTypes.read(*_spArchive->reader(*_nContentTypesEntry), claim);
@@ -196,10 +205,10 @@ void StoredPackage::_readContentTypes()
     for (Part& part : _parts) {
         if (part.bOverridden)
             continue;
-        const std::string* pContentType = _contentTypes.find(part.zName);
+        const std::string* pContentType = _contentTypes.find(name(part));
         if (!pContentType)
             _spArchive->fail(part.nEntry, "no content type");
-        part.zContentType = shared(*pContentType).second;
+        part.nContentType = shared(*pContentType);
     }
 }
 
@@ -211,8 +220,40 @@ bool StoredPackage::hasOverride(std::string_view zName) const
 
 const StoredPackage::Part* StoredPackage::_findIgnoringCase(std::string_view zName) const
 {
-    const auto found = _partsByKey.find(zName);
-    return found == _partsByKey.end() ? nullptr : &_parts[found->second];
+    const Slot& slot = _partSlots[_probe(hashOf(zName), zName)];
+    return slot.nPlace == 0 ? nullptr : &_parts[slot.nPlace - 1];
+}
+
+bool StoredPackage::_index(std::size_t nPlace)
+{
+    const std::string_view zName = name(_parts[nPlace]);
+    const std::uint32_t nHash = hashOf(zName);
+    if (_partSlots[_probe(nHash, zName)].nPlace != 0)
+        return false;
+
+    const auto place = [this](const Slot& slot) {
+        std::size_t nAt = _wrap(slot.nHash);
+        while (_partSlots[nAt].nPlace != 0)
+            nAt = _wrap(nAt + 1);
+        _partSlots[nAt] = slot;
+    };
+    if (2 * _parts.size() > _partSlots.size()) {
+        for (const Slot& slot : std::exchange(_partSlots, std::vector<Slot>(2 * _partSlots.size()))) {
+            if (slot.nPlace != 0)
+                place(slot);
+        }
+    }
+    place({nHash, static_cast<std::uint32_t>(nPlace + 1)});
+    return true;
+}
+
+std::size_t StoredPackage::_probe(std::uint32_t nHash, std::string_view zName) const
+{
+    std::size_t nAt = _wrap(nHash);
+    while (_partSlots[nAt].nPlace != 0 &&
+           (_partSlots[nAt].nHash != nHash || !equalIgnoringCase(name(_parts[_partSlots[nAt].nPlace - 1]), zName)))
+        nAt = _wrap(nAt + 1);
+    return nAt;
 }
 
 } // namespace zel::client

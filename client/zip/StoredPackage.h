@@ -8,9 +8,10 @@
 #include <veltrix/core/thread/Mutex.h>
 #include <zel/logical/package/RelationshipContainer.h>
 
-#include <deque>
+#include <cstdint>
 #include <optional>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace zel::client {
@@ -19,17 +20,19 @@ namespace zel::client {
 /// What it answers never changes. Safe on any thread.
 class StoredPackage {
 public:
+    /// Stands for no entry in a `Part`'s entry numbers.
+    static constexpr std::uint32_t knNoEntry = UINT32_MAX;
+
+    /// A package holds one for each of its parts, so the stored package answers what it can tell from the entry.
     struct Part {
-        /// The rooted name of its entry, or the decoded copy that the stored package keeps when the entry escapes some.
-        std::string_view zName;
-        /// The same as wide text, which the objects of the part share.
+        /// Its name as wide text, which the objects of the part share.
         WideString zWideName;
-        std::size_t nEntry;
-        /// One text that every part of the type shares.
-        WideString zContentType;
+        std::uint32_t nEntry;
+        std::uint32_t nRelationshipsEntry = knNoEntry;
+        /// Which of the stored package's content types it has.
+        std::uint32_t nContentType = 0;
         /// Whether the content types give it by an override rather than by a default.
         bool bOverridden = false;
-        std::optional<std::size_t> nRelationshipsEntry;
     };
 
     /// Reads the directory and the content types. Throws `IOException` unless they make a package.
@@ -43,10 +46,20 @@ public:
     bool hasOverride(std::string_view zName) const;
 
     /// In the order of the directory.
-    const std::deque<Part>& parts() const { return _parts; }
+    const std::vector<Part>& parts() const { return _parts; }
 
     /// Null unless a part has exactly that name.
     const Part* find(std::string_view zName) const;
+
+    /// Its entry's name after a slash, with what the entry escapes decoded.
+    std::string_view name(const Part& part) const
+    {
+        const auto nPlace = static_cast<std::size_t>(&part - _parts.data());
+        return std::string_view(_zNames).substr(_nameEnds[nPlace], _nameEnds[nPlace + 1] - _nameEnds[nPlace]);
+    }
+
+    /// One text that every part of the type shares.
+    const WideString& contentType(const Part& part) const { return _contentTypeTexts[part.nContentType]; }
 
     /// The entry with the relationships of a stored part, or of the package.
     std::optional<std::size_t> relationshipsEntry(std::string_view zSourceName) const;
@@ -63,6 +76,13 @@ private:
     using Table =
         std::unordered_map<Key, std::size_t, core::tTextHashIgnoringCase<char>, core::tTextEqualIgnoringCase<char>>;
 
+    /// A place of `_partSlots`, which a package has twice as many of as parts.
+    struct Slot {
+        std::uint32_t nHash = 0;
+        /// One more than the part's place in `_parts`; 0 while the slot is free.
+        std::uint32_t nPlace = 0;
+    };
+
     std::vector<RelationshipRecord> _readRelationships(std::size_t nEntry) const;
     void _enter(std::size_t nEntry);
     /// False when the source has relationships already.
@@ -70,17 +90,28 @@ private:
     void _adoptRelationships();
     void _readContentTypes();
     const Part* _findIgnoringCase(std::string_view zName) const;
+    Part* _findIgnoringCase(std::string_view zName)
+    {
+        return const_cast<Part*>(std::as_const(*this)._findIgnoringCase(zName));
+    }
+    /// False, changing nothing, when a part of that name, ignoring ASCII case, is in already.
+    bool _index(std::size_t nPlace);
+    /// The slot that holds a part of that name, ignoring ASCII case, or else the free one where it belongs.
+    std::size_t _probe(std::uint32_t nHash, std::string_view zName) const;
+    std::size_t _wrap(std::size_t nPosition) const { return nPosition & (_partSlots.size() - 1); }
 
     const SharedPtr<ZipArchive> _spArchive;
     ContentTypes _contentTypes;
-    /// Never moves a part once it is in, so the keys of `_partsByKey` can be their names.
-    std::deque<Part> _parts;
-    /// The names of the parts whose entries escape some of theirs.
-    std::deque<std::string> _decodedNames;
+    /// Never moves a part once the package is read, since the back end tells the parts apart by their addresses.
+    std::vector<Part> _parts;
+    /// The name of every part, one after another, and where each ends: the first starts at 0.
+    std::string _zNames;
+    std::vector<std::size_t> _nameEnds{0};
+    std::vector<WideString> _contentTypeTexts;
 
     std::optional<std::size_t> _nContentTypesEntry;
-    /// From a part's name, ignoring ASCII case, to its place in `_parts`.
-    Table<std::string_view> _partsByKey;
+    /// From a part's name, ignoring ASCII case, to its place in `_parts`: a power of two of slots, at most half in use.
+    std::vector<Slot> _partSlots = std::vector<Slot>(32);
     /// From a source's name to the entry of its relationships, while the directory is read; then only the package's
     /// and those of no part, as each part holds the entry of its own.
     Table<std::string> _relationshipsByKey;

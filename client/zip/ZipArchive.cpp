@@ -246,6 +246,14 @@ ZipArchive::ZipArchive(const std::string& zPath, const SharedPtr<FileAccess>& sp
     _file.operation(kCannotReadEntry);
 }
 
+std::string_view ZipArchive::name(std::size_t nEntry) const
+{
+    if (const auto other = _otherNames.find(nEntry); other != _otherNames.end())
+        return other->second;
+    const Mutex::ScopedLock lock(_mutex);
+    return zip_get_name(_pZip.get(), nEntry, ZIP_FL_ENC_RAW);
+}
+
 ZipArchive::Facts ZipArchive::facts(std::size_t nEntry) const
 {
     const Mutex::ScopedLock lock(_mutex);
@@ -310,13 +318,13 @@ void ZipArchive::_readDirectory()
         if (!records)
             continue;
 
-        std::size_t nNamesSize = 0;
-        for (const Record& record : *records)
-            nNamesSize += 1 + record.zName.size();
-        _zNames.reserve(nNamesSize);
-        _nameEnds.reserve(records->size() + 1);
-        for (const Record& record : *records)
-            _nameEnds.push_back((_zNames.append(1, '/') += record.zName).size());
+        // A name that holds a zero, or that an extra field gives otherwise, is not what libzip hands out.
+        for (std::size_t nEntry = 0; nEntry < records->size(); ++nEntry) {
+            const std::string& zName = (*records)[nEntry].zName;
+            const char* zKept = zip_get_name(_pZip.get(), nEntry, ZIP_FL_ENC_RAW);
+            if (!zKept || zName != zKept)
+                _otherNames.emplace(nEntry, zName);
+        }
         _checkEntries(*records, nDirectoryOffset);
         return;
     }

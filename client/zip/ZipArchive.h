@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace zel::client {
@@ -32,12 +33,7 @@ public:
     std::size_t entryCount() const { return _nEntries; }
 
     /// The bytes that both headers give, which are ASCII unless the entry is marked as UTF-8.
-    std::string_view name(std::size_t nEntry) const { return rootedName(nEntry).substr(1); }
-    /// The name after a slash: the name of the entry's part, when the name escapes nothing.
-    std::string_view rootedName(std::size_t nEntry) const
-    {
-        return std::string_view(_zNames).substr(_nameEnds[nEntry], _nameEnds[nEntry + 1] - _nameEnds[nEntry]);
-    }
+    std::string_view name(std::size_t nEntry) const;
     Facts facts(std::size_t nEntry) const;
 
     /// Inflates as it is read. It throws before it hands out the last bytes of an entry whose length or checksum is
@@ -72,9 +68,8 @@ private:
     InputFile _file;
     ZipHandle _pZip ZEL_GUARDED_BY(_mutex);
     std::size_t _nEntries = 0;
-    /// Every name after a slash, one after another, and where each ends: the first starts at 0.
-    std::string _zNames;
-    std::vector<std::size_t> _nameEnds{0};
+    /// libzip keeps every name, so only those that it gives otherwise than the headers, by entry.
+    std::unordered_map<std::size_t, std::string> _otherNames;
 };
 
 } // namespace zel::client

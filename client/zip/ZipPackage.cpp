@@ -85,7 +85,7 @@ bool ZipPackage::hasRelationships(const WideString& zSourceName)
 WideString ZipPackage::contentType(const WideString& zName)
 {
     const StoredPackage::Part* pPart = _find(zName);
-    return pPart ? pPart->zContentType : WideString();
+    return pPart ? _spStored->contentType(*pPart) : WideString();
 }
 
 void ZipPackage::enumerateParts(PartCallback pCallback, void* pContext)

@@ -455,6 +455,41 @@ TEST_F(ZipFormatTest, ALocalHeaderThatDisagreesWithTheDirectoryIsRefusedByName)
     }
 }
 
+// libzip takes an entry's name from an extra field that gives it in UTF-8, which other readers need not look at.
+TEST_F(ZipFormatTest, AnEntryIsNamedByItsHeadersWhateverAnExtraFieldSays)
+{
+    const std::string zName = "plain.xml";
+    std::uint32_t nChecksum = 0xffffffff;
+    for (const unsigned char nByte : zName) {
+        nChecksum ^= nByte;
+        for (int nBit = 0; nBit < 8; ++nBit)
+            nChecksum = nChecksum >> 1 ^ (0xedb88320 & (0 - (nChecksum & 1)));
+    }
+    nChecksum = ~nChecksum;
+    std::string zField("\x75\x70\x0e\x00\x01", 5);
+    for (int nByte = 0; nByte < 4; ++nByte)
+        zField += static_cast<char>(nChecksum >> 8 * nByte);
+    zField += "other.xml";
+
+    // The headers first name the entry with room for the field, then give that room to the field.
+    const std::string zRoomy = zName + std::string(zField.size(), '_');
+    Entries entries = foreignPackage();
+    entries[zRoomy] = "plain";
+    writeZip(zPath, entries);
+    std::string zFile = readFile(zPath);
+    for (const bool bInDirectory : {true, false}) {
+        const std::size_t nAt = headerOf(zFile, zRoomy, bInDirectory);
+        const std::size_t nLengths = nAt + (bInDirectory ? 28 : 26);
+        zFile.replace(nLengths, 4, {static_cast<char>(zName.size()), 0, static_cast<char>(zField.size()), 0});
+        zFile.replace(nAt + (bInDirectory ? 46 : 30) + zName.size(), zField.size(), zField);
+    }
+    writeFile(zPath, zFile);
+
+    const auto spRoot = openRoot(zPath);
+    EXPECT_EQ(readPart(spRoot->part(u"/plain.xml")), "plain");
+    EXPECT_FALSE(spRoot->part(u"/other.xml"));
+}
+
 TEST_F(ZipFormatTest, AZip64SizeBeyondTheEndOfTheFileIsRefusedByName)
 {
     writeZip(zPath, foreignPackage());
