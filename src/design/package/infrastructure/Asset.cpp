@@ -167,7 +167,7 @@ SharedPtr<core::thread::Key> Asset::_copyPartData(Asset& destination)
 
 void Asset::markCreated()
 {
-    _bCreated = true;
+    setFlag(kCreated, true);
     setLoaded(true);
 }
 
