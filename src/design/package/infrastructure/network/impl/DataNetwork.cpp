@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <set>
 #include <tuple>
+#include <utility>
 
 namespace zel::infrastructure {
 
@@ -40,6 +41,7 @@ struct DataNetwork::Edge {
 
 struct DataNetwork::Record {
     SharedPtr<Node::Data> spData;
+    /// Null once the node was erased.
     SharedPtr<DataNodeToken> spToken;
     std::set<Edge, Edge::ByLabel> outs;
     std::set<Edge, Edge::BySource> ins;
@@ -71,18 +73,14 @@ bool DataNetwork::isAlive(Index nNode) const
 
 SharedPtr<DataNodeToken> DataNetwork::insert(const SharedPtr<Node::Data>& spData)
 {
-    auto pRecord = std::make_unique<Record>();
-    pRecord->spData = spData;
-
     const ReadWriteSpinLock::Writer lock(_lock);
-    pRecord->spToken = makeShared<DataNodeToken>(_records.size());
-    return _records.emplace_back(std::move(pRecord))->spToken;
+    return _records.emplace_back(Record{spData, makeShared<DataNodeToken>(_records.size())}).spToken;
 }
 
 void DataNetwork::erase(Index nNode)
 {
     // The data goes after the lock is released: a destructor may come back to the network.
-    std::vector<std::unique_ptr<Record>> erased;
+    std::vector<SharedPtr<Node::Data>> erased;
     const ReadWriteSpinLock::Writer lock(_lock);
 
     for (std::vector<Index> pending{nNode}; !pending.empty();) {
@@ -100,7 +98,8 @@ void DataNetwork::erase(Index nNode)
         }
         while (!pRecord->ins.empty())
             _unlink(Edge(*pRecord->ins.begin()));
-        erased.push_back(std::move(_records[nCurrent]));
+        pRecord->spToken.reset();
+        erased.push_back(std::move(pRecord->spData));
     }
 }
 
@@ -114,8 +113,8 @@ DataNetwork::Binding DataNetwork::bind(Index nNode, const RelationshipDescriptor
     Binding binding{pRecord->spData};
     if (pRequest && !pRequest->is(eNoBind) && !pRequest->is(eBindOnly)) {
         // A chain longer than the network has gone round a cycle.
-        while (binding.ancestors.size() < _records.size() && (pRecord = _parentOf(*pRecord, *pRequest)))
-            binding.ancestors.push_back(pRecord->spData);
+        for (std::size_t nFound = 0; nFound < _records.size() && (pRecord = _parentOf(*pRecord, *pRequest)); ++nFound)
+            (nFound == 0 ? binding.spParent : binding.farther.emplace_back()) = pRecord->spData;
     }
     return binding;
 }
@@ -188,15 +187,20 @@ bool DataNetwork::hasIns(Index nNode, const RelationshipDescriptor& filter) cons
            });
 }
 
-DataNetwork::Record* DataNetwork::_find(Index nNode) const
+DataNetwork::Record* DataNetwork::_find(Index nNode)
 {
-    return nNode < _records.size() ? _records[nNode].get() : nullptr;
+    return const_cast<Record*>(std::as_const(*this)._find(nNode));
+}
+
+const DataNetwork::Record* DataNetwork::_find(Index nNode) const
+{
+    return nNode < _records.size() && _records[nNode].spToken ? &_records[nNode] : nullptr;
 }
 
 void DataNetwork::_unlink(const Edge& edge)
 {
-    _records[edge.nSource]->outs.erase(edge);
-    _records[edge.nTarget]->ins.erase(edge);
+    _records[edge.nSource].outs.erase(edge);
+    _records[edge.nTarget].ins.erase(edge);
 }
 
 std::vector<DataNetwork::Edge> DataNetwork::_edgesFrom(const Record& record, const RelationshipDescriptor& filter) const
@@ -228,7 +232,7 @@ std::vector<DataNetwork::Index> DataNetwork::_sourcesOf(const Record& record,
     return sources;
 }
 
-DataNetwork::Record* DataNetwork::_parentOf(const Record& record, const RelationshipDescriptor& request) const
+const DataNetwork::Record* DataNetwork::_parentOf(const Record& record, const RelationshipDescriptor& request) const
 {
     if (!request.is(eSystem)) {
         const std::vector<Index> sources = _sourcesOf(record, request);
@@ -249,7 +253,7 @@ DataNetwork::TokenList DataNetwork::_tokensOf(std::vector<Index> nodes) const
     TokenList tokens;
     tokens.reserve(nodes.size());
     for (const Index nNode : nodes)
-        tokens.push_back(_records[nNode]->spToken);
+        tokens.push_back(_records[nNode].spToken);
     return tokens;
 }
 

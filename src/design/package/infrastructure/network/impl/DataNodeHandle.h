@@ -3,6 +3,7 @@
 #include "design/package/infrastructure/network/impl/DataNetwork.h"
 
 #include <atomic>
+#include <cstdint>
 
 namespace zel::infrastructure {
 
@@ -52,10 +53,21 @@ private:
     std::size_t _collect(Node::HandleSet& nodes, const DataNetwork& network, const DataNetwork::TokenList& tokens,
                          const ConnectionDescriptor& request) const;
 
+    static constexpr std::uint64_t knBound = std::uint64_t{1} << 63;
+    static constexpr std::uint64_t knNoIndexBits = ~knBound;
+
+    static std::uint64_t _indexBits(Index nIndex)
+    {
+        return nIndex == DataNodeToken::knNoIndex ? knNoIndexBits : nIndex;
+    }
+    Index _index() const;
+    bool _isBound() const { return (_nState & knBound) != 0; }
+    void _setBound(bool bBound);
+
     const WeakPtr<Impl> _wpNetwork;
-    /// The token's index. `erase` leaves it, so that the handle keeps its place in a set.
-    std::atomic<Index> _nIndex = DataNodeToken::knNoIndex;
-    std::atomic<bool> _bBound = false;
+    /// The token's index, which `erase` leaves so that the handle keeps its place in a set, and in the top bit whether
+    /// the handle is bound. They share a word, since a query makes a handle for each node that it finds.
+    std::atomic<std::uint64_t> _nState = knNoIndexBits;
 
     mutable core::thread::ReadWriteSpinLock _lock;
     SharedPtr<DataNodeToken> _spToken ZEL_GUARDED_BY(_lock);
