@@ -5,8 +5,9 @@
 #include <zel/design/infrastructure/ElementKey.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <set>
-#include <tuple>
+#include <stdexcept>
 #include <utility>
 
 namespace zel::infrastructure {
@@ -14,37 +15,51 @@ namespace zel::infrastructure {
 using namespace descriptor;
 using core::thread::ReadWriteSpinLock;
 
+namespace {
+
+using Key = std::uint64_t;
+using teType = RelationshipDescriptor::teType;
+using teElement = RelationshipDescriptor::teElement;
+
+/// Indexes stay below this, so that an index and a label fit into one key; no package comes near it.
+constexpr DataNetwork::Index knIndexLimit = DataNetwork::Index{1} << 47;
+constexpr Key knByte = 0xFF;
+
+} // namespace
+
+/// A connection as its ends see it. Each end keeps it as one key, which orders as that end needs.
 struct DataNetwork::Edge {
     Index nSource;
     Index nTarget;
-    RelationshipDescriptor::teType eType;
-    RelationshipDescriptor::teElement eTargetKind;
+    teType eType;
+    teElement eTargetKind;
 
     bool isSystem() const { return eType == eSystem; }
     bool matches(const RelationshipDescriptor& filter) const { return filter.matches(eType, eTargetKind); }
 
-    /// Puts the connections that one filter selects side by side.
-    struct ByLabel {
-        static auto key(const Edge& edge) { return std::tuple(edge.eType, edge.eTargetKind, edge.nTarget); }
-        bool operator()(const Edge& left, const Edge& right) const { return key(left) < key(right); }
-    };
+    /// At the source: by label, then target, so that the connections that one filter selects lie side by side.
+    Key outKey() const { return Key{eType} << 56 | Key{eTargetKind} << 48 | nTarget; }
+    static Edge out(Index nSource, Key nKey)
+    {
+        return {nSource, nKey & (knIndexLimit * 2 - 1), teType(nKey >> 56), teElement(nKey >> 48 & knByte)};
+    }
 
-    /// Puts the parent first, and the connections from one source side by side.
-    struct BySource {
-        static auto key(const Edge& edge)
-        {
-            return std::tuple(!edge.isSystem(), edge.nSource, edge.eType, edge.eTargetKind);
-        }
-        bool operator()(const Edge& left, const Edge& right) const { return key(left) < key(right); }
-    };
+    /// At the target: the parent first, then by source, so that the connections from one source lie side by side.
+    Key inKey() const { return Key{!isSystem()} << 63 | nSource << 16 | Key{eType} << 8 | eTargetKind; }
+    static Edge in(Index nTarget, Key nKey)
+    {
+        return {nKey >> 16 & (knIndexLimit - 1), nTarget, teType(nKey >> 8 & knByte), teElement(nKey & knByte)};
+    }
 };
 
 struct DataNetwork::Record {
     SharedPtr<Node::Data> spData;
     /// Null once the node was erased.
     SharedPtr<DataNodeToken> spToken;
-    std::set<Edge, Edge::ByLabel> outs;
-    std::set<Edge, Edge::BySource> ins;
+    std::set<Key> outs;
+    std::set<Key> ins;
+
+    Index index() const { return spToken->index(); }
 };
 
 DataNetwork::DataNetwork() = default;
@@ -74,6 +89,8 @@ bool DataNetwork::isAlive(Index nNode) const
 SharedPtr<DataNodeToken> DataNetwork::insert(const SharedPtr<Node::Data>& spData)
 {
     const ReadWriteSpinLock::Writer lock(_lock);
+    if (_records.size() >= knIndexLimit)
+        throw std::length_error("DataNetwork::insert");
     return _records.emplace_back(Record{spData, makeShared<DataNodeToken>(_records.size())}).spToken;
 }
 
@@ -91,13 +108,13 @@ void DataNetwork::erase(Index nNode)
             continue;
 
         while (!pRecord->outs.empty()) {
-            const Edge edge = *pRecord->outs.begin();
+            const Edge edge = Edge::out(nCurrent, *pRecord->outs.begin());
             if (edge.isSystem())
                 pending.push_back(edge.nTarget);
             _unlink(edge);
         }
         while (!pRecord->ins.empty())
-            _unlink(Edge(*pRecord->ins.begin()));
+            _unlink(Edge::in(nCurrent, *pRecord->ins.begin()));
         pRecord->spToken.reset();
         erased.push_back(std::move(pRecord->spData));
     }
@@ -114,7 +131,8 @@ DataNetwork::Binding DataNetwork::bind(Index nNode, const RelationshipDescriptor
     if (pRequest && !pRequest->is(eNoBind) && !pRequest->is(eBindOnly)) {
         // A chain longer than the network has gone round a cycle.
         for (std::size_t nFound = 0; nFound < _records.size() && (pRecord = _parentOf(*pRecord, *pRequest)); ++nFound)
-            (nFound == 0 ? binding.spParent : binding.farther.emplace_back()) = pRecord->spData;
+            (nFound < binding.nearest.size() ? binding.nearest[nFound] : binding.farther.emplace_front()) =
+                pRecord->spData;
     }
     return binding;
 }
@@ -129,8 +147,8 @@ bool DataNetwork::connect(Index nSource, Index nTarget, const RelationshipDescri
 
     // Both entries are made before either goes in, so that running out of memory leaves no half connection.
     const Edge edge{nSource, nTarget, label.type(), label.target()};
-    decltype(Record::ins) incoming{edge};
-    pSource->outs.insert(edge);
+    decltype(Record::ins) incoming{edge.inKey()};
+    pSource->outs.insert(edge.outKey());
     pTarget->ins.merge(incoming);
     return true;
 }
@@ -143,9 +161,10 @@ void DataNetwork::disconnect(Index nSource, Index nTarget, const RelationshipDes
         return;
 
     const Edge first{nSource, nTarget, filter.is(eSystem) ? eSystem : eUserDefined, ePackage};
-    auto position = pTarget->ins.lower_bound(first);
-    while (position != pTarget->ins.end() && position->nSource == nSource && position->isSystem() == first.isSystem()) {
-        const Edge edge = *position++;
+    for (auto position = pTarget->ins.lower_bound(first.inKey()); position != pTarget->ins.end();) {
+        const Edge edge = Edge::in(nTarget, *position++);
+        if (edge.nSource != nSource || edge.isSystem() != first.isSystem())
+            break;
         if (edge.matches(filter))
             _unlink(edge);
     }
@@ -182,7 +201,8 @@ bool DataNetwork::hasIns(Index nNode, const RelationshipDescriptor& filter) cons
 {
     const ReadWriteSpinLock::Reader lock(_lock);
     const Record* pRecord = _find(nNode);
-    return pRecord && std::ranges::any_of(pRecord->ins, [&](const Edge& edge) {
+    return pRecord && std::ranges::any_of(pRecord->ins, [&](Key nKey) {
+               const Edge edge = Edge::in(nNode, nKey);
                return edge.nSource != nNode && edge.matches(filter);
            });
 }
@@ -199,20 +219,24 @@ const DataNetwork::Record* DataNetwork::_find(Index nNode) const
 
 void DataNetwork::_unlink(const Edge& edge)
 {
-    _records[edge.nSource].outs.erase(edge);
-    _records[edge.nTarget].ins.erase(edge);
+    _records[edge.nSource].outs.erase(edge.outKey());
+    _records[edge.nTarget].ins.erase(edge.inKey());
 }
 
 std::vector<DataNetwork::Edge> DataNetwork::_edgesFrom(const Record& record, const RelationshipDescriptor& filter) const
 {
     auto position = record.outs.begin();
     if (!filter.is(eAny))
-        position =
-            record.outs.lower_bound({0, 0, filter.type(), filter.target() == eAsset ? ePackage : filter.target()});
+        position = record.outs.lower_bound(
+            Edge{0, 0, filter.type(), filter.target() == eAsset ? ePackage : filter.target()}.outKey());
 
     std::vector<Edge> edges;
-    for (; position != record.outs.end() && position->matches(filter); ++position)
-        edges.push_back(*position);
+    for (; position != record.outs.end(); ++position) {
+        const Edge edge = Edge::out(record.index(), *position);
+        if (!edge.matches(filter))
+            break;
+        edges.push_back(edge);
+    }
     return edges;
 }
 
@@ -222,10 +246,11 @@ std::vector<DataNetwork::Index> DataNetwork::_sourcesOf(const Record& record,
     std::vector<Index> sources;
     if (filter.is(eSystem)) {
         if (const Record* pParent = _parentOf(record, filter))
-            sources.push_back(pParent->spToken->index());
+            sources.push_back(pParent->index());
         return sources;
     }
-    for (const Edge& edge : record.ins) {
+    for (const Key nKey : record.ins) {
+        const Edge edge = Edge::in(record.index(), nKey);
         if (edge.nSource != edge.nTarget && edge.matches(filter))
             sources.push_back(edge.nSource);
     }
@@ -238,9 +263,12 @@ const DataNetwork::Record* DataNetwork::_parentOf(const Record& record, const Re
         const std::vector<Index> sources = _sourcesOf(record, request);
         return sources.empty() ? nullptr : _find(std::ranges::min(sources));
     }
-    for (auto position = record.ins.begin(); position != record.ins.end() && position->isSystem(); ++position) {
-        if (position->nSource != position->nTarget)
-            return _find(position->nSource);
+    for (const Key nKey : record.ins) {
+        const Edge edge = Edge::in(record.index(), nKey);
+        if (!edge.isSystem())
+            break;
+        if (edge.nSource != edge.nTarget)
+            return _find(edge.nSource);
     }
     return nullptr;
 }

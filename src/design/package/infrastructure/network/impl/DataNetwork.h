@@ -6,8 +6,10 @@
 #include <veltrix/core/thread/SpinLock.h>
 #include <zel/design/infrastructure/Nodes.h>
 
+#include <array>
 #include <atomic>
 #include <deque>
+#include <forward_list>
 #include <vector>
 
 namespace zel::infrastructure {
@@ -20,12 +22,12 @@ public:
     using Index = DataNodeToken::Index;
     using TokenList = std::vector<SharedPtr<DataNodeToken>>;
 
-    /// What a bound handle keeps alive: the node's data and its ancestors'. Most nodes have one ancestor, which is held
-    /// in place.
+    /// What a bound handle keeps alive: the node's data and its ancestors'. Most nodes have no more than two ancestors,
+    /// which are held in place.
     struct Binding {
         SharedPtr<Node::Data> spData;
-        SharedPtr<Node::Data> spParent;
-        std::vector<SharedPtr<Node::Data>> farther;
+        std::array<SharedPtr<Node::Data>, 2> nearest;
+        std::forward_list<SharedPtr<Node::Data>> farther;
     };
 
     DataNetwork();

@@ -108,12 +108,11 @@ bool DataNodeHandle::unbind()
     if (!_begin(kUnbind))
         return false;
 
-    SharedPtr<Node::Data> spParent;
-    std::vector<SharedPtr<Node::Data>> farther;
+    DataNetwork::Binding released;
     const ReadWriteSpinLock::Writer lock(_lock);
     _setBound(false);
-    _binding.spParent.swap(spParent);
-    _binding.farther.swap(farther);
+    _binding.nearest.swap(released.nearest);
+    _binding.farther.swap(released.farther);
     return true;
 }
 
