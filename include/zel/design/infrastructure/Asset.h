@@ -81,12 +81,17 @@ private:
     static constexpr int knBusyShift = 32;
     static constexpr std::uint64_t knBusyUnit = std::uint64_t{1} << knBusyShift;
 
+    /// The GUID and the password, made together when either is first needed, since most assets are never asked for
+    /// theirs. Each is guarded by its own lock bit, so the holder is made without either and never replaced.
+    struct Identity;
+
+    Identity& _identity();
     GUID<Part>& _guid();
 
     const WideString _zURI;
     const SharedPtr<logical::package::Folder> _spFolder;
-    std::unique_ptr<GUID<Part>> _pGuid;
-    std::unique_ptr<Password> _pPassword;
+    /// Owned: the destructor deletes it.
+    std::atomic<Identity*> _pIdentity = nullptr;
     LoadOnce _relationshipsLoad;
     LoadOnce _thumbnailLoad;
     LoadOnce _referencesLoad;
