@@ -1,5 +1,7 @@
 #include "design/package/infrastructure/network/impl/DataNodeHandle.h"
 
+#include <iterator>
+
 namespace zel::infrastructure {
 
 using core::thread::ReadWriteSpinLock;
@@ -35,6 +37,13 @@ constexpr Operation kOuts{"zel::infrastructure::DataNodeHandle::outs", 402, kzCa
 const RelationshipDescriptor* ours(const Node::ConnectionDescriptor& connection)
 {
     return dynamic_cast<const RelationshipDescriptor*>(&connection);
+}
+
+std::size_t addTo(Node::HandleSet& nodes, NodeList found)
+{
+    const std::size_t nBefore = nodes.size();
+    nodes.insert(std::make_move_iterator(found.begin()), std::make_move_iterator(found.end()));
+    return nodes.size() - nBefore;
 }
 
 DataNetwork::Index indexOf(const Node::Token& token)
@@ -148,17 +157,23 @@ bool DataNodeHandle::disconnect(const SharedPtr<Node::Token>& spTarget, const Co
 std::size_t DataNodeHandle::ins(Node::HandleSet& nodes, const ConnectionDescriptor& filter,
                                 const ConnectionDescriptor& request)
 {
-    const SharedPtr<DataNetwork> spNetwork = _begin(kIns);
-    const RelationshipDescriptor* pFilter = ours(filter);
-    return spNetwork && pFilter ? _collect(nodes, *spNetwork, spNetwork->ins(_index(), *pFilter), request) : 0;
+    return addTo(nodes, inList(filter, request));
 }
 
 std::size_t DataNodeHandle::outs(Node::HandleSet& nodes, const ConnectionDescriptor& filter,
                                  const ConnectionDescriptor& request)
 {
-    const SharedPtr<DataNetwork> spNetwork = _begin(kOuts);
-    const RelationshipDescriptor* pFilter = ours(filter);
-    return spNetwork && pFilter ? _collect(nodes, *spNetwork, spNetwork->outs(_index(), *pFilter), request) : 0;
+    return addTo(nodes, outList(filter, request));
+}
+
+NodeList DataNodeHandle::inList(const ConnectionDescriptor& filter, const ConnectionDescriptor& request)
+{
+    return _query(kIns, &DataNetwork::ins, filter, request);
+}
+
+NodeList DataNodeHandle::outList(const ConnectionDescriptor& filter, const ConnectionDescriptor& request)
+{
+    return _query(kOuts, &DataNetwork::outs, filter, request);
 }
 
 bool DataNodeHandle::less(const Handle& other) const
@@ -244,19 +259,29 @@ bool DataNodeHandle::_connect(DataNetwork& network, const SharedPtr<Node::Token>
            network.connect(_index(), indexOf(*spTarget), *pLabel);
 }
 
-std::size_t DataNodeHandle::_collect(Node::HandleSet& nodes, const DataNetwork& network,
-                                     const DataNetwork::TokenList& tokens, const ConnectionDescriptor& request) const
+NodeList DataNodeHandle::_query(const Operation& operation, Query query, const ConnectionDescriptor& filter,
+                                const ConnectionDescriptor& request)
+{
+    const SharedPtr<DataNetwork> spNetwork = _begin(operation);
+    const RelationshipDescriptor* pFilter = ours(filter);
+    return spNetwork && pFilter ? _collect(*spNetwork, (*spNetwork.*query)(_index(), *pFilter), request) : NodeList();
+}
+
+// The tokens come by ascending index, which is the order of handles.
+NodeList DataNodeHandle::_collect(const DataNetwork& network, const DataNetwork::TokenList& tokens,
+                                  const ConnectionDescriptor& request) const
 {
     const RelationshipDescriptor* pRequest = ours(request);
     const bool bBind = pRequest && !pRequest->is(RelationshipDescriptor::eNoBind);
-    const std::size_t nBefore = nodes.size();
+    NodeList nodes;
+    nodes.reserve(tokens.size());
     for (const SharedPtr<DataNodeToken>& spToken : tokens) {
-        const auto spNode = makeShared<DataNodeHandle>(_wpNetwork, spToken);
+        auto spNode = makeShared<DataNodeHandle>(_wpNetwork, spToken);
         // Another thread may have erased the node since the query.
         if (!bBind || spNode->_bindTo(network, pRequest))
-            nodes.insert(nodes.end(), spNode);
+            nodes.push_back(std::move(spNode));
     }
-    return nodes.size() - nBefore;
+    return nodes;
 }
 
 } // namespace zel::infrastructure

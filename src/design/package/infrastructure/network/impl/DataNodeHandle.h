@@ -36,6 +36,10 @@ public:
     bool isAlive() const override;
     bool hasNetwork() const override { return bool(_openNetwork()); }
 
+    /// `ins` and `outs` for a caller that starts with no nodes: the same nodes, in their order, without a set.
+    NodeList inList(const ConnectionDescriptor& filter, const ConnectionDescriptor& request);
+    NodeList outList(const ConnectionDescriptor& filter, const ConnectionDescriptor& request);
+
     /// How an operation words its failures.
     struct Operation;
 
@@ -50,8 +54,11 @@ private:
 
     bool _bindTo(const DataNetwork& network, const RelationshipDescriptor* pRequest);
     bool _connect(DataNetwork& network, const SharedPtr<Node::Token>& spTarget, const ConnectionDescriptor& label);
-    std::size_t _collect(Node::HandleSet& nodes, const DataNetwork& network, const DataNetwork::TokenList& tokens,
-                         const ConnectionDescriptor& request) const;
+    using Query = DataNetwork::TokenList (DataNetwork::*)(Index, const RelationshipDescriptor&) const;
+    NodeList _query(const Operation& operation, Query query, const ConnectionDescriptor& filter,
+                    const ConnectionDescriptor& request);
+    NodeList _collect(const DataNetwork& network, const DataNetwork::TokenList& tokens,
+                      const ConnectionDescriptor& request) const;
 
     static constexpr std::uint64_t knBound = std::uint64_t{1} << 63;
     static constexpr std::uint64_t knNoIndexBits = ~knBound;
