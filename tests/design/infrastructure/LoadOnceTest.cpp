@@ -1,6 +1,7 @@
 #include <zel/design/infrastructure/LoadOnce.h>
 
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>

@@ -31,8 +31,8 @@ public:
     virtual SharedPtr<logical::package::Folder> folder() const { return _spFolder; }
 
     /// Counts a walk of the driver below this asset in, or with `bRelease` out. Nobody needs to wait for one.
-    virtual void busy(bool bRelease) { _nBusy += bRelease ? -1 : 1; }
-    virtual bool isIdle() const { return _nBusy == 0; }
+    virtual void busy(bool bRelease) { flags() += bRelease ? -knBusyUnit : knBusyUnit; }
+    virtual bool isIdle() const { return (flags() >> knBusyShift) == 0; }
 
     /// The name of the part, also after the asset was destroyed.
     virtual WideString URI() const { return _zURI; }
@@ -70,23 +70,31 @@ public:
     /// Says that the asset is new, so that no contents are loaded for it. The three loads above stay to be run: a move
     /// may yet give it stored relationships and references.
     void markCreated();
-    bool isCreated() const { return _bCreated; }
+    bool isCreated() const { return isFlag(kCreated); }
 
 protected:
     explicit Asset(const SharedPtr<Part>& spPart);
 
 private:
+    /// The walks are counted in the upper half of `flags`, which an asset keeps anyway: an addition there leaves the
+    /// bits below as they are.
+    static constexpr int knBusyShift = 32;
+    static constexpr std::uint64_t knBusyUnit = std::uint64_t{1} << knBusyShift;
+
+    /// The GUID and the password, made together when either is first needed, since most assets are never asked for
+    /// theirs. Each is guarded by its own lock bit, so the holder is made without either and never replaced.
+    struct Identity;
+
+    Identity& _identity();
     GUID<Part>& _guid();
 
     const WideString _zURI;
     const SharedPtr<logical::package::Folder> _spFolder;
-    std::unique_ptr<GUID<Part>> _pGuid;
-    std::unique_ptr<Password> _pPassword;
+    /// Owned: the destructor deletes it.
+    std::atomic<Identity*> _pIdentity = nullptr;
     LoadOnce _relationshipsLoad;
     LoadOnce _thumbnailLoad;
     LoadOnce _referencesLoad;
-    std::atomic<std::int64_t> _nBusy = 0;
-    std::atomic<bool> _bCreated = false;
 };
 
 /// Whether a relationship of this type ties an asset to a part that keeps its metadata or its references.

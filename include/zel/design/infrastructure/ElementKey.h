@@ -25,7 +25,7 @@ class ZEL_API ElementKey {
 public:
     using tHash = core::storage::network::Table::tHash;
 
-    /// A key of UTF-16 text.
+    /// A key of UTF-16 text, kept as UTF-8: one text has one key, and most names take half the bytes.
     ElementKey(teTable eTable, std::u16string_view zText);
     /// The key of a component's, segment's or resource's GUID.
     ElementKey(RelationshipDescriptor::teElement eElement, const ZELUUID& guid);

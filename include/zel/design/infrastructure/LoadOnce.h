@@ -4,7 +4,6 @@
 
 #include <atomic>
 #include <cstdint>
-#include <thread>
 
 namespace zel::infrastructure {
 
@@ -30,8 +29,8 @@ public:
         setLoaded(true);
     }
 
-    bool isLoaded() const { return _eState == eLoaded; }
-    bool isLoading() const { return _eState == eLoading; }
+    bool isLoaded() const { return _stateOf(_nWord) == eLoaded; }
+    bool isLoading() const { return _stateOf(_nWord) == eLoading; }
 
     /// Ends a claim, if there is one, and answers whether it was loaded before.
     bool setLoaded(bool bLoaded);
@@ -41,15 +40,19 @@ public:
     bool claimLoading(bool bClaim);
 
 private:
-    enum teState : std::uint8_t { eNotLoaded, eLoaded, eLoading };
+    enum teState : std::uint64_t { eNotLoaded, eLoaded, eLoading };
+    static constexpr std::uint64_t knStateBits = 3;
 
-    /// Answers the state found; `eNotLoaded` means that the load is now this thread's.
-    teState _tryClaim();
+    static teState _stateOf(std::uint64_t nWord) { return teState(nWord & knStateBits); }
+
+    /// Answers the word found; a state of `eNotLoaded` means that the load is now this thread's.
+    std::uint64_t _tryClaim();
     /// True when the caller is to load.
     bool _begin();
 
-    std::atomic<teState> _eState = eNotLoaded;
-    std::atomic<std::thread::id> _loader;
+    /// The state in the low bits, and while loading the loading thread's number above them, so that both change as
+    /// one. An asset holds several loads.
+    std::atomic<std::uint64_t> _nWord = eNotLoaded;
 };
 
 } // namespace zel::infrastructure

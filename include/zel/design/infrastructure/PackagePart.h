@@ -17,9 +17,12 @@ class ZEL_API PackagePart {
 public:
     using Part = logical::package::Part;
 
-    /// The bits of `flags`. The locks are taken with `BitLock`.
+    /// The bits of `flags`. The locks among them are taken with `BitLock`, and the others change through `setFlag`.
     enum teFlag : std::uint64_t {
+        kFlagA = 0x1,
+        kFlagB = 0x2,
         kRelationshipLock = 0x4,
+        kCreated = 0x8,
         kPasswordLock = 0x80,
         kThumbnailLock = 0x1000,
         kGuidLock = 0x2000
@@ -57,10 +60,10 @@ public:
     virtual bool isLoading() const { return _contentsLoad.isLoading(); }
 
     /// Two flags for the client's own services. The setters answer the value before.
-    virtual bool setFlagA(bool bSet) { return _bFlagA.exchange(bSet); }
-    virtual bool isFlagA() const { return _bFlagA; }
-    virtual bool setFlagB(bool bSet) { return _bFlagB.exchange(bSet); }
-    virtual bool isFlagB() const { return _bFlagB; }
+    virtual bool setFlagA(bool bSet) { return setFlag(kFlagA, bSet); }
+    virtual bool isFlagA() const { return isFlag(kFlagA); }
+    virtual bool setFlagB(bool bSet) { return setFlag(kFlagB, bSet); }
+    virtual bool isFlagB() const { return isFlag(kFlagB); }
 
     /// Brings what the element holds into the network.
     LoadOnce& contentsLoad() { return _contentsLoad; }
@@ -70,15 +73,22 @@ public:
     /// The part, or the exception in the name (a literal) and at the line of the function that needs it.
     SharedPtr<Part> requirePart(const char* zFunction, unsigned nLine) const;
 
+protected:
+    /// Sets or clears a bit of `flags` that is no lock, and answers whether it was set before.
+    bool setFlag(std::uint64_t nBit, bool bSet)
+    {
+        return ((bSet ? _nFlags.fetch_or(nBit) : _nFlags.fetch_and(~nBit)) & nBit) != 0;
+    }
+    bool isFlag(std::uint64_t nBit) const { return (_nFlags & nBit) != 0; }
+
 private:
     static constexpr std::uint64_t kPartLock = 0x4000;
 
     SharedPtr<Part> _spPart;
     WideString _zElementSpec;
     LoadOnce _contentsLoad;
+    /// The bits above, and in the upper half a count that `Asset` keeps there.
     mutable core::thread::FlagWord _nFlags = 0;
-    std::atomic<bool> _bFlagA = false;
-    std::atomic<bool> _bFlagB = false;
 };
 
 } // namespace zel::infrastructure

@@ -81,11 +81,19 @@ WideString nameOf(const SharedPtr<logical::package::Part>& spPart)
 
 } // namespace
 
+struct Asset::Identity {
+    GUID<Part> guid;
+    Password password;
+};
+
 Asset::Asset(const SharedPtr<Part>& spPart)
     : PackagePart(spPart), _zURI(nameOf(spPart)), _spFolder(spPart->folder(true))
 {}
 
-Asset::~Asset() = default;
+Asset::~Asset()
+{
+    delete _pIdentity.load(std::memory_order_acquire);
+}
 
 const ZELUUID& Asset::guid()
 {
@@ -108,13 +116,15 @@ bool Asset::hasGuid()
 SharedPtr<Asset::Part> Asset::guidPart() const
 {
     const BitLock lock(flags(), kGuidLock);
-    return _pGuid ? _pGuid->part() : nullptr;
+    const Identity* pIdentity = _pIdentity.load(std::memory_order_acquire);
+    return pIdentity ? pIdentity->guid.part() : nullptr;
 }
 
 bool Asset::isGuidLoaded() const
 {
     const BitLock lock(flags(), kGuidLock);
-    return _pGuid && _pGuid->isLoaded();
+    const Identity* pIdentity = _pIdentity.load(std::memory_order_acquire);
+    return pIdentity && pIdentity->guid.isLoaded();
 }
 
 bool Asset::isCompanion() const
@@ -130,9 +140,11 @@ bool Asset::keepsIdentity(const SharedPtr<Part>& spPart)
 Password* Asset::passwordProxy()
 {
     const BitLock lock(flags(), kPasswordLock);
-    const bool bSet = _pPassword && _pPassword->cipher() != core::crypto::eNoCipher &&
-                      _pPassword->cipherMode() != core::crypto::eNoMode;
-    return bSet ? _pPassword.get() : nullptr;
+    Identity* pIdentity = _pIdentity.load(std::memory_order_acquire);
+    Password* pPassword = pIdentity ? &pIdentity->password : nullptr;
+    const bool bSet =
+        pPassword && pPassword->cipher() != core::crypto::eNoCipher && pPassword->cipherMode() != core::crypto::eNoMode;
+    return bSet ? pPassword : nullptr;
 }
 
 void Asset::setPassword(const void* pProxy, core::crypto::teCipher eCipher, core::crypto::teCipherMode eMode)
@@ -146,9 +158,7 @@ void Asset::setPassword(const void* pProxy, core::crypto::teCipher eCipher, core
 void Asset::setPassword(const Password& password)
 {
     const BitLock lock(flags(), kPasswordLock);
-    if (!_pPassword)
-        _pPassword = std::make_unique<Password>();
-    *_pPassword = password;
+    _identity().password = password;
 }
 
 SharedPtr<core::thread::Key> Asset::_copyPartData(Asset& destination)
@@ -167,16 +177,26 @@ SharedPtr<core::thread::Key> Asset::_copyPartData(Asset& destination)
 
 void Asset::markCreated()
 {
-    _bCreated = true;
+    setFlag(kCreated, true);
     setLoaded(true);
 }
 
-// Made on first use, since most assets are never asked for theirs. Called under the GUID lock.
+// The first thread to offer its holder gives it to the asset; another that offered one at the same time drops its own.
+Asset::Identity& Asset::_identity()
+{
+    Identity* pFound = _pIdentity.load(std::memory_order_acquire);
+    if (pFound)
+        return *pFound;
+    auto pIdentity = std::make_unique<Identity>();
+    if (!_pIdentity.compare_exchange_strong(pFound, pIdentity.get(), std::memory_order_acq_rel))
+        return *pFound;
+    return *pIdentity.release();
+}
+
+// Called under the GUID lock.
 GUID<Asset::Part>& Asset::_guid()
 {
-    if (!_pGuid)
-        _pGuid = std::make_unique<GUID<Part>>();
-    return *_pGuid;
+    return _identity().guid;
 }
 
 bool isMetadataRelationship(const WideString& zRelType)

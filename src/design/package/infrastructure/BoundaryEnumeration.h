@@ -5,6 +5,7 @@
 #include <zel/design/infrastructure/Nodes.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -35,35 +36,43 @@ IEnumeration<Interface*>* enumerateBoundaries(DesignPackage& package, NodeList n
 template <class Element, class Text>
 NodeList sortedBy(NodeList nodes, Text text)
 {
-    std::vector<std::pair<WideString, SharedPtr<Node::Handle>>> entries;
-    entries.reserve(nodes.size());
-    for (SharedPtr<Node::Handle>& spNode : nodes) {
-        WideString zText = std::invoke(text, *spNode->as<Element>());
-        entries.emplace_back(std::move(zText), std::move(spNode));
-    }
+    std::vector<WideString> texts;
+    texts.reserve(nodes.size());
+    for (const SharedPtr<Node::Handle>& spNode : nodes)
+        texts.push_back(std::invoke(text, *spNode->as<Element>()));
     // The texts of a folder's assets mostly share a long beginning, which the sort need not compare again and again.
-    std::size_t nShared = entries.empty() ? 0 : entries.front().first.view().size();
+    std::size_t nShared = texts.empty() ? 0 : texts.front().length();
     std::size_t nTails = 0;
-    for (const auto& entry : entries) {
-        const std::u16string_view zText = entry.first.view();
-        nShared = std::ranges::mismatch(zText.substr(0, nShared), entries.front().first.view()).in1 - zText.begin();
+    for (const WideString& zEntry : texts) {
+        const std::u16string_view zText = zEntry.view();
+        nShared = std::ranges::mismatch(zText.substr(0, nShared), texts.front().view()).in1 - zText.begin();
         nTails += zText.size();
     }
     // The texts lie wherever their elements were made, so the sort compares copies of the rest side by side; and it
     // moves small keys, which cost less than texts and counted pointers.
+    struct Key {
+        std::size_t nStart;
+        std::uint32_t nLength;
+        std::uint32_t nNode;
+    };
     std::u16string zTails;
-    zTails.reserve(nTails - nShared * entries.size());
-    std::vector<std::pair<std::u16string_view, std::size_t>> order;
-    order.reserve(entries.size());
-    for (const auto& entry : entries) {
-        const std::size_t nStart = zTails.size();
-        zTails += entry.first.view().substr(nShared);
-        order.emplace_back(std::u16string_view(zTails).substr(nStart), order.size());
+    zTails.reserve(nTails - nShared * texts.size());
+    std::vector<Key> order;
+    order.reserve(texts.size());
+    for (const WideString& zText : texts) {
+        order.push_back({zTails.size(), static_cast<std::uint32_t>(zText.length() - nShared),
+                         static_cast<std::uint32_t>(order.size())});
+        zTails += zText.view().substr(nShared);
     }
-    std::ranges::sort(order, {}, [](const auto& key) { return key.first; });
-    std::ranges::transform(order, nodes.begin(),
-                           [&](const auto& key) { return std::move(entries[key.second].second); });
-    return nodes;
+    std::vector<WideString>().swap(texts);
+
+    const std::u16string_view zAllTails = zTails;
+    std::ranges::sort(order, {}, [&](const Key& key) { return zAllTails.substr(key.nStart, key.nLength); });
+    NodeList sorted;
+    sorted.reserve(nodes.size());
+    for (const Key& key : order)
+        sorted.push_back(std::move(nodes[key.nNode]));
+    return sorted;
 }
 
 } // namespace zel::infrastructure

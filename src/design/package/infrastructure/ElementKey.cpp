@@ -1,8 +1,11 @@
 #include <veltrix/core/ZELUUID.h>
+#include <veltrix/core/string/StringAlgorithm.h>
 #include <zel/design/infrastructure/ElementKey.h>
 
 namespace zel::infrastructure {
 namespace {
+
+using core::string::StringAlgorithm;
 
 teTable guidTable(RelationshipDescriptor::teElement eElement)
 {
@@ -14,7 +17,7 @@ teTable guidTable(RelationshipDescriptor::teElement eElement)
 } // namespace
 
 ElementKey::ElementKey(teTable eTable, std::u16string_view zText)
-    : _eTable(eTable), _bytes(reinterpret_cast<const char*>(zText.data()), zText.size() * sizeof(char16_t))
+    : _eTable(eTable), _bytes(StringAlgorithm::UTF8Encode(zText))
 {}
 
 ElementKey::ElementKey(RelationshipDescriptor::teElement eElement, const ZELUUID& guid)

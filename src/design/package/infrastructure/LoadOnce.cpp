@@ -2,34 +2,45 @@
 #include <zel/design/infrastructure/LoadOnce.h>
 
 namespace zel::infrastructure {
+namespace {
+
+constexpr int knStateWidth = 2;
+
+/// This thread's number, shifted clear of the state bits. Numbers count up from 1 and are never reused, so a load that
+/// another thread claimed is never taken for this one's.
+std::uint64_t threadMark()
+{
+    static std::atomic<std::uint64_t> nThreads = 0;
+    thread_local const std::uint64_t nMark = (nThreads.fetch_add(1, std::memory_order_relaxed) + 1) << knStateWidth;
+    return nMark;
+}
+
+} // namespace
 
 bool LoadOnce::setLoaded(bool bLoaded)
 {
-    // Cleared first, or this thread could take another's later load for its own.
-    _loader = std::thread::id();
-    return _eState.exchange(bLoaded ? eLoaded : eNotLoaded) == eLoaded;
+    // The loader goes with the state, or this thread could take another's later load for its own.
+    return _stateOf(_nWord.exchange(bLoaded ? eLoaded : eNotLoaded)) == eLoaded;
 }
 
 bool LoadOnce::claimLoading(bool bClaim)
 {
-    return bClaim ? _tryClaim() == eLoading : isLoading();
+    return bClaim ? _stateOf(_tryClaim()) == eLoading : isLoading();
 }
 
-LoadOnce::teState LoadOnce::_tryClaim()
+std::uint64_t LoadOnce::_tryClaim()
 {
-    teState eFound = eNotLoaded;
-    if (_eState.compare_exchange_strong(eFound, eLoading))
-        _loader = std::this_thread::get_id();
-    return eFound;
+    std::uint64_t nFound = eNotLoaded;
+    return _nWord.compare_exchange_strong(nFound, eLoading | threadMark()) ? std::uint64_t(eNotLoaded) : nFound;
 }
 
 bool LoadOnce::_begin()
 {
     for (core::thread::Backoff backoff;; backoff.pause()) {
-        const teState eFound = _tryClaim();
-        if (eFound != eLoading)
-            return eFound == eNotLoaded;
-        if (_loader == std::this_thread::get_id())
+        const std::uint64_t nFound = _tryClaim();
+        if (_stateOf(nFound) != eLoading)
+            return _stateOf(nFound) == eNotLoaded;
+        if ((nFound & ~knStateBits) == threadMark())
             return false;
     }
 }

@@ -1,9 +1,14 @@
+#include "design/package/infrastructure/network/impl/DataNodeHandle.h"
+
 #include <zel/design/infrastructure/Nodes.h>
 
 namespace zel::infrastructure {
 
+// A driver's own handles make the list without a set in between.
 NodeList outNodes(Node::Handle& node, const RelationshipDescriptor& filter)
 {
+    if (auto* pNode = dynamic_cast<DataNodeHandle*>(&node))
+        return pNode->outList(filter, descriptor::kOwnerToAny);
     Node::HandleSet nodes;
     node.outs(nodes, filter, descriptor::kOwnerToAny);
     return {nodes.begin(), nodes.end()};
@@ -11,6 +16,8 @@ NodeList outNodes(Node::Handle& node, const RelationshipDescriptor& filter)
 
 NodeList inNodes(Node::Handle& node, const RelationshipDescriptor& filter)
 {
+    if (auto* pNode = dynamic_cast<DataNodeHandle*>(&node))
+        return pNode->inList(filter, descriptor::kOwnerToAny);
     Node::HandleSet nodes;
     node.ins(nodes, filter, descriptor::kOwnerToAny);
     return {nodes.begin(), nodes.end()};

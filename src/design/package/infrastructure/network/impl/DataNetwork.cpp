@@ -5,44 +5,61 @@
 #include <zel/design/infrastructure/ElementKey.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <set>
-#include <tuple>
+#include <stdexcept>
+#include <utility>
 
 namespace zel::infrastructure {
 
 using namespace descriptor;
 using core::thread::ReadWriteSpinLock;
 
+namespace {
+
+using Key = std::uint64_t;
+using teType = RelationshipDescriptor::teType;
+using teElement = RelationshipDescriptor::teElement;
+
+/// Indexes stay below this, so that an index and a label fit into one key; no package comes near it.
+constexpr DataNetwork::Index knIndexLimit = DataNetwork::Index{1} << 47;
+constexpr Key knByte = 0xFF;
+
+} // namespace
+
+/// A connection as its ends see it. Each end keeps it as one key, which orders as that end needs.
 struct DataNetwork::Edge {
     Index nSource;
     Index nTarget;
-    RelationshipDescriptor::teType eType;
-    RelationshipDescriptor::teElement eTargetKind;
+    teType eType;
+    teElement eTargetKind;
 
     bool isSystem() const { return eType == eSystem; }
     bool matches(const RelationshipDescriptor& filter) const { return filter.matches(eType, eTargetKind); }
 
-    /// Puts the connections that one filter selects side by side.
-    struct ByLabel {
-        static auto key(const Edge& edge) { return std::tuple(edge.eType, edge.eTargetKind, edge.nTarget); }
-        bool operator()(const Edge& left, const Edge& right) const { return key(left) < key(right); }
-    };
+    /// At the source: by label, then target, so that the connections that one filter selects lie side by side.
+    Key outKey() const { return Key{eType} << 56 | Key{eTargetKind} << 48 | nTarget; }
+    static Edge out(Index nSource, Key nKey)
+    {
+        return {nSource, nKey & (knIndexLimit * 2 - 1), teType(nKey >> 56), teElement(nKey >> 48 & knByte)};
+    }
 
-    /// Puts the parent first, and the connections from one source side by side.
-    struct BySource {
-        static auto key(const Edge& edge)
-        {
-            return std::tuple(!edge.isSystem(), edge.nSource, edge.eType, edge.eTargetKind);
-        }
-        bool operator()(const Edge& left, const Edge& right) const { return key(left) < key(right); }
-    };
+    /// At the target: the parent first, then by source, so that the connections from one source lie side by side.
+    Key inKey() const { return Key{!isSystem()} << 63 | nSource << 16 | Key{eType} << 8 | eTargetKind; }
+    static Edge in(Index nTarget, Key nKey)
+    {
+        return {nKey >> 16 & (knIndexLimit - 1), nTarget, teType(nKey >> 8 & knByte), teElement(nKey & knByte)};
+    }
 };
 
 struct DataNetwork::Record {
     SharedPtr<Node::Data> spData;
+    /// Null once the node was erased.
     SharedPtr<DataNodeToken> spToken;
-    std::set<Edge, Edge::ByLabel> outs;
-    std::set<Edge, Edge::BySource> ins;
+    std::set<Key> outs;
+    std::set<Key> ins;
+
+    Index index() const { return spToken->index(); }
 };
 
 DataNetwork::DataNetwork() = default;
@@ -71,18 +88,16 @@ bool DataNetwork::isAlive(Index nNode) const
 
 SharedPtr<DataNodeToken> DataNetwork::insert(const SharedPtr<Node::Data>& spData)
 {
-    auto pRecord = std::make_unique<Record>();
-    pRecord->spData = spData;
-
     const ReadWriteSpinLock::Writer lock(_lock);
-    pRecord->spToken = makeShared<DataNodeToken>(_records.size());
-    return _records.emplace_back(std::move(pRecord))->spToken;
+    if (_records.size() >= knIndexLimit)
+        throw std::length_error("DataNetwork::insert");
+    return _records.emplace_back(Record{spData, makeShared<DataNodeToken>(_records.size())}).spToken;
 }
 
 void DataNetwork::erase(Index nNode)
 {
     // The data goes after the lock is released: a destructor may come back to the network.
-    std::vector<std::unique_ptr<Record>> erased;
+    std::vector<SharedPtr<Node::Data>> erased;
     const ReadWriteSpinLock::Writer lock(_lock);
 
     for (std::vector<Index> pending{nNode}; !pending.empty();) {
@@ -93,14 +108,15 @@ void DataNetwork::erase(Index nNode)
             continue;
 
         while (!pRecord->outs.empty()) {
-            const Edge edge = *pRecord->outs.begin();
+            const Edge edge = Edge::out(nCurrent, *pRecord->outs.begin());
             if (edge.isSystem())
                 pending.push_back(edge.nTarget);
             _unlink(edge);
         }
         while (!pRecord->ins.empty())
-            _unlink(Edge(*pRecord->ins.begin()));
-        erased.push_back(std::move(_records[nCurrent]));
+            _unlink(Edge::in(nCurrent, *pRecord->ins.begin()));
+        pRecord->spToken.reset();
+        erased.push_back(std::move(pRecord->spData));
     }
 }
 
@@ -114,8 +130,9 @@ DataNetwork::Binding DataNetwork::bind(Index nNode, const RelationshipDescriptor
     Binding binding{pRecord->spData};
     if (pRequest && !pRequest->is(eNoBind) && !pRequest->is(eBindOnly)) {
         // A chain longer than the network has gone round a cycle.
-        while (binding.ancestors.size() < _records.size() && (pRecord = _parentOf(*pRecord, *pRequest)))
-            binding.ancestors.push_back(pRecord->spData);
+        for (std::size_t nFound = 0; nFound < _records.size() && (pRecord = _parentOf(*pRecord, *pRequest)); ++nFound)
+            (nFound < binding.nearest.size() ? binding.nearest[nFound] : binding.farther.emplace_front()) =
+                pRecord->spData;
     }
     return binding;
 }
@@ -130,8 +147,8 @@ bool DataNetwork::connect(Index nSource, Index nTarget, const RelationshipDescri
 
     // Both entries are made before either goes in, so that running out of memory leaves no half connection.
     const Edge edge{nSource, nTarget, label.type(), label.target()};
-    decltype(Record::ins) incoming{edge};
-    pSource->outs.insert(edge);
+    decltype(Record::ins) incoming{edge.inKey()};
+    pSource->outs.insert(edge.outKey());
     pTarget->ins.merge(incoming);
     return true;
 }
@@ -144,9 +161,10 @@ void DataNetwork::disconnect(Index nSource, Index nTarget, const RelationshipDes
         return;
 
     const Edge first{nSource, nTarget, filter.is(eSystem) ? eSystem : eUserDefined, ePackage};
-    auto position = pTarget->ins.lower_bound(first);
-    while (position != pTarget->ins.end() && position->nSource == nSource && position->isSystem() == first.isSystem()) {
-        const Edge edge = *position++;
+    for (auto position = pTarget->ins.lower_bound(first.inKey()); position != pTarget->ins.end();) {
+        const Edge edge = Edge::in(nTarget, *position++);
+        if (edge.nSource != nSource || edge.isSystem() != first.isSystem())
+            break;
         if (edge.matches(filter))
             _unlink(edge);
     }
@@ -183,32 +201,42 @@ bool DataNetwork::hasIns(Index nNode, const RelationshipDescriptor& filter) cons
 {
     const ReadWriteSpinLock::Reader lock(_lock);
     const Record* pRecord = _find(nNode);
-    return pRecord && std::ranges::any_of(pRecord->ins, [&](const Edge& edge) {
+    return pRecord && std::ranges::any_of(pRecord->ins, [&](Key nKey) {
+               const Edge edge = Edge::in(nNode, nKey);
                return edge.nSource != nNode && edge.matches(filter);
            });
 }
 
-DataNetwork::Record* DataNetwork::_find(Index nNode) const
+DataNetwork::Record* DataNetwork::_find(Index nNode)
 {
-    return nNode < _records.size() ? _records[nNode].get() : nullptr;
+    return const_cast<Record*>(std::as_const(*this)._find(nNode));
+}
+
+const DataNetwork::Record* DataNetwork::_find(Index nNode) const
+{
+    return nNode < _records.size() && _records[nNode].spToken ? &_records[nNode] : nullptr;
 }
 
 void DataNetwork::_unlink(const Edge& edge)
 {
-    _records[edge.nSource]->outs.erase(edge);
-    _records[edge.nTarget]->ins.erase(edge);
+    _records[edge.nSource].outs.erase(edge.outKey());
+    _records[edge.nTarget].ins.erase(edge.inKey());
 }
 
 std::vector<DataNetwork::Edge> DataNetwork::_edgesFrom(const Record& record, const RelationshipDescriptor& filter) const
 {
     auto position = record.outs.begin();
     if (!filter.is(eAny))
-        position =
-            record.outs.lower_bound({0, 0, filter.type(), filter.target() == eAsset ? ePackage : filter.target()});
+        position = record.outs.lower_bound(
+            Edge{0, 0, filter.type(), filter.target() == eAsset ? ePackage : filter.target()}.outKey());
 
     std::vector<Edge> edges;
-    for (; position != record.outs.end() && position->matches(filter); ++position)
-        edges.push_back(*position);
+    for (; position != record.outs.end(); ++position) {
+        const Edge edge = Edge::out(record.index(), *position);
+        if (!edge.matches(filter))
+            break;
+        edges.push_back(edge);
+    }
     return edges;
 }
 
@@ -218,25 +246,29 @@ std::vector<DataNetwork::Index> DataNetwork::_sourcesOf(const Record& record,
     std::vector<Index> sources;
     if (filter.is(eSystem)) {
         if (const Record* pParent = _parentOf(record, filter))
-            sources.push_back(pParent->spToken->index());
+            sources.push_back(pParent->index());
         return sources;
     }
-    for (const Edge& edge : record.ins) {
+    for (const Key nKey : record.ins) {
+        const Edge edge = Edge::in(record.index(), nKey);
         if (edge.nSource != edge.nTarget && edge.matches(filter))
             sources.push_back(edge.nSource);
     }
     return sources;
 }
 
-DataNetwork::Record* DataNetwork::_parentOf(const Record& record, const RelationshipDescriptor& request) const
+const DataNetwork::Record* DataNetwork::_parentOf(const Record& record, const RelationshipDescriptor& request) const
 {
     if (!request.is(eSystem)) {
         const std::vector<Index> sources = _sourcesOf(record, request);
         return sources.empty() ? nullptr : _find(std::ranges::min(sources));
     }
-    for (auto position = record.ins.begin(); position != record.ins.end() && position->isSystem(); ++position) {
-        if (position->nSource != position->nTarget)
-            return _find(position->nSource);
+    for (const Key nKey : record.ins) {
+        const Edge edge = Edge::in(record.index(), nKey);
+        if (!edge.isSystem())
+            break;
+        if (edge.nSource != edge.nTarget)
+            return _find(edge.nSource);
     }
     return nullptr;
 }
@@ -249,7 +281,7 @@ DataNetwork::TokenList DataNetwork::_tokensOf(std::vector<Index> nodes) const
     TokenList tokens;
     tokens.reserve(nodes.size());
     for (const Index nNode : nodes)
-        tokens.push_back(_records[nNode]->spToken);
+        tokens.push_back(_records[nNode].spToken);
     return tokens;
 }
 

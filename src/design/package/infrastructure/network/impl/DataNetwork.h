@@ -6,8 +6,10 @@
 #include <veltrix/core/thread/SpinLock.h>
 #include <zel/design/infrastructure/Nodes.h>
 
+#include <array>
 #include <atomic>
-#include <memory>
+#include <deque>
+#include <forward_list>
 #include <vector>
 
 namespace zel::infrastructure {
@@ -20,10 +22,12 @@ public:
     using Index = DataNodeToken::Index;
     using TokenList = std::vector<SharedPtr<DataNodeToken>>;
 
-    /// What a bound handle keeps alive.
+    /// What a bound handle keeps alive: the node's data and its ancestors'. Most nodes have no more than two ancestors,
+    /// which are held in place.
     struct Binding {
         SharedPtr<Node::Data> spData;
-        std::vector<SharedPtr<Node::Data>> ancestors;
+        std::array<SharedPtr<Node::Data>, 2> nearest;
+        std::forward_list<SharedPtr<Node::Data>> farther;
     };
 
     DataNetwork();
@@ -59,17 +63,19 @@ private:
     struct Edge;
     struct Record;
 
-    Record* _find(Index nNode) const ZEL_REQUIRES_SHARED(_lock);
+    Record* _find(Index nNode) ZEL_REQUIRES_SHARED(_lock);
+    const Record* _find(Index nNode) const ZEL_REQUIRES_SHARED(_lock);
     void _unlink(const Edge& edge) ZEL_REQUIRES(_lock);
     std::vector<Edge> _edgesFrom(const Record& record, const RelationshipDescriptor& filter) const;
     std::vector<Index> _sourcesOf(const Record& record, const RelationshipDescriptor& filter) const
         ZEL_REQUIRES_SHARED(_lock);
-    Record* _parentOf(const Record& record, const RelationshipDescriptor& request) const ZEL_REQUIRES_SHARED(_lock);
+    const Record* _parentOf(const Record& record, const RelationshipDescriptor& request) const
+        ZEL_REQUIRES_SHARED(_lock);
     TokenList _tokensOf(std::vector<Index> nodes) const ZEL_REQUIRES_SHARED(_lock);
 
     mutable core::thread::ReadWriteSpinLock _lock;
-    /// By index; null once erased.
-    std::vector<std::unique_ptr<Record>> _records ZEL_GUARDED_BY(_lock);
+    /// By index, in place, so that a node costs no block of its own; without a token once erased.
+    std::deque<Record> _records ZEL_GUARDED_BY(_lock);
     std::atomic<bool> _bClosed = false;
 };
 

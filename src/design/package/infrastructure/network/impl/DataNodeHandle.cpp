@@ -1,5 +1,7 @@
 #include "design/package/infrastructure/network/impl/DataNodeHandle.h"
 
+#include <iterator>
+
 namespace zel::infrastructure {
 
 using core::thread::ReadWriteSpinLock;
@@ -37,6 +39,13 @@ const RelationshipDescriptor* ours(const Node::ConnectionDescriptor& connection)
     return dynamic_cast<const RelationshipDescriptor*>(&connection);
 }
 
+std::size_t addTo(Node::HandleSet& nodes, NodeList found)
+{
+    const std::size_t nBefore = nodes.size();
+    nodes.insert(std::make_move_iterator(found.begin()), std::make_move_iterator(found.end()));
+    return nodes.size() - nBefore;
+}
+
 DataNetwork::Index indexOf(const Node::Token& token)
 {
     const auto* pToken = dynamic_cast<const DataNodeToken*>(&token);
@@ -47,7 +56,7 @@ DataNetwork::Index indexOf(const Node::Token& token)
 
 DataNodeHandle::DataNodeHandle(WeakPtr<Impl> wpNetwork, SharedPtr<DataNodeToken> spToken)
     : _wpNetwork(std::move(wpNetwork)),
-      _nIndex(spToken ? spToken->index() : DataNodeToken::knNoIndex),
+      _nState(_indexBits(spToken ? spToken->index() : DataNodeToken::knNoIndex)),
       _spToken(std::move(spToken))
 {}
 
@@ -70,7 +79,7 @@ SharedPtr<Node::Data> DataNodeHandle::data() const
 bool DataNodeHandle::insert(unsigned)
 {
     const SharedPtr<Node::Data> spData = data();
-    if (!contract::precondition(!_bBound, "_bBound == false", "false") ||
+    if (!contract::precondition(!_isBound(), "_bBound == false", "false") ||
         !contract::precondition(spData != nullptr, "_spData != 0", "false"))
         return false;
     const SharedPtr<DataNetwork> spNetwork = _network("Attempt to insert node into deleted network");
@@ -79,9 +88,8 @@ bool DataNodeHandle::insert(unsigned)
 
     SharedPtr<DataNodeToken> spToken = spNetwork->insert(spData);
     const ReadWriteSpinLock::Writer lock(_lock);
-    _nIndex = spToken->index();
+    _nState = _indexBits(spToken->index()) | knBound;
     _spToken = std::move(spToken);
-    _bBound = true;
     return true;
 }
 
@@ -91,9 +99,9 @@ bool DataNodeHandle::erase()
     if (!spNetwork)
         return false;
 
-    spNetwork->erase(_nIndex);
+    spNetwork->erase(_index());
     const ReadWriteSpinLock::Writer lock(_lock);
-    _bBound = false;
+    _setBound(false);
     _spToken.reset();
     return true;
 }
@@ -109,10 +117,11 @@ bool DataNodeHandle::unbind()
     if (!_begin(kUnbind))
         return false;
 
-    std::vector<SharedPtr<Node::Data>> released;
+    DataNetwork::Binding released;
     const ReadWriteSpinLock::Writer lock(_lock);
-    _bBound = false;
-    _binding.ancestors.swap(released);
+    _setBound(false);
+    _binding.nearest.swap(released.nearest);
+    _binding.farther.swap(released.farther);
     return true;
 }
 
@@ -139,44 +148,64 @@ bool DataNodeHandle::disconnect(const SharedPtr<Node::Token>& spTarget, const Co
         return false;
 
     if (spTarget)
-        spNetwork->disconnect(_nIndex, indexOf(*spTarget), *pFilter);
+        spNetwork->disconnect(_index(), indexOf(*spTarget), *pFilter);
     else
-        spNetwork->disconnectAll(_nIndex, *pFilter);
+        spNetwork->disconnectAll(_index(), *pFilter);
     return true;
 }
 
 std::size_t DataNodeHandle::ins(Node::HandleSet& nodes, const ConnectionDescriptor& filter,
                                 const ConnectionDescriptor& request)
 {
-    const SharedPtr<DataNetwork> spNetwork = _begin(kIns);
-    const RelationshipDescriptor* pFilter = ours(filter);
-    return spNetwork && pFilter ? _collect(nodes, *spNetwork, spNetwork->ins(_nIndex, *pFilter), request) : 0;
+    return addTo(nodes, inList(filter, request));
 }
 
 std::size_t DataNodeHandle::outs(Node::HandleSet& nodes, const ConnectionDescriptor& filter,
                                  const ConnectionDescriptor& request)
 {
-    const SharedPtr<DataNetwork> spNetwork = _begin(kOuts);
-    const RelationshipDescriptor* pFilter = ours(filter);
-    return spNetwork && pFilter ? _collect(nodes, *spNetwork, spNetwork->outs(_nIndex, *pFilter), request) : 0;
+    return addTo(nodes, outList(filter, request));
+}
+
+NodeList DataNodeHandle::inList(const ConnectionDescriptor& filter, const ConnectionDescriptor& request)
+{
+    return _query(kIns, &DataNetwork::ins, filter, request);
+}
+
+NodeList DataNodeHandle::outList(const ConnectionDescriptor& filter, const ConnectionDescriptor& request)
+{
+    return _query(kOuts, &DataNetwork::outs, filter, request);
 }
 
 bool DataNodeHandle::less(const Handle& other) const
 {
-    return _nIndex < static_cast<const DataNodeHandle&>(other)._nIndex;
+    return _index() < static_cast<const DataNodeHandle&>(other)._index();
 }
 
 bool DataNodeHandle::hasIns(const ConnectionDescriptor& filter) const
 {
     const SharedPtr<DataNetwork> spNetwork = _openNetwork();
     const RelationshipDescriptor* pFilter = ours(filter);
-    return spNetwork && pFilter && spNetwork->hasIns(_nIndex, *pFilter);
+    return spNetwork && pFilter && spNetwork->hasIns(_index(), *pFilter);
 }
 
 bool DataNodeHandle::isAlive() const
 {
     const SharedPtr<DataNetwork> spNetwork = _openNetwork();
-    return spNetwork && spNetwork->isAlive(_nIndex);
+    return spNetwork && spNetwork->isAlive(_index());
+}
+
+DataNodeHandle::Index DataNodeHandle::_index() const
+{
+    const std::uint64_t nIndex = _nState & ~knBound;
+    return nIndex == knNoIndexBits ? DataNodeToken::knNoIndex : nIndex;
+}
+
+void DataNodeHandle::_setBound(bool bBound)
+{
+    if (bBound)
+        _nState |= knBound;
+    else
+        _nState &= ~knBound;
 }
 
 SharedPtr<DataNetwork> DataNodeHandle::_openNetwork() const
@@ -199,10 +228,10 @@ SharedPtr<DataNetwork> DataNodeHandle::_network(const char* zFailure) const
 
 bool DataNodeHandle::_checkState(const Operation& operation, bool bBound) const
 {
-    if (!contract::precondition(_bBound == bBound, bBound ? "_bBound == true" : "_bBound == false", "false") ||
+    if (!contract::precondition(_isBound() == bBound, bBound ? "_bBound == true" : "_bBound == false", "false") ||
         !contract::precondition(bBound || token(), "_spToken != 0", "false"))
         return false;
-    if (_nIndex == DataNodeToken::knNoIndex)
+    if (_index() == DataNodeToken::knNoIndex)
         raise<PreconditionException>(
             {"_spToken->index() != ((size_t)-1)", operation.zFunction, kzPath, operation.nLine});
     return true;
@@ -215,10 +244,11 @@ SharedPtr<DataNetwork> DataNodeHandle::_begin(const Operation& operation, bool b
 
 bool DataNodeHandle::_bindTo(const DataNetwork& network, const RelationshipDescriptor* pRequest)
 {
-    DataNetwork::Binding binding = network.bind(_nIndex, pRequest);
+    DataNetwork::Binding binding = network.bind(_index(), pRequest);
     const ReadWriteSpinLock::Writer lock(_lock);
     std::swap(_binding, binding);
-    return _bBound = _binding.spData != nullptr;
+    _setBound(_binding.spData != nullptr);
+    return _binding.spData != nullptr;
 }
 
 bool DataNodeHandle::_connect(DataNetwork& network, const SharedPtr<Node::Token>& spTarget,
@@ -226,22 +256,32 @@ bool DataNodeHandle::_connect(DataNetwork& network, const SharedPtr<Node::Token>
 {
     const RelationshipDescriptor* pLabel = ours(label);
     return contract::precondition(spTarget != nullptr, "rToken != 0", "false") && pLabel &&
-           network.connect(_nIndex, indexOf(*spTarget), *pLabel);
+           network.connect(_index(), indexOf(*spTarget), *pLabel);
 }
 
-std::size_t DataNodeHandle::_collect(Node::HandleSet& nodes, const DataNetwork& network,
-                                     const DataNetwork::TokenList& tokens, const ConnectionDescriptor& request) const
+NodeList DataNodeHandle::_query(const Operation& operation, Query query, const ConnectionDescriptor& filter,
+                                const ConnectionDescriptor& request)
+{
+    const SharedPtr<DataNetwork> spNetwork = _begin(operation);
+    const RelationshipDescriptor* pFilter = ours(filter);
+    return spNetwork && pFilter ? _collect(*spNetwork, (*spNetwork.*query)(_index(), *pFilter), request) : NodeList();
+}
+
+// The tokens come by ascending index, which is the order of handles.
+NodeList DataNodeHandle::_collect(const DataNetwork& network, const DataNetwork::TokenList& tokens,
+                                  const ConnectionDescriptor& request) const
 {
     const RelationshipDescriptor* pRequest = ours(request);
     const bool bBind = pRequest && !pRequest->is(RelationshipDescriptor::eNoBind);
-    const std::size_t nBefore = nodes.size();
+    NodeList nodes;
+    nodes.reserve(tokens.size());
     for (const SharedPtr<DataNodeToken>& spToken : tokens) {
-        const auto spNode = makeShared<DataNodeHandle>(_wpNetwork, spToken);
+        auto spNode = makeShared<DataNodeHandle>(_wpNetwork, spToken);
         // Another thread may have erased the node since the query.
         if (!bBind || spNode->_bindTo(network, pRequest))
-            nodes.insert(nodes.end(), spNode);
+            nodes.push_back(std::move(spNode));
     }
-    return nodes.size() - nBefore;
+    return nodes;
 }
 
 } // namespace zel::infrastructure

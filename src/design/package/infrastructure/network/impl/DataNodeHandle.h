@@ -3,6 +3,7 @@
 #include "design/package/infrastructure/network/impl/DataNetwork.h"
 
 #include <atomic>
+#include <cstdint>
 
 namespace zel::infrastructure {
 
@@ -35,6 +36,10 @@ public:
     bool isAlive() const override;
     bool hasNetwork() const override { return bool(_openNetwork()); }
 
+    /// `ins` and `outs` for a caller that starts with no nodes: the same nodes, in their order, without a set.
+    NodeList inList(const ConnectionDescriptor& filter, const ConnectionDescriptor& request);
+    NodeList outList(const ConnectionDescriptor& filter, const ConnectionDescriptor& request);
+
     /// How an operation words its failures.
     struct Operation;
 
@@ -49,13 +54,27 @@ private:
 
     bool _bindTo(const DataNetwork& network, const RelationshipDescriptor* pRequest);
     bool _connect(DataNetwork& network, const SharedPtr<Node::Token>& spTarget, const ConnectionDescriptor& label);
-    std::size_t _collect(Node::HandleSet& nodes, const DataNetwork& network, const DataNetwork::TokenList& tokens,
-                         const ConnectionDescriptor& request) const;
+    using Query = DataNetwork::TokenList (DataNetwork::*)(Index, const RelationshipDescriptor&) const;
+    NodeList _query(const Operation& operation, Query query, const ConnectionDescriptor& filter,
+                    const ConnectionDescriptor& request);
+    NodeList _collect(const DataNetwork& network, const DataNetwork::TokenList& tokens,
+                      const ConnectionDescriptor& request) const;
+
+    static constexpr std::uint64_t knBound = std::uint64_t{1} << 63;
+    static constexpr std::uint64_t knNoIndexBits = ~knBound;
+
+    static std::uint64_t _indexBits(Index nIndex)
+    {
+        return nIndex == DataNodeToken::knNoIndex ? knNoIndexBits : nIndex;
+    }
+    Index _index() const;
+    bool _isBound() const { return (_nState & knBound) != 0; }
+    void _setBound(bool bBound);
 
     const WeakPtr<Impl> _wpNetwork;
-    /// The token's index. `erase` leaves it, so that the handle keeps its place in a set.
-    std::atomic<Index> _nIndex = DataNodeToken::knNoIndex;
-    std::atomic<bool> _bBound = false;
+    /// The token's index, which `erase` leaves so that the handle keeps its place in a set, and in the top bit whether
+    /// the handle is bound. They share a word, since a query makes a handle for each node that it finds.
+    std::atomic<std::uint64_t> _nState = knNoIndexBits;
 
     mutable core::thread::ReadWriteSpinLock _lock;
     SharedPtr<DataNodeToken> _spToken ZEL_GUARDED_BY(_lock);
