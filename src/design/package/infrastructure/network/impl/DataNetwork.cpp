@@ -207,9 +207,10 @@ bool DataNetwork::hasIns(Index nNode, const RelationshipDescriptor& filter) cons
            });
 }
 
+// The lock analysis cannot follow `std::as_const(*this)` to the same lock, so each form reads the records itself.
 DataNetwork::Record* DataNetwork::_find(Index nNode)
 {
-    return const_cast<Record*>(std::as_const(*this)._find(nNode));
+    return nNode < _records.size() && _records[nNode].spToken ? &_records[nNode] : nullptr;
 }
 
 const DataNetwork::Record* DataNetwork::_find(Index nNode) const
