@@ -4,7 +4,7 @@ namespace veltrix::platform::core::memory {
 
 std::uint64_t DefaultPointerCounterImp::weakRelease()
 {
-    const std::uint64_t nLeft = __atomic_fetch_sub(&_nWeak, 1, __ATOMIC_ACQ_REL) - 1;
+    const std::uint32_t nLeft = __atomic_fetch_sub(&_nWeak, 1, __ATOMIC_ACQ_REL) - 1;
     if (nLeft == 0)
         destroy();
     return nLeft;
@@ -12,7 +12,7 @@ std::uint64_t DefaultPointerCounterImp::weakRelease()
 
 bool DefaultPointerCounterImp::addRef()
 {
-    std::uint64_t nStrong = __atomic_load_n(&_nStrong, __ATOMIC_RELAXED);
+    std::uint32_t nStrong = __atomic_load_n(&_nStrong, __ATOMIC_RELAXED);
     do {
         if (nStrong == knEverHeld)
             return false;
@@ -29,7 +29,9 @@ void DefaultPointerCounterImp::destroy()
     delete this;
 }
 
-void DefaultPointerCounterImp::dispose()
+void DefaultPointerCounterImp::dispose() {}
+
+void OwnerCounterImp::dispose()
 {
     delete _pOwner;
 }

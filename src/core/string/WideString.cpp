@@ -20,22 +20,22 @@ WideString WideString::substr(std::size_t nStart, std::size_t nCount) const
 
 WideString& WideString::operator+=(const WideString& zText)
 {
+    if (isNull() && !zText.isNull())
+        _pText = _empty();
     _append(zText.view());
-    _bNull = _bNull && zText._bNull;
     return *this;
 }
 
 WideString& WideString::operator+=(char16_t nUnit)
 {
     _append({&nUnit, 1});
-    _bNull = false;
     return *this;
 }
 
 WideString::Text* WideString::_make(std::u16string_view zText, std::size_t nCapacity)
 {
     if (zText.empty() && nCapacity == 0)
-        return nullptr;
+        return _empty();
     nCapacity = std::max(nCapacity, zText.size());
     auto* pText = static_cast<Text*>(::operator new(sizeof(Text) + (nCapacity + 1) * sizeof(char16_t)));
     pText->nReferences = 1;
@@ -53,14 +53,15 @@ void WideString::_append(std::u16string_view zText)
     if (zText.empty())
         return;
     const std::size_t nLength = length() + zText.size();
-    const bool bOwned = _pText && __atomic_load_n(&_pText->nReferences, __ATOMIC_ACQUIRE) == 1;
-    if (bOwned && nLength <= _pText->nCapacity) {
-        std::copy(zText.begin(), zText.end(), _pText->units() + _pText->nLength);
-        _pText->units()[nLength] = u'\0';
-        _pText->nLength = nLength;
+    Text* const pOwn = _buffer();
+    const bool bOwned = pOwn && __atomic_load_n(&pOwn->nReferences, __ATOMIC_ACQUIRE) == 1;
+    if (bOwned && nLength <= pOwn->nCapacity) {
+        std::copy(zText.begin(), zText.end(), pOwn->units() + pOwn->nLength);
+        pOwn->units()[nLength] = u'\0';
+        pOwn->nLength = nLength;
         return;
     }
-    Text* pText = _make(view(), bOwned ? std::max(nLength, _pText->nCapacity + _pText->nCapacity / 2) : nLength);
+    Text* pText = _make(view(), bOwned ? std::max(nLength, pOwn->nCapacity + pOwn->nCapacity / 2) : nLength);
     std::copy(zText.begin(), zText.end(), pText->units() + pText->nLength);
     pText->units()[nLength] = u'\0';
     pText->nLength = nLength;

@@ -31,12 +31,10 @@ protected:
 
 class ICounter;
 
-/// The counting protocol. All strong holders together hold one weak reference, so the counter outlives `dispose`.
+/// The counting protocol. All strong holders together hold one weak reference, so the counter outlives `dispose`,
+/// which does nothing here: each counter that has an object to end says how.
 class ZEL_CORE_API DefaultPointerCounterImp : public IPointerCounter {
 public:
-    /// `pOwner` is the object that carries this counter as its own.
-    explicit DefaultPointerCounterImp(ICounter* pOwner = nullptr) : _pOwner(pOwner) {}
-
     void weakAddRef() final { __atomic_fetch_add(&_nWeak, 1, __ATOMIC_RELAXED); }
     std::uint64_t weakRelease() final;
     std::uint64_t weakCount() const final { return __atomic_load_n(&_nWeak, __ATOMIC_SEQ_CST); }
@@ -57,15 +55,26 @@ protected:
 
 private:
     /// Tells a count that has fallen to 0, and is final, from one that has not risen yet.
-    static constexpr std::uint64_t knEverHeld = std::uint64_t{1} << 63;
+    static constexpr std::uint32_t knEverHeld = std::uint32_t{1} << 31;
 
     void _expire();
 
     // Both counts change only through the compiler's atomic built-ins, which `std::atomic` is made of: every
-    // pointer reads this header, and `<atomic>` would bring the thread library's headers to every client.
-    std::uint64_t _nWeak = 0;
-    std::uint64_t _nStrong = 0;
-    ICounter* _pOwner;
+    // pointer reads this header, and `<atomic>` would bring the thread library's headers to every client. Every
+    // shared object carries a counter, so the counts take 32 bits each: no process holds 2^31 pointers to one object.
+    std::uint32_t _nWeak = 0;
+    std::uint32_t _nStrong = 0;
+};
+
+/// The counter of an object that counts itself and was made on its own: the last strong holder deletes the object.
+class ZEL_CORE_API OwnerCounterImp final : public DefaultPointerCounterImp {
+public:
+    explicit OwnerCounterImp(ICounter* pOwner) : _pOwner(pOwner) {}
+
+private:
+    void dispose() override;
+
+    ICounter* const _pOwner;
 };
 
 /// An object that counts itself: every `SharedPtr` made from a raw pointer to it shares one count.
@@ -91,7 +100,7 @@ public:
     DefaultPointerCounterImp* counter() const final
     {
         if (!_pCounter)
-            _pCounter = new DefaultPointerCounterImp(const_cast<DefaultCounterImp*>(this));
+            _pCounter = new OwnerCounterImp(const_cast<DefaultCounterImp*>(this));
         return _pCounter;
     }
 

@@ -4,6 +4,7 @@
 
 #include <compare>
 #include <cstddef>
+#include <cstdint>
 #include <iosfwd>
 #include <string>
 #include <string_view>
@@ -24,9 +25,9 @@ public:
     /// The null string.
     WideString() = default;
     WideString(std::nullptr_t) {}
-    WideString(const char16_t* zText) : _pText(zText ? _make(zText, 0) : nullptr), _bNull(!zText) {}
+    WideString(const char16_t* zText) : _pText(zText ? _make(zText, 0) : nullptr) {}
     WideString(const char16_t* pUnits, std::size_t nLength) : WideString(std::u16string_view(pUnits, nLength)) {}
-    WideString(std::u16string_view zText) : _pText(_make(zText, 0)), _bNull(false) {}
+    WideString(std::u16string_view zText) : _pText(_make(zText, 0)) {}
     WideString(const std::u16string& zText) : WideString(std::u16string_view(zText)) {}
 
     /// Bytes that are no UTF-8 become U+FFFD; `StringAlgorithm::UTF8Decode` refuses them instead.
@@ -34,23 +35,24 @@ public:
     WideString(const std::string& zUTF8) : WideString(std::string_view(zUTF8)) {}
     WideString(const char* zUTF8) : WideString(zUTF8 ? WideString(std::string_view(zUTF8)) : WideString()) {}
 
-    WideString(const WideString& zOther) noexcept : _pText(zOther._pText), _bNull(zOther._bNull) { _retain(); }
-    WideString(WideString&& zOther) noexcept : _pText(std::exchange(zOther._pText, nullptr)), _bNull(zOther._bNull) {}
+    WideString(const WideString& zOther) noexcept : _pText(zOther._pText) { _retain(); }
+    /// The string moved from is left empty, and null only when it was.
+    WideString(WideString&& zOther) noexcept : _pText(std::exchange(zOther._pText, zOther._pText ? _empty() : nullptr))
+    {}
     WideString& operator=(const WideString& zOther) noexcept { return *this = WideString(zOther); }
     WideString& operator=(WideString&& zOther) noexcept
     {
         std::swap(_pText, zOther._pText);
-        std::swap(_bNull, zOther._bNull);
         return *this;
     }
     ~WideString() { _release(); }
 
-    bool isNull() const { return _bNull; }
+    bool isNull() const { return !_pText; }
     bool isEmpty() const { return length() == 0; }
-    std::size_t length() const { return _pText ? _pText->nLength : 0; }
+    std::size_t length() const { return _buffer() ? _buffer()->nLength : 0; }
 
     /// Zero-terminated and never null.
-    const char16_t* c_str() const { return _pText ? _pText->units() : u""; }
+    const char16_t* c_str() const { return _buffer() ? _buffer()->units() : u""; }
     std::u16string_view view() const { return {c_str(), length()}; }
     operator std::u16string_view() const { return view(); }
 
@@ -95,25 +97,29 @@ private:
         char16_t* units() { return reinterpret_cast<char16_t*>(this + 1); }
     };
 
-    /// Empty text needs no buffer.
+    /// Stands for the empty text that is not null, which needs no buffer.
+    static Text* _empty() { return reinterpret_cast<Text*>(std::uintptr_t{1}); }
+    /// Empty text needs no buffer: `_empty()` for it.
     static Text* _make(std::u16string_view zText, std::size_t nCapacity);
+
+    Text* _buffer() const { return _pText == _empty() ? nullptr : _pText; }
 
     void _append(std::u16string_view zText);
 
     void _retain() const
     {
-        if (_pText)
-            __atomic_fetch_add(&_pText->nReferences, 1, __ATOMIC_RELAXED);
+        if (Text* pText = _buffer())
+            __atomic_fetch_add(&pText->nReferences, 1, __ATOMIC_RELAXED);
     }
 
     void _release()
     {
-        if (_pText && __atomic_fetch_sub(&_pText->nReferences, 1, __ATOMIC_ACQ_REL) == 1)
-            ::operator delete(_pText);
+        if (Text* pText = _buffer(); pText && __atomic_fetch_sub(&pText->nReferences, 1, __ATOMIC_ACQ_REL) == 1)
+            ::operator delete(pText);
     }
 
+    /// Null for the null string, `_empty()` for the empty one: a string is as small as a pointer.
     Text* _pText = nullptr;
-    bool _bNull = true;
 };
 
 /// Writes UTF-8.
