@@ -2,6 +2,7 @@
 #include "support/Reports.h"
 
 #include <optional>
+#include <string>
 
 namespace zel::test {
 namespace {
@@ -191,6 +192,28 @@ TEST_F(NetworkTest, TablesCompareWholeKeys)
     EXPECT_EQ(table.find("k\0a"sv), spSecond);
     EXPECT_TRUE(table.erase("k\0a"sv));
     EXPECT_FALSE(table.erase("k\0a"sv));
+}
+
+// Enough keys for the table to grow several times, and erasures from the middle of its chains.
+TEST_F(NetworkTest, TablesKeepEachKeyAsTheyGrowAndShrink)
+{
+    Table& table = network->getTable(5);
+    const auto spFirst = spRoot->token();
+    const auto spSecond = add('a')->token();
+    const auto key = [](int nKey) { return "/components/c/assets/r" + std::to_string(nKey); };
+    constexpr int knKeys = 1000;
+
+    table.insert("", spFirst);
+    for (int nKey = 0; nKey < knKeys; ++nKey)
+        table.insert(key(nKey), nKey % 2 ? spSecond : spFirst);
+    for (int nKey = 0; nKey < knKeys; nKey += 3)
+        EXPECT_TRUE(table.erase(key(nKey)));
+
+    EXPECT_EQ(table.find(""), spFirst);
+    for (int nKey = 0; nKey < knKeys; ++nKey) {
+        const SharedPtr<Node::Token> spExpected = nKey % 3 == 0 ? nullptr : nKey % 2 ? spSecond : spFirst;
+        EXPECT_EQ(table.find(key(nKey)), spExpected) << key(nKey);
+    }
 }
 
 } // namespace

@@ -4,10 +4,10 @@
 #include <veltrix/core/thread/SpinLock.h>
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
-#include <string>
 #include <string_view>
-#include <unordered_map>
+#include <vector>
 
 namespace veltrix::platform::core::storage::network {
 
@@ -16,6 +16,11 @@ namespace veltrix::platform::core::storage::network {
 class ZEL_CORE_API Table {
 public:
     using tHash = std::array<std::uint64_t, 2>;
+
+    Table() = default;
+    Table(const Table&) = delete;
+    Table& operator=(const Table&) = delete;
+    ~Table();
 
     /// Equal for equal bytes, in every table. Never stored.
     static tHash hash(std::string_view key);
@@ -30,12 +35,18 @@ public:
     bool erase(std::string_view key);
 
 private:
-    struct KeyHash : std::hash<std::string_view> {
-        using is_transparent = void;
-    };
+    struct Entry;
+
+    /// Where the key's entry hangs in its chain, or the end of that chain. There must be buckets.
+    Entry** _slot(std::string_view key, std::size_t nHash) ZEL_REQUIRES(_lock);
+    /// The token of the key's entry, which is made empty when missing.
+    SharedPtr<Node::Token>& _token(std::string_view key) ZEL_REQUIRES(_lock);
+    void _grow() ZEL_REQUIRES(_lock);
 
     mutable thread::ReadWriteSpinLock _lock;
-    std::unordered_map<std::string, SharedPtr<Node::Token>, KeyHash, std::equal_to<>> _tokens ZEL_GUARDED_BY(_lock);
+    /// Each bucket holds the chain of the entries whose hash leads there. An entry and its key are one block.
+    std::vector<Entry*> _buckets ZEL_GUARDED_BY(_lock);
+    std::size_t _nEntries ZEL_GUARDED_BY(_lock) = 0;
 };
 
 } // namespace veltrix::platform::core::storage::network

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <set>
 #include <stdexcept>
 #include <utility>
@@ -52,12 +54,77 @@ struct DataNetwork::Edge {
     }
 };
 
+/// The keys at one end of a node's connections, in order. Most ends hold one key at most, which is kept in place; only
+/// an end of more has a set.
+class DataNetwork::KeySet {
+public:
+    bool empty() const { return !_upMany && _nOne == knNone; }
+    Key front() const { return _upMany ? *_upMany->begin() : _nOne; }
+
+    /// False when the key was there already.
+    bool insert(Key nKey)
+    {
+        if (_upMany)
+            return _upMany->insert(nKey).second;
+        if (_nOne == nKey)
+            return false;
+        if (_nOne == knNone) {
+            _nOne = nKey;
+            return true;
+        }
+        _upMany = std::make_unique<std::set<Key>>(std::initializer_list<Key>{_nOne, nKey});
+        _nOne = knNone;
+        return true;
+    }
+
+    void erase(Key nKey)
+    {
+        if (!_upMany) {
+            if (_nOne == nKey)
+                _nOne = knNone;
+            return;
+        }
+        _upMany->erase(nKey);
+        if (_upMany->size() == 1) {
+            _nOne = *_upMany->begin();
+            _upMany.reset();
+        }
+    }
+
+    /// Shows the keys from the first that is not less than that one, while the visitor answers true.
+    template <class Visitor>
+    void visitFrom(Key nFirst, Visitor visitor) const
+    {
+        if (!_upMany) {
+            if (_nOne != knNone && _nOne >= nFirst)
+                visitor(_nOne);
+            return;
+        }
+        for (auto position = _upMany->lower_bound(nFirst); position != _upMany->end() && visitor(*position); ++position)
+            ;
+    }
+
+    template <class Visitor>
+    void visit(Visitor visitor) const
+    {
+        visitFrom(0, visitor);
+    }
+
+private:
+    /// Never a key, since no label's type is the last value of a byte.
+    static constexpr Key knNone = ~Key{0};
+    static_assert(RelationshipDescriptor::eBindOnly < knByte);
+
+    Key _nOne = knNone;
+    std::unique_ptr<std::set<Key>> _upMany;
+};
+
 struct DataNetwork::Record {
     SharedPtr<Node::Data> spData;
     /// Null once the node was erased.
     SharedPtr<DataNodeToken> spToken;
-    std::set<Key> outs;
-    std::set<Key> ins;
+    KeySet outs;
+    KeySet ins;
 
     Index index() const { return spToken->index(); }
 };
@@ -108,13 +175,13 @@ void DataNetwork::erase(Index nNode)
             continue;
 
         while (!pRecord->outs.empty()) {
-            const Edge edge = Edge::out(nCurrent, *pRecord->outs.begin());
+            const Edge edge = Edge::out(nCurrent, pRecord->outs.front());
             if (edge.isSystem())
                 pending.push_back(edge.nTarget);
             _unlink(edge);
         }
         while (!pRecord->ins.empty())
-            _unlink(Edge::in(nCurrent, *pRecord->ins.begin()));
+            _unlink(Edge::in(nCurrent, pRecord->ins.front()));
         pRecord->spToken.reset();
         erased.push_back(std::move(pRecord->spData));
     }
@@ -145,11 +212,16 @@ bool DataNetwork::connect(Index nSource, Index nTarget, const RelationshipDescri
     if (!pSource || !pTarget)
         return false;
 
-    // Both entries are made before either goes in, so that running out of memory leaves no half connection.
+    // Running out of memory at the source takes the entry at the target back, so that it leaves no half connection.
     const Edge edge{nSource, nTarget, label.type(), label.target()};
-    decltype(Record::ins) incoming{edge.inKey()};
-    pSource->outs.insert(edge.outKey());
-    pTarget->ins.merge(incoming);
+    const bool bNew = pTarget->ins.insert(edge.inKey());
+    try {
+        pSource->outs.insert(edge.outKey());
+    } catch (...) {
+        if (bNew)
+            pTarget->ins.erase(edge.inKey());
+        throw;
+    }
     return true;
 }
 
@@ -161,13 +233,17 @@ void DataNetwork::disconnect(Index nSource, Index nTarget, const RelationshipDes
         return;
 
     const Edge first{nSource, nTarget, filter.is(eSystem) ? eSystem : eUserDefined, ePackage};
-    for (auto position = pTarget->ins.lower_bound(first.inKey()); position != pTarget->ins.end();) {
-        const Edge edge = Edge::in(nTarget, *position++);
+    std::vector<Edge> matching;
+    pTarget->ins.visitFrom(first.inKey(), [&](Key nKey) {
+        const Edge edge = Edge::in(nTarget, nKey);
         if (edge.nSource != nSource || edge.isSystem() != first.isSystem())
-            break;
+            return false;
         if (edge.matches(filter))
-            _unlink(edge);
-    }
+            matching.push_back(edge);
+        return true;
+    });
+    for (const Edge& edge : matching)
+        _unlink(edge);
 }
 
 void DataNetwork::disconnectAll(Index nSource, const RelationshipDescriptor& filter)
@@ -201,10 +277,15 @@ bool DataNetwork::hasIns(Index nNode, const RelationshipDescriptor& filter) cons
 {
     const ReadWriteSpinLock::Reader lock(_lock);
     const Record* pRecord = _find(nNode);
-    return pRecord && std::ranges::any_of(pRecord->ins, [&](Key nKey) {
-               const Edge edge = Edge::in(nNode, nKey);
-               return edge.nSource != nNode && edge.matches(filter);
-           });
+    bool bFound = false;
+    if (pRecord) {
+        pRecord->ins.visit([&](Key nKey) {
+            const Edge edge = Edge::in(nNode, nKey);
+            bFound = edge.nSource != nNode && edge.matches(filter);
+            return !bFound;
+        });
+    }
+    return bFound;
 }
 
 // The lock analysis cannot follow `std::as_const(*this)` to the same lock, so each form reads the records itself.
@@ -226,18 +307,16 @@ void DataNetwork::_unlink(const Edge& edge)
 
 std::vector<DataNetwork::Edge> DataNetwork::_edgesFrom(const Record& record, const RelationshipDescriptor& filter) const
 {
-    auto position = record.outs.begin();
-    if (!filter.is(eAny))
-        position = record.outs.lower_bound(
-            Edge{0, 0, filter.type(), filter.target() == eAsset ? ePackage : filter.target()}.outKey());
-
+    const Key nFirst = filter.is(eAny)
+                           ? 0
+                           : Edge{0, 0, filter.type(), filter.target() == eAsset ? ePackage : filter.target()}.outKey();
     std::vector<Edge> edges;
-    for (; position != record.outs.end(); ++position) {
-        const Edge edge = Edge::out(record.index(), *position);
-        if (!edge.matches(filter))
-            break;
-        edges.push_back(edge);
-    }
+    record.outs.visitFrom(nFirst, [&](Key nKey) {
+        const Edge edge = Edge::out(record.index(), nKey);
+        if (edge.matches(filter))
+            edges.push_back(edge);
+        return edge.matches(filter);
+    });
     return edges;
 }
 
@@ -250,11 +329,12 @@ std::vector<DataNetwork::Index> DataNetwork::_sourcesOf(const Record& record,
             sources.push_back(pParent->index());
         return sources;
     }
-    for (const Key nKey : record.ins) {
+    record.ins.visit([&](Key nKey) {
         const Edge edge = Edge::in(record.index(), nKey);
         if (edge.nSource != edge.nTarget && edge.matches(filter))
             sources.push_back(edge.nSource);
-    }
+        return true;
+    });
     return sources;
 }
 
@@ -264,14 +344,15 @@ const DataNetwork::Record* DataNetwork::_parentOf(const Record& record, const Re
         const std::vector<Index> sources = _sourcesOf(record, request);
         return sources.empty() ? nullptr : _find(std::ranges::min(sources));
     }
-    for (const Key nKey : record.ins) {
+    // The system connections come first; the first of them from another node leads to the parent.
+    std::optional<Index> parent;
+    record.ins.visit([&](Key nKey) {
         const Edge edge = Edge::in(record.index(), nKey);
-        if (!edge.isSystem())
-            break;
-        if (edge.nSource != edge.nTarget)
-            return _find(edge.nSource);
-    }
-    return nullptr;
+        if (edge.isSystem() && edge.nSource != edge.nTarget)
+            parent = edge.nSource;
+        return edge.isSystem() && !parent;
+    });
+    return parent ? _find(*parent) : nullptr;
 }
 
 DataNetwork::TokenList DataNetwork::_tokensOf(std::vector<Index> nodes) const

@@ -61,6 +61,7 @@ public:
 
 private:
     struct Edge;
+    class KeySet;
     struct Record;
 
     Record* _find(Index nNode) ZEL_REQUIRES_SHARED(_lock);

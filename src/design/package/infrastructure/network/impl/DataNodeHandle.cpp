@@ -4,7 +4,7 @@
 
 namespace zel::infrastructure {
 
-using core::thread::ReadWriteSpinLock;
+using core::thread::BitLock;
 
 struct DataNodeHandle::Operation {
     const char* zFunction;
@@ -66,13 +66,13 @@ DataNodeHandle::DataNodeHandle(WeakPtr<Impl> wpNetwork, SharedPtr<Node::Data> sp
 
 SharedPtr<Node::Token> DataNodeHandle::token() const
 {
-    const ReadWriteSpinLock::Reader lock(_lock);
+    const BitLock lock(_nState, knLock);
     return _spToken;
 }
 
 SharedPtr<Node::Data> DataNodeHandle::data() const
 {
-    const ReadWriteSpinLock::Reader lock(_lock);
+    const BitLock lock(_nState, knLock);
     return _binding.spData;
 }
 
@@ -87,8 +87,9 @@ bool DataNodeHandle::insert(unsigned)
         return false;
 
     SharedPtr<DataNodeToken> spToken = spNetwork->insert(spData);
-    const ReadWriteSpinLock::Writer lock(_lock);
-    _nState = _indexBits(spToken->index()) | knBound;
+    const BitLock lock(_nState, knLock);
+    // The lock stays held until the scope ends.
+    _nState = _indexBits(spToken->index()) | knBound | knLock;
     _spToken = std::move(spToken);
     return true;
 }
@@ -100,7 +101,7 @@ bool DataNodeHandle::erase()
         return false;
 
     spNetwork->erase(_index());
-    const ReadWriteSpinLock::Writer lock(_lock);
+    const BitLock lock(_nState, knLock);
     _setBound(false);
     _spToken.reset();
     return true;
@@ -118,7 +119,7 @@ bool DataNodeHandle::unbind()
         return false;
 
     DataNetwork::Binding released;
-    const ReadWriteSpinLock::Writer lock(_lock);
+    const BitLock lock(_nState, knLock);
     _setBound(false);
     _binding.nearest.swap(released.nearest);
     _binding.farther.swap(released.farther);
@@ -196,7 +197,7 @@ bool DataNodeHandle::isAlive() const
 
 DataNodeHandle::Index DataNodeHandle::_index() const
 {
-    const std::uint64_t nIndex = _nState & ~knBound;
+    const std::uint64_t nIndex = _nState & knNoIndexBits;
     return nIndex == knNoIndexBits ? DataNodeToken::knNoIndex : nIndex;
 }
 
@@ -245,7 +246,7 @@ SharedPtr<DataNetwork> DataNodeHandle::_begin(const Operation& operation, bool b
 bool DataNodeHandle::_bindTo(const DataNetwork& network, const RelationshipDescriptor* pRequest)
 {
     DataNetwork::Binding binding = network.bind(_index(), pRequest);
-    const ReadWriteSpinLock::Writer lock(_lock);
+    const BitLock lock(_nState, knLock);
     std::swap(_binding, binding);
     _setBound(_binding.spData != nullptr);
     return _binding.spData != nullptr;

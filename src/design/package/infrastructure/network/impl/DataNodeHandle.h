@@ -61,7 +61,9 @@ private:
                       const ConnectionDescriptor& request) const;
 
     static constexpr std::uint64_t knBound = std::uint64_t{1} << 63;
-    static constexpr std::uint64_t knNoIndexBits = ~knBound;
+    /// Taken with `BitLock`; guards the token and the binding.
+    static constexpr std::uint64_t knLock = std::uint64_t{1} << 62;
+    static constexpr std::uint64_t knNoIndexBits = knLock - 1;
 
     static std::uint64_t _indexBits(Index nIndex)
     {
@@ -72,13 +74,14 @@ private:
     void _setBound(bool bBound);
 
     const WeakPtr<Impl> _wpNetwork;
-    /// The token's index, which `erase` leaves so that the handle keeps its place in a set, and in the top bit whether
-    /// the handle is bound. They share a word, since a query makes a handle for each node that it finds.
-    std::atomic<std::uint64_t> _nState = knNoIndexBits;
+    /// The token's index, which `erase` leaves so that the handle keeps its place in a set, in the top bit whether the
+    /// handle is bound, and below it the lock. They share a word, since a query makes a handle for each node that it
+    /// finds.
+    mutable core::thread::FlagWord _nState = knNoIndexBits;
 
-    mutable core::thread::ReadWriteSpinLock _lock;
-    SharedPtr<DataNodeToken> _spToken ZEL_GUARDED_BY(_lock);
-    DataNetwork::Binding _binding ZEL_GUARDED_BY(_lock);
+    /// Guarded by `knLock`.
+    SharedPtr<DataNodeToken> _spToken;
+    DataNetwork::Binding _binding;
 };
 
 } // namespace zel::infrastructure
