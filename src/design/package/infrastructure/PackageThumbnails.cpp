@@ -90,7 +90,7 @@ void PackageThumbnails::release(Node::Handle& thumbnail)
     const SharedPtr<Resource> spResource = thumbnail.as<Resource>();
     const Mutex::ScopedLock lock(_mutex);
     const auto entry = spResource ? _tokens.find(spResource->URI()) : _tokens.end();
-    if (entry == _tokens.end())
+    if (entry == _tokens.end() || _pins.contains(entry->first))
         return;
 
     const SharedPtr<Node::Handle> spNode = _driver.nodes().bind(entry->second);
@@ -99,6 +99,22 @@ void PackageThumbnails::release(Node::Handle& thumbnail)
     if (spNode)
         spNode->erase();
     _tokens.erase(entry);
+}
+
+PackageThumbnails::Pin::Pin(PackageThumbnails& thumbnails, const SharedPtr<Part>& spPart)
+    : _thumbnails(thumbnails), _zName(spPart ? spPart->name() : WideString())
+{
+    const Mutex::ScopedLock lock(_thumbnails._mutex);
+    if (!_zName.isEmpty())
+        ++_thumbnails._pins[_zName];
+}
+
+PackageThumbnails::Pin::~Pin()
+{
+    const Mutex::ScopedLock lock(_thumbnails._mutex);
+    const auto entry = _zName.isEmpty() ? _thumbnails._pins.end() : _thumbnails._pins.find(_zName);
+    if (entry != _thumbnails._pins.end() && --entry->second == 0)
+        _thumbnails._pins.erase(entry);
 }
 
 IDesignResource* PackageThumbnails::packageThumbnail()

@@ -25,8 +25,23 @@ public:
     IDesignResource* resource(const SharedPtr<Part>& spPart);
     SharedPtr<Node::Handle> node(const SharedPtr<Part>& spPart);
 
-    /// Erases a thumbnail's node when it is nobody's thumbnail, nothing is related to it and no folder holds it.
+    /// Erases a thumbnail's node when it is nobody's thumbnail, nothing is related to it, no folder holds it and no
+    /// `Pin` keeps it.
     void release(Node::Handle& thumbnail);
+
+    /// Keeps `release` from erasing the node of a part for its lifetime, so that a thread can destroy a thumbnail that
+    /// others stop using meanwhile. Nothing for an empty part.
+    class [[nodiscard]] Pin {
+    public:
+        Pin(PackageThumbnails& thumbnails, const SharedPtr<Part>& spPart);
+        Pin(const Pin&) = delete;
+        Pin& operator=(const Pin&) = delete;
+        ~Pin();
+
+    private:
+        PackageThumbnails& _thumbnails;
+        WideString _zName;
+    };
 
     IDesignResource* packageThumbnail();
     void packageThumbnail(IDesignResource* pIThumbnail);
@@ -39,6 +54,8 @@ private:
     /// Guards the tokens of the thumbnails that hang off the package root.
     Mutex _mutex ZEL_ACQUIRED_AFTER(_links.mutex());
     std::unordered_map<WideString, SharedPtr<Node::Token>> _tokens ZEL_GUARDED_BY(_mutex);
+    /// How many pins each part's name has.
+    std::unordered_map<WideString, std::size_t> _pins ZEL_GUARDED_BY(_mutex);
 };
 
 } // namespace zel::infrastructure

@@ -17,6 +17,8 @@
 #include <zel/logical/datasource/IDataSource.h>
 #include <zel/logical/package/Part.h>
 
+#include <optional>
+
 namespace zel {
 namespace {
 
@@ -211,10 +213,16 @@ constexpr Message infrastructure::kResourceBusy{
 
 void DesignResourceService::innerDestroyResource(BoundaryResource* pResource)
 {
-    // A thumbnail that was replaced has lost its node, but its part stays until it is destroyed.
+    // A thumbnail that was replaced has lost its node, but its part stays until it is destroyed. Another thread may
+    // stop using it meanwhile, which must not release the node that is destroyed.
+    PackageThumbnails* pThumbnails =
+        pResource->handle()->hasNetwork() ? &pResource->package().requireDriver().thumbnails() : nullptr;
+    std::optional<PackageThumbnails::Pin> pin;
+    if (pThumbnails)
+        pin.emplace(*pThumbnails, pResource->element().part());
     SharedPtr<Node::Handle> spThumbnail;
-    if (!pResource->isAlive() && pResource->handle()->hasNetwork())
-        spThumbnail = pResource->package().requireDriver().thumbnails().node(pResource->element().part());
+    if (!pResource->isAlive() && pThumbnails)
+        spThumbnail = pThumbnails->node(pResource->element().part());
 
     if (spThumbnail)
         destroyElement(*makeBoundary(pResource->package().requireDriver(), spThumbnail));

@@ -69,6 +69,7 @@ SignatureValidation DesignSecurityService::validateSignature(IDesignSignature* p
         requireBoundary<PreconditionException, BoundarySignature>(pSignature, kNoSignature).element();
 
     SignatureValidation validation;
+    const Mutex::ScopedLock lock(element.withdrawalMutex());
     if (!element.logicalSignature() || !element.part())
         return validation;
     if (element.logicalSignature()->validate())

@@ -76,6 +76,7 @@ PackageDriver* Signature::driver() const
 
 void Signature::withdraw()
 {
+    const Mutex::ScopedLock lock(_withdrawalMutex);
     if (_spStored)
         _spStored->remove();
     if (ISignatureRequest* pRequest = std::exchange(_pRequest, nullptr)) {

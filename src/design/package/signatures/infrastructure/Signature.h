@@ -1,5 +1,6 @@
 #pragma once
 
+#include <veltrix/core/thread/Mutex.h>
 #include <zel/design/infrastructure/Nodes.h>
 #include <zel/design/signatures/IDesignSigningPolicy.h>
 #include <zel/logical/package/signature/ISignatureRequest.h>
@@ -51,6 +52,9 @@ public:
     /// Takes the document and the queued request, as far as there are any, out of the package.
     void withdraw();
 
+    /// Held by a thread that checks the stored document, so that no other one withdraws it halfway through the check.
+    Mutex& withdrawalMutex() const { return _withdrawalMutex; }
+
 private:
     PackageDriver& _driver;
     WeakPtr<Node::Handle> _wpPackageNode;
@@ -60,6 +64,7 @@ private:
     core::W3CTime _signingTime;
     std::unique_ptr<IDesignSigningPolicy> _pPolicy;
     ISignatureRequest* _pRequest = nullptr;
+    mutable Mutex _withdrawalMutex;
 };
 
 /// A signature as the data of a node, which hangs off the package root node.
