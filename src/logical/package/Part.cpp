@@ -36,7 +36,7 @@ Part::Part(WideString zName, WideString zContentType, const SharedPtr<Root>& spR
 
 void Part::setModified()
 {
-    _bModified = true;
+    _setFlag(knModified, true);
 }
 
 SharedPtr<Root> Part::root() const
@@ -75,7 +75,7 @@ void Part::setFolder(const SharedPtr<Folder>& spFolder)
         _wpFolder.swap(wpBefore);
     }
     if (const SharedPtr<Folder> spBefore = wpBefore.lock(); spFolder && spBefore && spBefore != spFolder)
-        _bChanged = true;
+        _setFlag(knChanged, true);
 }
 
 void Part::clearFolder()
@@ -154,20 +154,38 @@ SharedPtr<Part> Part::sharedFromThis()
 
 SharedPtr<Root> Part::_keeper() const
 {
-    return _bRemoved ? nullptr : root();
+    return isRemoved() ? nullptr : root();
 }
 
 void Part::_markUnchanged()
 {
-    _bModified = false;
-    _bChanged = false;
+    _setFlag(knModified | knChanged, false);
     _clearModified();
 }
 
 void Part::_markRemoved()
 {
-    _bRemoved = true;
+    _setFlag(knRemoved, true);
     clearFolder();
+}
+
+void Part::_setFlag(std::uint64_t nFlag, bool bSet)
+{
+    if (bSet)
+        _nFlags.fetch_or(nFlag);
+    else
+        _nFlags.fetch_and(~nFlag);
+}
+
+unsigned Part::_exchangeCompressionMode(unsigned nMode)
+{
+    // The locks in the low bits come and go meanwhile; each attempt keeps them as they are.
+    constexpr std::uint64_t knLowBits = (std::uint64_t{1} << knCompressionModeShift) - 1;
+    for (std::uint64_t nFlags = _nFlags.load();;) {
+        const std::uint64_t nWanted = (nFlags & knLowBits) | std::uint64_t{nMode} << knCompressionModeShift;
+        if (_nFlags.compare_exchange_weak(nFlags, nWanted))
+            return static_cast<unsigned>(nFlags >> knCompressionModeShift);
+    }
 }
 
 template <class Prepare>

@@ -209,20 +209,20 @@ unsigned Part::compressionMode()
     if (ProtectionState* const pState = _protectionState(eIfMade)) {
         const Mutex::ScopedLock lock(pState->mutex);
         if (pState->pPwdPart)
-            _nCompressionMode = pState->pPwdPart->getCompressionMode();
-        return _nCompressionMode;
+            _exchangeCompressionMode(pState->pPwdPart->getCompressionMode());
+        return _compressionMode();
     }
-    return _nCompressionMode;
+    return _compressionMode();
 }
 
 void Part::compressionMode(unsigned nMode)
 {
     // Setting the mode that a part has changes nothing, and needs no state.
-    ProtectionState* const pState = _protectionState(_nCompressionMode == nMode ? eIfMade : eAlways);
+    ProtectionState* const pState = _protectionState(_compressionMode() == nMode ? eIfMade : eAlways);
     if (!pState)
         return;
     const Mutex::ScopedLock lock(pState->mutex);
-    if (_nCompressionMode.exchange(nMode) == nMode)
+    if (_exchangeCompressionMode(nMode) == nMode)
         return;
     setModified();
     if (pState->bProtectionKnown) {
@@ -287,7 +287,7 @@ void Part::configureProtection(teCipher eCipher, teCipherMode eMode, ByteView iv
     auto pBinding = std::make_unique<PasswordPartBinding>(sharedFromThis());
     pBinding->setCipher(eCipher, eMode);
     pBinding->setIV(iv);
-    pBinding->setCompressionMode(_nCompressionMode);
+    pBinding->setCompressionMode(_compressionMode());
     pBinding->writeEncryptionInfo();
 
     state.pPwdPart = std::move(pBinding);
@@ -303,7 +303,7 @@ Part::Protection Part::retrieveProtection()
     if (!pState->loadPasswordPart(*this))
         raise<Exception>(kNothingToRetrieve);
     const PasswordPartBinding& binding = *pState->pPwdPart;
-    _nCompressionMode = binding.getCompressionMode();
+    _exchangeCompressionMode(binding.getCompressionMode());
     pState->bProtectionKnown = true;
     return {binding.cipher(), binding.cipherMode(), binding.getIV()};
 }

@@ -248,7 +248,7 @@ SharedPtr<Part> Root::_createPart(const WideString& zName, const WideString& zCo
         spPart->attachBridge(own(_pBridgeFactory->createPartBridge(spPart)));
     if (bStored) {
         spPart->_setDataSource(_pPackageSet->createDataSource(spPart), false);
-        spPart->_nCompressionMode = _pBackEnd->compressionMode(zName);
+        spPart->_exchangeCompressionMode(_pBackEnd->compressionMode(zName));
         spPart->_markUnchanged();
     }
 

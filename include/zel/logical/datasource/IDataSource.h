@@ -81,8 +81,9 @@ private:
     core::thread::Gate _gate;
     SharedPtr<DataSourceList> _spList;
     WeakPtr<IDataSourceOwner> _wpOwner ZEL_GUARDED_BY(_mutex);
-    bool _bUserFlag;
+    // The flags go after the count, so that they share its word.
     int _nReaders ZEL_GUARDED_BY(_mutex) = 0;
+    bool _bUserFlag;
     bool _bWriting ZEL_GUARDED_BY(_mutex) = false;
     bool _bExclusive ZEL_GUARDED_BY(_mutex) = false;
 };

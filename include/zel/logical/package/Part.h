@@ -72,13 +72,13 @@ public:
     void compressionMode(unsigned nMode);
 
     /// Whether the part is new, or was given another folder since it was loaded.
-    bool isChanged() const { return _bChanged; }
+    bool isChanged() const { return _hasFlag(knChanged); }
 
     /// Whether its bytes or its compression mode changed.
-    bool isModified() const { return _bModified; }
+    bool isModified() const { return _hasFlag(knModified); }
 
     /// Whether it was taken out of its package. The object stays safe to use.
-    bool isRemoved() const override { return _bRemoved; }
+    bool isRemoved() const override { return _hasFlag(knRemoved); }
 
     /// Call before replacing the content: a read-only source gives way to a writable one, which starts empty.
     /// False, with nothing changed, when the part has no source or its source is in use.
@@ -134,12 +134,22 @@ private:
     /// The protection's own lock and what it guards, which an unprotected part never needs.
     class ProtectionState;
 
-    /// The bits of `_nFlags`, most of them locks.
+    /// The bits of `_nFlags`: the part's states, its locks, and above them its compression mode.
+    static constexpr std::uint64_t knModified = 1;
+    static constexpr std::uint64_t knChanged = 2;
+    static constexpr std::uint64_t knRemoved = 4;
     static constexpr std::uint64_t knSourceSwitchLock = 16;
     /// Guards `_wpFolder`; nothing is released while it is held, as a folder's end may call back.
     static constexpr std::uint64_t knFolderLock = 32;
     /// Not a lock: no password part was found beside the part without a relationship to it.
     static constexpr std::uint64_t knNoStrayPasswordPart = 64;
+    static constexpr unsigned knCompressionModeShift = 32;
+
+    bool _hasFlag(std::uint64_t nFlag) const { return (_nFlags.load() & nFlag) != 0; }
+    void _setFlag(std::uint64_t nFlag, bool bSet);
+    unsigned _compressionMode() const { return static_cast<unsigned>(_nFlags.load() >> knCompressionModeShift); }
+    /// Answers the mode that it replaces.
+    unsigned _exchangeCompressionMode(unsigned nMode);
 
     SharedPtr<Root> _keeper() const override;
     void _markUnchanged();
@@ -167,11 +177,7 @@ private:
     /// goes.
     std::atomic<ProtectionState*> _pProtection = nullptr;
 
-    core::thread::FlagWord _nFlags = 0;
-    std::atomic<unsigned> _nCompressionMode = datasource::eFastest;
-    std::atomic<bool> _bModified = false;
-    std::atomic<bool> _bChanged = true;
-    std::atomic<bool> _bRemoved = false;
+    core::thread::FlagWord _nFlags = knChanged | std::uint64_t{datasource::eFastest} << knCompressionModeShift;
 };
 
 using PartEnumeration = IEnumeration<SharedPtr<Part>>;
