@@ -39,15 +39,13 @@ public:
 template <class B>
 class Bridge {
 public:
+    virtual ~Bridge() = default;
+
     /// Null until one is attached.
     B* bridge() const { return _pBridge.get(); }
 
     /// Not synchronised: attach before the object is shared, or under a lock of the back end's own.
     void attachBridge(std::unique_ptr<B> pBridge) { _pBridge = std::move(pBridge); }
-
-protected:
-    // Never deleted as a bridge, so it costs its objects no table of virtual functions of its own.
-    ~Bridge() = default;
 
 private:
     std::unique_ptr<B> _pBridge;
