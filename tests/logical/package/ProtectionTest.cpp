@@ -376,5 +376,50 @@ TEST_F(Protection, RemovedPartTakesItsPasswordPartAlong)
     EXPECT_FALSE(spRoot->part(kzPasswordName));
 }
 
+// The protection state of a stored part is made at its first use; threads that first use it at once must agree on it.
+TEST_F(Protection, FirstUsesOnManyThreadsAgreeOnWhatIsProtected)
+{
+    std::vector<std::string> plains;
+    for (int nPart = 0; nPart < 8; ++nPart) {
+        plains.push_back(noise(5000 + nPart, nPart + 3));
+        const auto spPart = addPart(*spRoot, WideString("/p/" + std::to_string(nPart)), plains.back());
+        if (nPart % 2 == 0) {
+            spPart->configureProtection(eAES256, eCBC, asBytes(kzIV));
+            spPart->setKey(newKey());
+        }
+    }
+    for (int nRound = 0; nRound < 6; ++nRound) {
+        reopen();
+        spRoot->cryptoProvider(newProvider());
+        const auto spKey = newKey();
+        std::vector<std::jthread> threads;
+        for (int nThread = 0; nThread < 8; ++nThread)
+            threads.emplace_back([&, nThread] {
+                for (int n = 0; n < 8; ++n) {
+                    const int nPart = (n + nThread) % 8;
+                    const bool bProtected = nPart % 2 == 0;
+                    const auto spPart = spRoot->part(WideString("/p/" + std::to_string(nPart)));
+                    switch ((nThread + nRound) % 4) {
+                    case 0:
+                        EXPECT_EQ(spPart->isProtected(), bProtected);
+                        break;
+                    case 1:
+                        spPart->compressionMode(spPart->compressionMode());
+                        break;
+                    case 2:
+                        spPart->checkKey(*spKey);
+                        break;
+                    default:
+                        break;
+                    }
+                    if (bProtected)
+                        spPart->setKey(spKey);
+                    EXPECT_EQ(readPart(spPart), plains[nPart]) << nPart;
+                    EXPECT_EQ(spPart->isProtected(), bProtected);
+                }
+            });
+    }
+}
+
 } // namespace
 } // namespace zel::test
