@@ -44,6 +44,24 @@ protected:
     {
         security().sign(security().createComponentPolicy(component().get()), signer.spKey, signer.spCertificate, {});
     }
+
+    /// Four threads go over the signatures again and again: the first ones remove each, the others validate it.
+    void removeWhileOthersValidate(int nRemovers)
+    {
+        std::vector<std::jthread> threads;
+        for (int nThread = 0; nThread < 4; ++nThread) {
+            threads.emplace_back([&, nThread] {
+                for (int nRound = 0; nRound < 20; ++nRound) {
+                    for (const auto& pSignature : signatures()) {
+                        if (nThread < nRemovers)
+                            pSignature->remove();
+                        else
+                            pSignature->validate();
+                    }
+                }
+            });
+        }
+    }
 };
 
 TEST_F(Signing, ASaveOrUpdateNoticeHasTheStoredSignaturesReadAgain)
@@ -341,24 +359,29 @@ TEST_F(Signing, SignaturesRemovedWhileOthersEnumerateAndValidateLeaveNone)
     signPackage();
     signComponent();
     reload();
-    std::vector<std::jthread> threads;
-    for (int nThread = 0; nThread < 4; ++nThread) {
-        threads.emplace_back([&, nThread] {
-            for (int nRound = 0; nRound < 20; ++nRound) {
-                for (const auto& pSignature : signatures()) {
-                    if (nThread == 0)
-                        pSignature->remove();
-                    else
-                        pSignature->validate();
-                }
-            }
-        });
-    }
-    threads.clear();
+    removeWhileOthersValidate(1);
     EXPECT_TRUE(signatures().empty());
     reload();
     EXPECT_TRUE(signatures().empty());
     EXPECT_EQ(partsEndingIn(".psdsxs"), Names{});
+}
+
+TEST_F(Signing, RequestsRemovedFromTwoThreadsWhileOthersEnumerateAndValidateLeaveNone)
+{
+    // A request that a save prepared or wrote is withdrawn while other threads still look at its part.
+    const std::function<void()> stages[] = {
+        [&] { driverOf(*pPackage).prepare(); },
+        [&] { save(); },
+    };
+    for (const auto& advance : stages) {
+        signPackage();
+        signComponent();
+        advance();
+        removeWhileOthersValidate(2);
+        EXPECT_TRUE(signatures().empty());
+        reload();
+        EXPECT_EQ(partsEndingIn(".psdsxs"), Names{});
+    }
 }
 
 TEST_F(Signing, FailedSigningFailsTheSaveAndKeepsTheFile)

@@ -45,9 +45,18 @@ Policy* Signature::coverage() const
     return dynamic_cast<Policy*>(_pPolicy.get());
 }
 
+Signature::ISignatureRequest* Signature::signingRequest() const
+{
+    const Mutex::ScopedLock lock(_requestMutex);
+    return _pRequest;
+}
+
 void Signature::signingRequest(ISignatureRequest& request)
 {
-    _pRequest = &request;
+    {
+        const Mutex::ScopedLock lock(_requestMutex);
+        _pRequest = &request;
+    }
     request.setDigestMethod(digestMethod());
     request.setSignatureMethod(signatureMethod());
     request.setKeyValue(_spCertificate->publicKey());
@@ -63,8 +72,11 @@ void Signature::signingRequest(ISignatureRequest& request)
 
 SharedPtr<Part> Signature::part() const
 {
-    const ISignature* pLogical = _spStored ? _spStored.get() : _pRequest;
-    const SharedPtr<Part> spPart = pLogical && driver() ? pLogical->part() : nullptr;
+    const SharedPtr<Part> spPart = [&]() -> SharedPtr<Part> {
+        const Mutex::ScopedLock lock(_requestMutex);
+        const ISignature* pLogical = _spStored ? _spStored.get() : _pRequest;
+        return pLogical && driver() ? pLogical->part() : nullptr;
+    }();
     return spPart && !spPart->isRemoved() ? spPart : nullptr;
 }
 
@@ -79,6 +91,7 @@ void Signature::withdraw()
     const Mutex::ScopedLock lock(_withdrawalMutex);
     if (_spStored)
         _spStored->remove();
+    const Mutex::ScopedLock requestLock(_requestMutex);
     if (ISignatureRequest* pRequest = std::exchange(_pRequest, nullptr)) {
         pRequest->remove();
         _driver.logicalRoot()->removeSignatureRequest(pRequest);

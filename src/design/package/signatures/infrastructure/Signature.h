@@ -38,7 +38,7 @@ public:
     const SharedPtr<ISignature>& logicalSignature() const { return _spStored; }
 
     /// Null until the first save is prepared. The logical root owns it.
-    ISignatureRequest* signingRequest() const { return _pRequest; }
+    ISignatureRequest* signingRequest() const;
 
     /// Takes a newly queued request, and gives it the signer and the policy's description.
     void signingRequest(ISignatureRequest& request);
@@ -63,8 +63,10 @@ private:
     SharedPtr<core::crypto::IPrivateKey> _spPrivateKey;
     core::W3CTime _signingTime;
     std::unique_ptr<IDesignSigningPolicy> _pPolicy;
-    ISignatureRequest* _pRequest = nullptr;
     mutable Mutex _withdrawalMutex;
+    /// Held while the request is looked at, so that a withdrawal on another thread cannot free it meanwhile.
+    mutable Mutex _requestMutex ZEL_ACQUIRED_AFTER(_withdrawalMutex);
+    ISignatureRequest* _pRequest ZEL_GUARDED_BY(_requestMutex) = nullptr;
 };
 
 /// A signature as the data of a node, which hangs off the package root node.
