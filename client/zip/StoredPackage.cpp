@@ -33,15 +33,12 @@ constexpr Message kCannotLoadRelationships{"Cannot read ", "zel::client::StoredP
 } // namespace
 
 StoredPackage::StoredPackage(const std::string& zPath, const SharedPtr<FileAccess>& spAccess)
-    : _spArchive(makeShared<ZipArchive>(
-          zPath, spAccess, [this](const ZipArchive& archive, std::size_t nEntry, std::string_view zEntryName) {
-              if (nEntry == 0 && archive.entryCount() > knNoEntry)
-                  archive.fail("it has too many entries");
-              _enter(archive, nEntry, zEntryName);
-          }))
+    : _spArchive(makeShared<ZipArchive>(zPath, spAccess))
 {
     if (_spArchive->entryCount() > knNoEntry)
         _spArchive->fail("it has too many entries");
+    for (std::size_t nEntry = 0; nEntry < _spArchive->entryCount(); ++nEntry)
+        _enter(nEntry);
     _parts.shrink_to_fit();
     _zNames.shrink_to_fit();
     _nameEnds.shrink_to_fit();
@@ -125,12 +122,13 @@ RelationshipRecords StoredPackage::_readRelationships(std::size_t nEntry) const
     return _recentRecords;
 }
 
-void StoredPackage::_enter(const ZipArchive& archive, std::size_t nEntry, std::string_view zEntryName)
+void StoredPackage::_enter(std::size_t nEntry)
 {
+    const std::string_view zEntryName = _spArchive->name(nEntry);
     const bool bDirectory = zEntryName.ends_with('/');
     std::optional<std::string> zName = entryName::toPartName(zEntryName.substr(0, zEntryName.size() - bDirectory));
     if (!zName)
-        archive.fail(nEntry, "not a valid name");
+        _spArchive->fail(nEntry, "not a valid name");
     if (bDirectory || zEntryName.starts_with(kzTrashFolder))
         return;
 
@@ -145,7 +143,7 @@ void StoredPackage::_enter(const ZipArchive& archive, std::size_t nEntry, std::s
         bUnique = _index(_parts.size() - 1);
     }
     if (!bUnique)
-        archive.fail(nEntry, "duplicate name");
+        _spArchive->fail(nEntry, "duplicate name");
 }
 
 // A part's relationships mostly follow it in the directory, so the part takes them at once, while its entry is still

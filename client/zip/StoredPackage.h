@@ -84,7 +84,7 @@ private:
     };
 
     RelationshipRecords _readRelationships(std::size_t nEntry) const;
-    void _enter(const ZipArchive& archive, std::size_t nEntry, std::string_view zEntryName);
+    void _enter(std::size_t nEntry);
     /// False when the source has relationships already.
     bool _enterRelationships(std::string zSourceKey, std::size_t nEntry);
     void _adoptRelationships();
@@ -100,6 +100,7 @@ private:
     std::size_t _probe(std::uint32_t nHash, std::string_view zName) const;
     std::size_t _wrap(std::size_t nPosition) const { return nPosition & (_partSlots.size() - 1); }
 
+    const SharedPtr<ZipArchive> _spArchive;
     ContentTypes _contentTypes;
     /// Never moves a part once the package is read, since the back end tells the parts apart by their addresses.
     std::vector<Part> _parts;
@@ -114,8 +115,6 @@ private:
     /// From a source's name to the entry of its relationships, while the directory is read; then only the package's
     /// and those of no part, as each part holds the entry of its own.
     Table<std::string> _relationshipsByKey;
-    /// Made after the tables above, which it fills as it reads the directory.
-    const SharedPtr<ZipArchive> _spArchive;
 
     /// The last small relationships document and what it said. Parts with one owner mostly have the very same.
     mutable Mutex _recentMutex;

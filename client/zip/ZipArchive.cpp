@@ -233,7 +233,7 @@ private:
     std::int64_t _nPosition = 0;
 };
 
-ZipArchive::ZipArchive(const std::string& zPath, const SharedPtr<FileAccess>& spAccess, const EntryVisitor& onEntry)
+ZipArchive::ZipArchive(const std::string& zPath, const SharedPtr<FileAccess>& spAccess)
     : _file(zPath, spAccess, _pParked)
 {
     std::string zReason;
@@ -241,16 +241,9 @@ ZipArchive::ZipArchive(const std::string& zPath, const SharedPtr<FileAccess>& sp
     if (!_pZip)
         fail(zReason);
     _nEntries = static_cast<std::size_t>(zip_get_num_entries(_pZip.get(), 0));
-    std::string zDirectory;
-    std::vector<Record> records;
-    {
-        const Mutex::ScopedLock lock(_mutex);
-        records = _readDirectory(zDirectory);
-        _file.operation(kCannotReadEntry);
-    }
-    // Each record's name is the one that `name` answers.
-    for (std::size_t nEntry = 0; nEntry < records.size(); ++nEntry)
-        onEntry(*this, nEntry, records[nEntry].zName);
+    const Mutex::ScopedLock lock(_mutex);
+    _readDirectory();
+    _file.operation(kCannotReadEntry);
 }
 
 std::string_view ZipArchive::name(std::size_t nEntry) const
@@ -308,7 +301,7 @@ void ZipArchive::fail(const Message& operation, std::size_t nEntry, const std::s
 
 // libzip reads the directory but neither shows where an entry lies nor looks at its local header. So the directory is
 // read here too, from the end that libzip chose: the one whose entries are those that libzip found.
-std::vector<ZipArchive::Record> ZipArchive::_readDirectory(std::string& zDirectory)
+void ZipArchive::_readDirectory()
 {
     const std::size_t nTailSize = knEndSize + knLongestComment + knEnd64LocatorSize;
     const std::uint64_t nTailStart = _file.size() - std::min<std::uint64_t>(_file.size(), nTailSize);
@@ -320,6 +313,7 @@ std::vector<ZipArchive::Record> ZipArchive::_readDirectory(std::string& zDirecto
         const std::string_view zLocator =
             std::string_view(zTail).substr(0, nAt).substr(std::max(nAt, knEnd64LocatorSize) - knEnd64LocatorSize);
         std::uint64_t nDirectoryOffset = 0;
+        std::string zDirectory;
         std::optional<std::vector<Record>> records = _directoryAt(
             std::string_view(zTail).substr(nAt), zLocator, nTailStart + nAt, nDirectoryOffset, zDirectory, nReadings);
         if (!records)
@@ -333,7 +327,7 @@ std::vector<ZipArchive::Record> ZipArchive::_readDirectory(std::string& zDirecto
                 _otherNames.emplace(nEntry, zName);
         }
         _checkEntries(*records, nDirectoryOffset);
-        return std::move(*records);
+        return;
     }
     fail("the directory cannot be read");
 }

@@ -5,7 +5,6 @@
 #include <veltrix/core/thread/Mutex.h>
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -27,12 +26,9 @@ public:
         unsigned nMode;
     };
 
-    /// Hands each entry's name to `onEntry`, in order, once the directory is checked, while the names are at hand.
-    using EntryVisitor = std::function<void(const ZipArchive& archive, std::size_t nEntry, std::string_view zName)>;
-
     /// Throws unless every entry's local header agrees with the directory, and its bytes lie before the directory and
     /// before the next entry.
-    ZipArchive(const std::string& zPath, const SharedPtr<FileAccess>& spAccess, const EntryVisitor& onEntry);
+    ZipArchive(const std::string& zPath, const SharedPtr<FileAccess>& spAccess);
 
     std::size_t entryCount() const { return _nEntries; }
 
@@ -56,8 +52,7 @@ private:
     class Reader;
     struct Record;
 
-    /// Its entries, whose names lie in `zDirectory`.
-    std::vector<Record> _readDirectory(std::string& zDirectory) ZEL_REQUIRES(_mutex);
+    void _readDirectory() ZEL_REQUIRES(_mutex);
     /// The entries of the directory that this end gives, unless they are not those that libzip found. Their names lie
     /// in `zDirectory`, which it reads.
     std::optional<std::vector<Record>> _directoryAt(std::string_view zEnd, std::string_view zLocator,
