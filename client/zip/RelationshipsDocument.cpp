@@ -2,6 +2,7 @@
 
 #include "zip/Document.h"
 
+#include <unordered_map>
 #include <unordered_set>
 
 namespace zel::client {
@@ -15,7 +16,7 @@ constexpr std::string_view kzExternal = "External";
 
 class RelationshipsReader final : public DocumentReader {
 public:
-    explicit RelationshipsReader(std::vector<RelationshipRecord>& records)
+    explicit RelationshipsReader(RelationshipRecords& records)
         : DocumentReader("Relationships", kzNamespace), _records(records)
     {}
 
@@ -35,17 +36,31 @@ private:
         // Unlike the other attributes, the target may be empty.
         if (!attributes.find("Target"))
             _required(attributes, "Target");
-        _records.push_back({zId, std::string(_required(attributes, "Type")), std::string(attributes.value("Target")),
-                            zMode == kzExternal});
+        const std::uint32_t nType = _typeOf(_required(attributes, "Type"));
+        _records.records.push_back({zId, nType, std::string(attributes.value("Target")), zMode == kzExternal});
     }
 
-    std::vector<RelationshipRecord>& _records;
+    std::uint32_t _typeOf(std::string_view zType)
+    {
+        if (_pLastType && _pLastType->first == zType)
+            return _pLastType->second;
+        const auto [found, bNew] =
+            _types.try_emplace(std::string(zType), static_cast<std::uint32_t>(_records.types.size()));
+        if (bNew)
+            _records.types.push_back(found->first);
+        _pLastType = &*found;
+        return found->second;
+    }
+
+    RelationshipRecords& _records;
     std::unordered_set<std::string> _ids;
+    std::unordered_map<std::string, std::uint32_t> _types;
+    const std::pair<const std::string, std::uint32_t>* _pLastType = nullptr;
 };
 
 } // namespace
 
-std::string readRelationships(IDataReader& reader, std::vector<RelationshipRecord>& records)
+std::string readRelationships(IDataReader& reader, RelationshipRecords& records)
 {
     return RelationshipsReader(records).read(reader);
 }

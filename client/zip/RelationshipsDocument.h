@@ -2,6 +2,7 @@
 
 #include <zel/logical/package/Relationship.h>
 
+#include <cstdint>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -30,13 +31,20 @@ private:
 /// One element of a ".rels" entry.
 struct RelationshipRecord {
     std::string zId;
-    std::string zType;
+    /// Its place among the types of its document.
+    std::uint32_t nType;
     std::string zTarget;
     bool bExternal;
 };
 
+/// The elements of a ".rels" entry. Many have the same type, so each type is kept once, where it first comes.
+struct RelationshipRecords {
+    std::vector<std::string> types;
+    std::vector<RelationshipRecord> records;
+};
+
 /// Answers why the document is malformed, or nothing.
-std::string readRelationships(IDataReader& reader, std::vector<RelationshipRecord>& records);
+std::string readRelationships(IDataReader& reader, RelationshipRecords& records);
 
 /// Every relationship must carry its `RelationshipSpelling`.
 std::string writeRelationships(const std::vector<SharedPtr<logical::package::Relationship>>& relationships);

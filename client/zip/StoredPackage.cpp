@@ -67,13 +67,18 @@ std::optional<std::size_t> StoredPackage::relationshipsEntry(std::string_view zS
 void StoredPackage::loadRelationships(std::size_t nEntry, RelationshipContainer& container) const
 {
     const std::string zSourceName = container.sourceName().utf8();
-    // A part links to many others with few types, so each type is stored once for all its relationships.
-    std::unordered_map<std::string, WideString> types;
-    for (const RelationshipRecord& record : _readRelationships(nEntry)) {
+    // A part links to many others with few types, so each type is stored once for all its relationships. A type is
+    // made as its first relationship comes.
+    const RelationshipRecords records = _readRelationships(nEntry);
+    std::vector<WideString> types;
+    types.reserve(records.types.size());
+    for (const RelationshipRecord& record : records.records) {
         const std::string zTarget = record.bExternal ? record.zTarget : entryName::resolve(zSourceName, record.zTarget);
         const Part* pTarget = record.bExternal ? nullptr : _findIgnoringCase(zTarget);
 
-        const WideString& zType = types.try_emplace(record.zType, record.zType).first->second;
+        if (record.nType == types.size())
+            types.emplace_back(records.types[record.nType]);
+        const WideString& zType = types[record.nType];
         const auto spRelationship = makeShared<Relationship>(pTarget ? pTarget->zWideName : WideString(zTarget), zType,
                                                              record.bExternal ? eExternal : eInternal);
         // A stored part's name is UTF-8 that its wide text gives back exactly.
@@ -87,14 +92,14 @@ void StoredPackage::loadRelationships(std::size_t nEntry, RelationshipContainer&
 
 bool StoredPackage::holdsRelationshipType(std::size_t nEntry, const WideString& zType) const
 {
-    return std::ranges::any_of(_readRelationships(nEntry),
-                               [&](const RelationshipRecord& record) { return WideString(record.zType) == zType; });
+    return std::ranges::any_of(_readRelationships(nEntry).types,
+                               [&](const std::string& zStoredType) { return WideString(zStoredType) == zType; });
 }
 
-std::vector<RelationshipRecord> StoredPackage::_readRelationships(std::size_t nEntry) const
+RelationshipRecords StoredPackage::_readRelationships(std::size_t nEntry) const
 {
     const auto parse = [&](IDataReader& reader) {
-        std::vector<RelationshipRecord> records;
+        RelationshipRecords records;
         if (const std::string zFault = readRelationships(reader, records); !zFault.empty())
             _spArchive->fail(kCannotLoadRelationships, nEntry, zFault);
         return records;

@@ -83,7 +83,7 @@ private:
         std::uint32_t nPlace = 0;
     };
 
-    std::vector<RelationshipRecord> _readRelationships(std::size_t nEntry) const;
+    RelationshipRecords _readRelationships(std::size_t nEntry) const;
     void _enter(std::size_t nEntry);
     /// False when the source has relationships already.
     bool _enterRelationships(std::string zSourceKey, std::size_t nEntry);
@@ -119,7 +119,7 @@ private:
     /// The last small relationships document and what it said. Parts with one owner mostly have the very same.
     mutable Mutex _recentMutex;
     mutable std::string _zRecentDocument ZEL_GUARDED_BY(_recentMutex);
-    mutable std::vector<RelationshipRecord> _recentRecords ZEL_GUARDED_BY(_recentMutex);
+    mutable RelationshipRecords _recentRecords ZEL_GUARDED_BY(_recentMutex);
 };
 
 } // namespace zel::client

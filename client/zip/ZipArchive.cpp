@@ -87,9 +87,9 @@ bool widen(std::string_view zExtra, std::initializer_list<std::uint64_t*> values
 
 } // namespace
 
-/// An entry as the directory gives it.
+/// An entry as the directory gives it. Its name lies in the text of the directory.
 struct ZipArchive::Record {
-    std::string zName;
+    std::string_view zName;
     unsigned nFlags;
     unsigned nMethod;
     std::uint64_t nChecksum;
@@ -313,14 +313,15 @@ void ZipArchive::_readDirectory()
         const std::string_view zLocator =
             std::string_view(zTail).substr(0, nAt).substr(std::max(nAt, knEnd64LocatorSize) - knEnd64LocatorSize);
         std::uint64_t nDirectoryOffset = 0;
-        std::optional<std::vector<Record>> records =
-            _directoryAt(std::string_view(zTail).substr(nAt), zLocator, nTailStart + nAt, nDirectoryOffset, nReadings);
+        std::string zDirectory;
+        std::optional<std::vector<Record>> records = _directoryAt(
+            std::string_view(zTail).substr(nAt), zLocator, nTailStart + nAt, nDirectoryOffset, zDirectory, nReadings);
         if (!records)
             continue;
 
         // A name that holds a zero, or that an extra field gives otherwise, is not what libzip hands out.
         for (std::size_t nEntry = 0; nEntry < records->size(); ++nEntry) {
-            const std::string& zName = (*records)[nEntry].zName;
+            const std::string_view zName = (*records)[nEntry].zName;
             const char* zKept = zip_get_name(_pZip.get(), nEntry, ZIP_FL_ENC_RAW);
             if (!zKept || zName != zKept)
                 _otherNames.emplace(nEntry, zName);
@@ -333,7 +334,7 @@ void ZipArchive::_readDirectory()
 
 std::optional<std::vector<ZipArchive::Record>>
 ZipArchive::_directoryAt(std::string_view zEnd, std::string_view zLocator, std::uint64_t nEndOffset,
-                         std::uint64_t& nDirectoryOffset, std::size_t& nReadings) const
+                         std::uint64_t& nDirectoryOffset, std::string& zDirectory, std::size_t& nReadings) const
 {
     if (zEnd.size() < knEndSize)
         return std::nullopt;
@@ -352,7 +353,7 @@ ZipArchive::_directoryAt(std::string_view zEnd, std::string_view zLocator, std::
         return std::nullopt;
 
     ++nReadings;
-    const std::string zDirectory = _file.readAt(nDirectoryOffset, nDirectorySize);
+    zDirectory = _file.readAt(nDirectoryOffset, nDirectorySize);
     std::vector<Record> records;
     records.reserve(_nEntries);
     for (std::size_t nAt = 0; records.size() < _nEntries;) {
@@ -365,10 +366,11 @@ ZipArchive::_directoryAt(std::string_view zEnd, std::string_view zLocator, std::
         if (nNext > zDirectory.size())
             return std::nullopt;
 
-        Record& record = records.emplace_back(Record{
-            zDirectory.substr(nAt + knCentralSize, nNameLength), static_cast<unsigned>(field(zDirectory, nAt + 8, 2)),
-            static_cast<unsigned>(field(zDirectory, nAt + 10, 2)), field(zDirectory, nAt + 16, 4),
-            field(zDirectory, nAt + 20, 4), field(zDirectory, nAt + 24, 4), field(zDirectory, nAt + 42, 4)});
+        Record& record = records.emplace_back(
+            Record{std::string_view(zDirectory).substr(nAt + knCentralSize, nNameLength),
+                   static_cast<unsigned>(field(zDirectory, nAt + 8, 2)),
+                   static_cast<unsigned>(field(zDirectory, nAt + 10, 2)), field(zDirectory, nAt + 16, 4),
+                   field(zDirectory, nAt + 20, 4), field(zDirectory, nAt + 24, 4), field(zDirectory, nAt + 42, 4)});
         const std::string_view zExtra =
             std::string_view(zDirectory).substr(nAt + knCentralSize + nNameLength, nExtraLength);
         zip_stat_t status;
@@ -413,7 +415,7 @@ void ZipArchive::_checkEntries(const std::vector<Record>& records, std::uint64_t
 
         // Entries whose bytes are also another's would let a small file stand for many times its size.
         if (nAt > 0 && nPreviousEnd > record.nOffset)
-            fail(entryOf(*byPlace[nAt - 1]), "its bytes run into entry " + record.zName);
+            fail(entryOf(*byPlace[nAt - 1]), "its bytes run into entry " + std::string(record.zName));
         nPreviousEnd = nEnd;
     }
 }

@@ -53,10 +53,12 @@ private:
     struct Record;
 
     void _readDirectory() ZEL_REQUIRES(_mutex);
-    /// The entries of the directory that this end gives, unless they are not those that libzip found.
+    /// The entries of the directory that this end gives, unless they are not those that libzip found. Their names lie
+    /// in `zDirectory`, which it reads.
     std::optional<std::vector<Record>> _directoryAt(std::string_view zEnd, std::string_view zLocator,
                                                     std::uint64_t nEndOffset, std::uint64_t& nDirectoryOffset,
-                                                    std::size_t& nReadings) const ZEL_REQUIRES(_mutex);
+                                                    std::string& zDirectory, std::size_t& nReadings) const
+        ZEL_REQUIRES(_mutex);
     void _checkEntries(const std::vector<Record>& records, std::uint64_t nDirectoryOffset) const;
     /// Answers where the entry's bytes end.
     std::uint64_t _checkEntry(std::size_t nEntry, const Record& record, std::string_view zHeader,

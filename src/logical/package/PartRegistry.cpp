@@ -17,27 +17,29 @@ std::size_t hashOf(std::u16string_view zName)
 
 SharedPtr<Part> PartRegistry::part(const WideString& zName) const
 {
-    return _parts.empty() ? nullptr : _parts[_slotOf(zName)];
+    return _parts.empty() ? nullptr : _parts[_slotOf(zName, hashOf(zName))].spPart;
 }
 
 const SharedPtr<Part>& PartRegistry::add(const SharedPtr<Part>& spPart)
 {
     if ((_nParts + 1) * 4 > _parts.size() * 3)
         _grow();
-    SharedPtr<Part>& spSlot = _parts[_slotOf(spPart->name())];
-    _nParts += !spSlot;
-    return spSlot = spPart;
+    const std::size_t nHash = hashOf(spPart->name());
+    Slot& slot = _parts[_slotOf(spPart->name(), nHash)];
+    _nParts += !slot.spPart;
+    slot.nHash = nHash;
+    return slot.spPart = spPart;
 }
 
 void PartRegistry::remove(const WideString& zName, bool bStored)
 {
-    if (std::size_t nGap = _parts.empty() ? 0 : _slotOf(zName); !_parts.empty() && _parts[nGap]) {
-        const SharedPtr<Part> spGone = std::move(_parts[nGap]);
+    if (std::size_t nGap = _parts.empty() ? 0 : _slotOf(zName, hashOf(zName)); !_parts.empty() && _parts[nGap].spPart) {
+        const SharedPtr<Part> spGone = std::move(_parts[nGap].spPart);
         --_nParts;
         // Each later part of the run whose search passes the gap moves into it, so that no search stops short of it.
         const std::size_t nMask = _parts.size() - 1;
-        for (std::size_t nNext = (nGap + 1) & nMask; _parts[nNext]; nNext = (nNext + 1) & nMask) {
-            const std::size_t nHome = hashOf(_parts[nNext]->name()) & nMask;
+        for (std::size_t nNext = (nGap + 1) & nMask; _parts[nNext].spPart; nNext = (nNext + 1) & nMask) {
+            const std::size_t nHome = _parts[nNext].nHash & nMask;
             if (((nNext - nHome) & nMask) >= ((nNext - nGap) & nMask)) {
                 _parts[nGap] = std::move(_parts[nNext]);
                 nGap = nNext;
@@ -51,23 +53,27 @@ void PartRegistry::remove(const WideString& zName, bool bStored)
         _removedStoredNames.insert(zName);
 }
 
-std::size_t PartRegistry::_slotOf(std::u16string_view zName) const
+std::size_t PartRegistry::_slotOf(std::u16string_view zName, std::size_t nHash) const
 {
     const std::size_t nMask = _parts.size() - 1;
-    std::size_t nSlot = hashOf(zName) & nMask;
-    while (_parts[nSlot] && _parts[nSlot]->name() != zName)
+    std::size_t nSlot = nHash & nMask;
+    while (_parts[nSlot].spPart && (_parts[nSlot].nHash != nHash || _parts[nSlot].spPart->name() != zName))
         nSlot = (nSlot + 1) & nMask;
     return nSlot;
 }
 
+// The names are all different, so each part takes the first free slot from its home.
 void PartRegistry::_grow()
 {
-    std::vector<SharedPtr<Part>> parts(std::max<std::size_t>(16, _parts.size() * 2));
+    std::vector<Slot> parts(std::max<std::size_t>(16, _parts.size() * 2));
     std::swap(parts, _parts);
-    for (SharedPtr<Part>& spPart : parts) {
-        if (const Part* pPart = spPart.get()) {
-            const std::size_t nSlot = _slotOf(pPart->name());
-            _parts[nSlot] = std::move(spPart);
+    const std::size_t nMask = _parts.size() - 1;
+    for (Slot& slot : parts) {
+        if (slot.spPart) {
+            std::size_t nSlot = slot.nHash & nMask;
+            while (_parts[nSlot].spPart)
+                nSlot = (nSlot + 1) & nMask;
+            _parts[nSlot] = std::move(slot);
         }
     }
 }
