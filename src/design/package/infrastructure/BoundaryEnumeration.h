@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace zel::infrastructure {
@@ -68,11 +69,25 @@ NodeList sortedBy(NodeList nodes, Text text)
 
     const std::u16string_view zAllTails = zTails;
     std::ranges::sort(order, {}, [&](const Key& key) { return zAllTails.substr(key.nStart, key.nLength); });
-    NodeList sorted;
-    sorted.reserve(nodes.size());
-    for (const Key& key : order)
-        sorted.push_back(std::move(nodes[key.nNode]));
-    return sorted;
+    std::u16string().swap(zTails);
+
+    // The nodes move to their places along the cycles of the order, in the list they came in, which takes no second
+    // list at the moment when a folder's whole contents are in memory. A key that is in its place says so.
+    for (std::uint32_t nStart = 0; nStart < order.size(); ++nStart) {
+        if (order[nStart].nNode == nStart)
+            continue;
+        SharedPtr<Node::Handle> spFirst = std::move(nodes[nStart]);
+        for (std::uint32_t nAt = nStart;;) {
+            const std::uint32_t nFrom = std::exchange(order[nAt].nNode, nAt);
+            if (nFrom == nStart) {
+                nodes[nAt] = std::move(spFirst);
+                break;
+            }
+            nodes[nAt] = std::move(nodes[nFrom]);
+            nAt = nFrom;
+        }
+    }
+    return nodes;
 }
 
 } // namespace zel::infrastructure
