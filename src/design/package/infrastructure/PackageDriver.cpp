@@ -1,5 +1,6 @@
 // The driver's life, the operations that it answers itself, and those that it hands to its roles.
 
+#include "design/package/infrastructure/Arguments.h"
 #include "design/package/infrastructure/AssetResolver.h"
 #include "design/package/infrastructure/BoundaryComponent.h"
 #include "design/package/infrastructure/BoundaryEnumeration.h"
@@ -123,14 +124,14 @@ IDesignComponentEnumeration* PackageDriver::enumerateComponents()
 
 IDesignComponentEnumeration* PackageDriver::findComponentsByName(const WideString& zName)
 {
-    if (!contract::precondition(!zName.isEmpty(), "!spzName .isEmpty()", "0"))
+    if (!isGivenText(zName, "!spzName .isEmpty()", "0"))
         return nullptr;
     return componentsThat(*this, [&](const Component& component) { return component.name() == zName; });
 }
 
 IDesignComponentEnumeration* PackageDriver::findComponentsByClass(const WideString& zClass)
 {
-    if (!contract::precondition(!zClass.isEmpty(), "!spzClass.isEmpty()", "0"))
+    if (!isGivenText(zClass, "!spzClass.isEmpty()", "0"))
         return nullptr;
     return componentsThat(*this, [&](const Component& component) { return component.className() == zClass; });
 }
