@@ -56,6 +56,16 @@ SharedPtr<Node::Handle> findByGuid(PackageDriver& driver, teElement eElement, co
     return nullptr;
 }
 
+/// The boundary of whichever kind of asset the node holds; null for none.
+IDesignAsset* boundaryOfAsset(DesignPackage& package, const SharedPtr<Node::Handle>& spNode)
+{
+    if (IDesignAsset* pResource = newBoundary<BoundaryResource>(package, spNode))
+        return pResource;
+    if (IDesignAsset* pSegment = newBoundary<BoundarySegment>(package, spNode))
+        return pSegment;
+    return newBoundary<BoundaryComponent>(package, spNode);
+}
+
 } // namespace
 
 PackageDriver::PackageDriver(DesignPackage& package, DesignPackageServiceBroker& broker)
@@ -213,7 +223,7 @@ IDesignComponentEnumeration* PackageDriver::findRelatedComponentByType(const Wid
 
 IDesignAsset* PackageDriver::URIToAsset(const WideString& zURI)
 {
-    return URIToAssetGivenOwnerAndType(zURI, {}, {});
+    return boundaryOfAsset(_package, _pResolver->assetNode(zURI));
 }
 
 IDesignSignatureEnumeration* PackageDriver::enumerateSignatures()
@@ -224,12 +234,7 @@ IDesignSignatureEnumeration* PackageDriver::enumerateSignatures()
 IDesignAsset* PackageDriver::URIToAssetGivenOwnerAndType(const WideString& zURI, const WideString& zOwnerURI,
                                                          const WideString& zRelType)
 {
-    const SharedPtr<Node::Handle> spNode = _pResolver->resolve(zURI, zOwnerURI, zRelType);
-    if (IDesignAsset* pResource = newBoundary<BoundaryResource>(_package, spNode))
-        return pResource;
-    if (IDesignAsset* pSegment = newBoundary<BoundarySegment>(_package, spNode))
-        return pSegment;
-    return newBoundary<BoundaryComponent>(_package, spNode);
+    return boundaryOfAsset(_package, _pResolver->resolve(zURI, zOwnerURI, zRelType));
 }
 
 IDesignResource* PackageDriver::thumbnailResource(const SharedPtr<Part>& spPart)
