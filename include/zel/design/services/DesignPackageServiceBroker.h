@@ -45,10 +45,10 @@ public:
     const MetadataSettings& metadataSettings() const;
     /// @}
 
-    IDesignPackage* createDesignPackage(package::Semantics* pSemantics) override;
+    [[nodiscard]] IDesignPackage* createDesignPackage(package::Semantics* pSemantics) override;
 
     /// A package whose logical root is not open yet: bind it and call `load`. Ownership as for `createDesignPackage`.
-    IDesignPackage* createDesignPackageForLoad(package::Semantics* pSemantics);
+    [[nodiscard]] IDesignPackage* createDesignPackageForLoad(package::Semantics* pSemantics);
 
     IDesignPackageBindingService* requestBindingService() override;
     IDesignPackageLoadingService* requestLoadingService() override;
