@@ -58,6 +58,10 @@ public:
     [[nodiscard]] virtual IDesignSegmentEnumeration* enumerateRelatedSegments() = 0;
     [[nodiscard]] virtual IDesignSegmentEnumeration* findRelatedSegmentByType(const WideString& zRelType) = 0;
 
+    /// The default property table's members. A component or segment and a resource of its name inside it, ignoring
+    /// ASCII case, share one place for it: the first to use it keeps it, and the other has no table, so its creations
+    /// answer null, its lookups null or false and its listing nothing.
+    ///
     /// Add a member to the asset's default property table. Null when the name is taken or holds a ".".
     [[nodiscard]] virtual IDesignProperty* createPrimitive(const WideString& zName, teValueType eType) = 0;
     [[nodiscard]] virtual IDesignProperty* createArray(const WideString& zName, teValueType eType) = 0;

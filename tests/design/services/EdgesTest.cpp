@@ -1,0 +1,44 @@
+#include "design/services/ServicesFixture.h"
+
+#include <zel/design/metadata/IDesignProperty.h>
+
+namespace zel::test {
+namespace {
+
+using Edges = ServicesFixture;
+
+TEST_F(Edges, OfAComponentAndAResourceOfItsNameTheFirstToUsePropertiesKeepsThem)
+{
+    for (const bool bResourceFirst : {false, true}) {
+        for (const char16_t* zResource : {u"Pump", u"pump"}) {
+            const std::string zCase = (bResourceFirst ? "resource " : "component ") + WideString(zResource).utf8();
+            pPackage = client::createDesign(*pBroker);
+            const WideString zResourceURI = addResource(*addComponent(u"Pump"), zResource)->URI();
+            const auto assetsInTurn = [&] {
+                std::vector<std::unique_ptr<IDesignAsset>> assets;
+                assets.push_back(component(u"Pump"));
+                assets.push_back(resourceAt(zResourceURI));
+                if (bResourceFirst)
+                    std::swap(assets[0], assets[1]);
+                return assets;
+            };
+
+            {
+                const auto assets = assetsInTurn();
+                EXPECT_TRUE(own(assets[0]->createPrimitive(u"rated", IDesignProperty::eInt32))) << zCase;
+                EXPECT_EQ(assets[1]->createPrimitive(u"other", IDesignProperty::eInt32), nullptr) << zCase;
+                EXPECT_EQ(assets[1]->createTable(u"t"), nullptr) << zCase;
+                EXPECT_FALSE(assets[1]->removeProperty(u"rated") || assets[1]->renameProperty(u"rated", u"r"));
+            }
+            reload();
+            const auto assets = assetsInTurn();
+            EXPECT_EQ(namesOf(assets[0]->enumerateProperties()), Names{"rated"}) << zCase;
+            EXPECT_EQ(namesOf(assets[1]->enumerateProperties()), Names{}) << zCase;
+            EXPECT_EQ(assets[1]->findProperty(u"rated"), nullptr) << zCase;
+            EXPECT_EQ(assets[1]->createPrimitive(u"other", IDesignProperty::eInt32), nullptr) << zCase;
+        }
+    }
+}
+
+} // namespace
+} // namespace zel::test
