@@ -11,7 +11,8 @@ namespace zel {
 ///
 /// An object only stands for its asset: many may stand for one, and deleting one changes nothing in the package. Every
 /// pointer that an operation returns is a new object that the caller deletes. Once the asset is destroyed or moved, or
-/// its package unloaded or deleted, operations that need it throw; the object stays safe to call and to delete.
+/// its package unloaded or deleted, operations that need it throw `IllegalStateException`, and its URI, name and type
+/// are still told; the object stays safe to call and to delete.
 /// Safe on any thread; an edit throws `ThreadException` while another thread destroys or moves an asset that it
 /// touches.
 class ZEL_API IDesignAsset {

@@ -2,6 +2,8 @@
 
 #include <zel/design/metadata/IDesignProperty.h>
 
+#include <functional>
+
 namespace zel::test {
 namespace {
 
@@ -38,6 +40,41 @@ TEST_F(Edges, OfAComponentAndAResourceOfItsNameTheFirstToUsePropertiesKeepsThem)
             EXPECT_EQ(assets[1]->createPrimitive(u"other", IDesignProperty::eInt32), nullptr) << zCase;
         }
     }
+}
+
+} // namespace
+} // namespace zel::test
+
+namespace zel::test {
+namespace {
+
+TEST_F(Edges, AnElementThatIsGoneAnswersAsAnyOtherThatIsGone)
+{
+    constexpr std::string_view kzGone = "This element was destroyed or moved, or its package was closed.";
+    const auto pComponent = addComponent();
+    const auto pResource = addResource(*pComponent, u"r", "bytes");
+    const auto pSegment = own(pComponent->createSegment(u"s"));
+    const WideString zResourceURI = pResource->URI();
+    resources().destroyResource(pResource.get());
+    segments().destroySegment(pSegment.get());
+
+    const std::vector<std::pair<std::string, std::function<void()>>> calls = {
+        {"resource length", [&] { (void)pResource->length(); }},
+        {"resource writer", [&] { delete pResource->createDataWriter(); }},
+        {"resource reader", [&] { delete pResource->createDataReader(); }},
+        {"resource read stream", [&] { delete pResource->createDataReadStream(); }},
+        {"resource stream", [&] { delete pResource->createDataStream(); }},
+        {"resource GUID", [&] { (void)pResource->guid(); }},
+        {"resource properties", [&] { delete pResource->enumerateProperties(); }},
+        {"resource thumbnail", [&] { delete pResource->thumbnail(); }},
+        {"segment resources", [&] { delete pSegment->enumerateResources(); }},
+        {"segment GUID", [&] { (void)pSegment->guid(); }},
+    };
+    for (const auto& [zCall, call] : calls)
+        EXPECT_TRUE(throws<IllegalStateException>(call, kzGone)) << zCall;
+    // What never changes is still told.
+    EXPECT_TRUE(pResource->URI() == zResourceURI && pResource->name() == u"r" && pResource->type() == u"text/plain");
+    EXPECT_EQ(pSegment->name(), u"s");
 }
 
 } // namespace
