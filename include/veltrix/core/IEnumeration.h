@@ -12,9 +12,9 @@ public:
     using Item = T;
 
     virtual ~IEnumeration() = default;
-    virtual T first() = 0;
-    virtual T last() = 0;
-    virtual T current() = 0;
+    [[nodiscard]] virtual T first() = 0;
+    [[nodiscard]] virtual T last() = 0;
+    [[nodiscard]] virtual T current() = 0;
     /// False when it moves past the last item or is past it already.
     virtual bool next() = 0;
     /// False, staying where it is, on the first item.

@@ -14,7 +14,10 @@ public:
     static constexpr const char16_t* kzRefinement = word::kzDesign;
 
     /// The same object as a component; null for any other asset.
-    static IDesignComponent* Cast(IDesignAsset* pIAsset) { return dynamic_cast<IDesignComponent*>(pIAsset); }
+    [[nodiscard]] static IDesignComponent* Cast(IDesignAsset* pIAsset)
+    {
+        return dynamic_cast<IDesignComponent*>(pIAsset);
+    }
 
     WideString name() const override = 0;
     virtual WideString className() const = 0;

@@ -10,9 +10,10 @@ namespace zel {
 /// folders too. Stored contents are read at first touch. A plain folder with no resource or segment below it is not
 /// saved. Ownership, lifetime and threads are those of `IDesignAsset`.
 ///
-/// Creating throws `IllegalStateException` when the name is taken, and `ThreadException` while another thread creates
-/// or destroys something of that name, or destroys or moves the folder. Finding answers null, and destroying does
-/// nothing, when there is no such name.
+/// Creating throws `IllegalStateException` when the name is taken, `InvalidParameterException` for a name that no part
+/// can have (empty, "." or "..", or holding "/" or U+0000), and `ThreadException` while another thread creates or
+/// destroys something of that name, or destroys or moves the folder. Finding answers null, and destroying does nothing,
+/// when there is no such name.
 class ZEL_API IDesignFolder {
 public:
     static constexpr std::int64_t knUnknownSize = -1;
@@ -23,28 +24,28 @@ public:
 
     /// `zType` is a content type. A resource expected to stay within the package's `resourceMemoryThreshold` is kept in
     /// memory until it is saved, any other in a temporary file.
-    virtual IDesignResource* createResource(const WideString& zName, const WideString& zType,
-                                            std::int64_t nExpectedSize = knUnknownSize) = 0;
+    [[nodiscard]] virtual IDesignResource* createResource(const WideString& zName, const WideString& zType,
+                                                          std::int64_t nExpectedSize = knUnknownSize) = 0;
     virtual void destroyResource(const WideString& zName) = 0;
     /// In the order of their names.
-    virtual IDesignResourceEnumeration* enumerateResources() = 0;
-    virtual IDesignResource* findResource(const WideString& zName) = 0;
-    virtual IDesignResourceEnumeration* enumerateResourcesByType(const WideString& zType) = 0;
+    [[nodiscard]] virtual IDesignResourceEnumeration* enumerateResources() = 0;
+    [[nodiscard]] virtual IDesignResource* findResource(const WideString& zName) = 0;
+    [[nodiscard]] virtual IDesignResourceEnumeration* enumerateResourcesByType(const WideString& zType) = 0;
 
-    virtual IDesignFolder* createFolder(const WideString& zName) = 0;
+    [[nodiscard]] virtual IDesignFolder* createFolder(const WideString& zName) = 0;
     /// Destroys a plain folder with all that it holds.
     virtual void destroyFolder(const WideString& zName) = 0;
     /// Moves this folder and all that it holds into a folder of any package; find it there afterwards. Other threads
     /// can see the copies before they are complete.
     virtual void move(IDesignFolder* pIDestination) = 0;
     /// Plain folders only, not segments.
-    virtual IDesignFolderEnumeration* enumerateFolders() = 0;
-    virtual IDesignFolder* findFolder(const WideString& zName) = 0;
+    [[nodiscard]] virtual IDesignFolderEnumeration* enumerateFolders() = 0;
+    [[nodiscard]] virtual IDesignFolder* findFolder(const WideString& zName) = 0;
 
-    virtual IDesignSegment* createSegment(const WideString& zName) = 0;
+    [[nodiscard]] virtual IDesignSegment* createSegment(const WideString& zName) = 0;
     /// In the order of their names.
-    virtual IDesignSegmentEnumeration* enumerateSegments() = 0;
-    virtual IDesignSegment* findSegment(const WideString& zName) = 0;
+    [[nodiscard]] virtual IDesignSegmentEnumeration* enumerateSegments() = 0;
+    [[nodiscard]] virtual IDesignSegment* findSegment(const WideString& zName) = 0;
 
 protected:
     IDesignFolder() = default;

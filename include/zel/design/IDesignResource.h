@@ -20,19 +20,22 @@ public:
     static constexpr std::size_t knDefaultCacheSize = ~std::size_t{0};
 
     /// The same object as a resource; null for any other asset.
-    static IDesignResource* Cast(IDesignAsset* pIAsset) { return dynamic_cast<IDesignResource*>(pIAsset); }
+    [[nodiscard]] static IDesignResource* Cast(IDesignAsset* pIAsset)
+    {
+        return dynamic_cast<IDesignResource*>(pIAsset);
+    }
 
     virtual WideString name() const = 0;
     /// The content type.
     virtual WideString type() const = 0;
 
     /// Read ahead by the cache size; 0 reads only what is asked for.
-    virtual IDataReader* createDataReader(std::size_t nCacheSize = knDefaultCacheSize) = 0;
-    virtual IDataReadStream* createDataReadStream(std::size_t nCacheSize = knDefaultCacheSize) = 0;
+    [[nodiscard]] virtual IDataReader* createDataReader(std::size_t nCacheSize = knDefaultCacheSize) = 0;
+    [[nodiscard]] virtual IDataReadStream* createDataReadStream(std::size_t nCacheSize = knDefaultCacheSize) = 0;
     /// Replaces all the bytes.
-    virtual IDataWriter* createDataWriter() = 0;
+    [[nodiscard]] virtual IDataWriter* createDataWriter() = 0;
     /// Edits the bytes in place. Null when they cannot be, as while another stream is open on bytes kept in memory.
-    virtual IDataStream* createDataStream() = 0;
+    [[nodiscard]] virtual IDataStream* createDataStream() = 0;
 
     /// In bytes; -1 while the resource is being written.
     virtual std::int64_t length() = 0;

@@ -14,7 +14,7 @@ public:
     static constexpr const char16_t* kzRefinement = word::kzDesign;
 
     /// The same object as a segment; null for any other asset.
-    static IDesignSegment* Cast(IDesignAsset* pIAsset) { return dynamic_cast<IDesignSegment*>(pIAsset); }
+    [[nodiscard]] static IDesignSegment* Cast(IDesignAsset* pIAsset) { return dynamic_cast<IDesignSegment*>(pIAsset); }
 
 protected:
     IDesignSegment() = default;

@@ -81,7 +81,7 @@ TEST_F(ZipDesignServices, FailedLoadKeepsWhatThePackageHeld)
     writeFile(zPath, "no package");
 
     EXPECT_TRUE(throws<IOException>([&] { pPackage->load(); }));
-    EXPECT_TRUE(throws<IOException>([&] { client::loadDesign(*pBroker, directory / "missing.zel"); }));
+    EXPECT_TRUE(throws<IOException>([&] { (void)client::loadDesign(*pBroker, directory / "missing.zel"); }));
     EXPECT_EQ(namesOf(pPackage->enumerateComponents()), Names{"unsaved"});
 }
 
@@ -158,7 +158,7 @@ TEST_F(ZipDesignServices, DamageToTheDirectoryIsRefusedByNameOrLosesNothing)
         zDamaged[nAt + 46 + random() % field(nAt + 28)] ^= static_cast<char>(1 << random() % 7);
         writeFile(zPath, zDamaged);
         EXPECT_TRUE(
-            throws<IOException>([&] { client::loadDesign(*pBroker, zPath); }, "its local header gives the name"));
+            throws<IOException>([&] { (void)client::loadDesign(*pBroker, zPath); }, "its local header gives the name"));
     }
 }
 

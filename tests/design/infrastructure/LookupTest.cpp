@@ -144,7 +144,7 @@ TEST_F(LookupTest, AnOwnersChildIsFoundByItsRelationshipAlone)
 
     infrastructure::PackageDriver& driver = driverOf(*pPackage);
     EXPECT_TRUE(throws<SideEffectException>(
-        [&] { driver.URIToAssetGivenOwnerAndType(u"/K/c.assets/r", u"/K/d", uri::kzResource); }));
+        [&] { own(driver.URIToAssetGivenOwnerAndType(u"/K/c.assets/r", u"/K/d", uri::kzResource)).reset(); }));
     const auto pFound = own(driver.URIToAssetGivenOwnerAndType(u"/K/c.assets/r", u"/K/c", uri::kzResource));
     ASSERT_TRUE(IDesignResource::Cast(pFound.get()));
     EXPECT_EQ(readResource(*IDesignResource::Cast(pFound.get())), "bytes");

@@ -171,7 +171,8 @@ TEST_F(Broker, NamesTheServiceThatIsMissing)
     DesignPackageServiceBroker empty;
     EXPECT_TRUE(throws<NotImplementedException>([&] { empty.requestSecurityService(); },
                                                 "No security service has been registered to this broker"));
-    EXPECT_TRUE(throws<IllegalStateException>([&] { client::createDesign(empty); }, "No logical package service"));
+    EXPECT_TRUE(
+        throws<IllegalStateException>([&] { (void)client::createDesign(empty); }, "No logical package service"));
 
     const auto pComponent = addComponent();
     pBroker->registerResourceService(nullptr, false);
@@ -266,7 +267,7 @@ TEST_F(Broker, EveryOperationRefusesAnObjectOfAnotherLibrary)
         [&] { own(data::IDataFrontEnd::map(&stranger, data::IDataFrontEnd::eUserXML)).reset(); },
         [&] { data::IDataFrontEnd::mapped(&stranger, data::IDataFrontEnd::eUserXML); },
         [&] { data::IDataFrontEnd::commit(&stranger); },
-        [&] { data::IDataFrontEnd::get(&stranger); },
+        [&] { (void)data::IDataFrontEnd::get(&stranger); },
         [&] { components().destroyComponent(&outsider); },
         [&] { components().moveComponent(pPackage.get(), &outsider); },
         [&] { components().loadComponent(&outsider); },

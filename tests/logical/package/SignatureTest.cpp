@@ -117,28 +117,31 @@ TEST_F(Signatures, EveryValueIsReadBackAndValidates)
     EXPECT_EQ(zTraced, "");
 }
 
-TEST_F(Signatures, ChangedPartsInvalidate)
+TEST_F(Signatures, ChangedPartsInvalidateSayingWhatChanged)
 {
     request(Signer());
     signAndReload();
-    const std::function<void()> changes[] = {
-        [&] { writePart(spRoot->part(u"/a/b.xml"), "<c/>"); },
-        [&] { spRoot->removePart(WideString(u"/a/b.xml")); },
-        [&] {
-            spRoot->removePart(WideString(u"/a/b.xml"));
-            addPart(*spRoot, u"/a/b.xml", "<b/>", u"text/html");
-        },
+    const std::pair<std::function<void()>, const char*> changes[] = {
+        {[&] { writePart(spRoot->part(u"/a/b.xml"), "<c/>"); }, "the part /a/b.xml has other bytes than those signed"},
+        {[&] { spRoot->removePart(WideString(u"/a/b.xml")); }, "the part /a/b.xml that it signs is missing"},
+        {[&] {
+             spRoot->removePart(WideString(u"/a/b.xml"));
+             addPart(*spRoot, u"/a/b.xml", "<b/>", u"text/html");
+         },
+         "the part /a/b.xml has the content type text/html where text/xml was signed"},
     };
-    for (const auto& change : changes) {
+    for (const auto& [change, zMessage] : changes) {
         spRoot = openRoot(zPath);
         spRoot->cryptoProvider(newProvider());
         ASSERT_TRUE(stored().at(0)->validate());
         change();
+        zTraced.clear();
         EXPECT_FALSE(stored().at(0)->validate());
+        EXPECT_NE(zTraced.find(zMessage), std::string::npos) << zTraced;
     }
 }
 
-TEST_F(Signatures, TamperedDocumentsAreInvalid)
+TEST_F(Signatures, TamperedDocumentsAreInvalidAndSayWhatDiffers)
 {
     ISignatureRequest& wanted = request(Signer());
     wanted.setPolicyYear(2008);
@@ -152,19 +155,47 @@ TEST_F(Signatures, TamperedDocumentsAreInvalid)
     const auto swapped = [&](const std::string& zName, const std::string& zNew) {
         return replaced(zGood, element(zGood, zName), zNew);
     };
+    const auto within = [&](const std::string& zName, std::size_t nAt, const std::string& zInserted) {
+        std::string zDocument = zGood;
+        return zDocument.insert(zGood.find('>', zGood.find('<' + zName)) + 1 + nAt, zInserted);
+    };
     const std::string zPolicyReference = element(zGood.substr(zGood.find("<Reference URI=\"#idVeltrix")), "Reference");
     const std::string zHugeDSA = "<DSAKeyValue>" + holding("P", Bytes(401, 1)) + "</DSAKeyValue>";
+    RSAPublicKeyValue other;
+    ASSERT_TRUE(Signer().spCertificate->publicKey()->exportValue(other));
+    const std::string zOtherKey =
+        "<RSAKeyValue>" + holding("Modulus", other.modulus) +
+        holding("Exponent", Bytes(std::ranges::find_if(other.exponent, std::identity()), other.exponent.end())) +
+        "</RSAKeyValue>";
+    const std::string zManifestDigest = element(zGood.substr(zGood.find("<Manifest>")), "DigestValue");
+    const std::string zDay = element(zGood, "Value").substr(7, 10);
+    const std::string zNotSigned = "that its key did not make over its SignedInfo";
+    const std::string zChangedObject = "holds an Object \"idPackageObject\" whose digest is ";
 
-    const std::pair<std::string, const char*> cases[] = {
-        {replaced(zGood, "mine", "ours"), ""},
-        {replaced(zGood, "<Value>20", "<Value>19"), ""},
-        {replaced(zGood, "<Year>2008", "<Year>x"), ""},
-        {replaced(zGood, zPolicyReference, ""), ""},
-        {replaced(zGood, "<Manifest>", "<Manifest><Reference URI='/unsigned'/>"), ""},
-        {swapped("SignatureTime", ""), ""},
-        {swapped("SignatureValue", "<SignatureValue>No signature computed!</SignatureValue>"), ""},
-        {swapped("KeyValue", ""), ""},
-        {swapped("X509Certificate", holding("X509Certificate", Signer().spCertificate->encoded())), ""},
+    const std::pair<std::string, std::string> cases[] = {
+        {replaced(zGood, "mine", "ours"), "holds an Object \"idVeltrixPackageSignature\" whose digest is "},
+        {replaced(zGood, "<Value>20", "<Value>19"), zChangedObject},
+        {replaced(replaced(zGood, element(zGood, "Format"), "<Format>YYYY-MM-DD</Format>"), element(zGood, "Value"),
+                  "<Value>" + zDay + "</Value>"),
+         zChangedObject},
+        {replaced(zGood, "<Year>2008", "<Year>x"), "differs from the form"},
+        {replaced(zGood, zPolicyReference, ""), "differs from the form"},
+        {replaced(zGood, "<Manifest>", "<Manifest><Reference URI='/unsigned'/>"), "differs from the form"},
+        {swapped("SignatureTime", ""), "has no signing time"},
+        {within("SignatureValue", 20, "\n"), "differs from the form"},
+        {within("SignatureValue", 20, " \t"), "differs from the form"},
+        {replaced(zGood, "</SignatureValue>", "xyz</SignatureValue>"), "The SignatureValue in the signature document"},
+        {replaced(zGood, "=</SignatureValue>", "AAAAA</SignatureValue>"), zNotSigned},
+        {replaced(zGood, "=</SignatureValue>", "</SignatureValue>"), "is no Base64"},
+        {swapped("SignatureValue", holding("SignatureValue", Bytes(128, 7))), zNotSigned},
+        {swapped("SignatureValue", "<SignatureValue>No signature computed!</SignatureValue>"), "is no Base64"},
+        {replaced(zGood, zManifestDigest, replaced(zManifestDigest, "</", " </")), "differs from the form"},
+        {replaced(zGood, zManifestDigest, "<DigestValue>AA?=</DigestValue>"), "The DigestValue of /a/b.xml in"},
+        {replaced(zGood, zManifestDigest, holding("DigestValue", Bytes(20, 1))), zChangedObject},
+        {swapped("KeyValue", ""), "has no key value"},
+        {swapped("RSAKeyValue", zOtherKey), "holds a certificate of another key than its key value"},
+        {swapped("X509Certificate", holding("X509Certificate", Signer().spCertificate->encoded())),
+         "holds a certificate of another key than its key value"},
         {swapped("X509Certificate", holding("X509Certificate", {1, 2, 3})), "invalid encoded representation"},
         {swapped("Modulus", holding("Modulus", Bytes(2049, 1))), "Error in buffer length"},
         {swapped("Modulus", "<Modulus/>"), "Error in buffer length"},
@@ -183,8 +214,10 @@ TEST_F(Signatures, TamperedDocumentsAreInvalid)
         zTraced.clear();
         writePart(spPart, zDocument);
         EXPECT_FALSE(stored().at(0)->validate()) << zDocument;
-        EXPECT_NE(zTraced.find(zMessage), std::string::npos) << zDocument;
+        EXPECT_NE(zTraced.find(zMessage), std::string::npos) << zDocument << "\n" << zTraced;
     }
+    // A second key value is told once, and not as a fault of the library's own.
+    EXPECT_FALSE(reports.has(Reports::eError, "publicKey() == 0"));
 }
 
 TEST_F(Signatures, ReportSaysWhereADocumentDepartsFromTheWrittenForm)

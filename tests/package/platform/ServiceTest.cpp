@@ -94,6 +94,18 @@ TEST_F(PlatformServices, NewPackageIsAnAssetWithoutAPlace)
     EXPECT_TRUE(addAsset(*spPackage, u"still usable"));
 }
 
+TEST_F(PlatformServices, UnloadRefusesWhatItCannotUnload)
+{
+    start({});
+    EXPECT_FALSE(loadingService()->unload(nullptr));
+    EXPECT_TRUE(reports.has(eError, "No package provided - cannot unload"));
+
+    ASSERT_TRUE(loadingService()->unload(spPackage));
+    reports.clear();
+    EXPECT_FALSE(loadingService()->unload(spPackage));
+    EXPECT_TRUE(reports.has(eError, "Package not bound - cannot unload"));
+}
+
 TEST_F(PlatformServices, BrokerReportsWhatIsNotRegistered)
 {
     client::ZipServiceFactory factory;

@@ -19,13 +19,14 @@ namespace zel::client {
 
 /// A broker that owns every service of the library, and those that keep packages in ZIP files.
 /// It must outlive its packages.
-ZEL_CLIENT_API std::unique_ptr<DesignPackageServiceBroker> createDesignBroker();
+[[nodiscard]] ZEL_CLIENT_API std::unique_ptr<DesignPackageServiceBroker> createDesignBroker();
 
 /// A new, empty package with the default semantics.
-ZEL_CLIENT_API std::unique_ptr<IDesignPackage> createDesign(DesignPackageServiceBroker& broker);
+[[nodiscard]] ZEL_CLIENT_API std::unique_ptr<IDesignPackage> createDesign(DesignPackageServiceBroker& broker);
 
 /// The package in a file, to which `update` writes it back. Throws `IOException` when the file cannot be read as one.
-ZEL_CLIENT_API std::unique_ptr<IDesignPackage> loadDesign(DesignPackageServiceBroker& broker, const std::string& zPath);
+[[nodiscard]] ZEL_CLIENT_API std::unique_ptr<IDesignPackage> loadDesign(DesignPackageServiceBroker& broker,
+                                                                        const std::string& zPath);
 
 /// Writes the package to a file, which is replaced as a whole or not at all.
 ZEL_CLIENT_API void saveDesign(IDesignPackage& package, const std::string& zPath);

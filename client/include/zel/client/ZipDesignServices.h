@@ -24,7 +24,8 @@ public:
     void loadPackage(IDesignPackage* pIPackage, void* pContext) override;
 
     /// Without semantics the package gets the default ones.
-    IDesignPackage* loadPackage(const package::Locator* pLocator, const package::Semantics* pSemantics) override;
+    [[nodiscard]] IDesignPackage* loadPackage(const package::Locator* pLocator,
+                                              const package::Semantics* pSemantics) override;
 
     void unloadPackage(IDesignPackage* pIPackage, void* pContext) override;
 };

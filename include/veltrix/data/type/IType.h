@@ -65,7 +65,7 @@ public:
     }
 
     template <class I>
-    SharedPtr<I> find(const WideString& zName)
+    [[nodiscard]] SharedPtr<I> find(const WideString& zName)
     {
         SharedPtr<IType> spObject;
         find(spObject, I::_kID, zName);

@@ -25,7 +25,7 @@ private:
     IPropertySet* _pOwner;
 };
 
-ZEL_API SharedPtr<IPrimitive> findPrimitive(PropertyOwner owner, const WideString& zName);
+[[nodiscard]] ZEL_API SharedPtr<IPrimitive> findPrimitive(PropertyOwner owner, const WideString& zName);
 
 /// The text up to its first NUL; empty on failure.
 ZEL_API WideString getString(PropertyOwner owner, const WideString& zName);

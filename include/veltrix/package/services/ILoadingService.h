@@ -49,7 +49,8 @@ public:
     virtual bool load(SharedPtr<IPackage>& spPackage, SharedPtr<ILocator> spLocator, const Semantics& semantics) = 0;
     virtual bool bind(SharedPtr<BindingToken>& spToken, SharedPtr<ILocator> spLocator, const Semantics& semantics) = 0;
 
-    /// Drops the package's binding token. Its contents stay usable.
+    /// Drops the package's binding token. Its contents stay usable. False for an empty pointer and for a package that
+    /// holds no token, as after an earlier unload.
     virtual bool unload(SharedPtr<IPackage> spPackage) = 0;
 
     /// Returns at once. The fetch keeps the asset alive, but not the client, nor the asset's package.

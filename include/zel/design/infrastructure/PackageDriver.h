@@ -77,36 +77,36 @@ public:
 
     /// @name The operations of `IDesignPackage`
     /// @{
-    IDesignComponentEnumeration* enumerateComponents();
-    IDesignComponent* findComponentByName(const WideString& zName, const WideString& zClass);
-    IDesignComponentEnumeration* findComponentsByClass(const WideString& zClass);
-    IDesignComponentEnumeration* findComponentsByName(const WideString& zName);
-    IDesignComponent* findComponentByGUID(const ZELUUID& guid);
-    IDesignSegment* findSegmentByGUID(const ZELUUID& guid);
-    IDesignResource* findResourceByGUID(const ZELUUID& guid);
-    IDesignPackageProperties* getPackageProperties();
-    IDesignResource* createThumbnail(const WideString& zType);
-    IDesignResource* packageThumbnail();
+    [[nodiscard]] IDesignComponentEnumeration* enumerateComponents();
+    [[nodiscard]] IDesignComponent* findComponentByName(const WideString& zName, const WideString& zClass);
+    [[nodiscard]] IDesignComponentEnumeration* findComponentsByClass(const WideString& zClass);
+    [[nodiscard]] IDesignComponentEnumeration* findComponentsByName(const WideString& zName);
+    [[nodiscard]] IDesignComponent* findComponentByGUID(const ZELUUID& guid);
+    [[nodiscard]] IDesignSegment* findSegmentByGUID(const ZELUUID& guid);
+    [[nodiscard]] IDesignResource* findResourceByGUID(const ZELUUID& guid);
+    [[nodiscard]] IDesignPackageProperties* getPackageProperties();
+    [[nodiscard]] IDesignResource* createThumbnail(const WideString& zType);
+    [[nodiscard]] IDesignResource* packageThumbnail();
     void packageThumbnail(IDesignResource* pIThumbnail);
     bool addRelationship(IDesignAsset* pIAsset, const WideString& zRelType);
     bool removeRelationship(IDesignAsset* pIAsset, const WideString& zRelType);
-    IDesignResourceEnumeration* enumerateRelatedResources();
-    IDesignResourceEnumeration* findRelatedResourceByType(const WideString& zRelType);
-    IDesignSegmentEnumeration* enumerateRelatedSegments();
-    IDesignSegmentEnumeration* findRelatedSegmentByType(const WideString& zRelType);
-    IDesignComponentEnumeration* findRelatedComponentByType(const WideString& zRelType);
-    IDesignAsset* URIToAsset(const WideString& zURI);
-    IDesignSignatureEnumeration* enumerateSignatures();
+    [[nodiscard]] IDesignResourceEnumeration* enumerateRelatedResources();
+    [[nodiscard]] IDesignResourceEnumeration* findRelatedResourceByType(const WideString& zRelType);
+    [[nodiscard]] IDesignSegmentEnumeration* enumerateRelatedSegments();
+    [[nodiscard]] IDesignSegmentEnumeration* findRelatedSegmentByType(const WideString& zRelType);
+    [[nodiscard]] IDesignComponentEnumeration* findRelatedComponentByType(const WideString& zRelType);
+    [[nodiscard]] IDesignAsset* URIToAsset(const WideString& zURI);
+    [[nodiscard]] IDesignSignatureEnumeration* enumerateSignatures();
     /// @}
 
     /// `URIToAsset` for the target of an owner's resource or segment relationship; the target's own are not read.
     /// Throws `SideEffectException` for a part that does not lie below its owner.
-    IDesignAsset* URIToAssetGivenOwnerAndType(const WideString& zURI, const WideString& zOwnerURI,
-                                              const WideString& zRelType);
+    [[nodiscard]] IDesignAsset* URIToAssetGivenOwnerAndType(const WideString& zURI, const WideString& zOwnerURI,
+                                                            const WideString& zRelType);
 
     /// The resource over a part that serves as a thumbnail: the one that a folder holds, if there is one, and otherwise
     /// one that hangs off the package root, made on first use. Null for the part of a component or segment.
-    IDesignResource* thumbnailResource(const SharedPtr<Part>& spPart);
+    [[nodiscard]] IDesignResource* thumbnailResource(const SharedPtr<Part>& spPart);
 
     /// @name What a loading service fills the network with
     /// A key whose node was erased counts as absent.

@@ -34,10 +34,10 @@ public:
     virtual ~PackagePart();
 
     /// New streams as `IDesignResource` describes them. The caller deletes them.
-    virtual IDataReader* createDataReader(std::size_t nCacheSize);
-    virtual IDataReadStream* createDataReadStream(std::size_t nCacheSize);
-    virtual IDataWriter* createDataWriter();
-    virtual IDataStream* createDataStream();
+    [[nodiscard]] virtual IDataReader* createDataReader(std::size_t nCacheSize);
+    [[nodiscard]] virtual IDataReadStream* createDataReadStream(std::size_t nCacheSize);
+    [[nodiscard]] virtual IDataWriter* createDataWriter();
+    [[nodiscard]] virtual IDataStream* createDataStream();
     virtual std::int64_t length();
 
     /// Replaces the part, or clears it, and answers the new one.

@@ -25,19 +25,19 @@ public:
     virtual bool rename(const WideString& zName) = 0;
 
     /// Null unless the item is a member of a table.
-    virtual IDesignContainer* parent() = 0;
+    [[nodiscard]] virtual IDesignContainer* parent() = 0;
 };
 
 /// The face of a handle on a primitive.
 class ZEL_API IDesignPrimitive {
 public:
     /// The same handle; null when it is on something else.
-    static IDesignPrimitive* to(IDesignContainer* pContainer);
+    [[nodiscard]] static IDesignPrimitive* to(IDesignContainer* pContainer);
 
     virtual ~IDesignPrimitive() = default;
 
     /// The same handle.
-    virtual IDesignContainer* container() = 0;
+    [[nodiscard]] virtual IDesignContainer* container() = 0;
 
     /// Takes UTF-16 text with its terminator, or a value of the type's size. A binary value becomes empty.
     virtual void set(const void* pData) = 0;
@@ -47,24 +47,25 @@ public:
 class ZEL_API IDesignTable {
 public:
     /// The same handle; null when it is on something else.
-    static IDesignTable* to(IDesignContainer* pContainer);
+    [[nodiscard]] static IDesignTable* to(IDesignContainer* pContainer);
 
     virtual ~IDesignTable() = default;
 
     /// The same handle.
-    virtual IDesignContainer* container() = 0;
+    [[nodiscard]] virtual IDesignContainer* container() = 0;
 
     /// Null unless it is a primitive or a table.
-    virtual IDesignContainer* member(const WideString& zPath) = 0;
+    [[nodiscard]] virtual IDesignContainer* member(const WideString& zPath) = 0;
 
     /// Whether the table holds, in order, every member of the table at a path from the document's root.
     virtual bool conforms(const WideString& zDefinitionPath) = 0;
 
     /// Null when the name is taken, or the type is not that of a value.
-    virtual IDesignPrimitive* createPrimitive(const WideString& zName, IDesignProperty::teValueType eType) = 0;
+    [[nodiscard]] virtual IDesignPrimitive* createPrimitive(const WideString& zName,
+                                                            IDesignProperty::teValueType eType) = 0;
 
     /// Null when the name is taken. The base is only recorded: its members arrive when the document is next read.
-    virtual IDesignTable* createTable(const WideString& zName, const WideString& zBase = {}) = 0;
+    [[nodiscard]] virtual IDesignTable* createTable(const WideString& zName, const WideString& zBase = {}) = 0;
 
     /// False when it is absent, or an object is held on it or below it.
     virtual bool remove(const WideString& zName) = 0;
@@ -72,7 +73,7 @@ public:
     virtual unsigned int count() const = 0;
 
     /// Null unless it is a primitive or a table.
-    virtual IDesignContainer* member(unsigned int nIndex) = 0;
+    [[nodiscard]] virtual IDesignContainer* member(unsigned int nIndex) = 0;
 };
 
 /// The way to an asset's design handles.
@@ -81,7 +82,7 @@ public:
     IDesignFrontEnd() = delete;
 
     /// The first table of the user metadata, which is given a "default table" if it has none.
-    static IDesignTable* toplevel(IDesignAsset* pAsset);
+    [[nodiscard]] static IDesignTable* toplevel(IDesignAsset* pAsset);
 };
 
 } // namespace zel::data

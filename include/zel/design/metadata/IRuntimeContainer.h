@@ -25,16 +25,17 @@ public:
 
     /// Adds a container with copies of the members of its bases: paths from the document's root, separated by ';'. Null
     /// when the name is taken, and, although it is added, for a kind that has no handle.
-    virtual IRuntimeContainer* createContainer(teKind eKind, const WideString& zName, const WideString& zBase = {}) = 0;
+    [[nodiscard]] virtual IRuntimeContainer* createContainer(teKind eKind, const WideString& zName,
+                                                             const WideString& zBase = {}) = 0;
 
     /// Null unless the path names a group or a node.
-    virtual IRuntimeContainer* container(const WideString& zPath) = 0;
+    [[nodiscard]] virtual IRuntimeContainer* container(const WideString& zPath) = 0;
 
     /// Null unless the path names a primitive, an array, a map or a table.
-    virtual IDesignProperty* property(const WideString& zPath) = 0;
+    [[nodiscard]] virtual IDesignProperty* property(const WideString& zPath) = 0;
 
     /// Those members that are properties, in order.
-    virtual IDesignPropertyEnumeration* properties() = 0;
+    [[nodiscard]] virtual IDesignPropertyEnumeration* properties() = 0;
 
     /// Whether a member holds, in order, every member of the table at a path from the document's root.
     virtual bool conforms(const WideString& zMemberPath, const WideString& zDefinitionPath) = 0;
@@ -47,12 +48,12 @@ public:
 class ZEL_API IRuntimeGroup {
 public:
     /// The same handle; null when it is on something else.
-    static IRuntimeGroup* to(IRuntimeContainer* pContainer);
+    [[nodiscard]] static IRuntimeGroup* to(IRuntimeContainer* pContainer);
 
     virtual ~IRuntimeGroup() = default;
 
     /// The same handle.
-    virtual IRuntimeContainer* container() = 0;
+    [[nodiscard]] virtual IRuntimeContainer* container() = 0;
 
     /// Copies a primitive, table or container to a new member of this group or of a container below it. Both paths
     /// start here. Arrays and maps are not copied: false for one, and left out as members.
@@ -63,12 +64,12 @@ public:
 class ZEL_API IRuntimeNode {
 public:
     /// The same handle; null when it is on something else.
-    static IRuntimeNode* to(IRuntimeContainer* pContainer);
+    [[nodiscard]] static IRuntimeNode* to(IRuntimeContainer* pContainer);
 
     virtual ~IRuntimeNode() = default;
 
     /// The same handle.
-    virtual IRuntimeContainer* container() = 0;
+    [[nodiscard]] virtual IRuntimeContainer* container() = 0;
 };
 
 /// The way to an asset's runtime handles.
@@ -77,7 +78,7 @@ public:
     IRuntimeFrontEnd() = delete;
 
     /// The first container of the interop metadata, which is given a group "default container" if it has none.
-    static IRuntimeGroup* toplevel(IDesignAsset* pAsset);
+    [[nodiscard]] static IRuntimeGroup* toplevel(IDesignAsset* pAsset);
 };
 
 } // namespace zel::data

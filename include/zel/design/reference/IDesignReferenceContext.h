@@ -28,8 +28,9 @@ class ZEL_API IDesignReferenceContext {
 public:
     virtual ~IDesignReferenceContext() = default;
 
-    virtual IDesignReferenceProduct* product() = 0;
-    virtual IDesignReferenceProduct* createProduct(const WideString& zName, const WideString& zVersion) = 0;
+    [[nodiscard]] virtual IDesignReferenceProduct* product() = 0;
+    [[nodiscard]] virtual IDesignReferenceProduct* createProduct(const WideString& zName,
+                                                                 const WideString& zVersion) = 0;
     virtual void removeProduct() = 0;
 
 protected:

@@ -16,8 +16,8 @@ public:
     virtual void uri(const WideString& zURI) = 0;
     virtual WideString uri() const = 0;
 
-    virtual IDesignReferenceContext* context() = 0;
-    virtual IDesignReferenceContext* createContext() = 0;
+    [[nodiscard]] virtual IDesignReferenceContext* context() = 0;
+    [[nodiscard]] virtual IDesignReferenceContext* createContext() = 0;
 
 protected:
     IDesignReferenceLast() = default;
@@ -37,29 +37,29 @@ public:
     virtual void library(bool bLibrary) = 0;
     virtual bool library() const = 0;
 
-    virtual IDesignReferenceContext* context() = 0;
-    virtual IDesignReferenceContext* createContext() = 0;
+    [[nodiscard]] virtual IDesignReferenceContext* context() = 0;
+    [[nodiscard]] virtual IDesignReferenceContext* createContext() = 0;
     virtual void removeContext() = 0;
 
-    virtual IDesignReferenceLast* last() = 0;
-    virtual IDesignReferenceLast* createLast(const WideString& zUri) = 0;
+    [[nodiscard]] virtual IDesignReferenceLast* last() = 0;
+    [[nodiscard]] virtual IDesignReferenceLast* createLast(const WideString& zUri) = 0;
     virtual void removeLast() = 0;
 
-    virtual IDesignReferenceFingerprint* fingerprint() = 0;
-    virtual IDesignReferenceFingerprint* createFingerprint() = 0;
+    [[nodiscard]] virtual IDesignReferenceFingerprint* fingerprint() = 0;
+    [[nodiscard]] virtual IDesignReferenceFingerprint* createFingerprint() = 0;
     virtual void removeFingerprint() = 0;
 
     /// In the order they were made, by the static `Create` of each kind of resolution.
-    virtual IDesignReferenceResolutionEnumeration* resolutions() = 0;
+    [[nodiscard]] virtual IDesignReferenceResolutionEnumeration* resolutions() = 0;
 
     /// By ascending order number.
-    virtual IDesignReferenceResolutionEnumeration* orderedResolutions() = 0;
+    [[nodiscard]] virtual IDesignReferenceResolutionEnumeration* orderedResolutions() = 0;
 
     /// Takes the resolution's id().
     virtual void removeResolution(const WideString& zId) = 0;
 
     /// The table that all this is stored in. It stays this object's.
-    virtual IDesignPropertyTable* table() = 0;
+    [[nodiscard]] virtual IDesignPropertyTable* table() = 0;
 
 protected:
     IDesignReferenceTarget() = default;

@@ -10,20 +10,22 @@ class ZEL_API DesignAssetService : public IDesignAssetService, public ServiceBas
 public:
     explicit DesignAssetService(DesignPackageServiceBroker* pBroker) : ServiceBase(pBroker) {}
 
-    IDesignResource* thumbnail(IDesignAsset* pIAsset) override;
+    [[nodiscard]] IDesignResource* thumbnail(IDesignAsset* pIAsset) override;
     void setThumbnail(IDesignAsset* pIAsset, IDesignResource* pIResource) override;
     void copyThumbnail(IDesignAsset* pIAsset, IDesignResource* pIResource) override;
     bool addRelationship(IDesignAsset* pIAssetSource, IDesignAsset* pIAssetTarget, const WideString& zRelType) override;
     bool removeRelationship(IDesignAsset* pIAssetSource, IDesignAsset* pIAssetTarget,
                             const WideString& zRelType) override;
-    IDesignResource* createRelatedResource(IDesignAsset* pIAssetSource, const WideString& zName,
-                                           const WideString& zType, const WideString& zRelType,
-                                           std::int64_t nSize) override;
-    IDesignResourceEnumeration* enumerateRelatedResources(IDesignAsset* pIAsset) override;
-    IDesignResourceEnumeration* findRelatedResourceByType(IDesignAsset* pIAsset, const WideString& zRelType) override;
-    IDesignSegmentEnumeration* enumerateRelatedSegments(IDesignAsset* pIAsset) override;
-    IDesignSegmentEnumeration* findRelatedSegmentByType(IDesignAsset* pIAsset, const WideString& zRelType) override;
-    IDesignAsset* URIToAsset(IDesignPackage* pIPackage, const WideString& zURI) override;
+    [[nodiscard]] IDesignResource* createRelatedResource(IDesignAsset* pIAssetSource, const WideString& zName,
+                                                         const WideString& zType, const WideString& zRelType,
+                                                         std::int64_t nSize) override;
+    [[nodiscard]] IDesignResourceEnumeration* enumerateRelatedResources(IDesignAsset* pIAsset) override;
+    [[nodiscard]] IDesignResourceEnumeration* findRelatedResourceByType(IDesignAsset* pIAsset,
+                                                                        const WideString& zRelType) override;
+    [[nodiscard]] IDesignSegmentEnumeration* enumerateRelatedSegments(IDesignAsset* pIAsset) override;
+    [[nodiscard]] IDesignSegmentEnumeration* findRelatedSegmentByType(IDesignAsset* pIAsset,
+                                                                      const WideString& zRelType) override;
+    [[nodiscard]] IDesignAsset* URIToAsset(IDesignPackage* pIPackage, const WideString& zURI) override;
     WideString assetToURI(IDesignAsset* pIAsset) override;
 
     /// @name The operations on boundary objects, for the library's own use
@@ -34,9 +36,9 @@ public:
                               const WideString& zRelType);
     bool innerRemoveRelationship(infrastructure::AbstractBoundary* pSource, infrastructure::AbstractBoundary* pTarget,
                                  const WideString& zRelType);
-    IDesignResource* innerCreateRelatedResource(infrastructure::AbstractBoundary* pAsset, const WideString& zName,
-                                                const WideString& zType, const WideString& zRelType,
-                                                std::int64_t nSize);
+    [[nodiscard]] IDesignResource* innerCreateRelatedResource(infrastructure::AbstractBoundary* pAsset,
+                                                              const WideString& zName, const WideString& zType,
+                                                              const WideString& zRelType, std::int64_t nSize);
     /// @}
 
     /// Connects the asset's node to the targets of its stored user-defined relationships, once.

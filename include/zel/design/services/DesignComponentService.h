@@ -11,17 +11,20 @@ class ZEL_API DesignComponentService : public IDesignComponentService, public Se
 public:
     explicit DesignComponentService(DesignPackageServiceBroker* pBroker) : ServiceBase(pBroker) {}
 
-    IDesignComponent* createComponent(IDesignPackage* pIPackage, const WideString& zName,
-                                      const WideString& zClass) override;
+    [[nodiscard]] IDesignComponent* createComponent(IDesignPackage* pIPackage, const WideString& zName,
+                                                    const WideString& zClass) override;
     void destroyComponent(IDesignComponent* pIComponent) override;
     void moveComponent(IDesignPackage* pIPackage, IDesignComponent* pIComponent) override;
-    IDesignComponentEnumeration* enumerateComponents(IDesignPackage* pIPackage) override;
-    IDesignComponent* findComponentByName(IDesignPackage* pIPackage, const WideString& zName,
-                                          const WideString& zClass) override;
-    IDesignComponentEnumeration* findComponentsByClass(IDesignPackage* pIPackage, const WideString& zClass) override;
-    IDesignComponentEnumeration* findComponentsByName(IDesignPackage* pIPackage, const WideString& zName) override;
-    IDesignComponent* findComponentByGUID(IDesignPackage* pIPackage, const core::ZELUUID& guid) override;
-    IDesignComponent* findRelatedComponentByType(IDesignPackage* pIPackage, const WideString& zRelType) override;
+    [[nodiscard]] IDesignComponentEnumeration* enumerateComponents(IDesignPackage* pIPackage) override;
+    [[nodiscard]] IDesignComponent* findComponentByName(IDesignPackage* pIPackage, const WideString& zName,
+                                                        const WideString& zClass) override;
+    [[nodiscard]] IDesignComponentEnumeration* findComponentsByClass(IDesignPackage* pIPackage,
+                                                                     const WideString& zClass) override;
+    [[nodiscard]] IDesignComponentEnumeration* findComponentsByName(IDesignPackage* pIPackage,
+                                                                    const WideString& zName) override;
+    [[nodiscard]] IDesignComponent* findComponentByGUID(IDesignPackage* pIPackage, const core::ZELUUID& guid) override;
+    [[nodiscard]] IDesignComponent* findRelatedComponentByType(IDesignPackage* pIPackage,
+                                                               const WideString& zRelType) override;
     void loadComponent(IDesignComponent* pIComponent) override;
 
     /// @name The operations without their argument checks, for the library's own use

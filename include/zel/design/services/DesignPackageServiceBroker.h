@@ -1,5 +1,6 @@
 #pragma once
 
+#include <zel/design/metadata/MetadataSettings.h>
 #include <zel/design/services/IDesignPackageServiceBroker.h>
 
 #include <memory>
@@ -37,10 +38,17 @@ public:
     void registerCachingService(IDesignCachingService* pService, bool bOwn);
     /// @}
 
-    IDesignPackage* createDesignPackage(package::Semantics* pSemantics) override;
+    /// @name Metadata
+    /// What reading the metadata of this broker's packages may reach and cost. Set it, like the services, first.
+    /// @{
+    void metadataSettings(MetadataSettings settings);
+    const MetadataSettings& metadataSettings() const;
+    /// @}
+
+    [[nodiscard]] IDesignPackage* createDesignPackage(package::Semantics* pSemantics) override;
 
     /// A package whose logical root is not open yet: bind it and call `load`. Ownership as for `createDesignPackage`.
-    IDesignPackage* createDesignPackageForLoad(package::Semantics* pSemantics);
+    [[nodiscard]] IDesignPackage* createDesignPackageForLoad(package::Semantics* pSemantics);
 
     IDesignPackageBindingService* requestBindingService() override;
     IDesignPackageLoadingService* requestLoadingService() override;

@@ -16,17 +16,19 @@ class ZEL_API DesignReferenceService : public IDesignReferenceService, public Se
 public:
     explicit DesignReferenceService(DesignPackageServiceBroker* pBroker) : ServiceBase(pBroker) {}
 
-    IDesignReference* createReference(IDesignAsset* pIAsset, const WideString& spzIdentifier) override;
-    IDesignReference* createDependency(IDesignAsset* pIAsset, const WideString& zIdentifier) override;
+    [[nodiscard]] IDesignReference* createReference(IDesignAsset* pIAsset, const WideString& spzIdentifier) override;
+    [[nodiscard]] IDesignReference* createDependency(IDesignAsset* pIAsset, const WideString& zIdentifier) override;
     void removeReference(IDesignAsset* pIAsset, const WideString& zIdentifier) override;
     void destroyReference(IDesignReference* pIReference) override;
-    IDesignReference* findReference(IDesignAsset* pIAsset, const WideString& spzIdentifier) override;
-    IDesignReferenceEnumeration* enumerateReferences(IDesignAsset* pIAsset) override;
+    [[nodiscard]] IDesignReference* findReference(IDesignAsset* pIAsset, const WideString& spzIdentifier) override;
+    [[nodiscard]] IDesignReferenceEnumeration* enumerateReferences(IDesignAsset* pIAsset) override;
 
     /// The operations without their argument checks, as the assets call them. Each loads the references first.
-    IDesignReference* innerCreateReference(infrastructure::AbstractBoundary* pOwner, const WideString& zIdentifier);
-    IDesignReference* innerFindReference(infrastructure::AbstractBoundary* pOwner, const WideString& zIdentifier);
-    IDesignReferenceEnumeration* innerEnumerateReferences(infrastructure::AbstractBoundary* pOwner);
+    [[nodiscard]] IDesignReference* innerCreateReference(infrastructure::AbstractBoundary* pOwner,
+                                                         const WideString& zIdentifier);
+    [[nodiscard]] IDesignReference* innerFindReference(infrastructure::AbstractBoundary* pOwner,
+                                                       const WideString& zIdentifier);
+    [[nodiscard]] IDesignReferenceEnumeration* innerEnumerateReferences(infrastructure::AbstractBoundary* pOwner);
     void innerLoadReferences(infrastructure::AbstractBoundary* pOwner);
     void innerDestroyReference(infrastructure::BoundaryReference* pReference);
 };

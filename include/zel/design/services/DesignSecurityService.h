@@ -33,14 +33,14 @@ public:
     void sign(IDesignSigningPolicy* pPolicy, const SharedPtr<core::crypto::IPrivateKey>& spPrivateKey,
               const SharedPtr<core::crypto::IX509Certificate>& spX509Certificate,
               const core::W3CTime& signingTime) override;
-    IDesignSignatureEnumeration* enumerateSignatures(IDesignPackage* pIPackage) override;
+    [[nodiscard]] IDesignSignatureEnumeration* enumerateSignatures(IDesignPackage* pIPackage) override;
     SignatureValidation validateSignature(IDesignSignature* pSignature) override;
     void removeSignature(IDesignSignature* pSignature) override;
 
-    IDesignPackageSigningPolicy* createPackagePolicy(IDesignPackage* pIPackage, std::uint32_t nYear,
-                                                     const WideString& zVersion) override;
-    IDesignComponentSigningPolicy* createComponentPolicy(IDesignComponent* pIComponent, std::uint32_t nYear,
-                                                         const WideString& zVersion) override;
+    [[nodiscard]] IDesignPackageSigningPolicy* createPackagePolicy(IDesignPackage* pIPackage, std::uint32_t nYear,
+                                                                   const WideString& zVersion) override;
+    [[nodiscard]] IDesignComponentSigningPolicy*
+    createComponentPolicy(IDesignComponent* pIComponent, std::uint32_t nYear, const WideString& zVersion) override;
 
     /// A new provider from the factory; empty when there is none to be had.
     std::unique_ptr<core::crypto::IProvider> provider() const;

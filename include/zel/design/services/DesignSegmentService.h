@@ -11,12 +11,12 @@ class ZEL_API DesignSegmentService : public IDesignSegmentService, public Servic
 public:
     explicit DesignSegmentService(DesignPackageServiceBroker* pBroker) : ServiceBase(pBroker) {}
 
-    IDesignSegment* createSegment(IDesignFolder* pIFolder, const WideString& zName) override;
+    [[nodiscard]] IDesignSegment* createSegment(IDesignFolder* pIFolder, const WideString& zName) override;
     void destroySegment(IDesignSegment* pISegment) override;
     void moveSegment(IDesignFolder* pIDestination, IDesignSegment* pISegment) override;
-    IDesignSegmentEnumeration* enumerateSegments(IDesignFolder* pIFolder) override;
-    IDesignSegment* findSegment(IDesignFolder* pIFolder, const WideString& zName) override;
-    IDesignSegment* findSegmentByGUID(IDesignPackage* pIPackage, const core::ZELUUID& guid) override;
+    [[nodiscard]] IDesignSegmentEnumeration* enumerateSegments(IDesignFolder* pIFolder) override;
+    [[nodiscard]] IDesignSegment* findSegment(IDesignFolder* pIFolder, const WideString& zName) override;
+    [[nodiscard]] IDesignSegment* findSegmentByGUID(IDesignPackage* pIPackage, const core::ZELUUID& guid) override;
 
     /// @name The operations without their argument checks, for the library's own use
     /// @{
@@ -24,7 +24,7 @@ public:
                                                         const WideString& zName);
     void innerDestroySegment(infrastructure::BoundarySegment* pSegment);
     void innerMoveSegment(infrastructure::AbstractBoundary* pDestination, infrastructure::BoundarySegment* pSegment);
-    IDesignSegmentEnumeration* innerEnumerateSegments(infrastructure::AbstractBoundary* pFolder);
+    [[nodiscard]] IDesignSegmentEnumeration* innerEnumerateSegments(infrastructure::AbstractBoundary* pFolder);
     infrastructure::BoundarySegment* innerFindSegment(infrastructure::AbstractBoundary* pFolder,
                                                       const WideString& zName);
     /// @}

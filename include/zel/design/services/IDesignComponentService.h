@@ -12,8 +12,8 @@ public:
 
     /// Throws `IllegalStateException` when the name is taken in the class, ignoring ASCII case, and
     /// `InvalidParameterException` for a name or class that no part can have.
-    virtual IDesignComponent* createComponent(IDesignPackage* pIPackage, const WideString& zName,
-                                              const WideString& zClass) = 0;
+    [[nodiscard]] virtual IDesignComponent* createComponent(IDesignPackage* pIPackage, const WideString& zName,
+                                                            const WideString& zClass) = 0;
 
     /// Removes the component, all it holds and every relationship to any of it. The object stays the caller's.
     virtual void destroyComponent(IDesignComponent* pIComponent) = 0;
@@ -22,15 +22,19 @@ public:
     /// with a new GUID. Relationships to assets left behind are dropped. A move that fails leaves both as they were.
     virtual void moveComponent(IDesignPackage* pIPackage, IDesignComponent* pIComponent) = 0;
 
-    virtual IDesignComponentEnumeration* enumerateComponents(IDesignPackage* pIPackage) = 0;
-    virtual IDesignComponent* findComponentByName(IDesignPackage* pIPackage, const WideString& zName,
-                                                  const WideString& zClass) = 0;
-    virtual IDesignComponentEnumeration* findComponentsByClass(IDesignPackage* pIPackage, const WideString& zClass) = 0;
-    virtual IDesignComponentEnumeration* findComponentsByName(IDesignPackage* pIPackage, const WideString& zName) = 0;
-    virtual IDesignComponent* findComponentByGUID(IDesignPackage* pIPackage, const core::ZELUUID& guid) = 0;
+    [[nodiscard]] virtual IDesignComponentEnumeration* enumerateComponents(IDesignPackage* pIPackage) = 0;
+    [[nodiscard]] virtual IDesignComponent* findComponentByName(IDesignPackage* pIPackage, const WideString& zName,
+                                                                const WideString& zClass) = 0;
+    [[nodiscard]] virtual IDesignComponentEnumeration* findComponentsByClass(IDesignPackage* pIPackage,
+                                                                             const WideString& zClass) = 0;
+    [[nodiscard]] virtual IDesignComponentEnumeration* findComponentsByName(IDesignPackage* pIPackage,
+                                                                            const WideString& zName) = 0;
+    [[nodiscard]] virtual IDesignComponent* findComponentByGUID(IDesignPackage* pIPackage,
+                                                                const core::ZELUUID& guid) = 0;
 
     /// The first component to which the package has a relationship of the type.
-    virtual IDesignComponent* findRelatedComponentByType(IDesignPackage* pIPackage, const WideString& zRelType) = 0;
+    [[nodiscard]] virtual IDesignComponent* findRelatedComponentByType(IDesignPackage* pIPackage,
+                                                                       const WideString& zRelType) = 0;
 
     /// Brings the component's resources and segments into the network, as their first use does. Returns when they are
     /// all there, whichever thread loads them.

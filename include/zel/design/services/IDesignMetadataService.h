@@ -21,40 +21,44 @@ public:
 
     virtual ~IDesignMetadataService() = default;
 
-    virtual IStandardMetadata* standardMetadata(IDesignAsset* pIAsset) = 0;
+    [[nodiscard]] virtual IStandardMetadata* standardMetadata(IDesignAsset* pIAsset) = 0;
 
     /// Throws when a document with the same three texts exists. `nSize` is the expected length, or -1.
-    virtual IDesignResource* createMetadataDocument(IDesignAsset* pIAsset, const WideString& zName,
-                                                    const WideString& zMetadataType, const WideString& zContentType,
-                                                    std::int64_t nSize = -1) = 0;
-    virtual IDesignResource* findMetadataDocument(IDesignAsset* pIAsset, const WideString& zName,
-                                                  const WideString& zMetadataType, const WideString& zContentType) = 0;
+    [[nodiscard]] virtual IDesignResource* createMetadataDocument(IDesignAsset* pIAsset, const WideString& zName,
+                                                                  const WideString& zMetadataType,
+                                                                  const WideString& zContentType,
+                                                                  std::int64_t nSize = -1) = 0;
+    [[nodiscard]] virtual IDesignResource* findMetadataDocument(IDesignAsset* pIAsset, const WideString& zName,
+                                                                const WideString& zMetadataType,
+                                                                const WideString& zContentType) = 0;
 
-    virtual IDesignResource* createGbXMLDocument(IDesignAsset* pIAsset, const WideString& zName,
-                                                 std::int64_t nSize = -1) = 0;
-    virtual IDesignResource* findGbXMLDocument(IDesignAsset* pIAsset, const WideString& zName) = 0;
+    [[nodiscard]] virtual IDesignResource* createGbXMLDocument(IDesignAsset* pIAsset, const WideString& zName,
+                                                               std::int64_t nSize = -1) = 0;
+    [[nodiscard]] virtual IDesignResource* findGbXMLDocument(IDesignAsset* pIAsset, const WideString& zName) = 0;
 
-    virtual IDesignResource* createPartAtomDocument(IDesignAsset* pIAsset, const WideString& zName,
-                                                    std::int64_t nSize = -1) = 0;
-    virtual IDesignResource* findPartAtomDocument(IDesignAsset* pIAsset, const WideString& zName) = 0;
+    [[nodiscard]] virtual IDesignResource* createPartAtomDocument(IDesignAsset* pIAsset, const WideString& zName,
+                                                                  std::int64_t nSize = -1) = 0;
+    [[nodiscard]] virtual IDesignResource* findPartAtomDocument(IDesignAsset* pIAsset, const WideString& zName) = 0;
 
-    virtual IDesignProperty* createPrimitive(IDesignAsset* pIAsset, const WideString& zName, teValueType eType,
-                                             IDesignPropertyTable* pTable = nullptr) = 0;
-    virtual IDesignProperty* createArray(IDesignAsset* pIAsset, const WideString& zName, teValueType eType,
-                                         IDesignPropertyTable* pTable = nullptr) = 0;
-    virtual IDesignProperty* createMap(IDesignAsset* pIAsset, const WideString& zName, teValueType eKeyType,
-                                       teValueType eValueType, IDesignPropertyTable* pTable = nullptr) = 0;
-    virtual IDesignPropertyTable* createTable(IDesignAsset* pIAsset, const WideString& zTag,
-                                              IDesignPropertyTable* pTable = nullptr) = 0;
+    [[nodiscard]] virtual IDesignProperty* createPrimitive(IDesignAsset* pIAsset, const WideString& zName,
+                                                           teValueType eType,
+                                                           IDesignPropertyTable* pTable = nullptr) = 0;
+    [[nodiscard]] virtual IDesignProperty* createArray(IDesignAsset* pIAsset, const WideString& zName,
+                                                       teValueType eType, IDesignPropertyTable* pTable = nullptr) = 0;
+    [[nodiscard]] virtual IDesignProperty* createMap(IDesignAsset* pIAsset, const WideString& zName,
+                                                     teValueType eKeyType, teValueType eValueType,
+                                                     IDesignPropertyTable* pTable = nullptr) = 0;
+    [[nodiscard]] virtual IDesignPropertyTable* createTable(IDesignAsset* pIAsset, const WideString& zTag,
+                                                            IDesignPropertyTable* pTable = nullptr) = 0;
 
     /// Leaves this library's tables as they are.
     virtual void extendPropertyTable(IDesignPropertyTable& rBase, IDesignPropertyTable& rExt) = 0;
 
-    virtual IDesignProperty* findProperty(IDesignAsset* pIAsset, const WideString& zName) = 0;
-    virtual IDesignPropertyTable* findPropertyTable(IDesignAsset* pIAsset, const WideString& zTag) = 0;
+    [[nodiscard]] virtual IDesignProperty* findProperty(IDesignAsset* pIAsset, const WideString& zName) = 0;
+    [[nodiscard]] virtual IDesignPropertyTable* findPropertyTable(IDesignAsset* pIAsset, const WideString& zTag) = 0;
 
-    virtual IDesignPropertyEnumeration* enumerateProperties(IDesignPropertyTable* pTable) = 0;
-    virtual IDesignPropertyEnumeration* enumerateProperties(IDesignAsset* pIAsset) = 0;
+    [[nodiscard]] virtual IDesignPropertyEnumeration* enumerateProperties(IDesignPropertyTable* pTable) = 0;
+    [[nodiscard]] virtual IDesignPropertyEnumeration* enumerateProperties(IDesignAsset* pIAsset) = 0;
 
     virtual bool removeProperty(IDesignAsset* pIAsset, const WideString& zTag,
                                 IDesignPropertyTable* pTable = nullptr) = 0;

@@ -65,12 +65,12 @@ public:
                                  infrastructure::PackageDriver& driver) const;
 
     /// A new request, the caller's to delete.
-    ISignatureRequest* createSignatureRequest(const infrastructure::Policy& policy,
-                                              infrastructure::PackageDriver& driver) const;
+    [[nodiscard]] ISignatureRequest* createSignatureRequest(const infrastructure::Policy& policy,
+                                                            infrastructure::PackageDriver& driver) const;
 
     /// A new request for the signature's policy, queued on the root, which owns it.
-    ISignatureRequest* addSignatureRequest(const infrastructure::Signature& signature,
-                                           infrastructure::PackageDriver& driver) const;
+    [[nodiscard]] ISignatureRequest* addSignatureRequest(const infrastructure::Signature& signature,
+                                                         infrastructure::PackageDriver& driver) const;
     /// @}
 
 protected:

@@ -67,8 +67,8 @@ public:
     void openStored();
 
     /// Null before the root is opened.
-    bridge::IPackage* backEnd() const { return _pBackEnd; }
-    bridge::IBridgeFactory* _bridgeFactory() const { return _pBridgeFactory; }
+    [[nodiscard]] bridge::IPackage* backEnd() const { return _pBackEnd; }
+    [[nodiscard]] bridge::IBridgeFactory* _bridgeFactory() const { return _pBridgeFactory; }
 
     /// The working set, which the root keeps.
     datasource::DataSourceSet* dataSourceSet() const { return _pWorkingSet.get(); }
@@ -166,7 +166,7 @@ public:
     IEnumeration<SharedPtr<signature::ISignature>>* signatures();
 
     /// A new, empty request, the caller's until it is queued.
-    signature::ISignatureRequest* createSignatureRequest() const;
+    [[nodiscard]] signature::ISignatureRequest* createSignatureRequest() const;
 
     /// Takes the request over: the root deletes it when it is removed, or with the root, and its maker must not delete
     /// it. Every save writes it until then. The queue holds the request itself, not a loan, because its maker may be

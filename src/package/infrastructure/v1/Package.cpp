@@ -108,10 +108,12 @@ bool Package::bindingToken(SharedPtr<BindingToken> spToken)
     return true;
 }
 
-void Package::dropBindingToken()
+bool Package::dropBindingToken()
 {
     const Mutex::ScopedLock lock(_bindingMutex);
+    const bool bHeld = static_cast<bool>(_spToken);
     _spToken.reset();
+    return bHeld;
 }
 
 SharedPtr<CacheContainer> Package::cacheContainer() const

@@ -37,9 +37,12 @@ bool LoadingService::bind(SharedPtr<BindingToken>& spToken, SharedPtr<ILocator> 
 
 bool LoadingService::unload(SharedPtr<IPackage> spPackage)
 {
-    if (auto* const pPackage = dynamic_cast<package::infrastructure::v1::Package*>(spPackage.get()))
-        pPackage->dropBindingToken();
-    return true;
+    if (!spPackage)
+        return fail("No package provided - cannot unload");
+    auto* const pPackage = dynamic_cast<package::infrastructure::v1::Package*>(spPackage.get());
+    if (!pPackage)
+        return fail("Unsupported package version -- cannot continue");
+    return pPackage->dropBindingToken() || fail("Package not bound - cannot unload");
 }
 
 bool LoadingService::fetchResource(SharedPtr<IDataAsset> spAsset, const WideString& zTag,

@@ -37,8 +37,8 @@ TEST_F(MetadataService, AnOperationWithoutAssetNamesItselfAndTheCause)
 {
     DesignMetadataService& service = dynamic_cast<DesignMetadataService&>(metadata());
     const std::pair<const char*, std::function<void()>> operations[] = {
-        {"innerFindProperty", [&] { service.innerFindProperty(nullptr, u"p"); }},
-        {"innerEnumerateProperties", [&] { service.innerEnumerateProperties(nullptr); }},
+        {"innerFindProperty", [&] { own(service.innerFindProperty(nullptr, u"p")).reset(); }},
+        {"innerEnumerateProperties", [&] { own(service.innerEnumerateProperties(nullptr)).reset(); }},
         {"innerRemoveProperty", [&] { service.innerRemoveProperty(nullptr, u"p"); }},
         {"innerRenameProperty", [&] { service.innerRenameProperty(nullptr, u"p", u"q"); }},
         {"innerCreatePrimitive", [&] { service.createPrimitive(nullptr, u"p", eBool, nullptr); }},

@@ -38,7 +38,8 @@ public:
 
     /// False, changing nothing, for an empty pointer.
     bool bindingToken(SharedPtr<BindingToken> spToken);
-    void dropBindingToken();
+    /// False when the package held none.
+    bool dropBindingToken();
 
     SharedPtr<ServiceBroker> broker() const { return _spBroker; }
     SharedPtr<Database> database() const { return _spDatabase; }

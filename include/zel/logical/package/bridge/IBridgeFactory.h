@@ -12,11 +12,13 @@ public:
     virtual ~IBridgeFactory() = default;
 
     /// The back end stays the client's and must live as long as the root is used.
-    virtual IPackage* createPackage(const SharedPtr<Root>& spRoot, datasource::DataSourceSet* pPackageSet) = 0;
-    virtual IFolder* createFolderBridge(const SharedPtr<Folder>& spFolder) = 0;
-    virtual IPart* createPartBridge(const SharedPtr<Part>& spPart) = 0;
-    virtual IRelationshipContainer* createContainerBridge(const SharedPtr<RelationshipContainer>& spContainer) = 0;
-    virtual IRelationship* createRelationshipBridge(Relationship& relationship) = 0;
+    [[nodiscard]] virtual IPackage* createPackage(const SharedPtr<Root>& spRoot,
+                                                  datasource::DataSourceSet* pPackageSet) = 0;
+    [[nodiscard]] virtual IFolder* createFolderBridge(const SharedPtr<Folder>& spFolder) = 0;
+    [[nodiscard]] virtual IPart* createPartBridge(const SharedPtr<Part>& spPart) = 0;
+    [[nodiscard]] virtual IRelationshipContainer*
+    createContainerBridge(const SharedPtr<RelationshipContainer>& spContainer) = 0;
+    [[nodiscard]] virtual IRelationship* createRelationshipBridge(Relationship& relationship) = 0;
 };
 
 } // namespace zel::logical::package::bridge

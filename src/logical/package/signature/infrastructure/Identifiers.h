@@ -19,6 +19,12 @@ inline constexpr std::u16string_view kzContentTypeQuery = u"?ContentType=";
 
 } // namespace id
 
+/// The Id attribute that a same-document URI leads to.
+constexpr std::string_view idOf(std::string_view zURI)
+{
+    return zURI.substr(1);
+}
+
 /// An empty element that names an algorithm.
 inline void writeAlgorithm(core::xml::XMLSerializer& xml, std::string_view zElement, std::string_view zAlgorithm)
 {

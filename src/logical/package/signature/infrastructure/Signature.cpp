@@ -1,6 +1,7 @@
 #include "logical/package/signature/infrastructure/Signature.h"
 
 #include "logical/package/signature/infrastructure/EntitySigningRequest.h"
+#include "logical/package/signature/infrastructure/Identifiers.h"
 #include "logical/package/signature/infrastructure/SignatureReader.h"
 
 #include <veltrix/core/TContainerEnumeration.h>
@@ -70,17 +71,27 @@ bool areEqual(const SharedPtr<IDigestValue>& spComputed, const SharedPtr<IDigest
     return spComputed && spRecorded && spComputed->value() == spRecorded->value();
 }
 
-bool isIntact(const IEntitySigningRequest& entity, const SharedPtr<Root>& spRoot, IKernel& kernel)
+/// Why the entity is not as it was signed, as the end of a sentence; empty when it is.
+WideString whatDiffers(const IEntitySigningRequest& entity, const SharedPtr<Root>& spRoot, IKernel& kernel)
 {
+    const WideString zEntity = u"the part " + entity.uri();
     const SharedPtr<Part> spPart = spRoot->part(entity.uri());
     if (spPart && spPart->contentType() != entity.contentType())
-        return false;
+        return zEntity + u" has the content type " + spPart->contentType() + u" where " + entity.contentType() +
+               u" was signed";
     try {
         const SharedPtr<datasource::IDataSource> spSource = entity.openReader(spRoot);
-        return spSource && areEqual(digest(*spSource, kernel), entity.digestValue());
+        if (!spSource)
+            return zEntity + u" that it signs is missing";
+        const SharedPtr<IDigestValue> spDigest = digest(*spSource, kernel);
+        if (!areEqual(spDigest, entity.digestValue()))
+            return zEntity + u" has other bytes than those signed: their digest is " +
+                   (spDigest ? spDigest->value() : u"none") + u" where " + entity.digestValue()->value() +
+                   u" is recorded";
+        return {};
     } catch (const Exception&) {
         // Bytes that cannot be read are not the signed ones. The exception has been reported.
-        return false;
+        return zEntity + u" that it signs cannot be read";
     }
 }
 
@@ -226,8 +237,21 @@ void Signature::_compareWithWrittenForm(datasource::IDataSource& stored)
 
 bool Signature::_isComplete() const
 {
-    return !_content.bDamaged && _content.spKeyValue && _content.pSignatureValue && _content.signingTime.isValid() &&
-           _content.eDigestMethod != eNoDigest && _content.eSignatureMethod != eNoSignature;
+    // Damage was told when the document was read.
+    if (_content.bDamaged)
+        return false;
+    const std::pair<bool, const char16_t*> kRequired[] = {
+        {_content.spKeyValue != nullptr, u"key value"},
+        {_content.pSignatureValue != nullptr, u"SignatureValue"},
+        {_content.signingTime.isValid(), u"signing time"},
+        {_content.eDigestMethod != eNoDigest, u"digest method"},
+        {_content.eSignatureMethod != eNoSignature, u"signature method"},
+    };
+    for (const auto& [bPresent, zValue] : kRequired) {
+        if (!bPresent)
+            return _refuse(u"has no " + WideString(zValue));
+    }
+    return true;
 }
 
 bool Signature::_verifyCertificate() const
@@ -235,14 +259,23 @@ bool Signature::_verifyCertificate() const
     if (!_content.spCertificate)
         return true;
     const SharedPtr<IPublicKey> spCertified = _content.spCertificate->publicKey();
-    return spCertified && spCertified->equals(*_content.spKeyValue);
+    return (spCertified && spCertified->equals(*_content.spKeyValue)) ||
+           _refuse(u"holds a certificate of another key than its key value");
 }
 
 bool Signature::_verifyBlocks(IProvider& provider) const
 {
-    return areEqual(_digestBlock(SignatureWriter::ePackageObject, provider), _content.spPackageObjectDigest) &&
+    const auto verify = [&](SignatureWriter::teBlock eBlock, const SharedPtr<IDigestValue>& spRecorded,
+                            std::string_view zId) {
+        const SharedPtr<IDigestValue> spComputed = _digestBlock(eBlock, provider);
+        return areEqual(spComputed, spRecorded) ||
+               _refuse(u"holds an Object \"" + WideString(zId) + u"\" whose digest is " +
+                       (spComputed ? spComputed->value() : u"none") + u", where its SignedInfo records " +
+                       (spRecorded ? spRecorded->value() : u"none"));
+    };
+    return verify(SignatureWriter::ePackageObject, _content.spPackageObjectDigest, idOf(id::kzPackageObject)) &&
            (!_content.spPolicyObjectDigest ||
-            areEqual(_digestBlock(SignatureWriter::ePolicyObject, provider), _content.spPolicyObjectDigest));
+            verify(SignatureWriter::ePolicyObject, _content.spPolicyObjectDigest, idOf(id::kzPolicyObject)));
 }
 
 bool Signature::_verifySignatureValue(IProvider& provider) const
@@ -256,14 +289,31 @@ bool Signature::_verifySignatureValue(IProvider& provider) const
 
     const Bytes value = _content.pSignatureValue->bytes();
     FixedBufferDataReadStream reader(value.data(), value.size());
-    return pKernel->verify(reader);
+    return pKernel->verify(reader) || _refuse(u"holds a SignatureValue that its key did not make over its SignedInfo");
 }
 
 bool Signature::_verifyEntities(const SharedPtr<Root>& spRoot, IProvider& provider) const
 {
     const std::unique_ptr<IKernel> pKernel = provider.createDigestKernel(_content.eDigestMethod);
-    return pKernel && std::ranges::all_of(_content.entities,
-                                          [&](const auto& pEntity) { return isIntact(*pEntity, spRoot, *pKernel); });
+    if (!pKernel)
+        return false;
+    for (const auto& pEntity : _content.entities) {
+        if (const WideString zDifference = whatDiffers(*pEntity, spRoot, *pKernel); !zDifference.isEmpty())
+            return _refuse(u"does not hold for the package as it is: " + zDifference);
+    }
+    return true;
+}
+
+bool Signature::_refuse(const WideString& zWhy) const
+{
+    const SharedPtr<Part> spPart = part();
+    const WideString zText =
+        u"The signature document " + (spPart ? spPart->name() : WideString(u"")) + u" " + zWhy + u".";
+    if (_pSink)
+        _pSink->trace(zText);
+    else
+        report::error(zText);
+    return false;
 }
 
 bool Signature::_kernelStep(bool bSucceeded, const WideString& zFailure) const

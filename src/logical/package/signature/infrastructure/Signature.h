@@ -57,6 +57,8 @@ private:
     bool _verifyBlocks(core::crypto::IProvider& provider) const;
     bool _verifyEntities(const SharedPtr<Root>& spRoot, core::crypto::IProvider& provider) const;
     bool _kernelStep(bool bSucceeded, const WideString& zFailure) const;
+    /// Tells why the signature is not valid, after "The signature document NAME ", and answers false.
+    bool _refuse(const WideString& zWhy) const;
 
     core::tracer::ISink* _pSink = nullptr;
 

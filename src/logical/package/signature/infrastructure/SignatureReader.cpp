@@ -129,7 +129,7 @@ void SignatureReader::_receiveManifestReference(std::string_view zURI)
 
 void SignatureReader::_receiveSignatureValue()
 {
-    _content.pSignatureValue = std::make_unique<SignatureValue>(_zText);
+    _content.pSignatureValue = std::make_unique<SignatureValue>(_base64(u"SignatureValue"));
 }
 
 void SignatureReader::_receiveCertificate()
@@ -164,9 +164,11 @@ void SignatureReader::_receiveDSAKeyValue()
 void SignatureReader::_receiveReferenceDigest()
 {
     if (_zReferenceURI == id::kzPackageObject)
-        _content.spPackageObjectDigest = makeShared<DigestValue>(_zText);
+        _content.spPackageObjectDigest =
+            makeShared<DigestValue>(_base64(u"DigestValue of " + WideString(_zReferenceURI)));
     else if (_zReferenceURI == id::kzPolicyObject)
-        _content.spPolicyObjectDigest = makeShared<DigestValue>(_zText);
+        _content.spPolicyObjectDigest =
+            makeShared<DigestValue>(_base64(u"DigestValue of " + WideString(_zReferenceURI)));
     else
         _content.condemn(u"Unknown reference uri value encountered -- invalid signature XML -- processing aborted",
                          _pSink);
@@ -177,7 +179,8 @@ void SignatureReader::_receiveManifestDigest()
     if (_content.entities.empty())
         return _content.condemn(u"Digest without a reference encountered -- invalid signature XML -- cannot continue",
                                 _pSink);
-    _content.entities.back()->setDigestValue(makeShared<DigestValue>(_zText));
+    IEntitySigningRequest& entity = *_content.entities.back();
+    entity.setDigestValue(makeShared<DigestValue>(_base64(u"DigestValue of " + entity.uri())));
 }
 
 void SignatureReader::_receiveSigningTime()
@@ -207,7 +210,19 @@ bool SignatureReader::_mayTakeKey()
 {
     if (_content.spKeyValue)
         _content.condemn(u"Attempt to reset key not allowed -- cannot continue", _pSink);
-    return contract::precondition(!_content.spKeyValue, "publicKey() == 0");
+    return !_content.spKeyValue;
+}
+
+WideString SignatureReader::_base64(const WideString& zValue)
+{
+    // Held as this library writes it, so that the document written afresh shows any other spelling of the value.
+    const std::optional<Bytes> bytes = StringAlgorithm::Base64Decode(_zText);
+    if (bytes)
+        return WideString(StringAlgorithm::Base64Encode(*bytes));
+    _content.condemn(u"The " + zValue + u" in the signature document " + _part.name() +
+                         u" is no Base64 -- invalid signature XML -- cannot continue",
+                     _pSink);
+    return WideString(_zText);
 }
 
 bool SignatureReader::_decode(const Component& component, Bytes& number)

@@ -54,6 +54,9 @@ private:
     void _receivePolicyTarget();
 
     bool _mayTakeKey();
+    /// The text as Base64 in the one form that this library writes; as it stands, with a report naming the value, when
+    /// it is no Base64.
+    WideString _base64(const WideString& zValue);
     bool _decode(const Component& component, core::crypto::Bytes& number);
     template <class Value>
     void _takeKey(core::crypto::teSignature eKind, const Value& value);

@@ -102,12 +102,6 @@ private:
     std::string _zExpected;
 };
 
-/// The Id attribute that a same-document URI leads to.
-constexpr std::string_view idOf(std::string_view zURI)
-{
-    return zURI.substr(1);
-}
-
 } // namespace
 
 void SignatureWriter::WriteDocument(const SignatureContent& content, XMLSerializer& xml)
