@@ -185,22 +185,26 @@ double updateWithLibzip(int nResources)
     });
 }
 
+/// How many resources the design of the load, touch and update goals holds.
+constexpr int knResources = 100'000;
+
 Comparison designLoad()
 {
-    return compare([] { return loadWithZel(10'000); },
+    return compare([] { return loadWithZel(knResources); },
                    [] {
-                       const std::string& zPath = designOf(10'000);
-                       return seconds([&] { require(readEveryEntry(zPath) > 10'000 * knKiB, "entries are missing"); });
+                       const std::string& zPath = designOf(knResources);
+                       return seconds(
+                           [&] { require(readEveryEntry(zPath) > knResources * knKiB, "entries are missing"); });
                    });
 }
 
 Comparison designTouch()
 {
-    return compare([] { return touchWithZel(10'000); },
+    return compare([] { return touchWithZel(knResources); },
                    [] {
-                       const std::string zEntry = "Assembly/frame.assets/" + touchedName(10'000);
+                       const std::string zEntry = "Assembly/frame.assets/" + touchedName(knResources);
                        return seconds([&] {
-                           const Archive pZip = openArchive(designOf(10'000), ZIP_RDONLY);
+                           const Archive pZip = openArchive(designOf(knResources), ZIP_RDONLY);
                            const zip_int64_t nEntry = zip_name_locate(pZip.get(), zEntry.c_str(), 0);
                            require(nEntry >= 0 && readEntry(*pZip, nEntry) == knKiB, "the entry is missing");
                        });
@@ -209,7 +213,7 @@ Comparison designTouch()
 
 Comparison designUpdate()
 {
-    return compare([] { return updateWithZel(10'000); }, [] { return updateWithLibzip(10'000); });
+    return compare([] { return updateWithZel(knResources); }, [] { return updateWithLibzip(knResources); });
 }
 
 /// Zel's own figure at 100,000 resources against that at 10,000.
@@ -240,9 +244,9 @@ Comparison designMemory()
 }
 
 const Goal kDesignGrowth("design_growth", 12, designGrowth);
-const Goal kDesignLoad("design_load", 2, designLoad);
-const Goal kDesignTouch("design_touch", 2, designTouch);
-const Goal kDesignUpdate("design_update", 3, designUpdate);
+const Goal kDesignLoad("design_load", 1.25, designLoad);
+const Goal kDesignTouch("design_touch", 1.3, designTouch);
+const Goal kDesignUpdate("design_update", 1.3, designUpdate);
 const Goal kDesignLoadGrowth("design_load_growth", 12, [] { return growthOf(loadWithZel); });
 const Goal kDesignTouchGrowth("design_touch_growth", 12, [] { return growthOf(touchWithZel); });
 const Goal kDesignUpdateGrowth("design_update_growth", 12, [] { return growthOf(updateWithZel); });

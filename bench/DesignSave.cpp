@@ -57,7 +57,7 @@ std::vector<ZipEntry> entriesOf(const std::string& zPath)
 
 Comparison designSave()
 {
-    constexpr int knResources = 10'000;
+    constexpr int knResources = 100'000;
     const test::ScratchDirectory directory;
     const std::string zPath = directory / "design.zel";
     createDesign(zPath, knResources);
@@ -115,8 +115,8 @@ Comparison designLoadMemory()
                    [&] { return addedPeak([&] { readWithLibzip(zPath, knResources); }); }, 2);
 }
 
-const Goal kDesignSave("design_save", 2, designSave);
-const Goal kDesignLoadMemory("design_load_memory", 3, designLoadMemory);
+const Goal kDesignSave("design_save", 1.6, designSave);
+const Goal kDesignLoadMemory("design_load_memory", 2.5, designLoadMemory);
 
 } // namespace
 } // namespace zel::bench

@@ -588,6 +588,30 @@ TEST_F(HostilePackageTest, ChildrenThatTheirOwnerNoLongerHoldsAreReportedAndKept
     }
 }
 
+// Found by its name alone, a part is taken at its own word only when it holds nothing that its owner could hide.
+TEST_F(HostilePackageTest, ASegmentThatCallsItselfAResourceIsNoResourceWhenFoundByName)
+{
+    save();
+    const std::string zSound = readFile(zPath);
+    for (const bool bKeepsItsLinks : {true, false}) {
+        SCOPED_TRACE(bKeepsItsLinks ? "with its links to what it holds" : "with only its folder");
+        writeFile(zPath, zSound);
+        load();
+        const SharedPtr<Part> spSegment = root()->part(u"/K/c.assets/s");
+        for (const auto& spLink : spSegment->relationshipList()) {
+            if (spLink->type() == kzSegmentParent || !bKeepsItsLinks)
+                spSegment->removeRelationship(spLink);
+        }
+        link(u"/K/c.assets/s", kzResourceParent, u"/K/c");
+        store();
+        load();
+
+        EXPECT_FALSE(own(component()->findResource(u"s")));
+        EXPECT_EQ(namesOf(component()->enumerateResources()), Names{"r"});
+        EXPECT_EQ(namesOf(component()->enumerateSegments()), Names{"s"});
+    }
+}
+
 TEST_F(HostilePackageTest, ARelationshipsPartThatCannotBeReadIsSavedAsStoredAndHoldsNoOtherSaveBack)
 {
     save();

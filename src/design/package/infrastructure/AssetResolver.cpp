@@ -89,6 +89,14 @@ std::optional<RelationshipDescriptor::teElement> childKindIn(const WideString& z
     return std::nullopt;
 }
 
+/// Whether a relationship of an owner's own leads to what it holds.
+bool leadsToChild(const SharedPtr<Relationship>& spLink)
+{
+    return RelationshipType::isSystemType(spLink->type()) &&
+           !RelationshipType::isSystemType(spLink->type(), word::kzAssociation, word::kzParent) &&
+           childKindIn(spLink->type());
+}
+
 /// How the names of all that an owner holds begin.
 WideString contentsPrefix(const WideString& zOwnerURI)
 {
@@ -120,10 +128,12 @@ bool holdsAs(FolderAsset& owner, const WideString& zChildURI, const char16_t* zE
 }
 
 /// A part in the folder of a segment that the owner holds is the segment's, and taken by the owner it would be hidden
-/// from the segment. A segment taken for a resource would hide all that it holds.
-void requireOutsideSegments(const WideString& zChildURI, RelationshipDescriptor::teElement eKind, FolderAsset& owner)
+/// from the segment. A segment taken for a resource would hide all that it holds, so a part that holds nothing need
+/// not be looked for among the owner's segments, which would read all that the owner holds.
+void requireOutsideSegments(const WideString& zChildURI, RelationshipDescriptor::teElement eKind, FolderAsset& owner,
+                            bool bHoldsNothing)
 {
-    if (eKind != eSegment && holdsAs(owner, zChildURI, word::kzSegment))
+    if (eKind != eSegment && !bHoldsNothing && holdsAs(owner, zChildURI, word::kzSegment))
         raise<SideEffectException>(kHeldAsSegment, zChildURI);
     const WideString zFolderEnd = WideString(FolderAsset::kzAssetsSuffix) + u'/';
     std::size_t nAt = zChildURI.find(zFolderEnd, contentsPrefix(owner.URI()).length());
@@ -197,6 +207,16 @@ struct AssetResolver::StoredChild {
         return std::nullopt;
     }
 
+    /// Whether a part that names its owner itself holds nothing as a segment does: no relationship of its own leads to
+    /// a child, and it has no folder.
+    bool holdsNothing() const
+    {
+        if (!spAssociation || std::ranges::any_of(spPart->relationshipList(), leadsToChild))
+            return false;
+        const SharedPtr<Root> spRoot = spPart->root();
+        return spRoot && !spRoot->folder(spPart->name() + FolderAsset::kzAssetsSuffix, false);
+    }
+
     template <class ElementNode>
     SharedPtr<Node::Data> make() const
     {
@@ -244,9 +264,12 @@ SharedPtr<Node::Handle> AssetResolver::assetNode(const WideString& zURI)
 {
     if (SharedPtr<Node::Handle> spNode = resolve(zURI))
         return spNode;
+    // A thumbnail lies in the folder "thumbnails", or it is the package's own, which another writer may keep elsewhere.
     const SharedPtr<Root> spRoot = _driver.logicalRoot();
-    const SharedPtr<Part> spPart = spRoot && zURI.startsWith(kzThumbnailsPrefix) ? spRoot->part(zURI) : nullptr;
-    return spPart ? _driver.thumbnails().node(spPart) : nullptr;
+    const SharedPtr<Part> spPart = spRoot ? spRoot->part(zURI) : nullptr;
+    if (!spPart || (!spPart->name().startsWith(kzThumbnailsPrefix) && spRoot->thumbnail() != spPart))
+        return nullptr;
+    return _driver.thumbnails().node(spPart);
 }
 
 SharedPtr<Node::Handle> AssetResolver::storedLinkTarget(const WideString& zURI)
@@ -276,7 +299,7 @@ SharedPtr<Node::Handle> AssetResolver::_resolveChild(const StoredChild& child)
         report::warning(u"The owner of [" + zURI + u"] is no component or segment of the package.");
         return nullptr;
     }
-    requireOutsideSegments(zURI, child.eKind, *spOwner->as<FolderAsset>());
+    requireOutsideSegments(zURI, child.eKind, *spOwner->as<FolderAsset>(), child.holdsNothing());
 
     SharedPtr<Node::Handle> spNode = _addChild(child, spOwner);
     if (spNode && child.eKind == eSegment)
