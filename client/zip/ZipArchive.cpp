@@ -2,6 +2,7 @@
 
 #include "zip/Failure.h"
 #include "zip/ModeField.h"
+#include "zip/ZipFields.h"
 
 #include <zel/logical/datasource/Inflater.h>
 
@@ -13,20 +14,10 @@
 namespace zel::client {
 namespace {
 
+using namespace zipFields;
+
 constexpr Message kCannotReadEntry{"Cannot read ", "zel::client::ZipArchive::Reader::read", "client/zip/ZipArchive", 1};
 
-constexpr std::string_view kzLocalSignature{"PK\3\4", 4};
-constexpr std::string_view kzCentralSignature{"PK\1\2", 4};
-constexpr std::string_view kzDescriptorSignature{"PK\7\b", 4};
-constexpr std::string_view kzEndSignature{"PK\5\6", 4};
-constexpr std::string_view kzEnd64Signature{"PK\6\6", 4};
-constexpr std::string_view kzEnd64LocatorSignature{"PK\6\7", 4};
-
-constexpr std::size_t knLocalSize = 30;
-constexpr std::size_t knCentralSize = 46;
-constexpr std::size_t knEndSize = 22;
-constexpr std::size_t knEnd64Size = 56;
-constexpr std::size_t knEnd64LocatorSize = 20;
 constexpr std::size_t knLongestComment = 65535;
 
 /// A comment may hold what looks like the end of a directory, but not so many that reading each costs much.
@@ -41,55 +32,9 @@ constexpr std::uint64_t knWindowSize = 65536;
 constexpr unsigned knEncrypted = 1u << 0;
 constexpr unsigned knDescribedLater = 1u << 3;
 constexpr unsigned knUTF8 = 1u << 11;
-constexpr std::uint64_t knZip64Id = 1;
 
 constexpr unsigned knStored = 0;
 constexpr unsigned knDeflated = 8;
-
-/// What a 32-bit size or offset holds when the ZIP64 extra field has it.
-constexpr std::uint64_t knInZip64 = 0xffffffff;
-
-/// A little-endian number; the caller has made sure that the bytes are there.
-std::uint64_t field(std::string_view zBytes, std::size_t nAt, std::size_t nWidth)
-{
-    std::uint64_t nValue = 0;
-    for (std::size_t nByte = nWidth; nByte-- > 0;)
-        nValue = nValue << 8 | static_cast<unsigned char>(zBytes[nAt + nByte]);
-    return nValue;
-}
-
-std::optional<std::string_view> extraField(std::string_view zExtra, std::uint64_t nId)
-{
-    for (std::size_t nAt = 0; nAt + 4 <= zExtra.size();) {
-        const std::size_t nLength = field(zExtra, nAt + 2, 2);
-        if (nAt + 4 + nLength > zExtra.size())
-            break;
-        if (field(zExtra, nAt, 2) == nId)
-            return zExtra.substr(nAt + 4, nLength);
-        nAt += 4 + nLength;
-    }
-    return std::nullopt;
-}
-
-/// Takes the values that their 32-bit fields leave to the ZIP64 field, which lists them in this order. A local header's
-/// field has both sizes whenever it has one. False when the field is missing or short.
-bool widen(std::string_view zExtra, std::initializer_list<std::uint64_t*> values, bool bLocal)
-{
-    if (std::ranges::none_of(values, [](const std::uint64_t* pValue) { return *pValue == knInZip64; }))
-        return true;
-    const std::optional<std::string_view> zField = extraField(zExtra, knZip64Id);
-    std::size_t nAt = 0;
-    for (std::uint64_t* pValue : values) {
-        if (*pValue != knInZip64 && !bLocal)
-            continue;
-        if (!zField || nAt + 8 > zField->size())
-            return false;
-        if (*pValue == knInZip64)
-            *pValue = field(*zField, nAt, 8);
-        nAt += 8;
-    }
-    return true;
-}
 
 } // namespace
 

@@ -75,6 +75,15 @@ std::string leastPackageWith(HandBuiltEntry entry)
          storedEntry("_rels/.rels", relationships("")), std::move(entry)});
 }
 
+std::string storedBytesOf(const std::string& zFile, std::string_view zName)
+{
+    for (const DirectoryEntry& entry : directoryOf(zFile))
+        if (entry.zName == zName)
+            return zFile.substr(entry.nDataAt, entry.nStoredSize);
+    ADD_FAILURE() << zName << " is missing";
+    return {};
+}
+
 void readEverything(const std::string& zPath)
 {
     const auto spRoot = openRoot(zPath);
@@ -692,9 +701,8 @@ TEST_F(ZipFormatTest, AFailureIsNamedByTheOperationThatMeetsIt)
 
 TEST_F(ZipFormatTest, AWrongChecksumIsMetBeforeTheLastBytesAndStaysWithItsEntry)
 {
-    // A deflated entry goes out with its own checksum, which tells the damage in the copy as well. libzip checksums a
-    // stored entry anew, which would pass the damage off as content, so that one fails the save.
-    for (const auto& [nMode, bSaved] : {std::pair{1u, true}, std::pair{0u, false}}) {
+    // An entry goes out with its own checksum, deflated or not, which tells the damage in the copy as well.
+    for (const unsigned nMode : {1u, 0u}) {
         SCOPED_TRACE(nMode);
         const std::string zBytes = noise(5000);
         spRoot = newRoot();
@@ -710,16 +718,16 @@ TEST_F(ZipFormatTest, AWrongChecksumIsMetBeforeTheLastBytesAndStaysWithItsEntry)
         const auto spReader = spRoot->part(u"/a")->dataSource()->reader();
         for (int nTry = 0; nTry < 2; ++nTry)
             EXPECT_TRUE(throws<IOException>([&] { spReader->readAll(zBuffer.data(), zBuffer.size()); }, "entry a"));
-        if (!bSaved) {
-            EXPECT_TRUE(throws<IOException>([&] { spRoot->save(directory / "copy"); }, "entry a"));
-            continue;
-        }
         for (int nSave = 0; nSave < 2; ++nSave)
             spRoot->save(directory / "copy");
-        const auto spCopy = openRoot(directory / "copy");
-        EXPECT_EQ(readPart(spCopy->part(u"/b")), "sound");
+        auto spCopy = openRoot(directory / "copy");
+        writePart(spCopy->part(u"/b"), "changed");
+        spCopy->save(directory / "copy of copy");
+        spCopy = openRoot(directory / "copy of copy");
+        EXPECT_EQ(readPart(spCopy->part(u"/b")), "changed");
         const auto spCopied = spCopy->part(u"/a")->dataSource()->reader();
-        EXPECT_TRUE(throws<IOException>([&] { spCopied->readAll(zBuffer.data(), zBuffer.size()); }, "entry a"));
+        EXPECT_TRUE(throws<IOException>([&] { spCopied->readAll(zBuffer.data(), zBuffer.size()); }, "CRC error"));
+        EXPECT_TRUE(storedBytesOf(readFile(directory / "copy of copy"), "a") == storedBytesOf(zFile, "a"));
     }
 }
 
