@@ -1,6 +1,7 @@
 #include "design/package/services/infrastructure/FolderContents.h"
 
 #include "design/package/infrastructure/StoredContents.h"
+#include "design/package/services/infrastructure/EnclosingContents.h"
 
 #include <zel/logical/package/Folder.h>
 
