@@ -5,6 +5,7 @@
 #include "design/package/infrastructure/EditClaim.h"
 #include "design/package/infrastructure/ElementClaims.h"
 #include "design/package/infrastructure/RelatedElements.h"
+#include "design/package/infrastructure/SavePreparation.h"
 #include "design/package/infrastructure/StoredLinks.h"
 #include "design/package/services/infrastructure/AssetCloner.h"
 #include "design/package/services/infrastructure/AssetLinks.h"
@@ -39,8 +40,6 @@ constexpr Message kCompanionThumbnail{"The part keeps what another asset has, an
                                       "zel::DesignAssetService::innerSetThumbnail", kzSource, 8};
 constexpr Message kNotDetachable{"((pIFolder != 0) && (pBoundaryComponent == 0) && (pAbstractBoundaryAsset != 0))",
                                  "zel::DesignAssetService::detachAsset", kzSource, 7};
-constexpr Message kOpenStream{"\nAttempting to store asset with open file stream.\nAsset path: ",
-                              "zel::DesignAssetService::prepare", kzSource, 1496};
 
 constexpr Message kNotInFolder{"The folder does not hold the asset ", "zel::DesignAssetService::detachAsset", kzSource,
                                8};
@@ -398,12 +397,8 @@ void DesignAssetService::detachAsset(IDesignFolder* pIFolder, IDesignAsset* pIAs
 
 void DesignAssetService::prepare(AbstractBoundary* pAsset)
 {
-    const SharedPtr<Part> spPart = partOf(*pAsset);
-    const auto spSource = spPart->currentSource();
-    if (spSource && spSource->isBusy())
-        raise<PreconditionException>(kOpenStream, spPart->name() + u'\n');
-
-    data::IDataFrontEnd::commit(dynamic_cast<IDesignAsset*>(pAsset));
+    partOf(*pAsset);
+    prepareForSave(pAsset->driver(), *pAsset->asset());
 }
 
 } // namespace zel
