@@ -17,7 +17,8 @@ SECONDS ?= 60
 
 BUILD   := build/$(PRESET)
 COMPILE := cmake --build --preset $(PRESET) --parallel $(JOBS)
-FUZZERS := design_package platform_package metadata_xml data_xml store_image encryption_descriptor signature
+FUZZERS := design_package platform_package metadata_xml data_xml store_image encryption_descriptor signature \
+           zip_directory content_types relationships core_properties
 SOURCES  = $(shell find bench client examples include src tests -name '*.h' -o -name '*.cpp')
 
 .PHONY: all configure demo test bench build-bench fuzz check-threads install format check-format clean

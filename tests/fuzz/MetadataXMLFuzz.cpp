@@ -17,6 +17,14 @@ constexpr const char* kzLibrary =
     R"(<Root id="lib"><Table id="T"><Double id="w">1</Double><Table id="U"/></Table></Root>)";
 constexpr const char* kzIncluding = R"(<Root id="r"><Include id="lib" uri="/K/c.assets/lib.xml"/>)"
                                     R"(<Table id="t" base="lib.T"><Double id="w" unit="">2</Double></Table></Root>)";
+/// Includes itself, and through that its own tables again.
+constexpr const char* kzLoop = R"(<Root id="loop"><Include id="self" uri="/K/c.assets/loop.xml"/>)"
+                               R"(<Table id="T" base="self.T"><Double id="w">3</Double></Table></Root>)";
+/// An include that fails, as one of a missing part, of a part that is no metadata, and of a file of the machine.
+constexpr const char* kzFailing = R"(<Root id="r"><Include id="gone" uri="/K/c.assets/gone.xml"/>)"
+                                  R"(<Include id="text" uri="/K/c.assets/text.txt"/>)"
+                                  R"(<Include id="file" uri="/etc/hostname"/>)"
+                                  R"(<Table id="t" base="gone.T"/><Table id="u" base="text.T"/></Root>)";
 
 void useAsProperties(const Design& design)
 {
@@ -63,7 +71,10 @@ Seeds seeds()
             {"standard", design.metadata(IDataFrontEnd::eStandard)},
             {"runtime", design.metadata(IDataFrontEnd::eInterop)},
             {"collections", other.metadata(IDataFrontEnd::eUserXML)},
-            {"include", kzIncluding}};
+            {"include", kzIncluding},
+            {"include-loop", R"(<Root id="r"><Include id="loop" uri="/K/c.assets/loop.xml"/>)"
+                             R"(<Table id="t" base="loop.T"/></Root>)"},
+            {"include-failing", kzFailing}};
 }
 
 void fuzz(std::string_view zInput)
@@ -76,6 +87,8 @@ void fuzz(std::string_view zInput)
 
     const Design design;
     addResource(*design.pComponent, u"lib.xml", kzLibrary);
+    addResource(*design.pComponent, u"loop.xml", kzLoop);
+    addResource(*design.pComponent, u"text.txt", "no metadata");
     for (const auto& use : kUses) {
         design.metadata(use.first, zInput);
         attempt([&] {

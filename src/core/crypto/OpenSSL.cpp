@@ -24,30 +24,47 @@ struct CipherRow {
     std::uint32_t nKeyBits;
     const char* zName;
     std::uint32_t nModes;
+    std::string_view zShown;
 };
 
 constexpr CipherRow kCiphers[] = {
-    {eDES, 64, "DES", kDESModes},
-    {eTripleDES, 192, "DES-EDE3", kDESModes},
-    {eAES128, 128, "AES-128", kAESModes},
-    {eAES192, 192, "AES-192", kAESModes},
-    {eAES256, 256, "AES-256", kAESModes},
-    {eRC2_40, 40, "RC2", k64BitBlockModes},
-    {eRC2_128, 128, "RC2", k64BitBlockModes},
-    {eRC4_40, 40, "RC4-40", kStreamCipher},
-    {eRC4_128, 128, "RC4", kStreamCipher},
+    {eDES, 64, "DES", kDESModes, "DES"},
+    {eTripleDES, 192, "DES-EDE3", kDESModes, "Triple DES"},
+    {eAES128, 128, "AES-128", kAESModes, "AES-128"},
+    {eAES192, 192, "AES-192", kAESModes, "AES-192"},
+    {eAES256, 256, "AES-256", kAESModes, "AES-256"},
+    {eRC2_40, 40, "RC2", k64BitBlockModes, "RC2-40"},
+    {eRC2_128, 128, "RC2", k64BitBlockModes, "RC2-128"},
+    {eRC4_40, 40, "RC4-40", kStreamCipher, "RC4-40"},
+    {eRC4_128, 128, "RC4", kStreamCipher, "RC4-128"},
+};
+
+/// The one mode that new protection under a stream cipher names.
+constexpr teCipherMode kStreamMode = eOFB;
+
+struct ModeRow {
+    teCipherMode eMode;
+    const char* zSuffix;
+    std::string_view zShown;
 };
 
 // Plain "CFB" feeds a whole block back, whichever size the cipher's block has.
-constexpr std::pair<teCipherMode, const char*> kModeSuffixes[] = {
-    {eECB, "-ECB"},   {eCBC, "-CBC"},    {ePCBC, "-PCBC"}, {eCFB1, "-CFB1"}, {eCFB8, "-CFB8"},
-    {eCFB64, "-CFB"}, {eCFB128, "-CFB"}, {eOFB, "-OFB"},   {eCTR, "-CTR"},
+constexpr ModeRow kModes[] = {
+    {eECB, "-ECB", "ECB"},        {eCBC, "-CBC", "CBC"},     {ePCBC, "-PCBC", "PCBC"},
+    {eCFB1, "-CFB1", "CFB-1"},    {eCFB8, "-CFB8", "CFB-8"}, {eCFB64, "-CFB", "CFB-64"},
+    {eCFB128, "-CFB", "CFB-128"}, {eOFB, "-OFB", "OFB"},     {eCTR, "-CTR", "CTR"},
 };
 
 const CipherRow* findCipher(teCipher eCipher)
 {
     const auto* pRow = std::ranges::find(kCiphers, eCipher, &CipherRow::eCipher);
     return pRow != std::end(kCiphers) ? pRow : nullptr;
+}
+
+const ModeRow* findMode(teCipherMode eMode)
+{
+    const auto* pRow = std::ranges::find(kModes, eMode, &ModeRow::eMode);
+    return pRow != std::end(kModes) ? pRow : nullptr;
 }
 
 /// Loading a provider by name stops a context from falling back on the default one, so both are loaded.
@@ -74,6 +91,26 @@ std::uint32_t KeyLength(teCipher eCipher)
     return pRow ? pRow->nKeyBits : 0;
 }
 
+bool IsOffered(teCipher eCipher, teCipherMode eMode)
+{
+    const CipherRow* pRow = findCipher(eCipher);
+    if (!pRow || !findMode(eMode))
+        return false;
+    return pRow->nModes == kStreamCipher ? eMode == kStreamMode : (pRow->nModes & eMode) != 0;
+}
+
+std::string_view Name(teCipher eCipher)
+{
+    const CipherRow* pRow = findCipher(eCipher);
+    return pRow ? pRow->zShown : std::string_view();
+}
+
+std::string_view Name(teCipherMode eMode)
+{
+    const ModeRow* pRow = findMode(eMode);
+    return pRow ? pRow->zShown : std::string_view();
+}
+
 void wipe(std::span<std::uint8_t> bytes)
 {
     OPENSSL_cleanse(bytes.data(), bytes.size());
@@ -96,15 +133,16 @@ OSSL_LIB_CTX* context()
 Cipher fetchCipher(teCipher eCipher, teCipherMode eMode)
 {
     const CipherRow* pRow = findCipher(eCipher);
-    const auto* pMode = std::ranges::find(kModeSuffixes, eMode, &std::pair<teCipherMode, const char*>::first);
-    if (!pRow || pMode == std::end(kModeSuffixes))
+    const ModeRow* pMode = findMode(eMode);
+    if (!pRow || !pMode)
         return nullptr;
 
+    // A stream cipher decrypts alike under each mode's name, which earlier writers put on it.
     std::string zName = pRow->zName;
     if (pRow->nModes != kStreamCipher) {
         if ((pRow->nModes & eMode) == 0)
             return nullptr;
-        zName += pMode->second;
+        zName += pMode->zSuffix;
     }
     const ErrorScope errors;
     return Cipher(EVP_CIPHER_fetch(context(), zName.c_str(), nullptr));

@@ -91,4 +91,26 @@ bool Driver1::readwrite(SharedPtr<IDataStream>& spStream, IDataStore* pStore, co
     return streamOf(spStream, pStore, zName, bCreate ? zType : WideString(), streamOn);
 }
 
+bool Driver1::locate(IDataStore* pStore, const WideString& zName, WideString& zReportedName)
+{
+    zReportedName = zName;
+    const DriverRegistry::AssetUse folder = DriverRegistry::instance().designAssetOf(pStore);
+    if (!folder)
+        return false;
+    try {
+        if (zName.isEmpty()) {
+            if (const auto* pAsset = dynamic_cast<const zel::IDesignAsset*>(folder.operator->()))
+                zReportedName = pAsset->URI();
+            return true;
+        }
+        const auto pResource = own(folder->findResource(zName));
+        if (pResource)
+            zReportedName = pResource->URI();
+        return pResource != nullptr;
+    } catch (const Exception&) {
+        // A name that no resource can have; that has been reported.
+        return false;
+    }
+}
+
 } // namespace veltrix::platform::package::driver

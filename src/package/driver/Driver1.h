@@ -16,6 +16,7 @@ public:
     bool read(SharedPtr<IDataReader>& spReader, data::IDataStore* pStore, const WideString& zName) override;
     bool readwrite(SharedPtr<IDataStream>& spStream, data::IDataStore* pStore, const WideString& zName, bool bCreate,
                    const WideString& zContentType) override;
+    bool locate(data::IDataStore* pStore, const WideString& zName, WideString& zReportedName) override;
 
 private:
     Driver1();

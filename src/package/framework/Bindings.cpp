@@ -60,12 +60,12 @@ ValueBinding::ValueBinding(IPrimitive& primitive, IURIResolver* pResolver)
 
 std::uint64_t ValueBinding::count() const
 {
-    if (_zLink.isEmpty())
-        return _primitive.count();
+    return _zLink.isEmpty() ? _primitive.count() : _linkedBytes() / _nElementSize;
+}
 
-    std::int64_t nBytes = 0;
-    const bool bKnown = _readLinked([&](IDataReadStream& stream) { return (nBytes = stream.seek(0, eFromEnd)) >= 0; });
-    return bKnown ? static_cast<std::uint64_t>(nBytes) / _nElementSize : 0;
+bool ValueBinding::isWhole() const
+{
+    return _zLink.isEmpty() || _linkedBytes() % _nElementSize == 0;
 }
 
 bool ValueBinding::read(void* pBuffer, std::uint64_t nFirst, std::uint64_t nCount) const
@@ -108,6 +108,13 @@ WideString ValueBinding::text() const
     // Rounded up, for a value of single bytes whose count is odd.
     std::u16string zText((nCount * _nElementSize + 1) / sizeof(char16_t), u'\0');
     return read(zText.data(), 0, nCount) ? zText.c_str() : u"";
+}
+
+std::uint64_t ValueBinding::_linkedBytes() const
+{
+    std::int64_t nBytes = 0;
+    const bool bKnown = _readLinked([&](IDataReadStream& stream) { return (nBytes = stream.seek(0, eFromEnd)) >= 0; });
+    return bKnown ? static_cast<std::uint64_t>(nBytes) : 0;
 }
 
 SharedPtr<IDataStream> ValueBinding::_resolveStream() const
@@ -157,6 +164,11 @@ bool ArrayBinding::format(const WideString& zName)
 std::uint64_t ArrayBinding::count() const
 {
     return _nElementSize != 0 ? _value.count() / _nElementSize : 0;
+}
+
+bool ArrayBinding::isWhole() const
+{
+    return _nElementSize != 0 && _value.count() % _nElementSize == 0;
 }
 
 bool ArrayBinding::read(void* pBuffer, std::uint32_t nFirst, std::uint32_t nCount) const

@@ -74,18 +74,27 @@ TEST(Provider, ExactlyTheOfferedPairsExistAndEachRoundTrips)
     constexpr unsigned kRC2 = eECB | eCBC | eCFB64 | eOFB;
     constexpr unsigned kDES = kRC2 | eCFB1 | eCFB8;
     constexpr unsigned kAES = eECB | eCBC | eCFB1 | eCFB8 | eCFB128 | eOFB | eCTR;
-    constexpr std::pair<teCipher, unsigned> kOffered[] = {
-        {eNoCipher, 0},  {eDES, kDES},    {eTripleDES, kDES}, {eAES128, kAES},  {eAES192, kAES},
-        {eAES256, kAES}, {eRC2_40, kRC2}, {eRC2_128, kRC2},   {eRC4_40, 0x1FF}, {eRC4_128, 0x1FF}};
+    constexpr unsigned kEveryMode = 0x1FF;
+    // A stream cipher is offered in one mode, and reads what was stored under any mode's name.
+    constexpr struct {
+        teCipher eCipher;
+        unsigned nOffered;
+        unsigned nRead;
+    } kCiphers[] = {{eNoCipher, 0, 0},           {eDES, kDES, kDES},     {eTripleDES, kDES, kDES},
+                    {eAES128, kAES, kAES},       {eAES192, kAES, kAES},  {eAES256, kAES, kAES},
+                    {eRC2_40, kRC2, kRC2},       {eRC2_128, kRC2, kRC2}, {eRC4_40, eOFB, kEveryMode},
+                    {eRC4_128, eOFB, kEveryMode}};
 
     const auto spProvider = newProvider();
     const std::string zPlain = noise(70'001);
-    for (const auto& [eCipher, nModes] : kOffered) {
+    for (const auto& [eCipher, nOffered, nRead] : kCiphers) {
+        std::optional<std::string> streamed;
         for (unsigned nMode = eECB; nMode <= eCTR; nMode *= 2) {
             SCOPED_TRACE(testing::Message() << "cipher " << eCipher << ", mode " << nMode);
+            EXPECT_EQ(IsOffered(eCipher, teCipherMode(nMode)), (nOffered & nMode) != 0);
             const auto spKey = spProvider->createCipherKey(eCipher, teCipherMode(nMode));
             const auto pKernel = spProvider->createCipherKernel(eCipher, teCipherMode(nMode));
-            ASSERT_EQ(spKey && pKernel, (nModes & nMode) != 0);
+            ASSERT_EQ(spKey && pKernel, (nRead & nMode) != 0);
             if (!spKey)
                 continue;
 
@@ -93,8 +102,16 @@ TEST(Provider, ExactlyTheOfferedPairsExistAndEachRoundTrips)
             const auto zEncrypted = run(*pKernel, zPlain, spKey.get(), IKernel::eEncrypt);
             ASSERT_TRUE(zEncrypted && !zEncrypted->starts_with(zPlain.substr(0, 16)));
             EXPECT_TRUE(run(*pKernel, *zEncrypted, spKey.get(), IKernel::eDecrypt) == zPlain);
+            if (nRead == kEveryMode)
+                EXPECT_EQ(*zEncrypted, streamed.value_or(*zEncrypted));
+            streamed = zEncrypted;
         }
     }
+    EXPECT_FALSE(IsOffered(eAES256, teCipherMode(3)));
+    EXPECT_FALSE(IsOffered(teCipher(3), eCBC));
+    EXPECT_EQ(Name(eRC4_128), "RC4-128");
+    EXPECT_EQ(Name(eCFB128), "CFB-128");
+    EXPECT_EQ(Name(teCipherMode(3)), "");
 }
 
 TEST(Provider, CipherRefusesUnfitKeysAndTruncatedInput)

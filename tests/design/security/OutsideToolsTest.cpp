@@ -126,7 +126,7 @@ TEST_F(OutsideTools, OpensslDecryptsAProtectedPart)
     } cases[] = {
         {eAES256, eCBC, "-aes-256-cbc"},     {eAES192, eCTR, "-aes-192-ctr"},       {eAES128, eECB, "-aes-128-ecb"},
         {eTripleDES, eCBC, "-des-ede3-cbc"}, {eTripleDES, eCFB64, "-des-ede3-cfb"}, {eDES, eOFB, "-des-ofb"},
-        {eRC2_40, eCBC, "-rc2-40-cbc"},      {eRC2_128, eCBC, "-rc2-cbc"},          {eRC4_128, eECB, "-rc4"},
+        {eRC2_40, eCBC, "-rc2-40-cbc"},      {eRC2_128, eCBC, "-rc2-cbc"},          {eRC4_128, eOFB, "-rc4"},
     };
     for (const auto& [eCipher, eMode, zOption] : cases) {
         protect(eCipher, eMode);

@@ -195,7 +195,7 @@ TEST_F(ComponentProtection, UnlockedComponentKeepsChangesEncryptedUntilProtectio
 
 TEST_F(ComponentProtection, WrongKeyChangesNothingUnderAnyKindOfCipher)
 {
-    for (const auto& [eCipher, eMode] : {std::pair{eAES256, eCBC}, {eAES128, eECB}, {eRC4_40, eECB}, {eRC2_40, eOFB}}) {
+    for (const auto& [eCipher, eMode] : {std::pair{eAES256, eCBC}, {eAES128, eECB}, {eRC4_40, eOFB}, {eRC2_40, eOFB}}) {
         protect(eCipher, eMode);
         reload();
         const Names before = partNames(*root());
@@ -217,7 +217,7 @@ TEST_F(ComponentProtection, KeyThatCannotBeDerivedChangesNothing)
 {
     DesignSecurityService failing(pBroker.get(), new FailingDigests);
     const client::KeyProxy proxy = proxyOf(knRightKey);
-    for (const auto& [eCipher, eMode] : {std::pair{eAES128, eECB}, {eRC4_128, eECB}, {eAES256, eCBC}}) {
+    for (const auto& [eCipher, eMode] : {std::pair{eAES128, eECB}, {eRC4_128, eOFB}, {eAES256, eCBC}}) {
         const auto protectFailing = [&] { failing.protectAsset(component().get(), proxy.data(), eCipher, eMode); };
         EXPECT_TRUE(throws<SideEffectException>(protectFailing, "pKernel->initialize(32) == IKernel::eOK"));
         EXPECT_FALSE(component()->isProtected());
@@ -241,7 +241,15 @@ TEST_F(ComponentProtection, BadArgumentsChangeNothing)
     const client::KeyProxy proxy = proxyOf(knRightKey);
     protect(eNoCipher);
     EXPECT_TRUE(reports.has(Reports::eError, "ePasswordCipher != core::crypto::eNoCipher"));
-    EXPECT_TRUE(throws<SideEffectException>([&] { protect(eAES256, ePCBC); }, "spPartCipherKey"));
+    const std::pair<std::pair<teCipher, teCipherMode>, const char*> refused[] = {
+        {{eAES256, ePCBC}, "AES-256 in PCBC"},     {{eRC4_128, ePCBC}, "RC4-128 in PCBC"},
+        {{eRC4_40, eECB}, "RC4-40 in ECB"},        {{eRC4_128, eCTR}, "RC4-128 in CTR"},
+        {{eRC2_40, eCFB8}, "RC2-40 in CFB-8"},     {{eTripleDES, eCFB128}, "Triple DES in CFB-128"},
+        {{eAES128, eNoMode}, "AES-128 in mode 0"}, {{teCipher(3), eCBC}, "cipher 3 in CBC"},
+    };
+    for (const auto& [pair, zNamed] : refused)
+        EXPECT_TRUE(throws<SideEffectException>([&] { protect(pair.first, pair.second); },
+                                                std::string("The cipher is not offered in that mode: ") + zNamed));
     EXPECT_TRUE(throws<InvalidParameterException>([&] { unlock(); }, "isProtected() == true"));
     EXPECT_THROW(security().protectAsset(resource(kzTop).get(), proxy.data(), eAES256, eCBC),
                  InvalidParameterException);

@@ -62,6 +62,8 @@ std::vector<Entry> entriesOf(std::string_view zFile)
         if (nLocal + knLocalName > nEnd || !zFile.substr(nLocal).starts_with("PK\3\4"))
             return {};
         const std::size_t nNameLength = number(zFile, nAt + 28, 2);
+        if (nAt + knCentralName + nNameLength > nEnd)
+            return {};
         const std::size_t nData = nLocal + knLocalName + number(zFile, nLocal + 26, 2) + number(zFile, nLocal + 28, 2);
         const std::size_t nCompressedSize = number(zFile, nAt + 20, 4);
         if (nData + nCompressedSize > nEnd || nLocal + knLocalName + nNameLength > nEnd)

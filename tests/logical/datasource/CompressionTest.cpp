@@ -6,6 +6,7 @@
 
 #include <zel/logical/datasource/CompressionReader.h>
 #include <zel/logical/datasource/DecompressionWriter.h>
+#include <zel/logical/datasource/Inflater.h>
 
 #include <zlib.h>
 
@@ -142,6 +143,52 @@ TEST_F(Compression, RunningOutOfMemoryIsAMemoryException)
         }
         EXPECT_TRUE(bMade) << nMode;
     }
+}
+
+TEST_F(Compression, TheInflaterTakesAnyPiecesAndStopsAtTheEndOrAtDamage)
+{
+    /// Feeds the data in pieces and gives out room in pieces; answers what came and how it ended.
+    const auto inflateInPieces = [](std::string_view zData, std::size_t nPiece, std::size_t nRoom) {
+        Inflater inflater;
+        std::string zOutput;
+        std::string zRoom(nRoom, '\0');
+        std::size_t nAt = 0;
+        for (;;) {
+            const std::size_t nInput = std::min(nPiece, zData.size() - nAt);
+            const Inflater::Step step = inflater.inflate(zData.data() + nAt, nInput, zRoom.data(), nRoom);
+            nAt += step.nTaken;
+            zOutput.append(zRoom, 0, step.nGiven);
+            if (step.eOutcome != Inflater::eGoing || (nAt == zData.size() && step.nGiven < nRoom))
+                return std::tuple(zOutput, step.eOutcome, nAt, inflater.isAtBlockEnd());
+        }
+    };
+
+    const std::string zBytes = noise(100'000) + std::string(200'000, 'z');
+    for (const unsigned nMode : {eStore, eFastest, eNormal}) {
+        // What a part stores has no final block; a ZIP entry adds one, after which nothing more is taken.
+        const std::string zUnended = compress(zBytes, nMode, 65536);
+        const std::string zWhole = zUnended + std::string("\x03\x00trailing", 10);
+        for (const auto& [nPiece, nRoom] : {std::pair<std::size_t, std::size_t>{1, 7}, {4096, 1}, {1 << 20, 65536}}) {
+            SCOPED_TRACE(std::to_string(nMode) + " " + std::to_string(nPiece) + " " + std::to_string(nRoom));
+            const auto [zUnendedOutput, eUnended, nUnendedTaken, bUnendedAtBlockEnd] =
+                inflateInPieces(zUnended, nPiece, nRoom);
+            EXPECT_TRUE(zUnendedOutput == zBytes);
+            EXPECT_EQ(eUnended, Inflater::eGoing);
+            EXPECT_EQ(nUnendedTaken, zUnended.size());
+            EXPECT_TRUE(bUnendedAtBlockEnd);
+            const auto [zInflated, eOutcome, nTaken, bAtBlockEnd] = inflateInPieces(zWhole, nPiece, nRoom);
+            EXPECT_TRUE(zInflated == zBytes && eOutcome == Inflater::eEnded && bAtBlockEnd);
+            EXPECT_LE(nTaken, zUnended.size() + 2 + 8);
+        }
+    }
+
+    // A block type that does not exist.
+    const std::string zDamaged = "\x07" + noise(1000);
+    EXPECT_EQ(std::get<1>(inflateInPieces(zDamaged, 100, 100)), Inflater::eDamaged);
+    const auto cut = inflateInPieces(compress(zBytes, eFastest).substr(0, 5000), 4096, 1000);
+    EXPECT_TRUE(std::get<1>(cut) == Inflater::eGoing && !std::get<3>(cut));
+    EXPECT_EQ(crc32(crc32(0, zBytes.data(), 1000), zBytes.data() + 1000, zBytes.size() - 1000),
+              ::crc32(0, reinterpret_cast<const Bytef*>(zBytes.data()), zBytes.size()));
 }
 
 } // namespace zel::test

@@ -86,7 +86,7 @@ TEST_F(PlatformAsset, FilterMovesForwardOnlyAndRestarts)
     EXPECT_EQ(nameOf(spAssets->last()), u"b");
     EXPECT_FALSE(spAssets->next() || spAssets->current());
     EXPECT_EQ(nameOf(spAssets->first()), u"a");
-    EXPECT_TRUE(reports.isEmpty());
+    EXPECT_TRUE(reports.has(eError, "/lost/core.xml"));
 
     spPackage.reset();
     EXPECT_FALSE(spAssets->next() || spAssets->first());

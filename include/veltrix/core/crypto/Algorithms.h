@@ -61,4 +61,12 @@ enum teSignature : std::uint32_t {
 /// In bits; 0 for an unknown cipher.
 ZEL_CORE_API std::uint32_t KeyLength(teCipher eCipher);
 
+/// Whether new protection may take the pair. A stream cipher runs on its own output, not on what it encrypts, and so
+/// takes OFB alone; bytes stored under it with another mode's name still decrypt.
+ZEL_CORE_API bool IsOffered(teCipher eCipher, teCipherMode eMode);
+
+/// As people write them, such as "AES-256" and "CFB-128"; empty for an unknown value.
+ZEL_CORE_API std::string_view Name(teCipher eCipher);
+ZEL_CORE_API std::string_view Name(teCipherMode eMode);
+
 } // namespace veltrix::platform::core::crypto

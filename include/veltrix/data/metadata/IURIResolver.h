@@ -15,6 +15,15 @@ public:
     /// A resource that is created without a content type becomes "application/octet-stream".
     virtual bool readwrite(SharedPtr<IDataStream>& spStream, IDataStore* pStore, const WideString& zName, bool bCreate,
                            const WideString& zContentType) = 0;
+
+    /// Gives the name by which a report calls the resource that the name leads to, or the store's own part for the
+    /// empty name, and answers whether it exists. Creates nothing. One that cannot tell gives the name as it is.
+    virtual bool locate(IDataStore* pStore, const WideString& zName, WideString& zReportedName)
+    {
+        (void)pStore;
+        zReportedName = zName;
+        return true;
+    }
 };
 
 } // namespace veltrix::platform::data::metadata

@@ -20,6 +20,10 @@ public:
     ValueBinding(IPrimitive& primitive, IURIResolver* pResolver);
 
     std::uint64_t count() const;
+
+    /// Whether the bytes make whole elements, as those of a linked resource that was cut may not.
+    bool isWhole() const;
+
     bool read(void* pBuffer, std::uint64_t nFirst, std::uint64_t nCount) const;
 
     /// Grows the value when the elements reach past the end.
@@ -32,6 +36,8 @@ public:
     WideString text() const;
 
 private:
+    /// Of a linked value; 0 when the resource cannot be read.
+    std::uint64_t _linkedBytes() const;
     SharedPtr<IDataStream> _resolveStream() const;
     SharedPtr<IDataReadStream> _resolveReader() const;
     bool _readLinked(const std::function<bool(IDataReadStream&)>& work) const;
@@ -55,6 +61,9 @@ public:
     /// In bytes; 0 without a format.
     std::uint32_t elementSize() const { return _nElementSize; }
     std::uint64_t count() const;
+
+    /// Whether the bytes make whole records of the format; false without one.
+    bool isWhole() const;
 
     /// A null buffer and a count of 0 fail.
     /// @{

@@ -1,9 +1,11 @@
 #include "package/infrastructure/v1/ChannelList.h"
 
 #include "package/infrastructure/v1/ReadBlock.h"
+#include "package/infrastructure/v1/StoredValue.h"
 
 #include <veltrix/package/framework/Bindings.h>
 
+#include <optional>
 #include <string>
 
 namespace veltrix::platform::package::infrastructure::v1 {
@@ -13,8 +15,11 @@ using Channel = ChannelList::Channel;
 
 class ChannelImpl final : public Channel {
 public:
-    ChannelImpl(data::IPrimitive& primitive, data::IDriver& driver)
-        : _binding(primitive, driver.schemaLocator(), driver.uriResolver())
+    /// A stored channel reports what it holds that does not fit its format.
+    ChannelImpl(data::IPrimitive& primitive, data::IDriver& driver, bool bStored)
+        : ChannelImpl(primitive, driver,
+                      bStored ? std::optional<StoredValue>(std::in_place, primitive, driver.uriResolver())
+                              : std::nullopt)
     {}
 
     bool isNull() const override { return false; }
@@ -41,6 +46,20 @@ public:
     bool resize(std::uint32_t nCount) override { return _isCountable(nCount) && _binding.resize(nCount); }
 
 private:
+    /// The stored value is found before the binding, which creates a missing part.
+    ChannelImpl(data::IPrimitive& primitive, data::IDriver& driver, const std::optional<StoredValue>& stored)
+        : _binding(primitive, driver.schemaLocator(), driver.uriResolver())
+    {
+        if (!stored)
+            return;
+        if (stored->isMissing())
+            stored->reportBytes("The part of a mesh channel is missing");
+        else if (_binding.elementSize() == 0)
+            stored->reportDescription("A mesh channel has a format that no schema has, \"" + primitive.format() + "\"");
+        else if (!_binding.isWhole())
+            stored->reportBytes("A mesh channel is cut inside a record");
+    }
+
     /// Whether `read` could tell the size of that many elements.
     bool _isCountable(std::uint64_t nElements) const
     {
@@ -73,7 +92,7 @@ Channel* placeholder()
 ChannelList::ChannelList(SharedPtr<gfx::IVertexSet> spVertexSet) : _spVertexSet(std::move(spVertexSet))
 {
     while (_spVertexSet && count() < _spVertexSet->channelCount())
-        _bindNext();
+        _bindNext(true);
 }
 
 Channel* ChannelList::at(std::uint32_t nPosition) const
@@ -85,15 +104,15 @@ Channel* ChannelList::add(const WideString& zFormat, const WideString& zLink)
 {
     if (!_spVertexSet || !_spVertexSet->addChannel("channel #" + std::to_string(count()), zFormat, zLink))
         return placeholder();
-    Channel& channel = _bindNext();
+    Channel& channel = _bindNext(false);
     channel.resize(0);
     return &channel;
 }
 
-Channel& ChannelList::_bindNext()
+Channel& ChannelList::_bindNext(bool bStored)
 {
     return *_channels.emplace_back(
-        std::make_unique<ChannelImpl>(*_spVertexSet->channel(count()), *_spVertexSet->typeInfo()->driver()));
+        std::make_unique<ChannelImpl>(*_spVertexSet->channel(count()), *_spVertexSet->typeInfo()->driver(), bStored));
 }
 
 } // namespace veltrix::platform::package::infrastructure::v1

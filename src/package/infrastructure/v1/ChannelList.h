@@ -8,7 +8,8 @@
 namespace veltrix::platform::package::infrastructure::v1 {
 
 /// The channel objects over one vertex set, for a rendering mesh or an attribute set.
-/// Without a vertex set it stays empty. It never hands out null.
+/// Without a vertex set it stays empty. It never hands out null. The channels that it finds report, by the name of
+/// their part, what they hold that does not fit their format.
 class ChannelList {
 public:
     using Channel = gfx::IRenderingMesh::Channel;
@@ -20,7 +21,8 @@ public:
     Channel* add(const WideString& zFormat, const WideString& zLink);
 
 private:
-    Channel& _bindNext();
+    /// A channel that was stored before it is bound reports damage.
+    Channel& _bindNext(bool bStored);
 
     SharedPtr<gfx::IVertexSet> _spVertexSet;
     std::vector<std::unique_ptr<Channel>> _channels;

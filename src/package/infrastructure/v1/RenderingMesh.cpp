@@ -26,7 +26,7 @@ RenderingMesh::RenderingMesh(data::IDriver& driver, SharedPtr<data::IContainer> 
       _pChannels(std::make_unique<ChannelList>(_spGeometry))
 {
     for (std::uint32_t nArray = 0; _spGeometry && nArray < _spGeometry->arrayCount(); ++nArray)
-        _bindTessellation(nArray);
+        _bindTessellation(nArray, true);
 }
 
 RenderingMesh::~RenderingMesh() = default;
@@ -56,7 +56,7 @@ RenderingMesh::Tessellation* RenderingMesh::addTessellation(std::uint32_t nDegre
 {
     if (!_spGeometry || !_spGeometry->addArray(nDegree, zName, zLink))
         return TessellationImpl::placeholder();
-    Tessellation& tessellation = _bindTessellation(_spGeometry->arrayCount() - 1);
+    Tessellation& tessellation = _bindTessellation(_spGeometry->arrayCount() - 1, false);
     tessellation.resize(0);
     return &tessellation;
 }
@@ -66,10 +66,10 @@ RenderingMesh::Channel* RenderingMesh::addChannel(const WideString& zFormat, con
     return _pChannels->add(zFormat, zLink);
 }
 
-RenderingMesh::Tessellation& RenderingMesh::_bindTessellation(std::uint32_t nArray)
+RenderingMesh::Tessellation& RenderingMesh::_bindTessellation(std::uint32_t nArray, bool bStored)
 {
     return *_tessellations.emplace_back(
-        std::make_unique<TessellationImpl>(_spMesh, *_spGeometry->array(nArray), _driver.uriResolver()));
+        std::make_unique<TessellationImpl>(_spMesh, *_spGeometry->array(nArray), _driver.uriResolver(), bStored));
 }
 
 } // namespace veltrix::platform::package::infrastructure::v1

@@ -15,11 +15,12 @@ constexpr std::uint64_t kMaxIndices = std::numeric_limits<std::uint32_t>::max() 
 /// Over a vertex set that has an index array, the first of which is the mapping. Without one it is the placeholder.
 class AttributesImpl final : public Attributes {
 public:
-    explicit AttributesImpl(const SharedPtr<gfx::IVertexSet>& spVertexSet) : _channels(spVertexSet)
+    /// The mapping was stored unless it has just been added.
+    AttributesImpl(const SharedPtr<gfx::IVertexSet>& spVertexSet, bool bStoredMapping) : _channels(spVertexSet)
     {
         if (spVertexSet)
-            _pMapping = std::make_unique<TessellationImpl>(nullptr, *spVertexSet->array(0),
-                                                           spVertexSet->typeInfo()->driver()->uriResolver());
+            _pMapping = std::make_unique<TessellationImpl>(
+                nullptr, *spVertexSet->array(0), spVertexSet->typeInfo()->driver()->uriResolver(), bStoredMapping);
     }
 
     bool isNull() const override { return !_pMapping; }
@@ -39,7 +40,7 @@ private:
 
 Attributes* placeholderAttributes()
 {
-    static AttributesImpl attributes(nullptr);
+    static AttributesImpl attributes(nullptr, false);
     return &attributes;
 }
 
@@ -65,11 +66,20 @@ Tessellation* TessellationImpl::placeholder()
     return &tessellation;
 }
 
-TessellationImpl::TessellationImpl(SharedPtr<gfx::IMesh> spMesh, data::IPrimitive& array, data::IURIResolver* pResolver)
+TessellationImpl::TessellationImpl(SharedPtr<gfx::IMesh> spMesh, data::IPrimitive& array, data::IURIResolver* pResolver,
+                                   bool bStored)
+    : TessellationImpl(std::move(spMesh), array, pResolver,
+                       bStored ? std::optional<StoredValue>(std::in_place, array, pResolver) : std::nullopt)
+{}
+
+TessellationImpl::TessellationImpl(SharedPtr<gfx::IMesh> spMesh, data::IPrimitive& array, data::IURIResolver* pResolver,
+                                   const std::optional<StoredValue>& stored)
     : _spMesh(std::move(spMesh)), _zName(array.name()), _binding(array, pResolver)
 {
     if (!_binding.read(&_nDegree, 0, 1))
         _nDegree = 0;
+    if (stored)
+        _reportDamage(*stored);
     if (_spMesh)
         _linkAttributes(_spMesh->vertexSet(_zName));
 }
@@ -113,6 +123,16 @@ bool TessellationImpl::resize(std::uint32_t nCount)
     return _canHold(nCount) && _binding.resize(_start(nCount)) && _binding.write(&_nDegree, 0, 1);
 }
 
+void TessellationImpl::_reportDamage(const StoredValue& stored) const
+{
+    if (stored.isMissing())
+        stored.reportBytes("The part of a mesh tessellation is missing");
+    else if (_nDegree == 0)
+        stored.reportBytes("A mesh tessellation has no degree");
+    else if (!_binding.isWhole() || (_binding.count() - 1) % _nDegree != 0)
+        stored.reportBytes("A mesh tessellation is cut inside a primitive");
+}
+
 bool TessellationImpl::_canHold(std::uint64_t nPrimitives) const
 {
     return _nDegree != 0 && nPrimitives <= kMaxIndices / _nDegree;
@@ -120,8 +140,9 @@ bool TessellationImpl::_canHold(std::uint64_t nPrimitives) const
 
 void TessellationImpl::_linkAttributes(SharedPtr<gfx::IVertexSet> spVertexSet)
 {
-    if (spVertexSet && (spVertexSet->arrayCount() != 0 || spVertexSet->addArray(1, u"mapping", {})))
-        _pAttributes = std::make_unique<AttributesImpl>(spVertexSet);
+    const bool bStored = spVertexSet && spVertexSet->arrayCount() != 0;
+    if (bStored || (spVertexSet && spVertexSet->addArray(1, u"mapping", {})))
+        _pAttributes = std::make_unique<AttributesImpl>(spVertexSet, bStored);
 }
 
 } // namespace veltrix::platform::package::infrastructure::v1

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "package/infrastructure/v1/ReadBlock.h"
+#include "package/infrastructure/v1/StoredValue.h"
 
 #include <veltrix/package/framework/Bindings.h>
 #include <veltrix/package/infrastructure/v1/RenderingMesh.h>
 
 #include <memory>
+#include <optional>
 
 namespace veltrix::platform::package::infrastructure::v1 {
 
@@ -18,8 +20,10 @@ public:
     /// What stands in for a tessellation that does not exist.
     static Tessellation* placeholder();
 
-    /// The mapping of an attribute set has no mesh.
-    TessellationImpl(SharedPtr<gfx::IMesh> spMesh, data::IPrimitive& array, data::IURIResolver* pResolver);
+    /// The mapping of an attribute set has no mesh. A stored one reports, by the name of its part, indices that do not
+    /// make whole primitives of its degree.
+    TessellationImpl(SharedPtr<gfx::IMesh> spMesh, data::IPrimitive& array, data::IURIResolver* pResolver,
+                     bool bStored);
 
     bool isNull() const override { return false; }
     std::uint32_t degree() const override { return _nDegree; }
@@ -33,8 +37,13 @@ public:
     bool resize(std::uint32_t nCount) override;
 
 private:
+    /// The stored value is found before the binding, which creates a missing part.
+    TessellationImpl(SharedPtr<gfx::IMesh> spMesh, data::IPrimitive& array, data::IURIResolver* pResolver,
+                     const std::optional<StoredValue>& stored);
+
     /// The position of a primitive's first index in the array.
     std::uint64_t _start(std::uint32_t nPrimitive) const { return std::uint64_t{_nDegree} * nPrimitive + 1; }
+    void _reportDamage(const StoredValue& stored) const;
     bool _canHold(std::uint64_t nPrimitives) const;
     void _linkAttributes(SharedPtr<gfx::IVertexSet> spVertexSet);
 

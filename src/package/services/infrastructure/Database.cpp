@@ -34,6 +34,9 @@ constexpr const char* kzNoWriteAccess = "Failed to acquire write access on part 
 constexpr const char* kzRemovedBeforeRead = "The part was removed before its datastore could be read: ";
 constexpr const char* kzRemovedWhileRead = "The part was removed while its datastore was being read: ";
 constexpr const char* kzNotReadByOther = "The datastore could not be read by the caller that was reading it: ";
+constexpr const char* kzMissingStore = "The asset is linked, but its datastore is missing: ";
+constexpr const char* kzNoObject = "The asset's datastore holds no asset: ";
+constexpr const char* kzUnknownType = "The asset's datastore holds an object of a type that is not the asset's: ";
 
 SharedPtr<IDataStore> makeStore(std::uint64_t nSize)
 {
@@ -158,6 +161,21 @@ bool Database::readwrite(SharedPtr<IDataStream>& spStream, IDataStore* pStore, c
     const SharedPtr<Part> spPart = _resolve(pStore, zName, bCreate, zContentType);
     spStream = spPart ? makeShared<PartStream>(spPart) : nullptr;
     return spStream != nullptr;
+}
+
+bool Database::locate(IDataStore* pStore, const WideString& zName, WideString& zReportedName)
+{
+    const std::optional<MappedStore> mapped = _pStores->find(pStore);
+    if (!mapped) {
+        zReportedName = zName;
+        return false;
+    }
+    if (zName.isEmpty()) {
+        zReportedName = mapped->spPart->name();
+        return true;
+    }
+    zReportedName = childPath(mapped->zURI, zName);
+    return isContentName(zName) && _findPart(mapped->zURI, zName) != nullptr;
 }
 
 bool Database::acquireDatastore(SharedPtr<IDataStore>& spStore, const WideString& zURI, const WideString& zPartName,
@@ -442,11 +460,25 @@ SharedPtr<data::IType> Database::_openObject(std::uint32_t nTypeID, const WideSt
     }
 
     SharedPtr<IDataStore> spStore;
-    if (acquireDatastore(spStore, zURI, names::kzCorePart, knCoreStoreSize, bCreate, bLoad))
-        return _buildObject(nTypeID, spStore);
-    if (bCreate || bLoad)
-        report::error("Failed to obtain datastore -- cannot continue");
-    return {};
+    if (!acquireDatastore(spStore, zURI, names::kzCorePart, knCoreStoreSize, bCreate, bLoad)) {
+        if (bCreate || bLoad)
+            report::error("Failed to obtain datastore -- cannot continue");
+        else if (!_findPart(zURI, names::kzCorePart))
+            report::error(kzMissingStore + childPath(zURI, names::kzCorePart));
+        return {};
+    }
+    // An existing asset must be found as it was written; building it anew would pass an empty one off as the stored.
+    if (!bCreate && !bLoad && !_holdsObject(nTypeID, spStore, childPath(zURI, names::kzCorePart)))
+        return {};
+    return _buildObject(nTypeID, spStore);
+}
+
+bool Database::_holdsObject(std::uint32_t nTypeID, const SharedPtr<IDataStore>& spStore, const WideString& zPartName)
+{
+    const SharedPtr<IContainer> spContent = IContainerFrontEnd::find(spStore, names::kzContent);
+    if (!spContent || !spContent->child(names::kzAsset))
+        return fail(kzNoObject + zPartName);
+    return factory(nTypeID)->conforms(spContent.get(), names::kzAsset) || fail(kzUnknownType + zPartName);
 }
 
 SharedPtr<data::IType> Database::_buildObject(std::uint32_t nTypeID, const SharedPtr<IDataStore>& spStore)

@@ -48,6 +48,7 @@ public:
     bool read(SharedPtr<IDataReader>& spReader, IDataStore* pStore, const WideString& zName) override;
     bool readwrite(SharedPtr<IDataStream>& spStream, IDataStore* pStore, const WideString& zName, bool bCreate,
                    const WideString& zContentType) override;
+    bool locate(IDataStore* pStore, const WideString& zName, WideString& zReportedName) override;
 
     /// The store of an existing part; a part that does not parse is left alone. A missing part is made, with its
     /// folder, when `bLoad` is set (`bCreate` adds nothing to that) and is a silent failure otherwise.
@@ -139,6 +140,8 @@ private:
     SharedPtr<Part> _resolve(IDataStore* pStore, const WideString& zName, bool bCreate, const WideString& zContentType);
     SharedPtr<data::IType> _openObject(std::uint32_t nTypeID, const WideString& zURI, bool bCreate, bool bLoad);
     SharedPtr<data::IType> _buildObject(std::uint32_t nTypeID, const SharedPtr<IDataStore>& spStore);
+    /// Whether the store already holds an object of that type, as a stored asset's must. Reported by the part's name.
+    bool _holdsObject(std::uint32_t nTypeID, const SharedPtr<IDataStore>& spStore, const WideString& zPartName);
     SharedPtr<IDataStore> _storeWithIdentifier(const WideString& zIdentifier);
     bool _openResource(SharedPtr<IDataResource>& spResource, const ResourceRequest& request, IContainer& connections,
                        zel::logical::package::Folder& folder);

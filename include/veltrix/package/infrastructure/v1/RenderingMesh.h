@@ -11,7 +11,8 @@ namespace veltrix::platform::package::infrastructure::v1 {
 class ChannelList;
 
 /// A mesh seen for rendering: its first vertex set holds the channels and the tessellations, and the vertex set named
-/// after a tessellation holds that tessellation's attributes.
+/// after a tessellation holds that tessellation's attributes. The channels and tessellations that it finds report, by
+/// the name of their part, what they hold that does not fit their format or degree; what fits stays readable.
 class ZEL_API RenderingMesh : public DataObject<gfx::IRenderingMesh> {
 public:
     RenderingMesh(data::IDriver& driver, SharedPtr<data::IContainer> spContainer, unsigned nVersion, bool bCreated);
@@ -25,7 +26,8 @@ public:
     Channel* addChannel(const WideString& zFormat, const WideString& zLink) override;
 
 private:
-    Tessellation& _bindTessellation(std::uint32_t nArray);
+    /// A tessellation that was stored before it is bound reports damage.
+    Tessellation& _bindTessellation(std::uint32_t nArray, bool bStored);
 
     SharedPtr<gfx::IMesh> _spMesh;
     SharedPtr<gfx::IVertexSet> _spGeometry; ///< Empty when the stored mesh leaves no room for one.

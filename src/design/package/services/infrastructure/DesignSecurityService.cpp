@@ -33,6 +33,7 @@ constexpr const char* kzUnprotectPart = "zel::DesignSecurityService::_unprotectL
 
 constexpr Message kNothingToProtect{"pBoundaryComponent != 0", kzProtect, kzPath, 168};
 constexpr Message kAlreadyProtected{"pBoundaryComponent->isProtected() == false", kzProtect, kzPath, 169};
+constexpr Message kNotOffered{"The cipher is not offered in that mode: ", kzProtect, kzPath, 172};
 constexpr Message kProxyRefused{"false", kzProtect, kzPath, 178};
 constexpr Message kNoProviderToProtect{"this->provider()", kzProtect, kzPath, 184};
 constexpr Message kPasswordNameTaken{
@@ -68,6 +69,12 @@ constexpr KeyFailures kUnprotecting{{kzNoCipher, kzUnprotectPart, kzPath, 682},
 
 /// For a cipher that takes no vector: each part still needs a seed of its own.
 constexpr std::size_t knSeedBytes = 16;
+
+/// A value by its name, or by its number when it has none.
+WideString shown(std::string_view zName, std::uint32_t nValue, const char16_t* zKind)
+{
+    return zName.empty() ? zKind + WideString(std::to_string(nValue)) : WideString(zName);
+}
 
 SharedPtr<IProvider> required(std::unique_ptr<IProvider> pProvider, const Message& failure)
 {
@@ -274,6 +281,9 @@ void DesignSecurityService::protectAsset(IDesignAsset* pIAsset, const void* pPas
         requireBoundary<InvalidParameterException, BoundaryComponent>(pIAsset, kNothingToProtect);
     if (component.isProtected())
         raise<InvalidParameterException>(kAlreadyProtected);
+    if (!IsOffered(ePasswordCipher, eMode))
+        raise<SideEffectException>(kNotOffered, shown(Name(ePasswordCipher), ePasswordCipher, u"cipher ") + u" in " +
+                                                    shown(Name(eMode), eMode, u"mode "));
 
     Password password;
     if (!password.initialize(pPasswordProxy, ePasswordCipher, eMode)) {
