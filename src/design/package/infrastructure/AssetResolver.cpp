@@ -132,13 +132,17 @@ void requireBelow(const WideString& zChildURI, const WideString& zOwnerURI, cons
         raise<SideEffectException>(kTooDeep, zChildURI);
 }
 
-/// Whether the owner has a relationship of that element to the part.
-bool holdsAs(FolderAsset& owner, const WideString& zChildURI, const char16_t* zElement)
+/// Whether the owner has a relationship to the part that makes it a segment. The types that the library writes are
+/// told at once; any other is parsed.
+bool holdsAsSegment(FolderAsset& owner, const WideString& zChildURI)
 {
     const SharedPtr<logical::package::Part> spOwnerPart = owner.part();
     return spOwnerPart &&
            std::ranges::any_of(spOwnerPart->relationshipsTo(zChildURI), [&](const SharedPtr<Relationship>& spLink) {
-               return RelationshipType::isSystemType(spLink->type(), zElement, word::kzDesign);
+               const WideString& zType = spLink->type();
+               return zType != uri::kzResource &&
+                      (zType == uri::kzSegment ||
+                       RelationshipType::isSystemType(zType, word::kzSegment, word::kzDesign));
            });
 }
 
@@ -148,13 +152,13 @@ bool holdsAs(FolderAsset& owner, const WideString& zChildURI, const char16_t* zE
 void requireOutsideSegments(const WideString& zChildURI, RelationshipDescriptor::teElement eKind, FolderAsset& owner,
                             bool bHoldsNothing)
 {
-    if (eKind != eSegment && !bHoldsNothing && holdsAs(owner, zChildURI, word::kzSegment))
+    if (eKind != eSegment && !bHoldsNothing && holdsAsSegment(owner, zChildURI))
         raise<SideEffectException>(kHeldAsSegment, zChildURI);
     const WideString zFolderEnd = WideString(FolderAsset::kzAssetsSuffix) + u'/';
     std::size_t nAt = zChildURI.find(zFolderEnd, contentsPrefixLength(owner.URI()));
     for (; nAt != WideString::npos; nAt = zChildURI.find(zFolderEnd, nAt + 1)) {
         const WideString zSegment = zChildURI.substr(0, nAt);
-        if (holdsAs(owner, zSegment, word::kzSegment))
+        if (holdsAsSegment(owner, zSegment))
             raise<SideEffectException>(kInSegmentFolder, zSegment);
     }
 }
