@@ -174,8 +174,12 @@ bool Database::locate(IDataStore* pStore, const WideString& zName, WideString& z
         zReportedName = mapped->spPart->name();
         return true;
     }
+    if (!isContentName(zName)) {
+        zReportedName = zName;
+        return false;
+    }
     zReportedName = childPath(mapped->zURI, zName);
-    return isContentName(zName) && _findPart(mapped->zURI, zName) != nullptr;
+    return _findPart(mapped->zURI, zName) != nullptr;
 }
 
 bool Database::acquireDatastore(SharedPtr<IDataStore>& spStore, const WideString& zURI, const WideString& zPartName,

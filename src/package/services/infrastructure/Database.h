@@ -82,9 +82,9 @@ public:
         return spAsset != nullptr;
     }
 
-    /// Whether the folder's "core.xml" holds an object of that type, as that of a stored asset must. When it is missing,
-    /// holds no object or one of another type, that is reported by the part's name; a part that does not parse has
-    /// been reported as it was read.
+    /// Whether the folder's "core.xml" holds an object of that type, as that of a stored asset must. When it is
+    /// missing, holds no object or one of another type, that is reported by the part's name; a part that does not parse
+    /// has been reported as it was read.
     bool checkStoredAsset(std::uint32_t nTypeID, const WideString& zURI);
 
     /// The bound asset that carries the identifier, among the stores in memory.
