@@ -276,6 +276,22 @@ TEST_F(DataFrontEnd, IncludesAreFoundInThePackageButNotTheDocumentItself)
     EXPECT_NE(bytesAt(kzUserPart).find(R"(<Include id="self" uri="/K/c.assets/c.user.xml"/>)"), std::string::npos);
 }
 
+TEST_F(DataFrontEnd, AnIncludeReadsAFileOfTheMachineOnlyWhereTheBrokerAllowsIt)
+{
+    writeFile(directory / "lib.xml", inRoot(R"(<Table id="t"><String id="p">from the file</String></Table>)"));
+    storeMetadata(inRoot(R"(<Include id="lib" uri=")" + directory / "lib.xml" +
+                         R"("/><Table id="t" base="lib.t"><String id="own">kept</String></Table>)"));
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(get(*component(), u"own"), u"kept");
+    EXPECT_EQ(get(*component(), u"p"), u"absent");
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("no folder is open to includes"), std::string::npos);
+    EXPECT_TRUE(reports.has(Reports::eError, directory / "lib.xml"));
+
+    reload();
+    pBroker->metadataSettings({.includeFolders = {directory.path()}});
+    EXPECT_EQ(get(*component(), u"p"), u"from the file");
+}
+
 TEST_F(DataFrontEnd, AnIncludeThatFailsAsItIsReadHasNoMembersAndHarmsNothingElse)
 {
     std::string zShared;

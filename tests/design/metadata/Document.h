@@ -1,10 +1,12 @@
 #pragma once
 
+#include "design/package/metadata/record/Cache.h"
 #include "design/package/metadata/schema/Property.h"
 #include "design/package/metadata/schema/Table.h"
 
 #include <veltrix/core/io/FixedBufferDataReadStream.h>
 #include <zel/design/metadata/IXMLFrontEnd.h>
+#include <zel/design/metadata/MetadataSettings.h>
 
 #include <memory>
 
@@ -44,10 +46,12 @@ inline IDataReader* newReader(std::string_view zBytes)
     return std::make_unique<core::io::FixedBufferDataReadStream>(zBytes).release();
 }
 
-/// A store that was read from the content of a Root element, with the messages that gave.
+/// A store that was read from the content of a Root element, with the messages that gave. Includes read files under
+/// the settings, if given.
 struct Document {
-    explicit Document(std::string_view zBody = {})
+    explicit Document(std::string_view zBody = {}, const MetadataSettings* pSettings = nullptr) : pSettings(pSettings)
     {
+        Record::useSettings(*spStore, pSettings);
         testing::internal::CaptureStderr();
         IXMLFrontEnd::parse(spStore.get(), newReader(inRoot(zBody)));
         zMessages = testing::internal::GetCapturedStderr();
@@ -74,11 +78,12 @@ struct Document {
 
     Document reread() const
     {
-        Document again(body());
+        Document again(body(), pSettings);
         EXPECT_EQ(again.zMessages, "");
         return again;
     }
 
+    const MetadataSettings* pSettings;
     SharedPtr<IDataStore> spStore = IDataStore::make();
     std::string zMessages;
 };

@@ -6,6 +6,7 @@
 #include <zel/design/metadata/Units.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <utility>
 
 #include <sys/stat.h>
@@ -233,6 +234,7 @@ struct SchemaInclude : testing::Test {
     }
 
     ScratchDirectory directory;
+    const MetadataSettings settings{.includeFolders = {directory.path()}};
 };
 
 TEST_F(SchemaInclude, ChangesToIncludedItemsSurviveAndTheRestIsNotWritten)
@@ -243,7 +245,7 @@ TEST_F(SchemaInclude, ChangesToIncludedItemsSurviveAndTheRestIsNotWritten)
              zInner + R"(<Map id="m" key="int8" type="int8"><Entry><Key>1</Key><Val>2</Val></Entry></Map>)"
                       R"(<Table id="t"><Primitive id="p" type="property"><Val><Int8 id="n"/></Val></Primitive></Table>)"
                       R"(<Table id="u" base="t"><Bool id="own"/></Table>)");
-    const Document document(zOuter);
+    const Document document(zOuter, &settings);
     EXPECT_EQ(document.body(), zOuter);
 
     document.at(u"outer.inner.a").setValue(1, bytesOf('\5'));
@@ -264,7 +266,8 @@ TEST_F(SchemaInclude, ChangesToIncludedItemsSurviveAndTheRestIsNotWritten)
 TEST_F(SchemaInclude, AnOwnMemberOutlivesANamesakeThatTheIncludedBaseGained)
 {
     const Document document(file("library", R"(<Table id="t"><Bool id="gained"/><Bool id="old"/></Table>)") +
-                            R"(<Table id="mine" base="library.t"><URI id="gained">own</URI></Table>)");
+                                R"(<Table id="mine" base="library.t"><URI id="gained">own</URI></Table>)",
+                            &settings);
     EXPECT_EQ(document.zMessages, "- error : <URI> (the element is conflicting with its base definition)\n");
     const Document again = document.reread();
     EXPECT_EQ(textOf(again.at(u"mine.gained").value()), u"own");
@@ -274,7 +277,7 @@ TEST_F(SchemaInclude, AnOwnMemberOutlivesANamesakeThatTheIncludedBaseGained)
 TEST_F(SchemaInclude, OnlyARegularFileIsOpened)
 {
     ASSERT_EQ(mkfifo((directory / "pipe").c_str(), 0600), 0);
-    const Document document(include("a", "pipe") + include("b", "missing") + include("c", "."));
+    const Document document(include("a", "pipe") + include("b", "missing") + include("c", "."), &settings);
     EXPECT_EQ(document.root().count(), 3u);
     EXPECT_EQ(document.at<Metadata::Set>(u"a").count(), 0u);
 
@@ -285,13 +288,79 @@ TEST_F(SchemaInclude, OnlyARegularFileIsOpened)
     EXPECT_EQ(Metadata::Item(document.store(), made.find(u"more")).flags(), kDefinedElsewhere);
 }
 
+TEST_F(SchemaInclude, AFileIsReadOnlyBelowAFolderOpenToIncludesAndReachedWithinIt)
+{
+    const ScratchDirectory outside;
+    writeFile(outside / "secret", inRoot(R"(<Table id="t"><Bool id="secret"/></Table>)"));
+    std::filesystem::create_directory(directory / "inner");
+    writeFile(directory / "inner/lib", inRoot(R"(<Table id="t"><Bool id="shared"/></Table>)"));
+    std::filesystem::create_symlink(outside / "secret", directory / "leak");
+    std::filesystem::create_symlink(outside.path(), directory / "out");
+    std::filesystem::create_symlink(directory / "inner/lib", directory / "alias");
+    const std::filesystem::path working = std::filesystem::current_path();
+    std::filesystem::current_path(directory.path());
+
+    const struct {
+        std::string zLocation;
+        const MetadataSettings* pSettings;
+        const char* zRefusal; ///< Null when it is read.
+    } cases[] = {
+        {directory / "inner/lib", &settings, nullptr},
+        {"inner/lib", &settings, nullptr},
+        {directory / "alias", &settings, nullptr},
+        {directory / "inner/lib", nullptr, "no folder is open to includes"},
+        {"inner/lib", nullptr, "no folder is open to includes"},
+        {directory / "inner/../inner/lib", &settings, "goes up"},
+        {"../" + std::filesystem::path(directory.path()).filename().string() + "/inner/lib", &settings, "goes up"},
+        {directory / "leak", &settings, "no folder open to includes holds such a regular file"},
+        {directory / "out/secret", &settings, "no folder open to includes holds such a regular file"},
+        {outside / "secret", &settings, "no folder open to includes holds such a regular file"},
+        {"/proc/self/environ", &settings, "no folder open to includes holds such a regular file"},
+        {"/etc/passwd", nullptr, "no folder is open to includes"},
+        {directory / "inner", &settings, "no folder open to includes holds such a regular file"},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.zLocation);
+        const Reports reports;
+        const Document document(R"(<Include id="lib" uri=")" + test.zLocation +
+                                    R"("/><Table id="own" base="lib.t"><Bool id="mine"/></Table>)",
+                                test.pSettings);
+        EXPECT_NE(document.find(u"own.mine"), BADOFF);
+        EXPECT_EQ(document.find(u"own.secret"), BADOFF);
+        if (test.zRefusal == nullptr) {
+            EXPECT_EQ(document.zMessages, "");
+            EXPECT_NE(document.find(u"own.shared"), BADOFF);
+            continue;
+        }
+        EXPECT_EQ(document.find(u"own.shared"), BADOFF);
+        EXPECT_NE(document.zMessages.find(test.zRefusal), std::string::npos) << document.zMessages;
+        EXPECT_TRUE(reports.has(Reports::eError, test.zLocation));
+        EXPECT_EQ(document.at<Metadata::Set>(u"lib").count(), 0u);
+    }
+    std::filesystem::current_path(working);
+}
+
 TEST_F(SchemaInclude, ACycleIsAnError)
 {
     file("b", include("back", "./a") + R"(<Bool id="after"/>)");
-    const Document document(file("a", include("b", "b")));
+    const Document document(file("a", include("b", "b")), &settings);
     EXPECT_EQ(document.zMessages, "- error : <Include> (the included document leads back to itself)\n");
     EXPECT_EQ(document.at<Metadata::Set>(u"a.b.back").count(), 0u);
     EXPECT_NE(document.find(u"a.b.after"), BADOFF);
+}
+
+TEST_F(SchemaInclude, AChainTooLongLosesOnlyWhatLiesTooDeepAndSaysWhy)
+{
+    std::string zTop = file("40", R"(<Bool id="deepest"/>)");
+    for (int i = 39; i > 0; --i)
+        zTop = file(std::to_string(i),
+                    include("next", std::to_string(i + 1)) + R"(<Bool id="b)" + std::to_string(i) + R"("/>)");
+    const Document document(zTop, &settings);
+    EXPECT_EQ(document.zMessages, "- error : <Include> (includes are nested more than 32 deep)\n");
+    std::u16string zPath = u"1";
+    for (int i = 1; i <= 32; ++i, zPath += u".next")
+        EXPECT_NE(document.find(WideString(zPath) + u".b" + WideString(std::to_string(i))), BADOFF) << i;
+    EXPECT_EQ(document.find(WideString(zPath) + u".b33"), BADOFF);
 }
 
 TEST_F(SchemaInclude, IncludesAndBasesCannotMultiplyWithoutBound)
@@ -305,7 +374,7 @@ TEST_F(SchemaInclude, IncludesAndBasesCannotMultiplyWithoutBound)
                    "\"/><Table id=\"b\" base=\"" + zBelow + "\"/></Table>";
     }
     for (const std::string& zBody : {zTop, zTables}) {
-        const Document document(zBody + R"(<Bool id="after"/>)");
+        const Document document(zBody + R"(<Bool id="after"/>)", &settings);
         EXPECT_NE(document.zMessages.find("make the document too large"), std::string::npos);
         EXPECT_NE(document.find(u"after"), BADOFF);
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <zel/design/metadata/MetadataSettings.h>
 #include <zel/design/services/IDesignPackageServiceBroker.h>
 
 #include <memory>
@@ -35,6 +36,13 @@ public:
     void registerLogicalPackageService(LogicalPackageService* pService, bool bOwn);
     void registerNotificationService(IDesignNotificationService* pService, bool bOwn);
     void registerCachingService(IDesignCachingService* pService, bool bOwn);
+    /// @}
+
+    /// @name Metadata
+    /// What reading the metadata of this broker's packages may reach and cost. Set it, like the services, first.
+    /// @{
+    void metadataSettings(MetadataSettings settings);
+    const MetadataSettings& metadataSettings() const;
     /// @}
 
     [[nodiscard]] IDesignPackage* createDesignPackage(package::Semantics* pSemantics) override;

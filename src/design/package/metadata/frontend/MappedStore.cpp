@@ -7,6 +7,7 @@
 #include "design/package/metadata/xml/SchemaWriter.h"
 
 #include <zel/design/DesignPackage.h>
+#include <zel/design/services/DesignPackageServiceBroker.h>
 #include <zel/logical/datasource/PartStreams.h>
 #include <zel/logical/package/Part.h>
 
@@ -59,7 +60,11 @@ SharedPtr<IDataStore> cloneStore(IDataStore& source, IDataStream* pStream)
 } // namespace
 
 MappedStore::MappedStore(const MetadataPart& place)
-    : _package(place.asset().package()), _eType(place.type()), _zOwnerURI(place.ownerURI()), _spPart(place.part())
+    : _package(place.asset().package()),
+      _settings(place.asset().package().broker().metadataSettings()),
+      _eType(place.type()),
+      _zOwnerURI(place.ownerURI()),
+      _spPart(place.part())
 {}
 
 MappedStore::~MappedStore()
@@ -88,6 +93,7 @@ bool MappedStore::read(bool bOwn)
         _bIncomplete = _bDamaged;
     } else {
         PartReader reader(_spPart);
+        _tie(*spStore);
         Reading reading(*spStore, &_package, _spPart->name());
         Reading::Outcome eOutcome = Reading::Outcome::eIncomplete;
         try {
@@ -115,6 +121,7 @@ bool MappedStore::read(bool bOwn)
 void MappedStore::reset(IDataReader* pDocument)
 {
     const auto spFresh = makeStore();
+    _tie(*spFresh);
     if (pDocument != nullptr)
         Reading(*spFresh, &_package, _spPart->name()).read(*pDocument);
     ensureRoot(*spFresh);
@@ -167,7 +174,14 @@ void MappedStore::_bind(SharedPtr<IDataStore> spStore)
     IDataStore::destroy(_spStore);
     _spStore = std::move(spStore);
     const auto guard = _spStore->guard();
-    Record::Cache::of(*_spStore).pPackage = &_package;
+    _tie(*_spStore);
+}
+
+void MappedStore::_tie(IDataStore& store) const
+{
+    Record::Cache& cache = Record::Cache::of(store);
+    cache.pPackage = &_package;
+    cache.pSettings = &_settings;
 }
 
 bool MappedStore::_write()

@@ -2,6 +2,8 @@
 
 #include "design/package/metadata/frontend/MetadataPart.h"
 
+#include <zel/design/metadata/MetadataSettings.h>
+
 namespace zel::data {
 
 /// A metadata part with the data store that stands in for its bytes. Callers hold the registry's lock.
@@ -43,9 +45,12 @@ private:
     /// Null unless the store is to lie directly on the part.
     IDataStream* _newStream() const;
     void _bind(SharedPtr<IDataStore> spStore);
+    /// Makes includes in the store look in the package, under its settings. The caller holds the guard or is alone.
+    void _tie(IDataStore& store) const;
     bool _write();
 
     IDesignPackage& _package;
+    const MetadataSettings& _settings;
     MetadataType _eType;
     WideString _zOwnerURI;
     SharedPtr<logical::package::Part> _spPart;

@@ -47,4 +47,9 @@ void Cache::settle()
         Members(_store, departed.begin()->first).settle();
 }
 
+void useSettings(IDataStore& store, const MetadataSettings* pSettings)
+{
+    Cache::of(store).pSettings = pSettings;
+}
+
 } // namespace zel::data::Record

@@ -10,7 +10,8 @@
 
 namespace zel {
 class IDesignPackage;
-}
+struct MetadataSettings;
+} // namespace zel
 
 namespace zel::data::Record {
 
@@ -104,10 +105,15 @@ public:
     std::unordered_set<Offset> incomplete;
     /// The package whose metadata part the store stands in for, where includes are looked for first; null for none.
     IDesignPackage* pPackage = nullptr;
+    /// What reading may reach and cost; the defaults when null.
+    const MetadataSettings* pSettings = nullptr;
 
 private:
     IDataStore& _store;
     std::unordered_map<Offset, HashIndex> _indexes;
 };
+
+/// Gives a store the settings under which its includes are read, as a mapped store has its package's.
+ZEL_API void useSettings(IDataStore& store, const MetadataSettings* pSettings);
 
 } // namespace zel::data::Record

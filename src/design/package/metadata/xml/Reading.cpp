@@ -9,6 +9,7 @@
 #include <veltrix/core/xml/XMLParser.h>
 #include <zel/design/IDesignPackage.h>
 #include <zel/design/IDesignResource.h>
+#include <zel/design/metadata/MetadataSettings.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -21,6 +22,14 @@ constexpr const char16_t* kzIncludeNotRead = u"Could not read the metadata docum
 constexpr const char16_t* kzLoop = u"the included document leads back to itself";
 constexpr const char16_t* kzNotWhole = u"it is not a whole metadata document";
 constexpr const char16_t* kzLeftOut = u"some of its elements or values are refused";
+constexpr const char16_t* kzTooDeep = u"includes are nested more than 32 deep";
+constexpr const char16_t* kzNoLocation = u"it names no document";
+constexpr const char16_t* kzNotInPackage = u"the package has no such part, and no folder is open to includes";
+constexpr const char16_t* kzGoesUp = u"its path goes up with \"..\"";
+constexpr const char16_t* kzNoFile =
+    u"the package has no such part, and no folder open to includes holds such a regular file";
+
+const MetadataSettings kDefaultSettings;
 
 /// What opening a document costs of the allowance, however small the document is.
 constexpr std::uint64_t kIncludeCost = 64 * 1024;
@@ -51,11 +60,46 @@ private:
     Record::Allowance& _allowance;
 };
 
+/// Of a path and a folder, both lexically normal and absolute, whether the path lies below the folder.
+bool isBelow(const std::filesystem::path& path, const std::filesystem::path& folder)
+{
+    const auto [atFolder, atPath] = std::ranges::mismatch(folder, path);
+    return atFolder == folder.end() && atPath != path.end();
+}
+
+std::filesystem::path normalFolder(const std::filesystem::path& folder)
+{
+    std::filesystem::path normal = folder.lexically_normal();
+    return normal.has_filename() || !normal.has_parent_path() ? normal : normal.parent_path();
+}
+
+/// The file that a location names below one of the folders, reached without ".." and without a link that leaves the
+/// folder; empty when there is none.
+std::filesystem::path fileBelow(const std::filesystem::path& location, const std::vector<std::string>& folders)
+{
+    for (const std::string& zFolder : folders) {
+        std::error_code error;
+        const std::filesystem::path given = normalFolder(std::filesystem::absolute(zFolder, error));
+        const std::filesystem::path folder = std::filesystem::canonical(given, error);
+        if (error)
+            continue;
+
+        const std::filesystem::path named = location.is_absolute() ? location.lexically_normal() : given / location;
+        if (!isBelow(named, given) && !isBelow(named, folder))
+            continue;
+        const std::filesystem::path file = std::filesystem::canonical(named, error);
+        if (!error && isBelow(file, folder) && std::filesystem::is_regular_file(file, error))
+            return file;
+    }
+    return {};
+}
+
 } // namespace
 
 Reading::Reading(IDataStore& store, IDesignPackage* pPackage, const WideString& zLocation)
     : _store(store),
       _pPackage(pPackage != nullptr ? pPackage : Record::Cache::of(store).pPackage),
+      _settings(Record::Cache::of(store).pSettings != nullptr ? *Record::Cache::of(store).pSettings : kDefaultSettings),
       _openDocuments{zLocation}
 {}
 
@@ -87,15 +131,21 @@ Reading::Outcome Reading::read(IDataReader& reader, Offset nInclude)
 
 const char* Reading::readInclude(Offset nInclude)
 {
-    if (_openDocuments.size() > kMaxIncludeDepth || !_allowance.spend(kIncludeCost))
+    if (_openDocuments.size() > kMaxIncludeDepth) {
+        _empty(nInclude, kzTooDeep);
+        return nullptr;
+    }
+    if (!_allowance.spend(kIncludeCost))
         return overgrown();
 
     const WideString zLocation(Record::Include(_store, nInclude).location());
     const std::size_t nDepth = _openDocuments.size();
     try {
         const Source source = _locate(zLocation);
-        if (!source.pReader)
+        if (!source.pReader) {
+            _empty(nInclude, source.zRefusal);
             return nullptr;
+        }
         if (std::ranges::find(_openDocuments, source.zIdentity) != _openDocuments.end()) {
             _empty(nInclude, kzLoop);
             return nullptr;
@@ -145,18 +195,23 @@ void Reading::_report(Offset nInclude, const WideString& zReason, const WideStri
 Reading::Source Reading::_locate(const WideString& zLocation) const
 {
     if (zLocation.isEmpty())
-        return {};
+        return {.zRefusal = kzNoLocation};
 
     const auto pAsset = own(_pPackage != nullptr ? _pPackage->URIToAsset(zLocation) : nullptr);
     if (auto* pResource = dynamic_cast<IDesignResource*>(pAsset.get()))
         return {pResource->URI(),
                 own(pResource->createDataReadStream(core::io::CachedDataReadStream::knDefaultCacheSize))};
 
-    std::error_code error;
-    const std::filesystem::path path = std::filesystem::canonical(zLocation.utf8(), error);
-    if (error || !std::filesystem::is_regular_file(path, error))
-        return {};
-    return {"file:" + path.string(), std::make_unique<core::io::FileDataReadStream>(zLocation)};
+    // A document from outside may not choose which file of the machine is read.
+    if (_settings.includeFolders.empty())
+        return {.zRefusal = kzNotInPackage};
+    const std::filesystem::path location(zLocation.utf8());
+    if (std::ranges::find(location, "..") != location.end())
+        return {.zRefusal = kzGoesUp};
+    const std::filesystem::path file = fileBelow(location, _settings.includeFolders);
+    if (file.empty())
+        return {.zRefusal = kzNoFile};
+    return {"file:" + file.string(), std::make_unique<core::io::FileDataReadStream>(WideString(file.string()))};
 }
 
 } // namespace zel::data

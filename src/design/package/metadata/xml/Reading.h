@@ -8,7 +8,8 @@
 
 namespace zel {
 class IDesignPackage;
-}
+struct MetadataSettings;
+} // namespace zel
 
 namespace zel::data {
 
@@ -35,8 +36,9 @@ public:
     /// Opens and closes the reader. Given an include, the document's items become its members.
     Outcome read(IDataReader& reader, Offset nInclude = BADOFF);
 
-    /// Reads the document that an include names. One that cannot be found is empty; one that cannot be read whole, or
-    /// that leads back to a document being read, is empty after a report. Answers why it was refused, or null.
+    /// Reads the document that an include names: a part of the package or, where the settings allow it, a file. One
+    /// that cannot be found or read whole, or that leads back to a document being read, is empty after a report.
+    /// Answers why it was refused, or null.
     const char* readInclude(Offset nInclude);
 
     /// An include was left empty since its document could not be read whole.
@@ -52,10 +54,11 @@ public:
     static void message(std::string_view zText);
 
 private:
-    /// A document that can be included.
+    /// A document that can be included, or why there is none.
     struct Source {
         WideString zIdentity;
         std::unique_ptr<IDataReader> pReader;
+        const char16_t* zRefusal = nullptr;
     };
 
     Source _locate(const WideString& zLocation) const;
@@ -64,6 +67,7 @@ private:
 
     IDataStore& _store;
     IDesignPackage* _pPackage;
+    const MetadataSettings& _settings;
     std::vector<WideString> _openDocuments;
     Record::Allowance _allowance{kMaxGrowth};
     bool _bOvergrown = false;

@@ -54,11 +54,22 @@ struct DesignPackageServiceBroker::Slots {
     bool_own_ptr<IDesignNotificationService> notification;
     bool_own_ptr<IDesignCachingService> caching;
     infrastructure::AsynchronousServiceBroker asynchronous;
+    MetadataSettings metadataSettings;
 };
 
 DesignPackageServiceBroker::DesignPackageServiceBroker() : _pSlots(std::make_unique<Slots>(*this)) {}
 
 DesignPackageServiceBroker::~DesignPackageServiceBroker() = default;
+
+void DesignPackageServiceBroker::metadataSettings(MetadataSettings settings)
+{
+    _pSlots->metadataSettings = std::move(settings);
+}
+
+const MetadataSettings& DesignPackageServiceBroker::metadataSettings() const
+{
+    return _pSlots->metadataSettings;
+}
 
 void DesignPackageServiceBroker::registerLoadingService(IDesignPackageLoadingService* pService, bool bOwn)
 {
