@@ -464,7 +464,7 @@ SharedPtr<data::IType> Database::_openObject(std::uint32_t nTypeID, const WideSt
     }
 
     // An existing asset must be found as it was written; building it anew would pass an empty one off as the stored.
-    if (!bCreate && !bLoad && !checkStoredAsset(nTypeID, zURI))
+    if (!bCreate && !bLoad && checkStoredAsset(nTypeID, zURI) != eSound)
         return {};
 
     SharedPtr<IDataStore> spStore;
@@ -475,17 +475,21 @@ SharedPtr<data::IType> Database::_openObject(std::uint32_t nTypeID, const WideSt
     return {};
 }
 
-bool Database::checkStoredAsset(std::uint32_t nTypeID, const WideString& zURI)
+Database::teStoredAsset Database::checkStoredAsset(std::uint32_t nTypeID, const WideString& zURI)
 {
     const WideString zPartName = childPath(zURI, names::kzCorePart);
+    const auto lost = [&](const char* zText) {
+        report::error(zText + zPartName);
+        return eLost;
+    };
     SharedPtr<IDataStore> spStore;
     if (!acquireDatastore(spStore, zURI, names::kzCorePart, knCoreStoreSize, false, false))
-        return !_findPart(zURI, names::kzCorePart) && fail(kzMissingStore + zPartName);
+        return _findPart(zURI, names::kzCorePart) ? eUnreadable : lost(kzMissingStore);
 
     const SharedPtr<IContainer> spContent = IContainerFrontEnd::find(spStore, names::kzContent);
     if (!spContent || !spContent->child(names::kzAsset))
-        return fail(kzNoObject + zPartName);
-    return factory(nTypeID)->conforms(spContent.get(), names::kzAsset) || fail(kzUnknownType + zPartName);
+        return lost(kzNoObject);
+    return factory(nTypeID)->conforms(spContent.get(), names::kzAsset) ? eSound : lost(kzUnknownType);
 }
 
 SharedPtr<data::IType> Database::_buildObject(std::uint32_t nTypeID, const SharedPtr<IDataStore>& spStore)

@@ -82,10 +82,13 @@ public:
         return spAsset != nullptr;
     }
 
-    /// Whether the folder's "core.xml" holds an object of that type, as that of a stored asset must. When it is
-    /// missing, holds no object or one of another type, that is reported by the part's name; a part that does not parse
-    /// has been reported as it was read.
-    bool checkStoredAsset(std::uint32_t nTypeID, const WideString& zURI);
+    /// What the folder's "core.xml" holds, for a stored asset that must hold an object of its type there.
+    enum teStoredAsset {
+        eSound,
+        eLost,      ///< The part is missing, holds no object or one of another type; reported by the part's name.
+        eUnreadable ///< The part does not parse; reported as it was read.
+    };
+    teStoredAsset checkStoredAsset(std::uint32_t nTypeID, const WideString& zURI);
 
     /// The bound asset that carries the identifier, among the stores in memory.
     bool findAsset(SharedPtr<IAsset>& spAsset, std::uint32_t nTypeID, const WideString& zIdentifier);
