@@ -5,6 +5,9 @@
 #include "zip/PackageWriter.h"
 #include "zip/ZipDataSource.h"
 
+#include <algorithm>
+#include <array>
+
 namespace zel::client {
 namespace {
 
@@ -209,7 +212,18 @@ bridge::IRelationshipContainer* ZipPackage::createContainerBridge(const SharedPt
 
 const StoredPackage::Part* ZipPackage::_find(const WideString& zName) const
 {
-    const StoredPackage::Part* pPart = _spStored ? _spStored->find(zName.utf8()) : nullptr;
+    if (!_spStored)
+        return nullptr;
+    // The library asks for each part several times, mostly by a short ASCII name, which is narrowed on the stack.
+    constexpr std::size_t knShortName = 256;
+    std::array<char, knShortName> narrow;
+    const std::u16string_view zWide = zName.view();
+    const bool bShortASCII =
+        zWide.size() <= narrow.size() && std::ranges::all_of(zWide, [](char16_t nUnit) { return nUnit < 0x80; });
+    if (bShortASCII)
+        std::ranges::transform(zWide, narrow.begin(), [](char16_t nUnit) { return static_cast<char>(nUnit); });
+    const StoredPackage::Part* pPart =
+        bShortASCII ? _spStored->find(std::string_view(narrow.data(), zWide.size())) : _spStored->find(zName.utf8());
     return pPart && !_wasRemoved(*pPart) ? pPart : nullptr;
 }
 
