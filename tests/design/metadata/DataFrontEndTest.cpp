@@ -4,6 +4,7 @@
 #include <zel/design/metadata/IDataFrontEnd.h>
 #include <zel/design/metadata/IDesignPropertyTable.h>
 #include <zel/design/metadata/IDesignPropertyValue.h>
+#include <zel/design/metadata/MetadataSettings.h>
 #include <zel/design/reference/IDesignReference.h>
 #include <zel/design/services/IDesignComponentService.h>
 #include <zel/design/services/IDesignResourceService.h>
@@ -166,6 +167,53 @@ TEST_F(DataFrontEnd, ADocumentThatOutgrewItsLimitMayBeLookedAtAndSaved)
     EXPECT_EQ(namesOf(component()->enumerateProperties()), Names{"a"});
     reload();
     EXPECT_TRUE(bytesAt(kzUserPart) == zDocument);
+}
+
+TEST_F(DataFrontEnd, WhatThePackagesDocumentsCostIsBoundedByTheBrokersSettings)
+{
+    // Each level derives two tables from the one below, so that each doubles what the document costs.
+    std::string zLevels = R"(<Table id="t0"><String id="s">)" + std::string(200, 'x') + "</String></Table>";
+    for (int i = 1; i <= 10; ++i) {
+        const std::string zBelow = "top.t" + std::to_string(i - 1);
+        zLevels += "<Table id=\"t" + std::to_string(i) + R"("><Table id="a" base=")" + zBelow +
+                   R"("/><Table id="b" base=")" + zBelow + R"("/></Table>)";
+    }
+    const std::string zDocument =
+        inRoot(R"(<Table id="top">)" + zLevels + R"(<Table id="last"><String id="p">read</String></Table></Table>)");
+    constexpr int kComponents = 8;
+    for (int i = 0; i < kComponents; ++i) {
+        const auto pComponent = addComponent(u"c" + WideString(std::to_string(i)));
+        const auto pPart = own(IDataFrontEnd::map(pComponent.get(), eUserXML));
+        IDataFrontEnd::unmap(pComponent.get(), false);
+        writeResource(*pPart, zDocument);
+    }
+
+    for (const std::uint64_t nAllowed : {std::uint64_t{4} << 20, MetadataSettings::knDefaultPackageCost}) {
+        reload();
+        pBroker->metadataSettings({.nPackageCost = nAllowed});
+        reports.clear();
+        testing::internal::CaptureStderr();
+        int nRefused = 0;
+        for (int i = 0; i < kComponents; ++i) {
+            const WideString zName = u"c" + WideString(std::to_string(i));
+            const auto pComponent = component(zName);
+            const WideString zLast = get(*pComponent, u"last.p");
+            if (!IDataFrontEnd::incomplete(pComponent.get(), eUserXML)) {
+                EXPECT_EQ(zLast, u"read");
+                continue;
+            }
+            ++nRefused;
+            EXPECT_TRUE(reports.has(Reports::eError, "/K/" + zName.utf8() + ".assets/" + zName.utf8() + ".user.xml"));
+            EXPECT_TRUE(reports.has(Reports::eError, "would cost more than " + std::to_string(nAllowed) + " bytes"));
+        }
+        testing::internal::GetCapturedStderr();
+        if (nAllowed == MetadataSettings::knDefaultPackageCost) {
+            EXPECT_EQ(nRefused, 0);
+        } else {
+            EXPECT_GT(nRefused, 0);
+            EXPECT_LT(nRefused, kComponents);
+        }
+    }
 }
 
 TEST_F(DataFrontEnd, ADamagedImageMayBeLookedAtAndReset)

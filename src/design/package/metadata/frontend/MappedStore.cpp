@@ -12,6 +12,7 @@
 #include <zel/logical/package/Part.h>
 
 #include <ctime>
+#include <utility>
 
 namespace zel::data {
 namespace {
@@ -22,6 +23,7 @@ using logical::datasource::PartStream;
 constexpr std::uint16_t kTypicalRecordSize = 128;
 
 constexpr const char16_t* kzNotReadWhole = u"The metadata part ";
+constexpr const char16_t* kzOverBudget = u" (the metadata read from its package would cost more than ";
 constexpr const char16_t* kzNotReadWholeEnd =
     u", which could not be read whole, has incomplete properties, and changes to them cannot be saved.";
 constexpr Message kBusy{"The metadata part cannot be read while a stream is open on it: ",
@@ -59,16 +61,18 @@ SharedPtr<IDataStore> cloneStore(IDataStore& source, IDataStream* pStream)
 
 } // namespace
 
-MappedStore::MappedStore(const MetadataPart& place)
+MappedStore::MappedStore(const MetadataPart& place, std::uint64_t& nPackageCost)
     : _package(place.asset().package()),
       _settings(place.asset().package().broker().metadataSettings()),
       _eType(place.type()),
       _zOwnerURI(place.ownerURI()),
-      _spPart(place.part())
+      _spPart(place.part()),
+      _nPackageCost(nPackageCost)
 {}
 
 MappedStore::~MappedStore()
 {
+    _nPackageCost -= _nCost;
     IDataStore::destroy(_spStore);
 }
 
@@ -86,6 +90,7 @@ bool MappedStore::read(bool bOwn)
 
     SharedPtr<IDataStore> spStore = makeStore(_newStream());
     WideString zReason;
+    std::uint64_t nCost = 0;
     if (bBinary) {
         _bDamaged = !spStore || !Record::adoptRecords(*spStore);
         if (_bDamaged)
@@ -94,7 +99,8 @@ bool MappedStore::read(bool bOwn)
     } else {
         PartReader reader(_spPart);
         _tie(*spStore);
-        Reading reading(*spStore, &_package, _spPart->name());
+        const std::uint64_t nAllowed = _settings.nPackageCost;
+        Reading reading(*spStore, &_package, _spPart->name(), nAllowed - std::min(nAllowed, _nPackageCost));
         Reading::Outcome eOutcome = Reading::Outcome::eIncomplete;
         try {
             eOutcome = reading.read(reader);
@@ -104,6 +110,9 @@ bool MappedStore::read(bool bOwn)
         }
         if (eOutcome == Reading::Outcome::eForeign)
             return false;
+        if (reading.isOverBudget())
+            zReason = kzOverBudget + WideString(std::to_string(nAllowed)) + u" bytes)";
+        nCost = reading.spent();
         _bDamaged = eOutcome == Reading::Outcome::eIncomplete;
         _bIncomplete = _bDamaged || reading.lacksIncludes();
     }
@@ -115,6 +124,8 @@ bool MappedStore::read(bool bOwn)
     spStore->prepare(); // Or what the reading held back would later count as a change.
     spStore->markWritten();
     _bind(spStore);
+    _nCost = nCost;
+    _nPackageCost += nCost;
     return bOwn || bHasRoot;
 }
 
@@ -171,6 +182,7 @@ IDataStream* MappedStore::_newStream() const
 
 void MappedStore::_bind(SharedPtr<IDataStore> spStore)
 {
+    _nPackageCost -= std::exchange(_nCost, 0);
     IDataStore::destroy(_spStore);
     _spStore = std::move(spStore);
     const auto guard = _spStore->guard();
