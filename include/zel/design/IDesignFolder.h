@@ -10,9 +10,10 @@ namespace zel {
 /// folders too. Stored contents are read at first touch. A plain folder with no resource or segment below it is not
 /// saved. Ownership, lifetime and threads are those of `IDesignAsset`.
 ///
-/// Creating throws `IllegalStateException` when the name is taken, and `ThreadException` while another thread creates
-/// or destroys something of that name, or destroys or moves the folder. Finding answers null, and destroying does
-/// nothing, when there is no such name.
+/// Creating throws `IllegalStateException` when the name is taken, `InvalidParameterException` for a name that no part
+/// can have (empty, "." or "..", or holding "/" or U+0000), and `ThreadException` while another thread creates or
+/// destroys something of that name, or destroys or moves the folder. Finding answers null, and destroying does nothing,
+/// when there is no such name.
 class ZEL_API IDesignFolder {
 public:
     static constexpr std::int64_t knUnknownSize = -1;

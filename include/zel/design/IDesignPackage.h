@@ -42,7 +42,8 @@ public:
     /// Has the storage service write the package back to the place it is bound to.
     virtual void update() = 0;
 
-    /// Throws `IllegalStateException` when the class has a component of that name.
+    /// Throws `IllegalStateException` when the class has a component of that name, and `InvalidParameterException` for
+    /// a name or class that no part can have, as `IDesignFolder` says.
     [[nodiscard]] virtual IDesignComponent* createComponent(const WideString& zName, const WideString& zClass) = 0;
     /// In the order in which they were stored or created.
     [[nodiscard]] virtual IDesignComponentEnumeration* enumerateComponents() = 0;

@@ -133,6 +133,34 @@ TEST_F(Thumbnails, ReplacedOneCanBeUsedAgainOrDestroyed)
     EXPECT_TRUE(root()->part(u"/K/c")->relationshipList().empty());
 }
 
+TEST_F(Thumbnails, AThumbnailIsFoundByTheURIThatItsUserListsItBy)
+{
+    const WideString zUnusedURI = addThumbnail("unused")->URI();
+    const WideString zUserURI = addResource(*addComponent(), u"r")->URI();
+    {
+        const auto pUser = resourceAt(zUserURI), pOwn = addThumbnail("own");
+        pUser->thumbnail(pOwn.get());
+        pUser->addRelationship(pOwn.get(), kzShows);
+    }
+    pPackage->packageThumbnail(addThumbnail("package's").get());
+    const auto foundAsStored = [&](const WideString& zURI, std::string_view zBytes) {
+        const auto pFound = own(pPackage->URIToAsset(zURI));
+        auto* pThumbnail = dynamic_cast<IDesignResource*>(pFound.get());
+        return pThumbnail && pThumbnail->URI() == zURI && readResource(*pThumbnail) == zBytes;
+    };
+
+    for (int nRound = 0; nRound < 2; ++nRound) {
+        const auto pUser = resourceAt(zUserURI);
+        const Names related = urisOf(pUser->enumerateRelatedResources());
+        ASSERT_EQ(related, Names{own(pUser->thumbnail())->URI().utf8()});
+        EXPECT_TRUE(foundAsStored(WideString(related.front()), "own")) << nRound;
+        EXPECT_TRUE(foundAsStored(own(pPackage->packageThumbnail())->URI(), "package's")) << nRound;
+        EXPECT_TRUE(foundAsStored(zUnusedURI, "unused")) << nRound;
+        EXPECT_EQ(own(assets().URIToAsset(pPackage.get(), zUnusedURI))->URI(), zUnusedURI);
+        reload();
+    }
+}
+
 TEST_F(Thumbnails, OrdinaryResourceKeepsItsFolderAndItsOtherLink)
 {
     const auto pImage = addResource(*addComponent(), u"image", "png");

@@ -28,6 +28,44 @@ inline bool isGiven(const void* pArgument, const char* zExpression, const char* 
     return contract::precondition(pArgument != nullptr, zExpression, zResult);
 }
 
+/// What the soft checks of text arguments that several operations take report.
+inline constexpr const char* kzNameGiven = "!spzName.isEmpty()";
+inline constexpr const char* kzTypeGiven = "!spzType.isEmpty()";
+inline constexpr const char* kzRelTypeGiven = "!spzRelType.isEmpty()";
+inline constexpr const char* kzTagGiven = "zTag != 0";
+
+/// Whether the client gave a text that is not empty. Reports `zExpression` when not.
+inline bool isGivenText(const WideString& zText, const char* zExpression, const char* zResult = nullptr)
+{
+    return contract::precondition(!zText.isEmpty(), zExpression, zResult);
+}
+
+/// Whether the client gave a text, which may be empty. Reports `zExpression` for a null one.
+inline bool isNotNullText(const WideString& zText, const char* zExpression, const char* zResult = nullptr)
+{
+    return contract::precondition(!zText.isNull(), zExpression, zResult);
+}
+
+/// Raises the refusal as a `Kind` for an empty text.
+template <class Kind>
+void requireText(const WideString& zText, const Message& refusal)
+{
+    if (zText.isEmpty())
+        raise<Kind>(refusal);
+}
+
+/// Whether a part or folder of a file can carry the name: one level of a path, and no U+0000, which a stored name
+/// cannot hold.
+bool isPartName(const WideString& zName);
+
+/// The name between double quotes, with each code unit below U+0020 spelled as `\uXXXX`, so that a message keeps all
+/// of it.
+WideString quoted(const WideString& zName);
+
+/// Raises "Not a valid name: " and the quoted name as an `InvalidParameterException`, from the function of
+/// `operation`, for a name that no part or folder can carry.
+void requirePartName(const WideString& zName, const Message& operation);
+
 /// `boundaryOf`, null after reporting `zExpression` when there is none.
 template <class Target = AbstractBoundary, class Interface>
 Target* givenBoundary(Interface* pInterface, const char* zExpression, const char* zResult = nullptr)

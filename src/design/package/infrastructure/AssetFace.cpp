@@ -40,11 +40,6 @@ DesignReferenceService& references(const AbstractBoundary& boundary)
                                                            "reference");
 }
 
-bool checkTag(const WideString& zTag)
-{
-    return contract::precondition(!zTag.isNull(), "zTag != 0", "0");
-}
-
 SharedPtr<logical::package::Part> partOf(const Asset& asset)
 {
     return asset.requirePart("zel::infrastructure::Boundary::compression", 140);
@@ -194,7 +189,7 @@ IDesignProperty* AssetFace<Base>::createMap(const WideString& zName, teValueType
 template <class Base>
 IDesignPropertyTable* AssetFace<Base>::createTable(const WideString& zTag)
 {
-    if (kbChecksArguments<Base> && !checkTag(zTag))
+    if (kbChecksArguments<Base> && !isNotNullText(zTag, kzTagGiven, "0"))
         return nullptr;
     return metadata(*this).innerCreateTable(this, zTag, nullptr);
 }
@@ -202,7 +197,7 @@ IDesignPropertyTable* AssetFace<Base>::createTable(const WideString& zTag)
 template <class Base>
 IDesignProperty* AssetFace<Base>::findProperty(const WideString& zTag)
 {
-    if (kbChecksArguments<Base> && !checkTag(zTag))
+    if (kbChecksArguments<Base> && !isNotNullText(zTag, kzTagGiven, "0"))
         return nullptr;
     return metadata(*this).innerFindProperty(this, zTag);
 }
@@ -216,13 +211,13 @@ IDesignPropertyEnumeration* AssetFace<Base>::enumerateProperties()
 template <class Base>
 bool AssetFace<Base>::removeProperty(const WideString& zTag)
 {
-    return checkTag(zTag) && metadata(*this).innerRemoveProperty(this, zTag);
+    return isNotNullText(zTag, kzTagGiven, "0") && metadata(*this).innerRemoveProperty(this, zTag);
 }
 
 template <class Base>
 bool AssetFace<Base>::renameProperty(const WideString& zTag, const WideString& zWhat)
 {
-    return checkTag(zTag) && contract::precondition(!zWhat.isNull(), "zWhat != 0", "0") &&
+    return isNotNullText(zTag, kzTagGiven, "0") && isNotNullText(zWhat, "zWhat != 0", "0") &&
            metadata(*this).innerRenameProperty(this, zTag, zWhat);
 }
 

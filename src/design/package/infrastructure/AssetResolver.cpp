@@ -264,9 +264,12 @@ SharedPtr<Node::Handle> AssetResolver::assetNode(const WideString& zURI)
 {
     if (SharedPtr<Node::Handle> spNode = resolve(zURI))
         return spNode;
+    // A thumbnail lies in the folder "thumbnails", or it is the package's own, which another writer may keep elsewhere.
     const SharedPtr<Root> spRoot = _driver.logicalRoot();
-    const SharedPtr<Part> spPart = spRoot && zURI.startsWith(kzThumbnailsPrefix) ? spRoot->part(zURI) : nullptr;
-    return spPart ? _driver.thumbnails().node(spPart) : nullptr;
+    const SharedPtr<Part> spPart = spRoot ? spRoot->part(zURI) : nullptr;
+    if (!spPart || (!spPart->name().startsWith(kzThumbnailsPrefix) && spRoot->thumbnail() != spPart))
+        return nullptr;
+    return _driver.thumbnails().node(spPart);
 }
 
 SharedPtr<Node::Handle> AssetResolver::storedLinkTarget(const WideString& zURI)

@@ -1,5 +1,6 @@
 // The driver's life, the operations that it answers itself, and those that it hands to its roles.
 
+#include "design/package/infrastructure/Arguments.h"
 #include "design/package/infrastructure/AssetResolver.h"
 #include "design/package/infrastructure/BoundaryComponent.h"
 #include "design/package/infrastructure/BoundaryEnumeration.h"
@@ -53,6 +54,16 @@ SharedPtr<Node::Handle> findByGuid(PackageDriver& driver, teElement eElement, co
             return spNode;
     }
     return nullptr;
+}
+
+/// The boundary of whichever kind of asset the node holds; null for none.
+IDesignAsset* boundaryOfAsset(DesignPackage& package, const SharedPtr<Node::Handle>& spNode)
+{
+    if (IDesignAsset* pResource = newBoundary<BoundaryResource>(package, spNode))
+        return pResource;
+    if (IDesignAsset* pSegment = newBoundary<BoundarySegment>(package, spNode))
+        return pSegment;
+    return newBoundary<BoundaryComponent>(package, spNode);
 }
 
 } // namespace
@@ -123,14 +134,14 @@ IDesignComponentEnumeration* PackageDriver::enumerateComponents()
 
 IDesignComponentEnumeration* PackageDriver::findComponentsByName(const WideString& zName)
 {
-    if (!contract::precondition(!zName.isEmpty(), "!spzName .isEmpty()", "0"))
+    if (!isGivenText(zName, "!spzName .isEmpty()", "0"))
         return nullptr;
     return componentsThat(*this, [&](const Component& component) { return component.name() == zName; });
 }
 
 IDesignComponentEnumeration* PackageDriver::findComponentsByClass(const WideString& zClass)
 {
-    if (!contract::precondition(!zClass.isEmpty(), "!spzClass.isEmpty()", "0"))
+    if (!isGivenText(zClass, "!spzClass.isEmpty()", "0"))
         return nullptr;
     return componentsThat(*this, [&](const Component& component) { return component.className() == zClass; });
 }
@@ -212,7 +223,7 @@ IDesignComponentEnumeration* PackageDriver::findRelatedComponentByType(const Wid
 
 IDesignAsset* PackageDriver::URIToAsset(const WideString& zURI)
 {
-    return URIToAssetGivenOwnerAndType(zURI, {}, {});
+    return boundaryOfAsset(_package, _pResolver->assetNode(zURI));
 }
 
 IDesignSignatureEnumeration* PackageDriver::enumerateSignatures()
@@ -223,12 +234,7 @@ IDesignSignatureEnumeration* PackageDriver::enumerateSignatures()
 IDesignAsset* PackageDriver::URIToAssetGivenOwnerAndType(const WideString& zURI, const WideString& zOwnerURI,
                                                          const WideString& zRelType)
 {
-    const SharedPtr<Node::Handle> spNode = _pResolver->resolve(zURI, zOwnerURI, zRelType);
-    if (IDesignAsset* pResource = newBoundary<BoundaryResource>(_package, spNode))
-        return pResource;
-    if (IDesignAsset* pSegment = newBoundary<BoundarySegment>(_package, spNode))
-        return pSegment;
-    return newBoundary<BoundaryComponent>(_package, spNode);
+    return boundaryOfAsset(_package, _pResolver->resolve(zURI, zOwnerURI, zRelType));
 }
 
 IDesignResource* PackageDriver::thumbnailResource(const SharedPtr<Part>& spPart)

@@ -31,11 +31,6 @@ RelationshipDescriptor linkTo(const Asset& asset)
     return RelationshipDescriptor::userDefined(ePackage, asset.elementType());
 }
 
-bool checkType(const WideString& zRelType, const char* zResult)
-{
-    return contract::precondition(!zRelType.isEmpty(), "!spzRelType.isEmpty()", zResult);
-}
-
 } // namespace
 
 void PackageLinks::connect()
@@ -56,7 +51,7 @@ void PackageLinks::connect()
 
 AbstractBoundary* PackageLinks::_beginEdit(IDesignAsset* pIAsset, const WideString& zRelType, const Message& refusal)
 {
-    if (!isGiven(pIAsset, "pIAsset != 0", "false") || !checkType(zRelType, "false"))
+    if (!isGiven(pIAsset, "pIAsset != 0", "false") || !isGivenText(zRelType, kzRelTypeGiven, "false"))
         return nullptr;
     if (!IsUserDefinedRelationship(zRelType))
         raise<Exception>(refusal);
@@ -123,17 +118,19 @@ IDesignSegmentEnumeration* PackageLinks::relatedSegments()
 
 IDesignResourceEnumeration* PackageLinks::relatedResourcesOfType(const WideString& zRelType)
 {
-    return checkType(zRelType, "0") ? findRelatedByType<BoundaryResource>(_driver, zRelType) : nullptr;
+    return isGivenText(zRelType, kzRelTypeGiven, "0") ? findRelatedByType<BoundaryResource>(_driver, zRelType)
+                                                      : nullptr;
 }
 
 IDesignSegmentEnumeration* PackageLinks::relatedSegmentsOfType(const WideString& zRelType)
 {
-    return checkType(zRelType, "0") ? findRelatedByType<BoundarySegment>(_driver, zRelType) : nullptr;
+    return isGivenText(zRelType, kzRelTypeGiven, "0") ? findRelatedByType<BoundarySegment>(_driver, zRelType) : nullptr;
 }
 
 IDesignComponentEnumeration* PackageLinks::relatedComponentsOfType(const WideString& zRelType)
 {
-    return checkType(zRelType, "0") ? findRelatedByType<BoundaryComponent>(_driver, zRelType) : nullptr;
+    return isGivenText(zRelType, kzRelTypeGiven, "0") ? findRelatedByType<BoundaryComponent>(_driver, zRelType)
+                                                      : nullptr;
 }
 
 } // namespace zel::infrastructure

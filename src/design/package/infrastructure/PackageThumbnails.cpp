@@ -46,7 +46,7 @@ SharedPtr<logical::package::Part> thumbnailPartOf(IDesignResource& resource, con
 
 IDesignResource* PackageThumbnails::create(const WideString& zType)
 {
-    if (!contract::precondition(!zType.isEmpty(), "!spzType.isEmpty()", "0"))
+    if (!isGivenText(zType, kzTypeGiven, "0"))
         return nullptr;
 
     const SharedPtr<Part> spPart = _driver.broker().requestLogicalPackageService().createThumbnailPart(

@@ -2,6 +2,7 @@
 
 #include "design/package/infrastructure/StoredContents.h"
 
+#include "design/package/infrastructure/Arguments.h"
 #include "design/package/infrastructure/AssetResolver.h"
 #include "design/package/infrastructure/BoundaryComponent.h"
 #include "design/package/infrastructure/ElementClaims.h"
@@ -205,7 +206,7 @@ SharedPtr<Node::Handle> findStoredChild(AbstractBoundary& folder, const WideStri
 {
     const Folder* pElement = folder.isAlive() ? folder.folder() : nullptr;
     const SharedPtr<logical::package::Folder> spLogicalFolder = pElement ? pElement->logicalFolder() : nullptr;
-    if (!spLogicalFolder || !logical::package::Folder::isValidName(zName))
+    if (!spLogicalFolder || !isPartName(zName))
         return {};
 
     PackageDriver& driver = folder.driver();

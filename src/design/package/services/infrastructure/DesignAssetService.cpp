@@ -47,7 +47,6 @@ constexpr Message kNotInFolder{"The folder does not hold the asset ", "zel::Desi
                                8};
 
 constexpr const char* kzTypeToAdd = "!spzRelType .isEmpty()";
-constexpr const char* kzTypeToRemove = "!spzRelType.isEmpty()";
 
 /// Asks the part, because a thumbnail that nobody uses has no node but can still be given to an asset.
 bool belongsTo(const BoundaryResource& resource, PackageDriver& driver)
@@ -60,7 +59,7 @@ bool areLinkEnds(const AbstractBoundary* pSource, const AbstractBoundary* pTarge
                  const char* zTypeExpression)
 {
     return isGiven(pSource, "pIAssetSource != 0", "false") && isGiven(pTarget, "pIAssetTarget != 0", "false") &&
-           contract::precondition(!zRelType.isEmpty(), zTypeExpression, "false");
+           isGivenText(zRelType, zTypeExpression, "false");
 }
 
 /// A stored segment or resource names its owner, so one that does not has lost what its relationships part held.
@@ -212,7 +211,7 @@ bool DesignAssetService::removeRelationship(IDesignAsset* pIAssetSource, IDesign
                                             const WideString& zRelType)
 {
     AbstractBoundary *pSource = boundaryOf(pIAssetSource), *pTarget = boundaryOf(pIAssetTarget);
-    return areLinkEnds(pSource, pTarget, zRelType, kzTypeToRemove) && areDistinct(pIAssetSource, pIAssetTarget) &&
+    return areLinkEnds(pSource, pTarget, zRelType, kzRelTypeGiven) && areDistinct(pIAssetSource, pIAssetTarget) &&
            innerRemoveRelationship(pSource, pTarget, zRelType);
 }
 
@@ -251,7 +250,7 @@ IDesignSegmentEnumeration* DesignAssetService::findRelatedSegmentByType(IDesignA
 
 IDesignAsset* DesignAssetService::URIToAsset(IDesignPackage* pIPackage, const WideString& zURI)
 {
-    if (!contract::precondition(!zURI.isEmpty(), "!spzURI.isEmpty()", "0") || !isGiven(pIPackage, "pIPackage!=0", "0"))
+    if (!isGivenText(zURI, "!spzURI.isEmpty()", "0") || !isGiven(pIPackage, "pIPackage!=0", "0"))
         return nullptr;
     return pIPackage->URIToAsset(zURI);
 }
@@ -302,7 +301,7 @@ bool DesignAssetService::innerAddRelationship(AbstractBoundary* pSource, Abstrac
 bool DesignAssetService::innerRemoveRelationship(AbstractBoundary* pSource, AbstractBoundary* pTarget,
                                                  const WideString& zRelType)
 {
-    if (!areLinkEnds(pSource, pTarget, zRelType, kzTypeToRemove))
+    if (!areLinkEnds(pSource, pTarget, zRelType, kzRelTypeGiven))
         return false;
     if (!isClientType(zRelType))
         raise<Exception>(kRemovesSystemType);
@@ -319,10 +318,8 @@ IDesignResource* DesignAssetService::innerCreateRelatedResource(AbstractBoundary
                                                                 const WideString& zType, const WideString& zRelType,
                                                                 std::int64_t nSize)
 {
-    if (!isGiven(pAsset, "pIAssetSource != 0", "0") ||
-        !contract::precondition(!zName.isEmpty(), "!spzName.isEmpty()", "0") ||
-        !contract::precondition(!zType.isEmpty(), "!spzType.isEmpty()", "0") ||
-        !contract::precondition(!zRelType.isEmpty(), "!spzRelType.isEmpty()", "0"))
+    if (!isGiven(pAsset, "pIAssetSource != 0", "0") || !isGivenText(zName, kzNameGiven, "0") ||
+        !isGivenText(zType, kzTypeGiven, "0") || !isGivenText(zRelType, kzRelTypeGiven, "0"))
         return nullptr;
     if (!isClientType(zRelType))
         raise<Exception>(kAddsSystemType);

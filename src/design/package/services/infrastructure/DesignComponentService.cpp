@@ -47,8 +47,8 @@ IDesignComponent* DesignComponentService::createComponent(IDesignPackage* pIPack
                                                           const WideString& zClass)
 {
     auto* pPackage = boundaryOf<DesignPackage>(pIPackage);
-    if (!isGiven(pPackage, kzNoPackage, "0") || !contract::precondition(!zName.isEmpty(), "!spzName .isEmpty()", "0") ||
-        !contract::precondition(!zClass.isEmpty(), "!spzClass.isEmpty()", "0"))
+    if (!isGiven(pPackage, kzNoPackage, "0") || !isGivenText(zName, "!spzName .isEmpty()", "0") ||
+        !isGivenText(zClass, "!spzClass.isEmpty()", "0"))
         return nullptr;
     return innerCreateComponent(pPackage, zName, zClass);
 }
@@ -56,8 +56,8 @@ IDesignComponent* DesignComponentService::createComponent(IDesignPackage* pIPack
 BoundaryComponent* DesignComponentService::innerCreateComponent(DesignPackage* pPackage, const WideString& zName,
                                                                 const WideString& zClass)
 {
-    requireValidName(zName, kComponentRefusals.exists);
-    requireValidName(zClass, kComponentRefusals.exists);
+    requirePartName(zName, kComponentRefusals.exists);
+    requirePartName(zClass, kComponentRefusals.exists);
 
     PackageDriver& driver = pPackage->requireDriver();
     const ElementKey key = ElementKey::component(zName, zClass);
@@ -129,8 +129,7 @@ IDesignComponent* DesignComponentService::findComponentByGUID(IDesignPackage* pI
 IDesignComponent* DesignComponentService::findRelatedComponentByType(IDesignPackage* pIPackage,
                                                                      const WideString& zRelType)
 {
-    if (!isGiven(pIPackage, kzNoPackage, "0") ||
-        !contract::precondition(!zRelType.isEmpty(), "!spzRelType .isEmpty()", "0"))
+    if (!isGiven(pIPackage, kzNoPackage, "0") || !isGivenText(zRelType, "!spzRelType .isEmpty()", "0"))
         return nullptr;
     return own(pIPackage->findRelatedComponentByType(zRelType))->first();
 }

@@ -17,6 +17,9 @@ using data::IDataFrontEnd;
 using infrastructure::AbstractBoundary;
 using infrastructure::givenBoundary;
 using infrastructure::isGiven;
+using infrastructure::isGivenText;
+using infrastructure::isNotNullText;
+using infrastructure::kzTagGiven;
 using infrastructure::requireBoundary;
 using metadata::PropertyTable;
 
@@ -52,20 +55,13 @@ struct NoAsset {
     static constexpr Message kRename{kzNoAsset, "zel::DesignMetadataService::innerRenameProperty", kzSource, 13};
 };
 
-bool hasName(const WideString& zName)
-{
-    return contract::precondition(!zName.isEmpty(), "!zName.isEmpty()", "0");
-}
-
-bool hasTag(const WideString& zTag)
-{
-    return contract::precondition(!zTag.isNull(), "zTag != 0", "0");
-}
+constexpr const char* kzDocumentNameGiven = "!zName.isEmpty()";
 
 bool namesDocument(const WideString& zName, const WideString& zMetadataType, const WideString& zContentType)
 {
-    return hasName(zName) && contract::precondition(!zMetadataType.isEmpty(), "!zMetadataType.isEmpty()", "0") &&
-           contract::precondition(!zContentType.isEmpty(), "!zContentType.isEmpty()", "0");
+    return isGivenText(zName, kzDocumentNameGiven, "0") &&
+           isGivenText(zMetadataType, "!zMetadataType.isEmpty()", "0") &&
+           isGivenText(zContentType, "!zContentType.isEmpty()", "0");
 }
 
 IDesignAsset* requireAsset(IDesignAsset* pIAsset, const Message& noAsset)
@@ -127,14 +123,14 @@ IDesignResource* DesignMetadataService::findMetadataDocument(IDesignAsset* pIAss
 IDesignResource* DesignMetadataService::createGbXMLDocument(IDesignAsset* pIAsset, const WideString& zName,
                                                             std::int64_t nSize)
 {
-    if (!hasName(zName) || !isGiven(pIAsset, kzNoAssetGiven, "0"))
+    if (!isGivenText(zName, kzDocumentNameGiven, "0") || !isGiven(pIAsset, kzNoAssetGiven, "0"))
         return nullptr;
     return innerCreateMetadataDocument(pIAsset, zName, IDesignPropertyTable::kzGBXMLType, kzGbXMLContentType, nSize);
 }
 
 IDesignResource* DesignMetadataService::findGbXMLDocument(IDesignAsset* pIAsset, const WideString& zName)
 {
-    if (!isGiven(pIAsset, kzNoAssetGiven, "0") || !hasName(zName))
+    if (!isGiven(pIAsset, kzNoAssetGiven, "0") || !isGivenText(zName, kzDocumentNameGiven, "0"))
         return nullptr;
     return innerFindMetadataDocument(pIAsset, zName, IDesignPropertyTable::kzGBXMLType, kzGbXMLContentType);
 }
@@ -142,14 +138,14 @@ IDesignResource* DesignMetadataService::findGbXMLDocument(IDesignAsset* pIAsset,
 IDesignResource* DesignMetadataService::createPartAtomDocument(IDesignAsset* pIAsset, const WideString& zName,
                                                                std::int64_t nSize)
 {
-    if (!isGiven(pIAsset, kzNoAssetGiven, "0") || !hasName(zName))
+    if (!isGiven(pIAsset, kzNoAssetGiven, "0") || !isGivenText(zName, kzDocumentNameGiven, "0"))
         return nullptr;
     return innerCreateMetadataDocument(pIAsset, zName, IDesignPropertyTable::kzPartAtom, kzPartAtomContentType, nSize);
 }
 
 IDesignResource* DesignMetadataService::findPartAtomDocument(IDesignAsset* pIAsset, const WideString& zName)
 {
-    if (!isGiven(pIAsset, kzNoAssetGiven, "0") || !hasName(zName))
+    if (!isGiven(pIAsset, kzNoAssetGiven, "0") || !isGivenText(zName, kzDocumentNameGiven, "0"))
         return nullptr;
     return innerFindMetadataDocument(pIAsset, zName, IDesignPropertyTable::kzPartAtom, kzPartAtomContentType);
 }
@@ -177,7 +173,7 @@ IDesignProperty* DesignMetadataService::createMap(IDesignAsset* pIAsset, const W
 IDesignPropertyTable* DesignMetadataService::createTable(IDesignAsset* pIAsset, const WideString& zTag,
                                                          IDesignPropertyTable* pTable)
 {
-    return hasTag(zTag) ? innerCreateTable(pIAsset, zTag, pTable) : nullptr;
+    return isNotNullText(zTag, kzTagGiven, "0") ? innerCreateTable(pIAsset, zTag, pTable) : nullptr;
 }
 
 void DesignMetadataService::extendPropertyTable(IDesignPropertyTable& rBase, IDesignPropertyTable& rExt)
@@ -193,7 +189,7 @@ IDesignProperty* DesignMetadataService::findProperty(IDesignAsset* pIAsset, cons
 
 IDesignPropertyTable* DesignMetadataService::findPropertyTable(IDesignAsset* pIAsset, const WideString& zTag)
 {
-    if (!hasTag(zTag))
+    if (!isNotNullText(zTag, kzTagGiven, "0"))
         return nullptr;
 
     const auto pDefaultTable =
@@ -215,7 +211,7 @@ IDesignPropertyEnumeration* DesignMetadataService::enumerateProperties(IDesignAs
 
 bool DesignMetadataService::removeProperty(IDesignAsset* pIAsset, const WideString& zTag, IDesignPropertyTable* pTable)
 {
-    return contract::precondition(!zTag.isEmpty(), "!zTag.isEmpty()", "false") &&
+    return isGivenText(zTag, "!zTag.isEmpty()", "false") &&
            ChosenTable(pIAsset, pTable, NoAsset::kRemove)->remove(zTag);
 }
 

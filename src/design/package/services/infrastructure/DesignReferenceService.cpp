@@ -80,7 +80,7 @@ std::unique_ptr<BoundaryReference> makeReference(AbstractBoundary& owner, const 
 
 IDesignReference* DesignReferenceService::createReference(IDesignAsset* pIAsset, const WideString& spzIdentifier)
 {
-    if (!contract::precondition(!spzIdentifier.isEmpty(), "!spzIdentifier.isEmpty()", "0"))
+    if (!isGivenText(spzIdentifier, "!spzIdentifier.isEmpty()", "0"))
         return nullptr;
     AbstractBoundary* pOwner = givenBoundary(pIAsset, "pAbstractBoundary!=0", "0");
     return pOwner ? innerCreateReference(pOwner, spzIdentifier) : nullptr;
@@ -88,7 +88,7 @@ IDesignReference* DesignReferenceService::createReference(IDesignAsset* pIAsset,
 
 IDesignReference* DesignReferenceService::createDependency(IDesignAsset* pIAsset, const WideString& zIdentifier)
 {
-    if (!contract::precondition(!zIdentifier.isEmpty(), "!zIdentifier.isEmpty()", "0"))
+    if (!isGivenText(zIdentifier, "!zIdentifier.isEmpty()", "0"))
         return nullptr;
 
     auto pReference = own(createReference(pIAsset, zIdentifier));
@@ -99,7 +99,7 @@ IDesignReference* DesignReferenceService::createDependency(IDesignAsset* pIAsset
 
 void DesignReferenceService::removeReference(IDesignAsset* pIAsset, const WideString& zIdentifier)
 {
-    if (!contract::precondition(!zIdentifier.isNull(), "zIdentifier != 0"))
+    if (!isNotNullText(zIdentifier, "zIdentifier != 0"))
         return;
     if (const auto pReference = own(
             innerFindReference(&requireBoundary<PreconditionException>(pIAsset, kRemoveFromForeignAsset), zIdentifier)))
@@ -115,7 +115,7 @@ void DesignReferenceService::destroyReference(IDesignReference* pIReference)
 
 IDesignReference* DesignReferenceService::findReference(IDesignAsset* pIAsset, const WideString& spzIdentifier)
 {
-    if (!contract::precondition(!spzIdentifier.isEmpty(), "!spzIdentifier.isEmpty()", "0"))
+    if (!isGivenText(spzIdentifier, "!spzIdentifier.isEmpty()", "0"))
         return nullptr;
     return innerFindReference(&requireBoundary<PreconditionException>(pIAsset, kFindInForeignAsset), spzIdentifier);
 }

@@ -43,20 +43,10 @@ constexpr const char* kzNoDestination = "pAbstractDest != 0";
 
 // The soft checks of the interface. `zResult` is what the operation then returns, null for nothing.
 
-bool isName(const WideString& zName, const char* zResult)
-{
-    return contract::precondition(!zName.isEmpty(), "!spzName.isEmpty()", zResult);
-}
-
-bool isType(const WideString& zType)
-{
-    return contract::precondition(!zType.isEmpty(), "!spzType.isEmpty()", "0");
-}
-
 /// The folder in which to create or destroy a child of that name; null after a report.
 AbstractBoundary* parentOf(IDesignFolder* pIFolder, const WideString& zName, const char* zResult)
 {
-    return isGiven(pIFolder, kzNoFolder, zResult) && isName(zName, zResult)
+    return isGiven(pIFolder, kzNoFolder, zResult) && isGivenText(zName, kzNameGiven, zResult)
                ? givenBoundary(pIFolder, kzNoBoundary, zResult)
                : nullptr;
 }
@@ -71,7 +61,8 @@ bool fitsInMemory(std::int64_t nSize, const DesignPackage& package)
 IDesignResource* DesignResourceService::createResource(IDesignFolder* pIFolder, const WideString& zName,
                                                        const WideString& zType, std::int64_t nSize)
 {
-    if (!isGiven(pIFolder, kzNoFolder, "0") || !isName(zName, "0") || !isType(zType))
+    if (!isGiven(pIFolder, kzNoFolder, "0") || !isGivenText(zName, kzNameGiven, "0") ||
+        !isGivenText(zType, kzTypeGiven, "0"))
         return nullptr;
     AbstractBoundary* pFolder = givenBoundary(pIFolder, kzNoBoundary, "0");
     return pFolder ? innerCreateResource(pFolder, zName, zType, nSize) : nullptr;
@@ -106,7 +97,8 @@ IDesignResourceEnumeration* DesignResourceService::enumerateResources(IDesignFol
 
 IDesignResource* DesignResourceService::findResource(IDesignFolder* pIFolder, const WideString& zName)
 {
-    AbstractBoundary* pFolder = isName(zName, "0") ? givenBoundary(pIFolder, kzNoBoundary, "0") : nullptr;
+    AbstractBoundary* pFolder =
+        isGivenText(zName, kzNameGiven, "0") ? givenBoundary(pIFolder, kzNoBoundary, "0") : nullptr;
     return pFolder ? innerFindResource(pFolder, zName) : nullptr;
 }
 
@@ -118,7 +110,8 @@ IDesignResource* DesignResourceService::findResourceByGUID(IDesignPackage* pIPac
 IDesignResourceEnumeration* DesignResourceService::enumerateResourcesByType(IDesignFolder* pIFolder,
                                                                             const WideString& zType)
 {
-    AbstractBoundary* pFolder = isType(zType) ? givenBoundary(pIFolder, kzNoBoundary, "0") : nullptr;
+    AbstractBoundary* pFolder =
+        isGivenText(zType, kzTypeGiven, "0") ? givenBoundary(pIFolder, kzNoBoundary, "0") : nullptr;
     return pFolder ? innerEnumerateResourcesByType(pFolder, zType) : nullptr;
 }
 
@@ -156,15 +149,15 @@ IDesignFolderEnumeration* DesignResourceService::enumerateFolders(IDesignFolder*
 
 IDesignFolder* DesignResourceService::findFolder(IDesignFolder* pIFolder, const WideString& zName)
 {
-    AbstractBoundary* pParent = isName(zName, "0") ? givenBoundary(pIFolder, kzNoBoundary, "0") : nullptr;
+    AbstractBoundary* pParent =
+        isGivenText(zName, kzNameGiven, "0") ? givenBoundary(pIFolder, kzNoBoundary, "0") : nullptr;
     return pParent ? innerFindFolder(pParent, zName) : nullptr;
 }
 
 BoundaryResource* DesignResourceService::innerCreateResource(AbstractBoundary* pFolder, const WideString& zName,
                                                              const WideString& zType, std::int64_t nSize)
 {
-    if (zType.isEmpty())
-        raise<InvalidParameterException>(kNoContentType);
+    requireText<InvalidParameterException>(zType, kNoContentType);
 
     const FolderContents contents(*pFolder);
     ElementCreation creation(contents, eAssetPaths, zName, kResourceRefusals);

@@ -29,7 +29,7 @@ constexpr const char* kzNoSegment = "pBoundarySegment != 0";
 IDesignSegment* DesignSegmentService::createSegment(IDesignFolder* pIFolder, const WideString& zName)
 {
     auto* pFolder = givenBoundary(pIFolder, "pIFolder != 0", "0");
-    if (!pFolder || !contract::precondition(!zName.isEmpty(), "!spzName.isEmpty()", "0"))
+    if (!pFolder || !isGivenText(zName, kzNameGiven, "0"))
         return nullptr;
     return innerCreateSegment(pFolder, zName);
 }
@@ -55,7 +55,7 @@ IDesignSegmentEnumeration* DesignSegmentService::enumerateSegments(IDesignFolder
 
 IDesignSegment* DesignSegmentService::findSegment(IDesignFolder* pIFolder, const WideString& zName)
 {
-    if (!contract::precondition(!zName.isEmpty(), "!spzName.isEmpty()", "0"))
+    if (!isGivenText(zName, kzNameGiven, "0"))
         return nullptr;
     auto* pFolder = givenBoundary(pIFolder, kzNoBoundary, "0");
     return pFolder ? innerFindSegment(pFolder, zName) : nullptr;

@@ -1,5 +1,6 @@
 #include "design/package/services/infrastructure/ElementCreation.h"
 
+#include "design/package/infrastructure/Arguments.h"
 #include "design/package/infrastructure/NodeIndex.h"
 #include "design/package/infrastructure/StoredContents.h"
 #include "design/package/services/infrastructure/ElementTree.h"
@@ -27,7 +28,7 @@ Message saying(const char* zText, const Message& operation)
 
 ElementKey childKey(const FolderContents& parent, teTable eTable, const WideString& zName, const Message& operation)
 {
-    requireValidName(zName, operation);
+    requirePartName(zName, operation);
 
     // What lies deeper could be saved, but would not be loaded again.
     const WideString zPath = parent.pathOf(zName);
@@ -59,12 +60,6 @@ bool takesPasswordName(const FolderContents& parent, const WideString& zName)
 }
 
 } // namespace
-
-void requireValidName(const WideString& zName, const Message& operation)
-{
-    if (!logical::package::Folder::isValidName(zName))
-        raise<InvalidParameterException>(saying("Not a valid name: ", operation), u"\"" + zName + u"\"");
-}
 
 ElementCreation::ElementCreation(PackageDriver& driver, ElementKey key, const CreationRefusals& refusals)
     : _driver(driver), _key(std::move(key)), _refusals(refusals), _claim(driver, _key, eCreating, refusals.busy)

@@ -14,9 +14,6 @@ struct CreationRefusals {
     Message exists;
 };
 
-/// Throws `InvalidParameterException`, from the function of `operation`, for a name that no part or folder can have.
-void requireValidName(const WideString& zName, const Message& operation);
-
 /// The steps that creating any element shares. It holds the claim on the element's path for its lifetime, and takes the
 /// parts and folders it was given out of the package again unless `finish` is reached.
 class ElementCreation {

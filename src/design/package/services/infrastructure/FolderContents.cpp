@@ -1,5 +1,6 @@
 #include "design/package/services/infrastructure/FolderContents.h"
 
+#include "design/package/infrastructure/Arguments.h"
 #include "design/package/infrastructure/StoredContents.h"
 
 #include <zel/logical/package/Folder.h>
@@ -36,7 +37,7 @@ NodeList FolderContents::folders() const
 SharedPtr<Node::Handle> FolderContents::_findNode(teTable eTable, const WideString& zName) const
 {
     // A name with a "/" in it would reach into the folders below.
-    if (!logical::package::Folder::isValidName(zName))
+    if (!isPartName(zName))
         return {};
     return _folder.driver().findNode(ElementKey(eTable, pathOf(zName)));
 }
