@@ -146,8 +146,15 @@ TEST_F(DataFrontEnd, AHalfReadDocumentIsNeverWrittenOver)
     reload();
     EXPECT_EQ(bytesAt(kzUserPart), zCut);
 
-    put(*component(), u"q", u"new");
-    EXPECT_TRUE(throws<IllegalStateException>([&] { save(); }, "c.user.xml"));
+    // The edit is refused as it is made, and the save goes on.
+    EXPECT_TRUE(throws<IllegalStateException>([&] { put(*component(), u"q", u"new"); }, "/K/c.assets/c.user.xml"));
+    const auto pSeen = own(own(IDataFrontEnd::toplevel(component().get(), eUserXML))->property(u"p"));
+    EXPECT_TRUE(
+        throws<IllegalStateException>([&] { own(pSeen->value())->data().set(WideString(u"x")); }, "c.user.xml"));
+    EXPECT_TRUE(throws<IllegalStateException>([&] { pSeen->unit(1); }, "c.user.xml"));
+    EXPECT_TRUE(throws<IllegalStateException>([&] { own(pSeen->displayName(u"de")); }, "c.user.xml"));
+    EXPECT_EQ(get(*component(), u"p"), u"seen");
+    save();
     EXPECT_EQ(bytesAt(kzUserPart), zCut);
 
     const std::string zFresh = inRoot(R"(<Table id="t"><String id="p">fresh</String></Table>)");
@@ -391,8 +398,8 @@ TEST_F(DataFrontEnd, APartThatFailsAsItIsReadIsReportedAndMarkedIncomplete)
         EXPECT_NO_THROW(namesOf(component()->enumerateProperties()));
     EXPECT_TRUE(reports.has(Reports::eError, "/K/c.assets/c.user.xml"));
     EXPECT_TRUE(IDataFrontEnd::incomplete(component().get(), eUserXML));
-    put(*component(), u"q", u"new");
-    EXPECT_TRUE(throws<IllegalStateException>([&] { IDataFrontEnd::commit(component().get()); }, "c.user.xml"));
+    EXPECT_TRUE(throws<IllegalStateException>([&] { put(*component(), u"q", u"new"); }, "/K/c.assets/c.user.xml"));
+    EXPECT_NO_THROW(IDataFrontEnd::commit(component().get()));
 }
 
 TEST_F(DataFrontEnd, DamagedDocumentsAreReportedByPartAndMarkedIncomplete)
@@ -414,9 +421,8 @@ TEST_F(DataFrontEnd, DamagedDocumentsAreReportedByPartAndMarkedIncomplete)
         EXPECT_TRUE(IDataFrontEnd::incomplete(component().get(), eUserXML));
         EXPECT_FALSE(IDataFrontEnd::incomplete(component().get(), eStandard));
 
-        put(*component(), u"r", u"new");
-        EXPECT_TRUE(throws<IllegalStateException>([&] { save(); }, "c.user.xml"));
-        IDataFrontEnd::unmap(component().get(), false);
+        EXPECT_TRUE(throws<IllegalStateException>([&] { put(*component(), u"r", u"new"); }, "/K/c.assets/c.user.xml"));
+        save();
         EXPECT_EQ(bytesAt(kzUserPart), zDamaged);
         pPackage = client::createDesign(*pBroker);
     }
@@ -485,16 +491,16 @@ TEST_F(DataFrontEnd, HostileDocumentsNeverThrowAndWhatWasNotReadWholeKeepsItsByt
         testing::internal::GetCapturedStderr();
         EXPECT_EQ(bIncomplete, reports.has(Reports::eError, "/K/c.assets/c.user.xml")) << reports.all().size();
 
-        put(*component(), u"added", u"x");
         try {
-            save();
+            put(*component(), u"added", u"x");
         } catch (const IllegalStateException& failure) {
             EXPECT_TRUE(bIncomplete);
             EXPECT_NE(std::string_view(failure.what()).find("c.user.xml"), std::string_view::npos);
-            IDataFrontEnd::unmap(component().get(), false);
+            save();
             EXPECT_EQ(bytesAt(kzUserPart), zDocument);
             continue;
         }
+        save();
         load();
         EXPECT_EQ(get(*component(), u"added"), u"x");
     }

@@ -25,11 +25,11 @@ constexpr std::uint16_t kTypicalRecordSize = 128;
 constexpr const char16_t* kzNotReadWhole = u"The metadata part ";
 constexpr const char16_t* kzOverBudget = u" (the metadata read from its package would cost more than ";
 constexpr const char16_t* kzNotReadWholeEnd =
-    u", which could not be read whole, has incomplete properties, and changes to them cannot be saved.";
+    u", which could not be read whole, has incomplete properties, and they cannot be changed.";
 constexpr Message kBusy{"The metadata part cannot be read while a stream is open on it: ",
                         "zel::data::IDataFrontEnd::map", "IDataFrontEnd", 3};
-constexpr Message kDamaged{"The metadata part could not be read to its end, so changes to it cannot be saved: ",
-                           "zel::data::IDataFrontEnd::commit", "IDataFrontEnd", 4};
+constexpr const char16_t* kzNotSaved = u"The metadata part ";
+constexpr const char16_t* kzNotSavedEnd = u" was not read whole, so the changes that reached its store are not saved.";
 constexpr Message kNotWritten{"The metadata part could not be written: ", "zel::data::IDataFrontEnd::commit",
                               "IDataFrontEnd", 5};
 
@@ -126,6 +126,7 @@ bool MappedStore::read(bool bOwn)
     _bind(spStore);
     _nCost = nCost;
     _nPackageCost += nCost;
+    _seal();
     return bOwn || bHasRoot;
 }
 
@@ -138,6 +139,7 @@ void MappedStore::reset(IDataReader* pDocument)
     ensureRoot(*spFresh);
     _bind(_eType == IDataFrontEnd::eUserBinary ? cloneStore(*spFresh, _newStream()) : spFresh);
     _bDamaged = _bIncomplete = false;
+    _seal();
 }
 
 void MappedStore::copy(const MappedStore& source)
@@ -145,6 +147,7 @@ void MappedStore::copy(const MappedStore& source)
     _bind(cloneStore(source.store(), _newStream()));
     _bDamaged = false;
     _bIncomplete = source._bIncomplete;
+    _seal();
 }
 
 void MappedStore::follow(const MappedStore& source)
@@ -155,6 +158,7 @@ void MappedStore::follow(const MappedStore& source)
     _bIncomplete = source._bIncomplete;
     if (!source.store().hasChanges())
         store().markWritten();
+    _seal();
 }
 
 void MappedStore::commit()
@@ -162,8 +166,9 @@ void MappedStore::commit()
     const auto guard = store().guard();
     if (!store().hasChanges())
         return;
+    // Changes to it are refused as they are made, so the save goes on without what reached it in other ways.
     if (_bDamaged)
-        raise<IllegalStateException>(kDamaged, _spPart->name());
+        return report::warning(kzNotSaved + _spPart->name() + kzNotSavedEnd);
 
     WideString zReason;
     try {
@@ -187,6 +192,12 @@ void MappedStore::_bind(SharedPtr<IDataStore> spStore)
     _spStore = std::move(spStore);
     const auto guard = _spStore->guard();
     _tie(*_spStore);
+}
+
+void MappedStore::_seal()
+{
+    const auto guard = store().guard();
+    Record::Cache::of(store()).zSealedPart = _bDamaged ? _spPart->name() : WideString();
 }
 
 void MappedStore::_tie(IDataStore& store) const

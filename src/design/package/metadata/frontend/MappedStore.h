@@ -40,13 +40,16 @@ public:
     /// that the objects open on it keep working.
     void follow(const MappedStore& source);
 
-    /// Writes the store into the part, if it has changed.
+    /// Writes the store into the part, if it has changed. A part that was not read whole keeps its bytes, after a
+    /// report.
     void commit();
 
 private:
     /// Null unless the store is to lie directly on the part.
     IDataStream* _newStream() const;
     void _bind(SharedPtr<IDataStore> spStore);
+    /// Makes the store refuse changes when its part was not read whole.
+    void _seal();
     /// Makes includes in the store look in the package, under its settings. The caller holds the guard or is alone.
     void _tie(IDataStore& store) const;
     bool _write();
