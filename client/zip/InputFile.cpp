@@ -46,16 +46,30 @@ zip_int64_t InputFile::_execute(zip_source_cmd_t eCommand, void* pData, zip_uint
 std::string InputFile::readAt(zip_uint64_t nOffset, std::size_t nBytes) const
 {
     std::string zBytes(std::min<zip_uint64_t>(nBytes, _nSize - std::min(nOffset, _nSize)), '\0');
-    for (std::size_t nDone = 0; nDone < zBytes.size();) {
-        const std::int64_t nRead = _spAccess->read(_file.get(), zBytes.data() + nDone, zBytes.size() - nDone,
+    zBytes.resize(_readAt(nOffset, zBytes.data(), zBytes.size(), nullptr));
+    return zBytes;
+}
+
+std::size_t InputFile::readAt(zip_uint64_t nOffset, void* pBuffer, std::size_t nBytes, const Message& operation) const
+{
+    return _readAt(nOffset, pBuffer, nBytes, &operation);
+}
+
+std::size_t InputFile::_readAt(zip_uint64_t nOffset, void* pBuffer, std::size_t nBytes, const Message* pOperation) const
+{
+    std::size_t nDone = 0;
+    while (nDone < nBytes) {
+        const std::int64_t nRead = _spAccess->read(_file.get(), static_cast<char*>(pBuffer) + nDone, nBytes - nDone,
                                                    static_cast<std::int64_t>(nOffset + nDone));
+        if (nRead < 0 && pOperation)
+            failToRead(*pOperation, _zPath, systemError());
         if (nRead < 0)
             failToRead(_zPath, systemError());
         if (nRead == 0)
-            zBytes.resize(nDone);
+            break;
         nDone += static_cast<std::size_t>(nRead);
     }
-    return zBytes;
+    return nDone;
 }
 
 std::size_t InputFile::_read(void* pBuffer, std::size_t nBytes)

@@ -27,18 +27,23 @@ constexpr int knMostLinks = 40;
 constexpr std::string_view kzWriting = ".tmp";
 /// Its name until it holds its lock.
 constexpr std::string_view kzStarting = ".new";
+/// How often a save makes its file again when sweeps of other saves take it before it holds its lock.
+constexpr int knMostStarts = 8;
 
+/// Both names of a replacement; they are equally long.
 bool isReplacementName(std::string_view zName)
 {
     constexpr std::size_t knUUID = 36;
-    return zName.size() == 1 + knUUID + kzWriting.size() && zName.front() == '.' && zName.ends_with(kzWriting) &&
+    static_assert(kzWriting.size() == kzStarting.size());
+    return zName.size() == 1 + knUUID + kzWriting.size() && zName.front() == '.' &&
+           (zName.ends_with(kzWriting) || zName.ends_with(kzStarting)) &&
            std::all_of(zName.begin() + 1, zName.end() - kzWriting.size(),
                        [](char c) { return c == '-' || std::isxdigit(static_cast<unsigned char>(c)); });
 }
 
 /// Removes the replacements that saves which were killed left in the directory. Each writer holds a lock on its own
-/// while it lives, which it took before the file had that name, so only the files of writers that are gone are
-/// taken. Links are never followed.
+/// while it lives, which it took before the file had its writing name, so only the files of writers that are gone are
+/// taken, and a starting file that a sweep takes before its writer locks it is made again. Links are never followed.
 void sweepReplacements(int nDirectory)
 {
     const int nListed = ::openat(nDirectory, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -85,6 +90,25 @@ void ReplacementFile::commit()
         failToSave(_zPath, systemError() + "; the new file is in place, but a power cut may bring back the old one");
 }
 
+std::string ReplacementFile::readAt(zip_uint64_t nOffset, std::size_t nBytes)
+{
+    _flush();
+    std::string zBytes(std::min<zip_uint64_t>(nBytes, _nSize - std::min(nOffset, _nSize)), '\0');
+    for (std::size_t nDone = 0; nDone < zBytes.size();) {
+        const std::int64_t nRead = _spAccess->read(_file.get(), zBytes.data() + nDone, zBytes.size() - nDone,
+                                                   static_cast<std::int64_t>(nOffset + nDone));
+        _check(nRead > 0);
+        nDone += static_cast<std::size_t>(nRead);
+    }
+    return zBytes;
+}
+
+void ReplacementFile::writeAt(zip_uint64_t nOffset, std::string_view zBytes)
+{
+    _nPosition = nOffset;
+    _write(zBytes.data(), zBytes.size());
+}
+
 zip_int64_t ReplacementFile::_execute(zip_source_cmd_t eCommand, void* pData, zip_uint64_t nLength)
 {
     switch (eCommand) {
@@ -115,22 +139,25 @@ void ReplacementFile::_create()
     _directory = core::io::Descriptor(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     _check(_directory.isOpen());
 
-    // Locked before it takes the name that a sweep looks for, and held so until it is closed. Where the file system
-    // has no locks, no sweep can take it either.
-    const std::string zName = '.' + core::ZELUUID().uuid();
-    const std::string zStartingPath = directory / (zName + std::string(kzStarting));
-    const std::string zTemporaryPath = directory / (zName + std::string(kzWriting));
-    _file = core::io::Descriptor(
-        ::open(zStartingPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, bReplaces ? 0600 : 0666));
-    _check(_file.isOpen());
-    std::ignore = ::flock(_file.get(), LOCK_EX);
-    if (::rename(zStartingPath.c_str(), zTemporaryPath.c_str()) != 0) {
-        const int nError = errno;
-        ::unlink(zStartingPath.c_str());
-        errno = nError;
-        _check(false);
+    // Locked before it takes its writing name, and held so until it is closed. Where the file system has no locks, no
+    // sweep can take it either.
+    for (int nTry = 0; _zTemporaryPath.empty(); ++nTry) {
+        const std::string zName = '.' + core::ZELUUID().uuid();
+        const std::string zStartingPath = directory / (zName + std::string(kzStarting));
+        const std::string zTemporaryPath = directory / (zName + std::string(kzWriting));
+        _file = core::io::Descriptor(
+            ::open(zStartingPath.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, bReplaces ? 0600 : 0666));
+        _check(_file.isOpen());
+        std::ignore = ::flock(_file.get(), LOCK_EX);
+        if (::rename(zStartingPath.c_str(), zTemporaryPath.c_str()) == 0) {
+            _zTemporaryPath = zTemporaryPath;
+        } else if (errno != ENOENT || nTry == knMostStarts) {
+            const int nError = errno;
+            ::unlink(zStartingPath.c_str());
+            errno = nError;
+            _check(false);
+        }
     }
-    _zTemporaryPath = zTemporaryPath;
     sweepReplacements(_directory.get());
 
     if (bReplaces) {

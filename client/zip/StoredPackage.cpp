@@ -20,13 +20,6 @@ constexpr std::uint64_t knSmallDocument = 1024;
 constexpr core::tTextHashIgnoringCase<char> hashOfName;
 constexpr core::tTextEqualIgnoringCase<char> equalIgnoringCase;
 
-/// The names of a package differ mostly in their last bytes, which reach the low bits of the hash poorly; multiplying
-/// carries every bit into the high ones, which the table takes.
-std::uint32_t hashOf(std::string_view zName)
-{
-    return static_cast<std::uint32_t>(hashOfName(zName) * 0x9e3779b97f4a7c15u >> 32);
-}
-
 constexpr Message kCannotLoadRelationships{"Cannot read ", "zel::client::StoredPackage::loadRelationships",
                                            "client/zip/StoredPackage", 1};
 
@@ -225,40 +218,18 @@ bool StoredPackage::hasOverride(std::string_view zName) const
 
 const StoredPackage::Part* StoredPackage::_findIgnoringCase(std::string_view zName) const
 {
-    const Slot& slot = _partSlots[_probe(hashOf(zName), zName)];
-    return slot.nPlace == 0 ? nullptr : &_parts[slot.nPlace - 1];
+    const std::uint32_t* pPlace = _partPlaces.find(
+        hashOfName(zName), [&](std::uint32_t nPlace) { return equalIgnoringCase(name(_parts[nPlace]), zName); });
+    return pPlace ? &_parts[*pPlace] : nullptr;
 }
 
 bool StoredPackage::_index(std::size_t nPlace)
 {
     const std::string_view zName = name(_parts[nPlace]);
-    const std::uint32_t nHash = hashOf(zName);
-    if (_partSlots[_probe(nHash, zName)].nPlace != 0)
+    if (_findIgnoringCase(zName))
         return false;
-
-    const auto place = [this](const Slot& slot) {
-        std::size_t nAt = _wrap(slot.nHash);
-        while (_partSlots[nAt].nPlace != 0)
-            nAt = _wrap(nAt + 1);
-        _partSlots[nAt] = slot;
-    };
-    if (2 * _parts.size() > _partSlots.size()) {
-        for (const Slot& slot : std::exchange(_partSlots, std::vector<Slot>(2 * _partSlots.size()))) {
-            if (slot.nPlace != 0)
-                place(slot);
-        }
-    }
-    place({nHash, static_cast<std::uint32_t>(nPlace + 1)});
+    _partPlaces.insert(hashOfName(zName), static_cast<std::uint32_t>(nPlace));
     return true;
-}
-
-std::size_t StoredPackage::_probe(std::uint32_t nHash, std::string_view zName) const
-{
-    std::size_t nAt = _wrap(nHash);
-    while (_partSlots[nAt].nPlace != 0 &&
-           (_partSlots[nAt].nHash != nHash || !equalIgnoringCase(name(_parts[_partSlots[nAt].nPlace - 1]), zName)))
-        nAt = _wrap(nAt + 1);
-    return nAt;
 }
 
 } // namespace zel::client

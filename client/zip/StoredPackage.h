@@ -5,6 +5,7 @@
 #include "zip/ZipArchive.h"
 
 #include <veltrix/core/Comparators.h>
+#include <veltrix/core/FlatIndex.h>
 #include <veltrix/core/thread/Mutex.h>
 #include <zel/logical/package/RelationshipContainer.h>
 
@@ -76,13 +77,6 @@ private:
     using Table =
         std::unordered_map<Key, std::size_t, core::tTextHashIgnoringCase<char>, core::tTextEqualIgnoringCase<char>>;
 
-    /// A place of `_partSlots`, which a package has twice as many of as parts.
-    struct Slot {
-        std::uint32_t nHash = 0;
-        /// One more than the part's place in `_parts`; 0 while the slot is free.
-        std::uint32_t nPlace = 0;
-    };
-
     RelationshipRecords _readRelationships(std::size_t nEntry) const;
     void _enter(std::size_t nEntry);
     /// False when the source has relationships already.
@@ -96,9 +90,6 @@ private:
     }
     /// False, changing nothing, when a part of that name, ignoring ASCII case, is in already.
     bool _index(std::size_t nPlace);
-    /// The slot that holds a part of that name, ignoring ASCII case, or else the free one where it belongs.
-    std::size_t _probe(std::uint32_t nHash, std::string_view zName) const;
-    std::size_t _wrap(std::size_t nPosition) const { return nPosition & (_partSlots.size() - 1); }
 
     const SharedPtr<ZipArchive> _spArchive;
     ContentTypes _contentTypes;
@@ -110,8 +101,8 @@ private:
     std::vector<WideString> _contentTypeTexts;
 
     std::optional<std::size_t> _nContentTypesEntry;
-    /// From a part's name, ignoring ASCII case, to its place in `_parts`: a power of two of slots, at most half in use.
-    std::vector<Slot> _partSlots = std::vector<Slot>(32);
+    /// The places in `_parts` by name, ignoring ASCII case.
+    core::FlatIndex<std::uint32_t> _partPlaces;
     /// From a source's name to the entry of its relationships, while the directory is read; then only the package's
     /// and those of no part, as each part holds the entry of its own.
     Table<std::string> _relationshipsByKey;

@@ -2,6 +2,9 @@
 
 #include "zip/Failure.h"
 #include "zip/ModeField.h"
+#include "zip/ZipFields.h"
+
+#include <zel/logical/datasource/Inflater.h>
 
 #include <algorithm>
 #include <cstring>
@@ -11,20 +14,10 @@
 namespace zel::client {
 namespace {
 
+using namespace zipFields;
+
 constexpr Message kCannotReadEntry{"Cannot read ", "zel::client::ZipArchive::Reader::read", "client/zip/ZipArchive", 1};
 
-constexpr std::string_view kzLocalSignature{"PK\3\4", 4};
-constexpr std::string_view kzCentralSignature{"PK\1\2", 4};
-constexpr std::string_view kzDescriptorSignature{"PK\7\b", 4};
-constexpr std::string_view kzEndSignature{"PK\5\6", 4};
-constexpr std::string_view kzEnd64Signature{"PK\6\6", 4};
-constexpr std::string_view kzEnd64LocatorSignature{"PK\6\7", 4};
-
-constexpr std::size_t knLocalSize = 30;
-constexpr std::size_t knCentralSize = 46;
-constexpr std::size_t knEndSize = 22;
-constexpr std::size_t knEnd64Size = 56;
-constexpr std::size_t knEnd64LocatorSize = 20;
 constexpr std::size_t knLongestComment = 65535;
 
 /// A comment may hold what looks like the end of a directory, but not so many that reading each costs much.
@@ -36,54 +29,12 @@ constexpr std::size_t knUsualExtra = 64;
 /// Local headers that lie within this many bytes are read together.
 constexpr std::uint64_t knWindowSize = 65536;
 
+constexpr unsigned knEncrypted = 1u << 0;
 constexpr unsigned knDescribedLater = 1u << 3;
 constexpr unsigned knUTF8 = 1u << 11;
-constexpr std::uint64_t knZip64Id = 1;
 
-/// What a 32-bit size or offset holds when the ZIP64 extra field has it.
-constexpr std::uint64_t knInZip64 = 0xffffffff;
-
-/// A little-endian number; the caller has made sure that the bytes are there.
-std::uint64_t field(std::string_view zBytes, std::size_t nAt, std::size_t nWidth)
-{
-    std::uint64_t nValue = 0;
-    for (std::size_t nByte = nWidth; nByte-- > 0;)
-        nValue = nValue << 8 | static_cast<unsigned char>(zBytes[nAt + nByte]);
-    return nValue;
-}
-
-std::optional<std::string_view> extraField(std::string_view zExtra, std::uint64_t nId)
-{
-    for (std::size_t nAt = 0; nAt + 4 <= zExtra.size();) {
-        const std::size_t nLength = field(zExtra, nAt + 2, 2);
-        if (nAt + 4 + nLength > zExtra.size())
-            break;
-        if (field(zExtra, nAt, 2) == nId)
-            return zExtra.substr(nAt + 4, nLength);
-        nAt += 4 + nLength;
-    }
-    return std::nullopt;
-}
-
-/// Takes the values that their 32-bit fields leave to the ZIP64 field, which lists them in this order. A local header's
-/// field has both sizes whenever it has one. False when the field is missing or short.
-bool widen(std::string_view zExtra, std::initializer_list<std::uint64_t*> values, bool bLocal)
-{
-    if (std::ranges::none_of(values, [](const std::uint64_t* pValue) { return *pValue == knInZip64; }))
-        return true;
-    const std::optional<std::string_view> zField = extraField(zExtra, knZip64Id);
-    std::size_t nAt = 0;
-    for (std::uint64_t* pValue : values) {
-        if (*pValue != knInZip64 && !bLocal)
-            continue;
-        if (!zField || nAt + 8 > zField->size())
-            return false;
-        if (*pValue == knInZip64)
-            *pValue = field(*zField, nAt, 8);
-        nAt += 8;
-    }
-    return true;
-}
+constexpr unsigned knStored = 0;
+constexpr unsigned knDeflated = 8;
 
 } // namespace
 
@@ -121,10 +72,19 @@ bool describes(std::string_view zDescriptor, std::uint64_t nChecksum, std::uint6
 } // namespace
 
 /// One pass over an entry. A seek only notes its target: the next read skips to it, or starts the entry again.
+/// The stored bytes of an entry that is stored or deflated are read from the file beside libzip, in large pieces, and
+/// checked as libzip checks them: the length against the directory, and the checksum once they end. libzip reads the
+/// others, under ZIP's own encryption or compressed by another method.
 class ZipArchive::Reader final : public IDataReadStream {
 public:
-    Reader(ZipArchive& archive, std::size_t nEntry, zip_flags_t nFlags, std::uint64_t nSize)
-        : _spArchive(&archive), _nEntry(nEntry), _nFlags(nFlags), _nSize(static_cast<std::int64_t>(nSize))
+    Reader(ZipArchive& archive, std::size_t nEntry, bool bRaw)
+        : _spArchive(&archive),
+          _nEntry(nEntry),
+          _facts(archive.facts(nEntry)),
+          _bRaw(bRaw),
+          _bByLibzip(!bRaw && !archive._places[nEntry].bOwnRead),
+          _bInflating(!bRaw && _facts.bDeflated),
+          _nSize(static_cast<std::int64_t>(bRaw ? _facts.nCompressedSize : _facts.nSize))
     {}
     ~Reader() override { _closeEntry(); }
 
@@ -152,7 +112,7 @@ public:
     std::size_t read(void* pBuffer, std::size_t nBytes) override
     {
         nBytes = std::min(nBytes, static_cast<std::size_t>(_nSize - _nPosition));
-        if (nBytes == 0 && (_nSize > 0 || _pFile))
+        if (nBytes == 0 && (_nSize > 0 || _bOpen))
             return 0;
 
         try {
@@ -173,9 +133,12 @@ public:
     }
 
 private:
+    /// The stored bytes that are read from the file at once, at most.
+    static constexpr std::uint64_t knPiece = 256 * 1024;
+
     void _catchUp()
     {
-        if (!_pFile || _nPulled > _nPosition)
+        if (!_bOpen || _nPulled > _nPosition)
             _openEntry();
         for (char skipped[16384]; _nPulled < _nPosition;)
             _pull(skipped, std::min(sizeof skipped, static_cast<std::size_t>(_nPosition - _nPulled)));
@@ -191,7 +154,7 @@ private:
         }
         _nPulled += static_cast<std::int64_t>(nBytes);
 
-        // libzip compares the checksum only when it is asked for more than there is.
+        // The checksum is compared only once more is asked for than there is.
         if (char beyond = 0; _nPulled == _nSize && _readEntry(&beyond, 1) != 0)
             _spArchive->fail(kCannotReadEntry, _nEntry, "longer than the directory says");
     }
@@ -199,15 +162,74 @@ private:
     void _openEntry()
     {
         _closeEntry();
-        const Mutex::ScopedLock lock(_spArchive->_mutex);
-        _pFile = zip_fopen_index(_spArchive->_pZip.get(), _nEntry, _nFlags);
+        _bOpen = true;
         _nPulled = 0;
+        if (!_bByLibzip)
+            return;
+        const Mutex::ScopedLock lock(_spArchive->_mutex);
+        _pFile = zip_fopen_index(_spArchive->_pZip.get(), _nEntry, 0);
         ZipSource::rethrow(_spArchive->_pParked);
         if (!_pFile)
             _spArchive->fail(kCannotReadEntry, _nEntry, zip_strerror(_spArchive->_pZip.get()));
     }
 
+    /// Answers 0 at the end, once the bytes have proved their checksum.
     std::size_t _readEntry(char* pBuffer, std::size_t nBytes)
+    {
+        if (_bByLibzip)
+            return _readByLibzip(pBuffer, nBytes);
+        if (_bEnded)
+            return 0;
+
+        const std::size_t nRead = _bInflating ? _inflate(pBuffer, nBytes) : _readStored(pBuffer, nBytes);
+        if (_bRaw)
+            return nRead;
+        _nChecksum = logical::datasource::crc32(_nChecksum, pBuffer, nRead);
+        if (nRead == 0) {
+            if (_nChecksum != _facts.nChecksum)
+                _spArchive->fail(kCannotReadEntry, _nEntry, "CRC error");
+            // What a reader that is done with holds goes at once; a pass over many entries leaves little behind.
+            _bEnded = true;
+            _pInflater.reset();
+            _pInput.reset();
+        }
+        return nRead;
+    }
+
+    std::size_t _readStored(char* pBuffer, std::size_t nBytes)
+    {
+        nBytes = static_cast<std::size_t>(std::min<std::uint64_t>(nBytes, _facts.nCompressedSize - _nStoredAt));
+        const std::size_t nRead = _spArchive->_file.readAt(_spArchive->_places[_nEntry].nData + _nStoredAt, pBuffer,
+                                                           nBytes, kCannotReadEntry);
+        _nStoredAt += nRead;
+        return nRead;
+    }
+
+    std::size_t _inflate(char* pBuffer, std::size_t nBytes)
+    {
+        using logical::datasource::Inflater;
+        if (!_pInflater) {
+            _pInflater = std::make_unique<Inflater>();
+            _pInput = std::make_unique_for_overwrite<char[]>(std::min(knPiece, _facts.nCompressedSize));
+        }
+        for (;;) {
+            if (_nInputAt == _nInputEnd) {
+                _nInputEnd = _readStored(_pInput.get(), std::min(knPiece, _facts.nCompressedSize));
+                _nInputAt = 0;
+            }
+            const Inflater::Step step =
+                _pInflater->inflate(_pInput.get() + _nInputAt, _nInputEnd - _nInputAt, pBuffer, nBytes);
+            _nInputAt += step.nTaken;
+            if (step.eOutcome == Inflater::eDamaged)
+                _spArchive->fail(kCannotReadEntry, _nEntry, "Zlib error: data error");
+            // Data that ends without its final block ends where its stored bytes do.
+            if (step.nGiven > 0 || step.eOutcome == Inflater::eEnded || _nInputEnd == 0 ||
+                (step.nTaken == 0 && _nInputAt < _nInputEnd))
+                return step.nGiven;
+        }
+    }
+
+    std::size_t _readByLibzip(char* pBuffer, std::size_t nBytes)
     {
         const Mutex::ScopedLock lock(_spArchive->_mutex);
         const zip_int64_t nRead = zip_fread(_pFile, pBuffer, nBytes);
@@ -219,18 +241,37 @@ private:
 
     void _closeEntry()
     {
-        const Mutex::ScopedLock lock(_spArchive->_mutex);
-        if (_pFile)
+        _bOpen = _bEnded = false;
+        _nStoredAt = _nInputAt = _nInputEnd = 0;
+        _nChecksum = 0;
+        _pInflater.reset();
+        _pInput.reset();
+        if (_pFile) {
+            const Mutex::ScopedLock lock(_spArchive->_mutex);
             zip_fclose(std::exchange(_pFile, nullptr));
+        }
     }
 
     const SharedPtr<ZipArchive> _spArchive;
     const std::size_t _nEntry;
-    const zip_flags_t _nFlags;
+    const Facts _facts;
+    const bool _bRaw;
+    const bool _bByLibzip;
+    const bool _bInflating;
     const std::int64_t _nSize;
-    zip_file_t* _pFile = nullptr;
+    bool _bOpen = false;
+    bool _bEnded = false;
     std::int64_t _nPulled = 0;
     std::int64_t _nPosition = 0;
+
+    zip_file_t* _pFile = nullptr;
+
+    std::uint64_t _nStoredAt = 0;
+    std::uint32_t _nChecksum = 0;
+    std::unique_ptr<logical::datasource::Inflater> _pInflater;
+    std::unique_ptr<char[]> _pInput;
+    std::size_t _nInputAt = 0;
+    std::size_t _nInputEnd = 0;
 };
 
 ZipArchive::ZipArchive(const std::string& zPath, const SharedPtr<FileAccess>& spAccess)
@@ -276,12 +317,12 @@ ZipArchive::Facts ZipArchive::facts(std::size_t nEntry) const
 
 std::unique_ptr<IDataReadStream> ZipArchive::reader(std::size_t nEntry)
 {
-    return std::make_unique<Reader>(*this, nEntry, 0, facts(nEntry).nSize);
+    return std::make_unique<Reader>(*this, nEntry, false);
 }
 
 std::unique_ptr<IDataReadStream> ZipArchive::rawReader(std::size_t nEntry)
 {
-    return std::make_unique<Reader>(*this, nEntry, ZIP_FL_COMPRESSED, facts(nEntry).nCompressedSize);
+    return std::make_unique<Reader>(*this, nEntry, true);
 }
 
 void ZipArchive::fail(const std::string& zReason) const
@@ -329,7 +370,7 @@ void ZipArchive::_readDirectory()
         _checkEntries(*records, nDirectoryOffset);
         return;
     }
-    fail("the directory cannot be read");
+    fail("the ZIP directory cannot be read");
 }
 
 std::optional<std::vector<ZipArchive::Record>>
@@ -385,8 +426,9 @@ ZipArchive::_directoryAt(std::string_view zEnd, std::string_view zLocator, std::
 }
 
 // Local headers mostly lie close together, so those that fit into one window are read at once.
-void ZipArchive::_checkEntries(const std::vector<Record>& records, std::uint64_t nDirectoryOffset) const
+void ZipArchive::_checkEntries(const std::vector<Record>& records, std::uint64_t nDirectoryOffset)
 {
+    _places.resize(records.size());
     std::vector<const Record*> byPlace;
     byPlace.reserve(records.size());
     for (const Record& record : records)
@@ -411,7 +453,11 @@ void ZipArchive::_checkEntries(const std::vector<Record>& records, std::uint64_t
             zWindow = _file.readAt(nWindowStart, std::max(headerEnd(nAt), headerEnd(nLast)) - nWindowStart);
         }
         const std::string_view zHeader = std::string_view(zWindow).substr(record.nOffset - nWindowStart);
-        const std::uint64_t nEnd = _checkEntry(entryOf(record), record, zHeader, nDirectoryOffset);
+        const std::uint64_t nData = _checkEntry(entryOf(record), record, zHeader, nDirectoryOffset);
+        const bool bOwnRead =
+            !(record.nFlags & knEncrypted) && (record.nMethod == knStored || record.nMethod == knDeflated);
+        _places[entryOf(record)] = {nData, bOwnRead};
+        const std::uint64_t nEnd = nData + record.nCompressedSize;
 
         // Entries whose bytes are also another's would let a small file stand for many times its size.
         if (nAt > 0 && nPreviousEnd > record.nOffset)
@@ -447,20 +493,25 @@ std::uint64_t ZipArchive::_checkEntry(std::size_t nEntry, const Record& record, 
     std::uint64_t nSize = field(zHeader, 22, 4);
     const bool bWidened = widen(zExtra, {&nSize, &nCompressedSize}, true);
 
-    // An entry that is described after its bytes may leave its local header blank.
+    // An entry that is described after its bytes may leave any of these fields of its local header zero.
     const bool bDescribedLater = (field(zHeader, 6, 2) | record.nFlags) & knDescribedLater;
-    const bool bBlank = bDescribedLater && nChecksum == 0 && nCompressedSize == 0 && nSize == 0;
-    if (!bBlank && (!bWidened || nChecksum != record.nChecksum || nCompressedSize != record.nCompressedSize ||
-                    nSize != record.nSize))
+    const auto agrees = [&](std::uint64_t nLocal, std::uint64_t nDirectory) {
+        return nLocal == nDirectory || (bDescribedLater && nLocal == 0);
+    };
+    if (!bWidened || !agrees(nChecksum, record.nChecksum) || !agrees(nCompressedSize, record.nCompressedSize) ||
+        !agrees(nSize, record.nSize))
         fail(nEntry, "its local header gives another size or checksum");
 
+    // Some producers write no descriptor after all: the next header follows the bytes.
     const std::uint64_t nEnd = nData + record.nCompressedSize;
     if (bDescribedLater) {
         const std::string zDescriptor = _file.readAt(nEnd, std::min<std::uint64_t>(24, nDirectoryOffset - nEnd));
-        if (!describes(zDescriptor, record.nChecksum, record.nCompressedSize, record.nSize))
+        const bool bMissing = zDescriptor.empty() || zDescriptor.starts_with(kzLocalSignature) ||
+                              zDescriptor.starts_with(kzCentralSignature);
+        if (!bMissing && !describes(zDescriptor, record.nChecksum, record.nCompressedSize, record.nSize))
             fail(nEntry, "its data descriptor disagrees with the directory");
     }
-    return nEnd;
+    return nData;
 }
 
 } // namespace zel::client

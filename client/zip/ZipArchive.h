@@ -36,8 +36,8 @@ public:
     std::string_view name(std::size_t nEntry) const;
     Facts facts(std::size_t nEntry) const;
 
-    /// Inflates as it is read. It throws before it hands out the last bytes of an entry whose length or checksum is
-    /// wrong.
+    /// Inflates as it is read, holding a piece of the stored bytes at a time. It throws before it hands out the last
+    /// bytes of an entry whose length or checksum is wrong.
     std::unique_ptr<IDataReadStream> reader(std::size_t nEntry);
 
     /// The compressed bytes as they lie in the file, unchecked.
@@ -52,6 +52,12 @@ private:
     class Reader;
     struct Record;
 
+    /// Where the stored bytes of an entry start, and whether they are read beside libzip.
+    struct Place {
+        std::uint64_t nData;
+        bool bOwnRead;
+    };
+
     void _readDirectory() ZEL_REQUIRES(_mutex);
     /// The entries of the directory that this end gives, unless they are not those that libzip found. Their names lie
     /// in `zDirectory`, which it reads.
@@ -59,8 +65,8 @@ private:
                                                     std::uint64_t nEndOffset, std::uint64_t& nDirectoryOffset,
                                                     std::string& zDirectory, std::size_t& nReadings) const
         ZEL_REQUIRES(_mutex);
-    void _checkEntries(const std::vector<Record>& records, std::uint64_t nDirectoryOffset) const;
-    /// Answers where the entry's bytes end.
+    void _checkEntries(const std::vector<Record>& records, std::uint64_t nDirectoryOffset);
+    /// Answers where the entry's bytes start.
     std::uint64_t _checkEntry(std::size_t nEntry, const Record& record, std::string_view zHeader,
                               std::uint64_t nDirectoryOffset) const;
 
@@ -70,6 +76,8 @@ private:
     InputFile _file;
     ZipHandle _pZip ZEL_GUARDED_BY(_mutex);
     std::size_t _nEntries = 0;
+    /// By entry; set once the directory is read.
+    std::vector<Place> _places;
     /// libzip keeps every name, so only those that it gives otherwise than the headers, by entry.
     std::unordered_map<std::size_t, std::string> _otherNames;
 };

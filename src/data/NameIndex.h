@@ -1,8 +1,8 @@
 #pragma once
 
-#include <cstddef>
+#include <veltrix/core/FlatIndex.h>
+
 #include <string_view>
-#include <vector>
 
 namespace veltrix::platform::data {
 
@@ -19,18 +19,7 @@ public:
     void erase(const Node& node);
 
 private:
-    struct Slot {
-        std::size_t nHash = 0;
-        Node* pNode = nullptr;
-    };
-
-    /// The slot that holds the name, or else the free one where it belongs.
-    std::size_t _probe(std::size_t nHash, std::u16string_view zName) const;
-    std::size_t _wrap(std::size_t nPosition) const { return nPosition & (_slots.size() - 1); }
-
-    /// A power of two of them, at most half in use.
-    std::vector<Slot> _slots = std::vector<Slot>(32);
-    std::size_t _nNodes = 0;
+    core::FlatIndex<Node*> _nodes;
 };
 
 } // namespace veltrix::platform::data

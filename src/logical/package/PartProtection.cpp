@@ -3,6 +3,7 @@
 #include "logical/package/PasswordPartBinding.h"
 
 #include <veltrix/core/crypto/IProvider.h>
+#include <veltrix/core/io/FixedBufferDataReadStream.h>
 #include <zel/logical/RelationshipTypes.h>
 #include <zel/logical/datasource/CompressionReader.h>
 #include <zel/logical/datasource/DataSourceSet.h>
@@ -63,7 +64,6 @@ class DiscardingSource final : public IDataSource {
 public:
     std::int64_t size() const override { return 0; }
 
-private:
     struct Writer final : IDataWriter {
         bool open() override { return true; }
         bool close() override { return true; }
@@ -71,6 +71,7 @@ private:
         std::size_t write(const void*, std::size_t nBytes) override { return nBytes; }
     };
 
+private:
     std::unique_ptr<IDataReadStream> _createReader() override { return nullptr; }
     std::unique_ptr<IDataWriter> _createWriter() override { return std::make_unique<Writer>(); }
 };
@@ -99,9 +100,9 @@ public:
 
     bool endsWithMarker() const { return _nSeen >= kMarker.size() && _tail == kMarker; }
 
-private:
     static constexpr std::array<std::uint8_t, 4> kMarker{0x00, 0x00, 0xFF, 0xFF};
 
+private:
     void _keepTail(const void* pBuffer, std::size_t nBytes)
     {
         const auto* pBytes = static_cast<const std::uint8_t*>(pBuffer);
@@ -116,6 +117,51 @@ private:
     std::array<std::uint8_t, 4> _tail{};
     std::size_t _nSeen = 0;
 };
+
+/// Where decrypting may start so as to give the last bytes of a text of `nSize` bytes alone, and how many bytes of the
+/// text before that start make its vector. A start of 0 decrypts the whole text, which every chained mode needs.
+struct TailStart {
+    std::uint64_t nStart;
+    std::size_t nLead;
+};
+
+TailStart tailStart(teCipherMode eMode, std::size_t nBlock, std::uint64_t nSize)
+{
+    constexpr std::uint64_t knMarker = MarkerCheck::kMarker.size();
+    // Padding fills at most one block, so the last two hold the marker.
+    const std::uint64_t nPadded = nSize >= 2 * nBlock ? nSize - 2 * nBlock : 0;
+    const std::uint64_t nAligned = nSize >= knMarker + nBlock ? (nSize - knMarker) / nBlock * nBlock : 0;
+    switch (eMode) {
+    case eECB:
+        return {nPadded, 0};
+    case eCBC:
+        return {nPadded, nPadded > 0 ? nBlock : 0};
+    // These feed the text back a byte or a bit at a time, so the block before a byte is its vector.
+    case eCFB1:
+    case eCFB8:
+        return nSize >= knMarker + nBlock ? TailStart{nSize - knMarker, nBlock} : TailStart{0, 0};
+    case eCFB64:
+    case eCFB128:
+        return {nAligned, nAligned > 0 ? nBlock : 0};
+    case eCTR:
+        return {nAligned, 0};
+    default:
+        return {0, 0};
+    }
+}
+
+/// A counter block that many steps further, as CTR counts: the whole block as one big-endian number.
+Bytes counterAfter(ByteView counter, std::uint64_t nSteps)
+{
+    Bytes result(counter.begin(), counter.end());
+    unsigned nCarry = 0;
+    for (std::size_t n = result.size(); n-- > 0 && (nSteps != 0 || nCarry != 0); nSteps >>= 8) {
+        const unsigned nSum = result[n] + static_cast<unsigned>(nSteps & 0xFF) + nCarry;
+        result[n] = static_cast<std::uint8_t>(nSum);
+        nCarry = nSum >> 8;
+    }
+    return result;
+}
 
 /// A source that is being written may hold anything by the time it is read.
 bool isEmpty(const SharedPtr<IDataSource>& spSource)
@@ -145,6 +191,8 @@ public:
     SharedPtr<IDataSource> encrypt(const Part& part, const SharedPtr<IDataSource>& spPlain) const ZEL_REQUIRES(mutex);
     void decrypt(const Part& part, IDataSource& stored, const SharedPtr<IDataSource>& spTarget, const IKey& key) const
         ZEL_REQUIRES(mutex);
+    /// Throws unless the key decrypts the stored bytes to an end that holds the marker.
+    void proveKey(const Part& part, IDataSource& stored, const IKey& key) const ZEL_REQUIRES(mutex);
     /// Ready to run: throws for a cipher, mode or key that cannot run.
     std::unique_ptr<IKernel> cipherKernel(const Part& part, const IKey& key, IKernel::teDirection eDirection) const
         ZEL_REQUIRES(mutex);
@@ -262,7 +310,7 @@ bool Part::checkKey(const IKey& key)
     const SharedPtr<IDataSource> spStored = currentSource();
     if (!pState->loadPasswordPart(*this) || pState->bPlain || isEmpty(spStored))
         return false;
-    pState->decrypt(*this, *spStored, makeShared<DiscardingSource>(), key);
+    pState->proveKey(*this, *spStored, key);
     return true;
 }
 
@@ -425,6 +473,53 @@ void Part::ProtectionState::decrypt(const Part& part, IDataSource& stored, const
         raise<Exception>(kUndecryptable, part._zName);
     if (!writer.close())
         raise<IOException>(kNotDecrypted, part._zName);
+}
+
+void Part::ProtectionState::proveKey(const Part& part, IDataSource& stored, const IKey& key) const
+{
+    const auto* pCipherKey = dynamic_cast<const ICipherKey*>(&key);
+    const std::int64_t nSize = stored.size();
+    const TailStart tail = pCipherKey && nSize > 0
+                               ? tailStart(pPwdPart->cipherMode(), BlockLength(pPwdPart->cipher()), nSize)
+                               : TailStart{0, 0};
+    const SharedPtr<IDataReadStream> spReader = stored.reader();
+    if (!spReader)
+        raise<PreconditionException>(kNoReader);
+
+    // A mode that chains through the whole text is decrypted whole, but nothing needs to be inflated for the proof.
+    DiscardingSource::Writer discarded;
+    MarkerCheck check(discarded);
+    const IKey* pTailKey = &key;
+    SharedPtr<ICipherKey> spTailKey;
+    std::string zTail;
+    if (tail.nStart > 0) {
+        zTail.resize(static_cast<std::size_t>(nSize - tail.nStart) + tail.nLead);
+        const auto nFrom = static_cast<std::int64_t>(tail.nStart - tail.nLead);
+        if (spReader->seek(nFrom, core::io::eFromStart) != nFrom || !spReader->readAll(zTail.data(), zTail.size()))
+            raise<Exception>(kUndecryptable, part._zName);
+        const ByteView lead = asBytes(zTail).first(tail.nLead);
+        const Bytes iv = pPwdPart->cipherMode() == eCTR
+                             ? counterAfter(pPwdPart->getIV(), tail.nStart / BlockLength(pPwdPart->cipher()))
+                             : Bytes(lead.begin(), lead.end());
+        if (pPwdPart->cipherMode() != eECB) {
+            spTailKey = pCipherKey->withIV(iv);
+            pTailKey = spTailKey.get();
+        }
+        if (!pTailKey)
+            raise<Exception>(kUndecryptable, part._zName);
+        zTail.erase(0, tail.nLead);
+    }
+    core::io::FixedBufferDataReadStream tailReader(zTail);
+    IDataReader& text = tail.nStart > 0 ? static_cast<IDataReader&>(tailReader) : *spReader;
+    try {
+        part._run(*cipherKernel(part, *pTailKey, IKernel::eDecrypt), text, check);
+    } catch (const IOException&) {
+        throw;
+    } catch (const Exception&) {
+        raise<Exception>(kUndecryptable, part._zName);
+    }
+    if (!check.endsWithMarker())
+        raise<Exception>(kUndecryptable, part._zName);
 }
 
 std::unique_ptr<IKernel> Part::ProtectionState::cipherKernel(const Part& part, const IKey& key,

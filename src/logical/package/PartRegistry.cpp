@@ -13,69 +13,35 @@ std::size_t hashOf(std::u16string_view zName)
     return std::hash<std::u16string_view>()(zName);
 }
 
+auto named(std::u16string_view zName)
+{
+    return [zName](const SharedPtr<Part>& spPart) { return spPart->name() == zName; };
+}
+
 } // namespace
 
 SharedPtr<Part> PartRegistry::part(const WideString& zName) const
 {
-    return _parts.empty() ? nullptr : _parts[_slotOf(zName, hashOf(zName))].spPart;
+    const SharedPtr<Part>* pspPart = _parts.find(hashOf(zName), named(zName));
+    return pspPart ? *pspPart : nullptr;
 }
 
 const SharedPtr<Part>& PartRegistry::add(const SharedPtr<Part>& spPart)
 {
-    if ((_nParts + 1) * 4 > _parts.size() * 3)
-        _grow();
     const std::size_t nHash = hashOf(spPart->name());
-    Slot& slot = _parts[_slotOf(spPart->name(), nHash)];
-    _nParts += !slot.spPart;
-    slot.nHash = nHash;
-    return slot.spPart = spPart;
+    if (SharedPtr<Part>* pspPart = _parts.find(nHash, named(spPart->name())))
+        return *pspPart = spPart;
+    return _parts.insert(nHash, spPart);
 }
 
 void PartRegistry::remove(const WideString& zName, bool bStored)
 {
-    if (std::size_t nGap = _parts.empty() ? 0 : _slotOf(zName, hashOf(zName)); !_parts.empty() && _parts[nGap].spPart) {
-        const SharedPtr<Part> spGone = std::move(_parts[nGap].spPart);
-        --_nParts;
-        // Each later part of the run whose search passes the gap moves into it, so that no search stops short of it.
-        const std::size_t nMask = _parts.size() - 1;
-        for (std::size_t nNext = (nGap + 1) & nMask; _parts[nNext].spPart; nNext = (nNext + 1) & nMask) {
-            const std::size_t nHome = _parts[nNext].nHash & nMask;
-            if (((nNext - nHome) & nMask) >= ((nNext - nGap) & nMask)) {
-                _parts[nGap] = std::move(_parts[nNext]);
-                nGap = nNext;
-            }
-        }
-    }
+    _parts.erase(hashOf(zName), named(zName));
 
     const Mutex::ScopedLock lock(_containersMutex);
     _containers.erase(zName);
     if (bStored)
         _removedStoredNames.insert(zName);
-}
-
-std::size_t PartRegistry::_slotOf(std::u16string_view zName, std::size_t nHash) const
-{
-    const std::size_t nMask = _parts.size() - 1;
-    std::size_t nSlot = nHash & nMask;
-    while (_parts[nSlot].spPart && (_parts[nSlot].nHash != nHash || _parts[nSlot].spPart->name() != zName))
-        nSlot = (nSlot + 1) & nMask;
-    return nSlot;
-}
-
-// The names are all different, so each part takes the first free slot from its home.
-void PartRegistry::_grow()
-{
-    std::vector<Slot> parts(std::max<std::size_t>(16, _parts.size() * 2));
-    std::swap(parts, _parts);
-    const std::size_t nMask = _parts.size() - 1;
-    for (Slot& slot : parts) {
-        if (slot.spPart) {
-            std::size_t nSlot = slot.nHash & nMask;
-            while (_parts[nSlot].spPart)
-                nSlot = (nSlot + 1) & nMask;
-            _parts[nSlot] = std::move(slot);
-        }
-    }
 }
 
 SharedPtr<PartRegistry::CacheContainer> PartRegistry::cacheContainer() const

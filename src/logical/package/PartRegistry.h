@@ -2,6 +2,7 @@
 
 #include "logical/package/ThumbnailCounter.h"
 
+#include <veltrix/core/FlatIndex.h>
 #include <zel/logical/package/Folder.h>
 
 #include <optional>
@@ -61,20 +62,8 @@ private:
 
     mutable Mutex _partsMutex ZEL_ACQUIRED_AFTER(ThumbnailCounter::_mutex, *Folder::_spTreeMutex)
         ZEL_ACQUIRED_BEFORE(_containersMutex);
-    /// The slot that holds the part of that name; the free slot that ends its search when there is none.
-    std::size_t _slotOf(std::u16string_view zName, std::size_t nHash) const ZEL_REQUIRES(_partsMutex);
-    void _grow() ZEL_REQUIRES(_partsMutex);
-
-    /// A part with the hash of its name, so that a search compares only the names whose hashes agree and growing
-    /// reads no part.
-    struct Slot {
-        SharedPtr<Part> spPart;
-        std::size_t nHash = 0;
-    };
-
-    /// The parts by name, open addressed: an empty pointer is a free slot. At most three quarters are taken.
-    std::vector<Slot> _parts ZEL_GUARDED_BY(_partsMutex);
-    std::size_t _nParts ZEL_GUARDED_BY(_partsMutex) = 0;
+    /// The parts by name.
+    core::FlatIndex<SharedPtr<Part>> _parts ZEL_GUARDED_BY(_partsMutex);
     SharedPtr<CacheContainer> _spCacheContainer ZEL_GUARDED_BY(_partsMutex);
 
     mutable Mutex _containersMutex;

@@ -11,9 +11,9 @@ namespace {
 
 using veltrix::platform::enumerate;
 
-std::size_t hashOf(const WideString& zText)
+std::uint32_t hashOf(const WideString& zText)
 {
-    return std::hash<WideString>()(zText);
+    return core::FlatIndex<std::uint32_t>::stored(std::hash<WideString>()(zText));
 }
 
 } // namespace
@@ -203,46 +203,33 @@ void RelationshipContainer::_reindex()
 void RelationshipContainer::_link(const Field& field, Link nPosition)
 {
     Entry& entry = _entries[nPosition];
-    Chain& chain = *_chain(field, entry.*field.pHash, true);
-    (chain.nFirst == knEnd ? chain.nFirst : _entries[chain.nLast].*field.pNext) = nPosition;
-    chain.nLast = nPosition;
-    entry.*field.pNext = knEnd;
-}
-
-void RelationshipContainer::_unlink(const Field& field, Chain& chain, Link nPrevious, Link nPosition)
-{
-    const Link nNext = _entries[nPosition].*field.pNext;
-    (nPrevious == knEnd ? chain.nFirst : _entries[nPrevious].*field.pNext) = nNext;
-    // A chain that is left empty keeps a position as its last, so that its slot stays taken.
-    if (chain.nLast == nPosition && nPrevious != knEnd)
-        chain.nLast = nPrevious;
-}
-
-RelationshipContainer::Chain* RelationshipContainer::_chain(const Field& field, std::size_t nHash, bool bClaim)
-{
-    // At most three quarters of the slots are taken, so that a search soon meets a free one.
-    Index& index = this->*field.pIndex;
-    if (bClaim && (index.nUsed + 1) * 4 > index.chains.size() * 3) {
-        std::vector<Chain> chains(std::max<std::size_t>(16, index.chains.size() * 2), Chain{knEnd, knEnd});
-        std::swap(chains, index.chains);
-        index.nUsed = 0;
-        for (const Chain& chain : chains)
-            if (chain.nLast != knEnd)
-                *_chain(field, _entries[chain.nLast].*field.pHash, true) = chain;
+    if (Link* pLast = _chain(field, entry.*field.pHash)) {
+        Link& nFirst = _entries[*pLast].*field.pNext;
+        entry.*field.pNext = std::exchange(nFirst, nPosition);
+        *pLast = nPosition;
+    } else {
+        entry.*field.pNext = nPosition;
+        (this->*field.pIndex).insert(entry.*field.pHash, nPosition);
     }
-    if (index.chains.empty())
+}
+
+RelationshipContainer::Link* RelationshipContainer::_unlink(const Field& field, Link& nLast, Link nPrevious,
+                                                            Link nPosition)
+{
+    if (nPrevious == nPosition) {
+        const TextHash nHash = _entries[nPosition].*field.pHash;
+        (this->*field.pIndex).erase(nHash, [&](Link nEach) { return nEach == nPosition; });
         return nullptr;
-
-    const std::size_t nMask = index.chains.size() - 1;
-    for (std::size_t nSlot = nHash & nMask;; nSlot = (nSlot + 1) & nMask) {
-        Chain& chain = index.chains[nSlot];
-        if (chain.nLast == knEnd) {
-            index.nUsed += bClaim;
-            return bClaim ? &chain : nullptr;
-        }
-        if (_entries[chain.nLast].*field.pHash == nHash)
-            return &chain;
     }
+    _entries[nPrevious].*field.pNext = _entries[nPosition].*field.pNext;
+    if (nLast == nPosition)
+        nLast = nPrevious;
+    return &nLast;
+}
+
+RelationshipContainer::Link* RelationshipContainer::_chain(const Field& field, TextHash nHash)
+{
+    return (this->*field.pIndex).find(nHash, [&](Link nLast) { return _entries[nLast].*field.pHash == nHash; });
 }
 
 bool RelationshipContainer::_hasLostTarget(const Relationship& relationship) const
@@ -265,7 +252,7 @@ bool RelationshipContainer::_dropIfLost(Link nPosition)
     return true;
 }
 
-bool RelationshipContainer::_stands(const Field& field, Link nPosition, std::size_t nHash)
+bool RelationshipContainer::_stands(const Field& field, Link nPosition, TextHash nHash)
 {
     const Entry& entry = _entries[nPosition];
     return entry.spRelationship && entry.*field.pHash == nHash && !_dropIfLost(nPosition);
@@ -279,23 +266,32 @@ RelationshipContainer::List RelationshipContainer::_lookUp(const Field& field, c
     load();
     _compactIfSparse();
     List found;
-    const std::size_t nHash = hashOf(zText);
+    const TextHash nHash = hashOf(zText);
+    const auto take = [&](Link nPosition) {
+        if (!_stands(field, nPosition, nHash))
+            return false;
+        const SharedPtr<Relationship>& spRelationship = _entries[nPosition].spRelationship;
+        if (std::invoke(textOf, *spRelationship) == zText)
+            found.push_back(spRelationship);
+        return true;
+    };
+
     // Without an index every entry is walked, in order; otherwise the chain of the hash, which lets go of what is gone.
-    Index& index = this->*field.pIndex;
-    const bool bChained = !index.chains.empty();
-    Chain* const pChain = bChained ? _chain(field, nHash, false) : nullptr;
-    Link nPosition = bChained ? (pChain ? pChain->nFirst : knEnd) : 0;
-    for (Link nPrevious = knEnd; nPosition < _entries.size() && found.size() < nLimit;) {
-        const Link nNext = bChained ? _entries[nPosition].*field.pNext : nPosition + 1;
-        if (_stands(field, nPosition, nHash)) {
-            const SharedPtr<Relationship>& spRelationship = _entries[nPosition].spRelationship;
-            if (std::invoke(textOf, *spRelationship) == zText)
-                found.push_back(spRelationship);
+    if ((this->*field.pIndex).empty()) {
+        for (Link nPosition = 0; nPosition < _entries.size() && found.size() < nLimit; ++nPosition)
+            take(nPosition);
+        return found;
+    }
+    Link* pLast = _chain(field, nHash);
+    for (Link nPrevious = pLast ? *pLast : 0; pLast && found.size() < nLimit;) {
+        const Link nPosition = _entries[nPrevious].*field.pNext;
+        const bool bLast = nPosition == *pLast;
+        if (take(nPosition))
             nPrevious = nPosition;
-        } else if (bChained) {
-            _unlink(field, *pChain, nPrevious, nPosition);
-        }
-        nPosition = nNext;
+        else
+            pLast = _unlink(field, *pLast, nPrevious, nPosition);
+        if (bLast)
+            break;
     }
     return found;
 }

@@ -1,3 +1,4 @@
+#include "HandBuiltZip.h"
 #include "RawZip.h"
 #include "support/Bytes.h"
 #include "support/Reports.h"
@@ -63,6 +64,24 @@ void replaceAll(std::string& zText, std::string_view zOld, std::string_view zNew
     ASSERT_NE(zText.find(zOld), zText.npos);
     for (std::size_t nAt = 0; (nAt = zText.find(zOld, nAt)) != zText.npos; nAt += zNew.size())
         zText.replace(nAt, zOld.size(), zNew);
+}
+
+/// The least that opens, and the entry.
+std::string leastPackageWith(HandBuiltEntry entry)
+{
+    return handBuiltZip(
+        {storedEntry(kzTypes, "<Types xmlns='http://schemas.openxmlformats.org/package/2006/content-types'>"
+                              "<Default Extension='bin' ContentType='a/b'/></Types>"),
+         storedEntry("_rels/.rels", relationships("")), std::move(entry)});
+}
+
+std::string storedBytesOf(const std::string& zFile, std::string_view zName)
+{
+    for (const DirectoryEntry& entry : directoryOf(zFile))
+        if (entry.zName == zName)
+            return zFile.substr(entry.nDataAt, entry.nStoredSize);
+    ADD_FAILURE() << zName << " is missing";
+    return {};
 }
 
 void readEverything(const std::string& zPath)
@@ -347,6 +366,8 @@ TEST_F(ZipFormatTest, MalformedPackagesGiveAClearError)
     writeFile(zPath, zFile);
     EXPECT_TRUE(throws<IOException>([&] { openRoot(zPath); }, "duplicate"));
     EXPECT_TRUE(throws<IOException>([&] { openRoot(directory.path()); }, "not a regular file"));
+    writeFile(zPath, "");
+    EXPECT_TRUE(throws<IOException>([&] { openRoot(zPath); }, "the ZIP directory cannot be read"));
 
     // A NUL would end the name for libzip, and for many other readers.
     Entries entries = foreignPackage();
@@ -441,7 +462,6 @@ TEST_F(ZipFormatTest, ALocalHeaderThatDisagreesWithTheDirectoryIsRefusedByName)
         {false, 8, std::string("\x08\x00", 2), "entry side1.xml: its local header gives another compression method"},
         {false, 14, "\xff", "entry side1.xml: its local header gives another size or checksum"},
         {false, 22, "\x07", "entry side1.xml: its local header gives another size or checksum"},
-        {false, 6, "\x08", "entry side1.xml: its data descriptor disagrees with the directory"},
         {true, 42, "\x01", "entry side1.xml: its local header is missing"},
         {true, 20, "\xff\xff", "entry side1.xml: its bytes run into the directory or past the end of the file"},
     };
@@ -452,6 +472,81 @@ TEST_F(ZipFormatTest, ALocalHeaderThatDisagreesWithTheDirectoryIsRefusedByName)
         zDamaged.replace(headerOf(zFile, "side1.xml", bInDirectory) + nField, zValue.size(), zValue);
         writeFile(zPath, zDamaged);
         EXPECT_TRUE(throws<IOException>([&] { openRoot(zPath); }, zReason)) << zReason;
+    }
+}
+
+TEST_F(ZipFormatTest, AnEntryDescribedLaterMayLeaveFieldsOfItsLocalHeaderToTheDirectory)
+{
+    const std::string zBytes = "described after its bytes";
+    const std::string zStored = deflated(zBytes);
+    const std::uint32_t nChecksum = checksumOf(zBytes);
+    const auto nStored = static_cast<std::uint32_t>(zStored.size());
+    const auto nSize = static_cast<std::uint32_t>(zBytes.size());
+    const std::array kDescriptor{nChecksum, nStored, nSize};
+    constexpr const char* kzDisagrees = "its local header gives another size or checksum";
+
+    struct Case {
+        std::uint16_t nFlags;
+        std::array<std::uint32_t, 3> local;
+        std::optional<std::array<std::uint32_t, 3>> descriptor;
+        const char* zReason;
+    };
+    const Case cases[] = {
+        {0x808, {0, 0, nSize}, kDescriptor, nullptr},
+        {0x8, {0, 0, 0}, kDescriptor, nullptr},
+        {0x8, {nChecksum, 0, 0}, kDescriptor, nullptr},
+        {0x8, {0, 0, nSize}, std::nullopt, nullptr},
+        {0x8, {0, 0, nSize + 1}, kDescriptor, kzDisagrees},
+        {0x8, {nChecksum ^ 1, 0, nSize}, kDescriptor, kzDisagrees},
+        {0x8, {0, nStored - 1, 0}, kDescriptor, kzDisagrees},
+        {0x0, {0, 0, nSize}, std::nullopt, kzDisagrees},
+        {0x8,
+         {0, 0, nSize},
+         std::array{nChecksum, nStored, nSize + 1},
+         "its data descriptor disagrees with the directory"},
+    };
+    for (const auto& [nFlags, local, descriptor, zReason] : cases) {
+        SCOPED_TRACE(testing::Message() << nFlags << ' ' << local[0] << ' ' << local[1] << ' ' << local[2]);
+        writeFile(zPath, leastPackageWith({"a.bin", zStored, nSize, nChecksum, 8, nFlags, local, descriptor}));
+        if (zReason)
+            EXPECT_TRUE(throws<IOException>([&] { openRoot(zPath); }, std::string("entry a.bin: ") + zReason));
+        else
+            EXPECT_EQ(readPart((spRoot = openRoot(zPath))->part(u"/a.bin")), zBytes);
+    }
+}
+
+TEST_F(ZipFormatTest, DamageInTheBytesOfAnEntryIsToldByName)
+{
+    const std::string zBytes = noise(300'000) + std::string(300'000, 'x');
+    const std::string zDeflated = deflated(zBytes);
+    const std::uint32_t nChecksum = checksumOf(zBytes);
+    const auto nSize = static_cast<std::uint32_t>(zBytes.size());
+    constexpr std::uint16_t knDeflated = 8;
+    constexpr std::uint16_t knEncrypted = 1;
+
+    const std::pair<HandBuiltEntry, const char*> cases[] = {
+        {{"a.bin", zDeflated, nSize, nChecksum, knDeflated}, nullptr},
+        {{"a.bin", deflated(zBytes, false), nSize, nChecksum, knDeflated}, nullptr},
+        {{"a.bin", zDeflated + "more", nSize, nChecksum, knDeflated}, nullptr},
+        {{"a.bin", zDeflated, nSize, nChecksum ^ 1, knDeflated}, "CRC error"},
+        {{"a.bin", zBytes, nSize, nChecksum ^ 1}, "CRC error"},
+        {{"a.bin", "", 0, 5}, "CRC error"},
+        {{"a.bin", zDeflated.substr(0, zDeflated.size() / 2), nSize, nChecksum, knDeflated}, "CRC error"},
+        {{"a.bin", std::string(100, '\xff'), nSize, nChecksum, knDeflated}, "Zlib error: data error"},
+        {{"a.bin", zDeflated, nSize + 10, nChecksum, knDeflated}, "shorter than the directory says"},
+        {{"a.bin", zDeflated, nSize - 10, checksumOf(zBytes.substr(0, nSize - 10)), knDeflated},
+         "longer than the directory says"},
+        {{"a.bin", zBytes, nSize, nChecksum, 0, knEncrypted}, "No password provided"},
+    };
+    for (const auto& [entry, zReason] : cases) {
+        SCOPED_TRACE(testing::Message() << entry.zStored.size() << ' ' << entry.nSize << ' ' << entry.nChecksum);
+        writeFile(zPath, leastPackageWith(entry));
+        spRoot = openRoot(zPath);
+        const auto spPart = spRoot->part(u"/a.bin");
+        if (zReason)
+            EXPECT_TRUE(throws<IOException>([&] { readPart(spPart); }, std::string("entry a.bin: ") + zReason));
+        else
+            EXPECT_TRUE(readPart(spPart) == zBytes);
     }
 }
 
@@ -606,9 +701,8 @@ TEST_F(ZipFormatTest, AFailureIsNamedByTheOperationThatMeetsIt)
 
 TEST_F(ZipFormatTest, AWrongChecksumIsMetBeforeTheLastBytesAndStaysWithItsEntry)
 {
-    // A deflated entry goes out with its own checksum, which tells the damage in the copy as well. libzip checksums a
-    // stored entry anew, which would pass the damage off as content, so that one fails the save.
-    for (const auto& [nMode, bSaved] : {std::pair{1u, true}, std::pair{0u, false}}) {
+    // An entry goes out with its own checksum, deflated or not, which tells the damage in the copy as well.
+    for (const unsigned nMode : {1u, 0u}) {
         SCOPED_TRACE(nMode);
         const std::string zBytes = noise(5000);
         spRoot = newRoot();
@@ -624,16 +718,16 @@ TEST_F(ZipFormatTest, AWrongChecksumIsMetBeforeTheLastBytesAndStaysWithItsEntry)
         const auto spReader = spRoot->part(u"/a")->dataSource()->reader();
         for (int nTry = 0; nTry < 2; ++nTry)
             EXPECT_TRUE(throws<IOException>([&] { spReader->readAll(zBuffer.data(), zBuffer.size()); }, "entry a"));
-        if (!bSaved) {
-            EXPECT_TRUE(throws<IOException>([&] { spRoot->save(directory / "copy"); }, "entry a"));
-            continue;
-        }
         for (int nSave = 0; nSave < 2; ++nSave)
             spRoot->save(directory / "copy");
-        const auto spCopy = openRoot(directory / "copy");
-        EXPECT_EQ(readPart(spCopy->part(u"/b")), "sound");
+        auto spCopy = openRoot(directory / "copy");
+        writePart(spCopy->part(u"/b"), "changed");
+        spCopy->save(directory / "copy of copy");
+        spCopy = openRoot(directory / "copy of copy");
+        EXPECT_EQ(readPart(spCopy->part(u"/b")), "changed");
         const auto spCopied = spCopy->part(u"/a")->dataSource()->reader();
-        EXPECT_TRUE(throws<IOException>([&] { spCopied->readAll(zBuffer.data(), zBuffer.size()); }, "entry a"));
+        EXPECT_TRUE(throws<IOException>([&] { spCopied->readAll(zBuffer.data(), zBuffer.size()); }, "CRC error"));
+        EXPECT_TRUE(storedBytesOf(readFile(directory / "copy of copy"), "a") == storedBytesOf(zFile, "a"));
     }
 }
 

@@ -100,19 +100,23 @@ TEST_F(ZipSaveTest, WhereverASaveIsKilledTheFileIsTheOldOneOrTheNew)
 
 TEST_F(ZipSaveTest, ASaveTakesAwayOnlyWhatGoneSavesLeft)
 {
+    // A save that is killed before it renames its file leaves it empty, under its starting name.
     const std::string zLeft = directory / ".0b8e4c7a-1f2d-4e5a-9c3b-6d7e8f901234.tmp";
+    const std::string zLeftStarting = directory / ".1c9f5d8b-2a3e-4f6b-8d4c-7e8f9a012345.new";
     const std::string zHeld = directory / ".5a6b7c8d-9e0f-4a1b-8c2d-3e4f5a6b7c8d.tmp";
     const std::string zOther = directory / ".other.tmp";
-    for (const std::string& zFile : {zLeft, zHeld, zOther})
+    const std::string zOtherStarting = directory / ".5a6b7c8d-9e0f-4a1b-8c2d-3e4f5a6b7c8d.new.txt";
+    for (const std::string& zFile : {zLeft, zHeld, zOther, zOtherStarting})
         writeFile(zFile, "partial");
+    writeFile(zLeftStarting, "");
     const int nHeld = ::open(zHeld.c_str(), O_RDONLY | O_CLOEXEC);
     ASSERT_EQ(::flock(nHeld, LOCK_EX), 0);
 
     spRoot->openFile(zPath);
     spRoot->update();
     ::close(nHeld);
-    EXPECT_FALSE(fs::exists(zLeft));
-    EXPECT_TRUE(fs::exists(zHeld) && fs::exists(zOther));
+    EXPECT_FALSE(fs::exists(zLeft) || fs::exists(zLeftStarting));
+    EXPECT_TRUE(fs::exists(zHeld) && fs::exists(zOther) && fs::exists(zOtherStarting));
 }
 
 TEST_F(ZipSaveTest, WhicheverReadFailsItIsReportedAndCanBeTriedAgain)

@@ -305,6 +305,47 @@ TEST_F(Protection, WrongKeysFailOnASingleByteUnderEveryMode)
     }
 }
 
+TEST_F(Protection, KeyIsProvenFromTheEndOfAPartUnderEveryCipherAndMode)
+{
+    const struct {
+        teCipher eCipher;
+        teCipherMode eMode;
+        std::string zIV;
+    } cases[] = {
+        {eAES256, eECB, kzIV},          {eAES256, eCBC, kzIV},
+        {eAES256, eCFB1, kzIV},         {eAES256, eCFB8, kzIV},
+        {eAES256, eCFB128, kzIV},       {eAES256, eOFB, kzIV},
+        {eAES128, eCTR, kzIV},          {eAES192, eCTR, std::string(16, '\xff')},
+        {eTripleDES, eCBC, "8 bytes."}, {eDES, eCFB64, "8 bytes."},
+        {eRC2_128, eCBC, "8 bytes."},   {eTripleDES, eCFB8, "8 bytes."},
+        {eRC4_128, eOFB, kzIV},
+    };
+    const auto keyOf = [](teCipher eCipher, teCipherMode eMode, const std::string& zIV, unsigned nSeed) {
+        const auto spKey = newProvider()->createCipherKey(eCipher, eMode);
+        EXPECT_TRUE(spKey && spKey->initialize(asBytes(noise(KeyLength(eCipher) / 8, nSeed)), asBytes(zIV)));
+        return spKey;
+    };
+    // Sizes that leave the marker within the last block, across two blocks and after a whole block of padding.
+    for (const std::size_t nSize : {1, 23, 70'001, 70'008}) {
+        const std::string zPlain = noise(nSize, static_cast<unsigned>(nSize));
+        for (const auto& [eCipher, eMode, zIV] : cases) {
+            SCOPED_TRACE(testing::Message() << "cipher " << eCipher << ", mode " << eMode << ", " << nSize << " bytes");
+            spRoot = newRoot();
+            spRoot->cryptoProvider(newProvider());
+            SharedPtr<Part> spPart = addPart(*spRoot, kzName, zPlain);
+            spPart->configureProtection(eCipher, eMode, asBytes(zIV));
+            spPart->setKey(keyOf(eCipher, eMode, zIV, 1));
+            spPart = reload();
+
+            for (unsigned nSeed = 2; nSeed < 40; ++nSeed)
+                EXPECT_THROW(spPart->checkKey(*keyOf(eCipher, eMode, zIV, nSeed)), Exception) << nSeed;
+            EXPECT_TRUE(spPart->checkKey(*keyOf(eCipher, eMode, zIV, 1)));
+            spPart->setKey(keyOf(eCipher, eMode, zIV, 1));
+            EXPECT_TRUE(readPart(spPart) == zPlain);
+        }
+    }
+}
+
 TEST_F(Protection, OperationsRefuseTheWrongState)
 {
     const SharedPtr<Part> spPart = addPart(*spRoot, kzName, "text");

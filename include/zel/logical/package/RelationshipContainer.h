@@ -1,5 +1,6 @@
 #pragma once
 
+#include <veltrix/core/FlatIndex.h>
 #include <veltrix/core/thread/Mutex.h>
 #include <zel/logical/package/Relationship.h>
 
@@ -50,37 +51,30 @@ public:
     bool hasFailedToLoad() const;
 
 private:
-    /// A position in `_entries`; `knEnd` ends a chain.
+    /// A position in `_entries`; `knEnd` while an entry is in no chain.
     using Link = std::uint32_t;
     static constexpr Link knEnd = UINT32_MAX;
+    /// What an entry keeps of the hash of its type or its target: as much as an index keeps.
+    using TextHash = std::uint32_t;
     /// Up to this many entries a lookup walks them all, and no index is kept; as many erased ones wait for compaction.
     static constexpr std::size_t knWalked = 8;
 
     struct Entry {
         SharedPtr<Relationship> spRelationship; ///< Empty once erased, until the entries are compacted.
-        std::size_t nTypeHash;
-        std::size_t nTargetHash;
+        TextHash nTypeHash;
+        TextHash nTargetHash;
         Link nNextOfType;
         Link nNextToTarget;
     };
 
-    /// The entries of one hash, in order, linked through the entries; the hash is the last entry's. A slot is free
-    /// while `nLast` is `knEnd`; a chain that has lost all its entries keeps its slot until the next compaction.
-    struct Chain {
-        Link nFirst;
-        Link nLast;
-    };
-
-    /// The chains of one text by its hash, open addressed.
-    struct Index {
-        std::vector<Chain> chains;
-        std::size_t nUsed = 0;
-    };
+    /// The chains of one text by its hash. A chain is the entries of one hash, in order, linked in a ring through
+    /// the entries, so that the last leads to the first; the index holds its last. A chain goes with its last entry.
+    using Index = core::FlatIndex<Link>;
 
     /// Which index, and which hash and link of the entries, a lookup uses.
     struct Field {
         Index RelationshipContainer::*pIndex;
-        std::size_t Entry::*pHash;
+        TextHash Entry::*pHash;
         Link Entry::*pNext;
     };
     static const Field kByType;
@@ -96,12 +90,13 @@ private:
     void _compactIfSparse() ZEL_REQUIRES(_mutex);
     void _reindex() ZEL_REQUIRES(_mutex);
     void _link(const Field& field, Link nPosition) ZEL_REQUIRES(_mutex);
-    void _unlink(const Field& field, Chain& chain, Link nPrevious, Link nPosition) ZEL_REQUIRES(_mutex);
-    /// The chain of the hash; with `bClaim`, a new one when there is none, otherwise null.
-    Chain* _chain(const Field& field, std::size_t nHash, bool bClaim) ZEL_REQUIRES(_mutex);
+    /// Takes the entry out of the chain whose last is `nLast`. Null when that leaves the chain empty, which goes.
+    Link* _unlink(const Field& field, Link& nLast, Link nPrevious, Link nPosition) ZEL_REQUIRES(_mutex);
+    /// The last entry of the hash's chain, or null.
+    Link* _chain(const Field& field, TextHash nHash) ZEL_REQUIRES(_mutex);
 
     /// Whether the entry is one of the hash that still stands; it is dropped when its target is lost.
-    bool _stands(const Field& field, Link nPosition, std::size_t nHash) ZEL_REQUIRES(_mutex);
+    bool _stands(const Field& field, Link nPosition, TextHash nHash) ZEL_REQUIRES(_mutex);
     template <class TextOf>
     List _lookUp(const Field& field, const WideString& zText, TextOf textOf, std::size_t nLimit);
 

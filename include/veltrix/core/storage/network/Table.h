@@ -1,5 +1,6 @@
 #pragma once
 
+#include <veltrix/core/FlatIndex.h>
 #include <veltrix/core/storage/network/Node.h>
 #include <veltrix/core/thread/SpinLock.h>
 
@@ -7,7 +8,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
-#include <vector>
 
 namespace veltrix::platform::core::storage::network {
 
@@ -37,16 +37,12 @@ public:
 private:
     struct Entry;
 
-    /// Where the key's entry hangs in its chain, or the end of that chain. There must be buckets.
-    Entry** _slot(std::string_view key, std::size_t nHash) ZEL_REQUIRES(_lock);
-    /// The token of the key's entry, which is made empty when missing.
-    SharedPtr<Node::Token>& _token(std::string_view key) ZEL_REQUIRES(_lock);
-    void _grow() ZEL_REQUIRES(_lock);
+    /// The key's entry, which is made with an empty token when missing.
+    Entry& _entry(std::string_view key) ZEL_REQUIRES(_lock);
 
     mutable thread::ReadWriteSpinLock _lock;
-    /// Each bucket holds the chain of the entries whose hash leads there. An entry and its key are one block.
-    std::vector<Entry*> _buckets ZEL_GUARDED_BY(_lock);
-    std::size_t _nEntries ZEL_GUARDED_BY(_lock) = 0;
+    /// The entries by key. An entry and its key are one block.
+    FlatIndex<Entry*> _entries ZEL_GUARDED_BY(_lock);
 };
 
 } // namespace veltrix::platform::core::storage::network

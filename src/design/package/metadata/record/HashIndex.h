@@ -2,7 +2,7 @@
 
 #include "design/package/metadata/record/Base.h"
 
-#include <vector>
+#include <veltrix/core/FlatIndex.h>
 
 namespace zel::data::Record {
 
@@ -18,29 +18,24 @@ public:
     template <class KeyOf>
     std::uint32_t find(Bytes key, KeyOf keyOf) const
     {
-        const std::uint32_t nHash = _hash(key);
-        std::size_t nAt = _wrap(nHash);
-        while (_slots[nAt].nValue != kNoIndex &&
-               (_slots[nAt].nHash != nHash || !sameBytes(key, keyOf(_slots[nAt].nValue))))
-            nAt = _wrap(nAt + 1);
-        return _slots[nAt].nValue;
+        const std::uint32_t* pValue =
+            _values.find(hashOf(key), [&](std::uint32_t nValue) { return sameBytes(key, keyOf(nValue)); });
+        return pValue ? *pValue : kNoIndex;
     }
 
-    void insert(Bytes key, std::uint32_t nValue);
-    void erase(Bytes key, std::uint32_t nValue);
+    void insert(Bytes key, std::uint32_t nValue) { _values.insert(hashOf(key), nValue); }
+    void erase(Bytes key, std::uint32_t nValue)
+    {
+        _values.erase(hashOf(key), [&](std::uint32_t nEach) { return nEach == nValue; });
+    }
 
 private:
-    struct Slot {
-        std::uint32_t nHash = 0;
-        std::uint32_t nValue = kNoIndex;
-    };
+    static std::size_t hashOf(Bytes key)
+    {
+        return std::hash<std::string_view>()(std::string_view(reinterpret_cast<const char*>(key.data()), key.size()));
+    }
 
-    static std::uint32_t _hash(Bytes key);
-    std::size_t _wrap(std::size_t nAt) const { return nAt & (_slots.size() - 1); }
-    void _place(Slot slot);
-
-    std::vector<Slot> _slots = std::vector<Slot>(32); ///< Linear probing; a power of two, at most half full.
-    std::size_t _nCount = 0;
+    core::FlatIndex<std::uint32_t> _values;
 };
 
 } // namespace zel::data::Record
