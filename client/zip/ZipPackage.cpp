@@ -5,6 +5,9 @@
 #include "zip/PackageWriter.h"
 #include "zip/ZipDataSource.h"
 
+#include <algorithm>
+#include <array>
+
 namespace zel::client {
 namespace {
 
@@ -48,7 +51,7 @@ void ZipPackage::save(const std::string& zPath)
 {
     const Mutex::ScopedLock saveLock(_saveMutex);
     _coreProperties->flush(false);
-    PackageWriter(*_pRoot, _spStored.get(), zPath, _spAccess).write();
+    PackageWriter(*_pRoot, *this, _spStored.get(), zPath, _spAccess).write();
 
     const Mutex::ScopedLock lock(_mutex);
     if (_zPath.empty())
@@ -169,15 +172,58 @@ bridge::IPackage* ZipPackage::createPackage(const SharedPtr<Root>& spRoot, datas
     return this;
 }
 
+std::vector<SharedPtr<logical::package::Part>> ZipPackage::madeParts() const
+{
+    std::vector<SharedPtr<logical::package::Part>> parts;
+    const Mutex::ScopedLock lock(_mutex);
+    parts.reserve(_madeParts.size());
+    std::erase_if(_madeParts, [&](const WeakPtr<logical::package::Part>& wpPart) {
+        SharedPtr<logical::package::Part> spPart = wpPart.lock();
+        if (!spPart || spPart->isRemoved())
+            return true;
+        parts.push_back(std::move(spPart));
+        return false;
+    });
+    return parts;
+}
+
+bool ZipPackage::hasContainer(const StoredPackage::Part& part) const
+{
+    const Mutex::ScopedLock lock(_mutex);
+    return _containedParts.contains(&part);
+}
+
+bridge::IPart* ZipPackage::createPartBridge(const SharedPtr<logical::package::Part>& spPart)
+{
+    const Mutex::ScopedLock lock(_mutex);
+    _madeParts.emplace_back(spPart);
+    return nullptr;
+}
+
 bridge::IRelationshipContainer* ZipPackage::createContainerBridge(const SharedPtr<RelationshipContainer>& spContainer)
 {
+    if (const StoredPackage::Part* pPart = _find(spContainer->sourceName())) {
+        const Mutex::ScopedLock lock(_mutex);
+        _containedParts.insert(pPart);
+    }
     const auto nEntry = _relationshipsEntry(spContainer->sourceName());
     return nEntry ? std::make_unique<StoredRelationships>(_spStored, *nEntry, *spContainer).release() : nullptr;
 }
 
 const StoredPackage::Part* ZipPackage::_find(const WideString& zName) const
 {
-    const StoredPackage::Part* pPart = _spStored ? _spStored->find(zName.utf8()) : nullptr;
+    if (!_spStored)
+        return nullptr;
+    // The library asks for each part several times, mostly by a short ASCII name, which is narrowed on the stack.
+    constexpr std::size_t knShortName = 256;
+    std::array<char, knShortName> narrow;
+    const std::u16string_view zWide = zName.view();
+    const bool bShortASCII =
+        zWide.size() <= narrow.size() && std::ranges::all_of(zWide, [](char16_t nUnit) { return nUnit < 0x80; });
+    if (bShortASCII)
+        std::ranges::transform(zWide, narrow.begin(), [](char16_t nUnit) { return static_cast<char>(nUnit); });
+    const StoredPackage::Part* pPart =
+        bShortASCII ? _spStored->find(std::string_view(narrow.data(), zWide.size())) : _spStored->find(zName.utf8());
     return pPart && !_wasRemoved(*pPart) ? pPart : nullptr;
 }
 

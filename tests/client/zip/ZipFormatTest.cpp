@@ -4,6 +4,8 @@
 #include "support/Reports.h"
 #include "support/ZipFixture.h"
 
+#include <zel/logical/package/RelationshipContainer.h>
+
 #include <thread>
 
 namespace zel::test {
@@ -198,6 +200,34 @@ TEST_F(ZipFormatTest, AForeignPackageIsReadAndCopiedVerbatim)
         copy.erase(zName);
     }
     EXPECT_EQ(copy, entries);
+}
+
+TEST_F(ZipFormatTest, AnUpdateCopiesWhatNobodyTouchedAsItLiesAndInItsPlace)
+{
+    writeZip(zPath, foreignPackage());
+    const std::string zFile = readFile(zPath);
+    spRoot = openRoot(zPath);
+    writePart(spRoot->part(u"/side1.xml"), "changed");
+    // A container of a part that nobody made holds relationships that are saved all the same.
+    spRoot->relationshipContainer(u"/side2.xml", true)->add(spRoot->part(u"/meta.xml"), u"urn:new", eInternal);
+    spRoot->update();
+
+    // The parts keep their order; each one's relationships follow it.
+    const auto partsInOrder = [](const std::string& zZip) {
+        std::vector<std::string> names;
+        for (const DirectoryEntry& entry : directoryOf(zZip))
+            if (!entry.zName.ends_with('/') && entry.zName.find_first_of("[_") == std::string::npos)
+                names.push_back(entry.zName);
+        return names;
+    };
+    const std::string zCopy = readFile(zPath);
+    EXPECT_EQ(partsInOrder(zCopy), partsInOrder(zFile));
+    for (const char* zName : {"doc/main%20one.xml", "doc/_rels/main%20one.xml.rels", "side2.xml", "meta.xml"})
+        EXPECT_TRUE(storedBytesOf(zCopy, zName) == storedBytesOf(zFile, zName)) << zName;
+
+    spRoot = openRoot(zPath);
+    EXPECT_EQ(readPart(spRoot->part(u"/side1.xml")), "changed");
+    EXPECT_EQ(spRoot->part(u"/side2.xml")->firstRelationship(u"urn:new")->target(), u"/meta.xml");
 }
 
 TEST_F(ZipFormatTest, EditedRelationshipsKeepTheIdsAndSpellingOfTheOthers)

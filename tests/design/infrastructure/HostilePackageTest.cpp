@@ -235,7 +235,7 @@ TEST_F(HostilePackageTest, PartsThatNameAnImpossibleOwnerDoNotResolve)
     store();
     load();
 
-    EXPECT_TRUE(throws<SideEffectException>([&] { pPackage->URIToAsset(u"/a.assets/b"); }));
+    EXPECT_TRUE(throws<SideEffectException>([&] { std::ignore = pPackage->URIToAsset(u"/a.assets/b"); }));
     EXPECT_FALSE(pPackage->URIToAsset(u"/K/c.assets/r.assets/x"));
     EXPECT_FALSE(pPackage->URIToAsset(u"/gone.assets/y"));
     EXPECT_TRUE(reports.has(Reports::eWarning, "The owner of [/gone.assets/y] is no component or segment"));
@@ -290,7 +290,8 @@ TEST_F(HostilePackageTest, APartBuriedTooDeepIsRefused)
     addPart(*root(), zURI);
     link(zURI, kzResourceParent, u"/K/c");
 
-    EXPECT_TRUE(throws<SideEffectException>([&] { pPackage->URIToAsset(zURI); }, "too many folders deep"));
+    EXPECT_TRUE(
+        throws<SideEffectException>([&] { std::ignore = pPackage->URIToAsset(zURI); }, "too many folders deep"));
     EXPECT_EQ(namesOf(component()->enumerateFolders()), Names{});
 }
 

@@ -82,19 +82,27 @@ TEST_F(DataFrontEnd, MappingMakesOneRelatedPartAndAskingMakesNone)
 
 TEST_F(DataFrontEnd, EveryTypeSurvivesASaveAndLaterEditsDoToo)
 {
-    addResource(*addComponent(), u"r");
+    const auto pComponent = addComponent();
+    addResource(*pComponent, u"r");
+    addResource(*own(pComponent->createFolder(u"f")), u"r");
+    addResource(*own(pComponent->createSegment(u"s")), u"r");
+    // Whatever a save finds in the network, however deep, and what holds a folder of its own as well as what does not.
+    const std::array<const char16_t*, 4> others{u"/K/c.assets/r", u"/K/c.assets/f/r", u"/K/c.assets/s",
+                                                u"/K/c.assets/s.assets/r"};
     for (const char16_t* zText : {u"first", u"second"}) {
         // An object that is open during the save must not leave its item marked as in use.
         std::vector<std::unique_ptr<IDesignProperty>> held;
         for (const MetadataType eType : kAllTypes) {
             put(*component(), u"p", zText, eType);
-            put(*assetAt(*pPackage, u"/K/c.assets/r"), u"p", WideString(zText) + u'r', eType);
+            for (const char16_t* zURI : others)
+                put(*assetAt<IDesignAsset>(*pPackage, zURI), u"p", WideString(zText) + zURI, eType);
             held.emplace_back(own(IDataFrontEnd::toplevel(component().get(), eType))->property(u"p"));
         }
         reload();
         for (const MetadataType eType : kAllTypes) {
             EXPECT_EQ(get(*component(), u"p", eType), zText);
-            EXPECT_EQ(get(*assetAt(*pPackage, u"/K/c.assets/r"), u"p", eType), WideString(zText) + u'r');
+            for (const char16_t* zURI : others)
+                EXPECT_EQ(get(*assetAt<IDesignAsset>(*pPackage, zURI), u"p", eType), WideString(zText) + zURI);
         }
     }
     EXPECT_EQ(namesOf(component()->enumerateResources()),

@@ -113,8 +113,9 @@ TEST_F(Create, RefusesANameInUseOrInvalidAndLeavesNothingBehind)
         for (const char16_t* zName : {u"", u".", u"..", u"folder/x"})
             EXPECT_TRUE(throws<InvalidParameterException>([&] { kind.create(*pComponent, zName); }));
     }
-    EXPECT_TRUE(throws<IllegalStateException>([&] { pComponent->createSegment(u"room"); }, "already exists."));
-    EXPECT_TRUE(throws<InvalidParameterException>([&] { pComponent->createResource(u"untyped", u""); }));
+    EXPECT_TRUE(
+        throws<IllegalStateException>([&] { std::ignore = pComponent->createSegment(u"room"); }, "already exists."));
+    EXPECT_TRUE(throws<InvalidParameterException>([&] { std::ignore = pComponent->createResource(u"untyped", u""); }));
 
     for (const auto& [zName, zClass] : {std::pair{u"c", u"K"}, {u"C", u"K"}, {u"d", u"k"}, {u"c.assets", u"K"}}) {
         EXPECT_TRUE(throws<IllegalStateException>([&] { addComponent(zName, zClass); },

@@ -32,7 +32,7 @@ public:
     virtual ~DesignPropertyValueData() = default;
 
     /// The property that an eProperty value holds; null when it holds none. The caller deletes it.
-    [[nodiscard]] virtual IDesignProperty* property() { return nullptr; }
+    ZEL_NODISCARD virtual IDesignProperty* property() { return nullptr; }
 
     template <PropertyNumber T>
     bool set(T value, const char16_t* zLocale = nullptr)

@@ -63,14 +63,14 @@ public:
     virtual unsigned int unit() const = 0;
 
     /// Of an array an IDesignPropertyValueArray, of a map an IDesignPropertyValueMap, of a table null.
-    [[nodiscard]] virtual IDesignPropertyValue* value() = 0;
+    ZEL_NODISCARD virtual IDesignPropertyValue* value() = 0;
 
     /// The name shown to people in a locale. Asking for a new locale adds it, with an empty name.
-    [[nodiscard]] virtual IDesignPropertyName* displayName(const WideString& zLocale) = 0;
-    [[nodiscard]] virtual IDesignPropertyNameEnumeration* displayNames() = 0;
+    ZEL_NODISCARD virtual IDesignPropertyName* displayName(const WideString& zLocale) = 0;
+    ZEL_NODISCARD virtual IDesignPropertyNameEnumeration* displayNames() = 0;
 
     /// Null unless the property is a member of a table.
-    [[nodiscard]] virtual IDesignPropertyTable* parent() = 0;
+    ZEL_NODISCARD virtual IDesignPropertyTable* parent() = 0;
 
     /// Stored for applications to act on; the library enforces nothing.
     virtual bool mandatory() const = 0;

@@ -110,14 +110,34 @@ const ZELUUID& GUID<Owner>::guid(Owner* pOwner)
     if (isLoaded())
         return _uuid;
 
-    if (exists(pOwner))
-        _load();
-    else if (!pOwner)
+    if (exists(pOwner)) {
+        if (!_read())
+            raise<PostconditionException>({"setResult", OwnerTraits<Owner>::kzLoad, kzPath, 197});
+    } else if (!pOwner) {
         _fresh();
-    else if (!_adoptOrphan(*pOwner))
+    } else if (!_adoptOrphan(*pOwner, OwnerTraits<Owner>::orphan(*pOwner))) {
         _create(*pOwner);
+    }
     setLoaded(part() != nullptr);
     return _uuid;
+}
+
+template <class Owner>
+bool GUID<Owner>::tryGuid(Owner& owner)
+{
+    if (isLoaded())
+        return true;
+    if (exists(&owner)) {
+        if (!_read())
+            return false;
+    } else if (const SharedPtr<Part> spOrphan = OwnerTraits<Owner>::orphan(owner)) {
+        if (!_adoptOrphan(owner, spOrphan))
+            return false;
+    } else {
+        _create(owner);
+    }
+    setLoaded(part() != nullptr);
+    return true;
 }
 
 template <class Owner>
@@ -137,18 +157,17 @@ SharedPtr<Part> GUID<Owner>::stored(Owner& owner)
 }
 
 template <class Owner>
-void GUID<Owner>::_load()
+bool GUID<Owner>::_read()
 {
     const std::optional<ZELUUID> stored = readGuid(part());
-    if (!stored)
-        raise<PostconditionException>({"setResult", OwnerTraits<Owner>::kzLoad, kzPath, 197});
-    _uuid = *stored;
+    if (stored)
+        _uuid = *stored;
+    return stored.has_value();
 }
 
 template <class Owner>
-bool GUID<Owner>::_adoptOrphan(Owner& owner)
+bool GUID<Owner>::_adoptOrphan(Owner& owner, const SharedPtr<Part>& spOrphan)
 {
-    const SharedPtr<Part> spOrphan = OwnerTraits<Owner>::orphan(owner);
     const std::optional<ZELUUID> stored = spOrphan ? readGuid(spOrphan) : std::nullopt;
     if (!stored)
         return false;

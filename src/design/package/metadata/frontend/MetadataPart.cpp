@@ -47,11 +47,18 @@ std::unique_ptr<IDesignFolder> folderOf(const AbstractBoundary& asset)
 } // namespace
 
 MetadataPart::MetadataPart(AbstractBoundary& asset, MetadataType eType)
-    : _asset(asset), _eType(eType), _zOwnerURI(asset.asset()->URI()), _zURI(_zOwnerURI)
+    : _asset(asset),
+      _eType(eType),
+      _zOwnerURI(asset.asset()->URI()),
+      _zURI(URIOf(_zOwnerURI, asset.folder() != nullptr, eType))
+{}
+
+WideString MetadataPart::URIOf(const WideString& zOwnerURI, bool bHasFolder, MetadataType eType)
 {
-    if (asset.folder() != nullptr)
-        _zURI += WideString(kzAssets) + u'/' + lastSegment(_zOwnerURI);
-    _zURI += kSuffixes.at(eType);
+    WideString zURI = zOwnerURI;
+    if (bHasFolder)
+        zURI += WideString(kzAssets) + u'/' + lastSegment(zOwnerURI);
+    return zURI += kSuffixes.at(eType);
 }
 
 SharedPtr<MetadataPart::Part> MetadataPart::part() const

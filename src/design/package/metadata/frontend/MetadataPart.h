@@ -27,6 +27,9 @@ public:
 
     MetadataPart(infrastructure::AbstractBoundary& asset, MetadataType eType);
 
+    /// The name of the part of that type of an asset, which lies in the asset's folder when it has one.
+    static WideString URIOf(const WideString& zOwnerURI, bool bHasFolder, MetadataType eType);
+
     infrastructure::AbstractBoundary& asset() const { return _asset; }
     MetadataType type() const { return _eType; }
     const WideString& ownerURI() const { return _zOwnerURI; }

@@ -5,6 +5,8 @@
 
 #include <zel/design/DesignPackage.h>
 #include <zel/design/IDesignAsset.h>
+#include <zel/design/infrastructure/Asset.h>
+#include <zel/design/infrastructure/Folder.h>
 #include <zel/design/infrastructure/PackageDriver.h>
 
 #include <unordered_set>
@@ -43,10 +45,10 @@ PackageStores& PackageStores::of(const AbstractBoundary& element)
     return *element.driver().attachment<PackageStores>(element.package());
 }
 
-MappedStore* PackageStores::find(const MetadataPart& place)
+MappedStore* PackageStores::find(const WideString& zURI, const WideString& zOwnerURI)
 {
-    const auto found = _stores.find(place.URI());
-    return found != _stores.end() && found->second->ownerURI() == place.ownerURI() ? found->second.get() : nullptr;
+    const auto found = _stores.find(zURI);
+    return found != _stores.end() && found->second->ownerURI() == zOwnerURI ? found->second.get() : nullptr;
 }
 
 MappedStore* PackageStores::map(const MetadataPart& place)
@@ -117,6 +119,19 @@ void PackageStores::beforeClose()
 {
     const auto locked = lock();
     clear();
+}
+
+void PackageStores::beforeSave(infrastructure::Asset& asset)
+{
+    const auto locked = lock();
+    const WideString zOwnerURI = asset.URI();
+    const bool bHasFolder = dynamic_cast<infrastructure::Folder*>(&asset) != nullptr;
+    for (const MetadataType eType : kMetadataTypes) {
+        if (_stores.empty())
+            break;
+        if (MappedStore* pStore = find(MetadataPart::URIOf(zOwnerURI, bHasFolder, eType), zOwnerURI))
+            pStore->commit();
+    }
 }
 
 MappedStore& PackageStores::_add(const MetadataPart& place, std::unique_ptr<MappedStore> pStore)
