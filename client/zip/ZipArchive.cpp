@@ -36,6 +36,25 @@ constexpr unsigned knUTF8 = 1u << 11;
 constexpr unsigned knStored = 0;
 constexpr unsigned knDeflated = 8;
 
+using logical::datasource::Inflater;
+
+/// The inflater that a thread used last, for the next entry that it reads: most entries are small, and making one
+/// costs more than inflating them.
+thread_local std::unique_ptr<Inflater> tpSpareInflater;
+
+std::unique_ptr<Inflater> takeInflater()
+{
+    return tpSpareInflater ? std::move(tpSpareInflater) : std::make_unique<Inflater>();
+}
+
+void giveBack(std::unique_ptr<Inflater> pInflater)
+{
+    if (pInflater && !tpSpareInflater) {
+        pInflater->reset();
+        tpSpareInflater = std::move(pInflater);
+    }
+}
+
 } // namespace
 
 /// An entry as the directory gives it. Its name lies in the text of the directory.
@@ -190,7 +209,7 @@ private:
                 _spArchive->fail(kCannotReadEntry, _nEntry, "CRC error");
             // What a reader that is done with holds goes at once; a pass over many entries leaves little behind.
             _bEnded = true;
-            _pInflater.reset();
+            giveBack(std::move(_pInflater));
             _pInput.reset();
         }
         return nRead;
@@ -207,9 +226,8 @@ private:
 
     std::size_t _inflate(char* pBuffer, std::size_t nBytes)
     {
-        using logical::datasource::Inflater;
         if (!_pInflater) {
-            _pInflater = std::make_unique<Inflater>();
+            _pInflater = takeInflater();
             _pInput = std::make_unique_for_overwrite<char[]>(std::min(knPiece, _facts.nCompressedSize));
         }
         for (;;) {
@@ -244,7 +262,7 @@ private:
         _bOpen = _bEnded = false;
         _nStoredAt = _nInputAt = _nInputEnd = 0;
         _nChecksum = 0;
-        _pInflater.reset();
+        giveBack(std::move(_pInflater));
         _pInput.reset();
         if (_pFile) {
             const Mutex::ScopedLock lock(_spArchive->_mutex);
@@ -268,7 +286,7 @@ private:
 
     std::uint64_t _nStoredAt = 0;
     std::uint32_t _nChecksum = 0;
-    std::unique_ptr<logical::datasource::Inflater> _pInflater;
+    std::unique_ptr<Inflater> _pInflater;
     std::unique_ptr<char[]> _pInput;
     std::size_t _nInputAt = 0;
     std::size_t _nInputEnd = 0;

@@ -6,12 +6,12 @@
 
 #include <veltrix/core/io/FixedBufferDataReadStream.h>
 #include <zel/logical/datasource/CompressionReader.h>
+#include <zel/logical/datasource/Inflater.h>
 
 #include <algorithm>
 #include <optional>
 
 #include <endian.h>
-#include <zlib.h>
 
 namespace zel::client {
 namespace {
@@ -37,19 +37,19 @@ public:
     {
         const std::size_t nRead = _spReader->read(pBuffer, nBytes);
         if (_bChecksum)
-            _nChecksum = ::crc32_z(_nChecksum, static_cast<const Bytef*>(pBuffer), nRead);
+            _nChecksum = logical::datasource::crc32(_nChecksum, pBuffer, nRead);
         _nCount += nRead;
         return nRead;
     }
 
     std::uint64_t count() const { return _nCount; }
-    std::uint32_t checksum() const { return static_cast<std::uint32_t>(_nChecksum); }
+    std::uint32_t checksum() const { return _nChecksum; }
 
 private:
     const SharedPtr<IDataReader> _spReader;
     const bool _bChecksum;
     std::uint64_t _nCount = 0;
-    uLong _nChecksum = 0;
+    std::uint32_t _nChecksum = 0;
 };
 
 } // namespace

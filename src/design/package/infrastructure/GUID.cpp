@@ -7,6 +7,7 @@
 #include <zel/logical/package/Root.h>
 
 #include <array>
+#include <type_traits>
 
 namespace zel::infrastructure {
 namespace {
@@ -81,8 +82,13 @@ SharedPtr<Part> findGuidPart(Owner& owner)
         if (!RelationshipType::isSystemType(spRelationship->type(), word::kzGuid, word::kzDesign))
             continue;
         SharedPtr<Part> spGuidPart = spRoot->part(spRelationship->target());
-        if (!spGuidPart)
+        if (!spGuidPart) {
+            // The package's own is told of where it is taken back.
+            if (std::is_same_v<Owner, Part> && StringAlgorithm::ToUpperASCII(spRelationship->target().view()) == zKey)
+                report::error(u"The GUID part [" + spRelationship->target() + u"] of " +
+                              OwnerTraits<Owner>::describe(owner) + u" is missing, so it gets a new GUID.");
             continue;
+        }
         if (StringAlgorithm::ToUpperASCII(spGuidPart->name().view()) == zKey)
             return spGuidPart;
         // Taking another part for it would pass off its bytes as a UUID, or make two assets one.
