@@ -204,8 +204,9 @@ private:
         if (_bRaw)
             return nRead;
         _nChecksum = logical::datasource::crc32(_nChecksum, pBuffer, nRead);
+        // An entry without stored bytes that claims some is merely short, as libzip says.
         if (nRead == 0) {
-            if (_nChecksum != _facts.nChecksum)
+            if (_nChecksum != _facts.nChecksum && (_facts.nCompressedSize > 0 || _facts.nSize == 0))
                 _spArchive->fail(kCannotReadEntry, _nEntry, "CRC error");
             // What a reader that is done with holds goes at once; a pass over many entries leaves little behind.
             _bEnded = true;
