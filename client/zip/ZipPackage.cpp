@@ -188,18 +188,20 @@ bridge::IPackage* ZipPackage::createPackage(const SharedPtr<Root>& spRoot, datas
     return this;
 }
 
+// A part that is let go here could be destroyed, which takes locks of the root: so not under this lock.
 std::vector<SharedPtr<logical::package::Part>> ZipPackage::madeParts() const
 {
+    std::vector<WeakPtr<logical::package::Part>> made;
+    {
+        const Mutex::ScopedLock lock(_mutex);
+        std::erase_if(_madeParts, [](const WeakPtr<logical::package::Part>& wpPart) { return wpPart.count() == 0; });
+        made = _madeParts;
+    }
     std::vector<SharedPtr<logical::package::Part>> parts;
-    const Mutex::ScopedLock lock(_mutex);
-    parts.reserve(_madeParts.size());
-    std::erase_if(_madeParts, [&](const WeakPtr<logical::package::Part>& wpPart) {
-        SharedPtr<logical::package::Part> spPart = wpPart.lock();
-        if (!spPart || spPart->isRemoved())
-            return true;
-        parts.push_back(std::move(spPart));
-        return false;
-    });
+    parts.reserve(made.size());
+    for (const WeakPtr<logical::package::Part>& wpPart : made)
+        if (SharedPtr<logical::package::Part> spPart = wpPart.lock(); spPart && !spPart->isRemoved())
+            parts.push_back(std::move(spPart));
     return parts;
 }
 
