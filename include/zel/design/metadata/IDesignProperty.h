@@ -18,7 +18,8 @@ using IDesignPropertyNameEnumeration = IEnumeration<IDesignPropertyName*>;
 ///
 /// Every object that the property interfaces return is new and the caller deletes it; deleting it leaves the data
 /// alone. Objects over the same data see each other's changes at once and may be used on different threads, each on one
-/// at a time. While an object is held, the property it belongs to cannot be removed.
+/// at a time. While an object is held, the property it belongs to cannot be removed. Any change to the properties of a
+/// metadata part that could not be read whole throws `IllegalStateException`, naming the part.
 class ZEL_API IDesignProperty {
 public:
     /// The numbers are stored in packages.

@@ -62,7 +62,7 @@ MappedStore* PackageStores::map(const MetadataPart& place)
     if (eStanding == Standing::eAbsent && !place.create())
         return nullptr;
 
-    auto pStore = std::make_unique<MappedStore>(place);
+    auto pStore = std::make_unique<MappedStore>(place, _nCost);
     if (eStanding == Standing::eRivals || _stores.contains(place.URI()) ||
         !pStore->read(eStanding != Standing::eUnclaimed))
         place.raiseTaken();
@@ -96,9 +96,10 @@ void PackageStores::afterMove(IDesignAsset& source, IDesignAsset& copy)
         const MetadataPart target(boundaryOf(copy), eType);
         if (target.standing() != Standing::eOwn)
             target.raiseTaken();
-        auto pStore = std::make_unique<MappedStore>(target);
+        PackageStores& stores = of(target.asset());
+        auto pStore = std::make_unique<MappedStore>(target, stores._nCost);
         pStore->follow(*pSource);
-        of(target.asset())._add(target, std::move(pStore));
+        stores._add(target, std::move(pStore));
     }
 }
 

@@ -54,6 +54,8 @@ private:
     MappedStore& _add(const MetadataPart& place, std::unique_ptr<MappedStore> pStore);
 
     IDesignPackage& _package;
+    /// What the documents that its stores were read from cost together.
+    std::uint64_t _nCost = 0;
     Stores _stores;
 };
 

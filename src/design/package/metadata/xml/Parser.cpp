@@ -29,7 +29,8 @@ constexpr const char* kzSilently = "";
 
 constexpr std::string_view kzDefaultLocale = "en-US";
 
-/// What an element of an included document costs of the allowance, beyond its text: the largest fixed-size value.
+/// What an element costs, beyond its text: the largest fixed-size value. Only those of an included document count
+/// against what includes may add.
 constexpr std::uint64_t kElementCost = 128;
 
 constexpr bool isSet(Element eElement)
@@ -81,8 +82,7 @@ void Parser::startElement(std::string_view zName, const Attributes& attributes)
 
     if (_stack.empty())
         _bForeign = zName != "Root";
-    if (_nInclude != BADOFF)
-        _reading.allowance().spend(kElementCost);
+    (_nInclude != BADOFF ? _reading.allowance() : _reading.budget()).spend(kElementCost);
 
     const ElementRow* pRow = findElement(zName);
     Frame frame{pRow != nullptr ? pRow->eElement : Element::eRoot};
