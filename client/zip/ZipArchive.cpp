@@ -96,10 +96,10 @@ bool describes(std::string_view zDescriptor, std::uint64_t nChecksum, std::uint6
 /// others, under ZIP's own encryption or compressed by another method.
 class ZipArchive::Reader final : public IDataReadStream {
 public:
-    Reader(ZipArchive& archive, std::size_t nEntry, bool bRaw)
+    Reader(ZipArchive& archive, std::size_t nEntry, const Facts& facts, bool bRaw)
         : _spArchive(&archive),
           _nEntry(nEntry),
-          _facts(archive.facts(nEntry)),
+          _facts(facts),
           _bRaw(bRaw),
           _bByLibzip(!bRaw && !archive._places[nEntry].bOwnRead),
           _bInflating(!bRaw && _facts.bDeflated),
@@ -204,8 +204,9 @@ private:
         if (_bRaw)
             return nRead;
         _nChecksum = logical::datasource::crc32(_nChecksum, pBuffer, nRead);
+        // An entry without stored bytes that claims some is merely short, as libzip says.
         if (nRead == 0) {
-            if (_nChecksum != _facts.nChecksum)
+            if (_nChecksum != _facts.nChecksum && (_facts.nCompressedSize > 0 || _facts.nSize == 0))
                 _spArchive->fail(kCannotReadEntry, _nEntry, "CRC error");
             // What a reader that is done with holds goes at once; a pass over many entries leaves little behind.
             _bEnded = true;
@@ -335,12 +336,12 @@ ZipArchive::Facts ZipArchive::facts(std::size_t nEntry) const
 
 std::unique_ptr<IDataReadStream> ZipArchive::reader(std::size_t nEntry)
 {
-    return std::make_unique<Reader>(*this, nEntry, false);
+    return std::make_unique<Reader>(*this, nEntry, facts(nEntry), false);
 }
 
-std::unique_ptr<IDataReadStream> ZipArchive::rawReader(std::size_t nEntry)
+std::unique_ptr<IDataReadStream> ZipArchive::rawReader(std::size_t nEntry, const Facts& facts)
 {
-    return std::make_unique<Reader>(*this, nEntry, true);
+    return std::make_unique<Reader>(*this, nEntry, facts, true);
 }
 
 void ZipArchive::fail(const std::string& zReason) const

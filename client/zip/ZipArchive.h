@@ -40,8 +40,8 @@ public:
     /// bytes of an entry whose length or checksum is wrong.
     std::unique_ptr<IDataReadStream> reader(std::size_t nEntry);
 
-    /// The compressed bytes as they lie in the file, unchecked.
-    std::unique_ptr<IDataReadStream> rawReader(std::size_t nEntry);
+    /// The compressed bytes as they lie in the file, unchecked. The facts are the entry's, which the caller has.
+    std::unique_ptr<IDataReadStream> rawReader(std::size_t nEntry, const Facts& facts);
 
     /// Throws the `IOException` for a file that is no sound package: met while it is opened, or by that operation.
     [[noreturn]] void fail(const std::string& zReason) const;

@@ -32,6 +32,20 @@ private:
     RelationshipContainer& _container;
 };
 
+/// Calls `use` with the text as UTF-8. The library asks by short ASCII texts again and again, which are narrowed on
+/// the stack.
+template <class Use>
+auto withNarrowText(const WideString& zText, Use use)
+{
+    constexpr std::size_t knShortText = 256;
+    const std::u16string_view zWide = zText.view();
+    if (zWide.size() > knShortText || !std::ranges::all_of(zWide, [](char16_t nUnit) { return nUnit < 0x80; }))
+        return use(zText.utf8());
+    std::array<char, knShortText> narrow;
+    std::ranges::transform(zWide, narrow.begin(), [](char16_t nUnit) { return static_cast<char>(nUnit); });
+    return use(std::string_view(narrow.data(), zWide.size()));
+}
+
 } // namespace
 
 std::unique_ptr<datasource::DataSourceSet> ZipPackage::makePackageSet() const
@@ -162,7 +176,9 @@ bool ZipPackage::mayHaveRelationship(const WideString& zSourceName, const WideSt
 
 bool ZipPackage::mayHoldPartsOfType(const WideString& zContentType)
 {
-    return _spStored && _spStored->contentTypes().declares(zContentType.utf8());
+    return _spStored && withNarrowText(zContentType, [&](std::string_view zNarrow) {
+               return _spStored->contentTypes().declares(zNarrow);
+           });
 }
 
 bridge::IPackage* ZipPackage::createPackage(const SharedPtr<Root>& spRoot, datasource::DataSourceSet*)
@@ -172,18 +188,20 @@ bridge::IPackage* ZipPackage::createPackage(const SharedPtr<Root>& spRoot, datas
     return this;
 }
 
+// A part that is let go here could be destroyed, which takes locks of the root: so not under this lock.
 std::vector<SharedPtr<logical::package::Part>> ZipPackage::madeParts() const
 {
+    std::vector<WeakPtr<logical::package::Part>> made;
+    {
+        const Mutex::ScopedLock lock(_mutex);
+        std::erase_if(_madeParts, [](const WeakPtr<logical::package::Part>& wpPart) { return wpPart.count() == 0; });
+        made = _madeParts;
+    }
     std::vector<SharedPtr<logical::package::Part>> parts;
-    const Mutex::ScopedLock lock(_mutex);
-    parts.reserve(_madeParts.size());
-    std::erase_if(_madeParts, [&](const WeakPtr<logical::package::Part>& wpPart) {
-        SharedPtr<logical::package::Part> spPart = wpPart.lock();
-        if (!spPart || spPart->isRemoved())
-            return true;
-        parts.push_back(std::move(spPart));
-        return false;
-    });
+    parts.reserve(made.size());
+    for (const WeakPtr<logical::package::Part>& wpPart : made)
+        if (SharedPtr<logical::package::Part> spPart = wpPart.lock(); spPart && !spPart->isRemoved())
+            parts.push_back(std::move(spPart));
     return parts;
 }
 
@@ -212,18 +230,8 @@ bridge::IRelationshipContainer* ZipPackage::createContainerBridge(const SharedPt
 
 const StoredPackage::Part* ZipPackage::_find(const WideString& zName) const
 {
-    if (!_spStored)
-        return nullptr;
-    // The library asks for each part several times, mostly by a short ASCII name, which is narrowed on the stack.
-    constexpr std::size_t knShortName = 256;
-    std::array<char, knShortName> narrow;
-    const std::u16string_view zWide = zName.view();
-    const bool bShortASCII =
-        zWide.size() <= narrow.size() && std::ranges::all_of(zWide, [](char16_t nUnit) { return nUnit < 0x80; });
-    if (bShortASCII)
-        std::ranges::transform(zWide, narrow.begin(), [](char16_t nUnit) { return static_cast<char>(nUnit); });
     const StoredPackage::Part* pPart =
-        bShortASCII ? _spStored->find(std::string_view(narrow.data(), zWide.size())) : _spStored->find(zName.utf8());
+        _spStored ? withNarrowText(zName, [&](std::string_view zNarrow) { return _spStored->find(zNarrow); }) : nullptr;
     return pPart && !_wasRemoved(*pPart) ? pPart : nullptr;
 }
 

@@ -150,18 +150,17 @@ private:
 
 class ZipWriter::CopiedEntry final : public Entry {
 public:
-    CopiedEntry(ZipWriter& writer, SharedPtr<ZipArchive> spArchive, std::size_t nEntry)
-        : Entry(writer, true), _spArchive(std::move(spArchive)), _nEntry(nEntry)
+    CopiedEntry(ZipWriter& writer, SharedPtr<ZipArchive> spArchive, std::size_t nEntry, const ZipArchive::Facts& facts)
+        : Entry(writer, true), _spArchive(std::move(spArchive)), _nEntry(nEntry), _facts(facts)
     {}
 
 private:
     // The bytes go out with their stored checksum, which tells any damage in them as it did before.
     void _begin() override
     {
-        const ZipArchive::Facts facts = _spArchive->facts(_nEntry);
-        _nSize = facts.nSize;
-        _nChecksum = facts.nChecksum;
-        _pRaw = _spArchive->rawReader(_nEntry);
+        _nSize = _facts.nSize;
+        _nChecksum = _facts.nChecksum;
+        _pRaw = _spArchive->rawReader(_nEntry, _facts);
     }
 
     std::size_t _read(void* pBuffer, std::size_t nBytes) override { return _pRaw->read(pBuffer, nBytes); }
@@ -169,6 +168,7 @@ private:
 
     const SharedPtr<ZipArchive> _spArchive;
     const std::size_t _nEntry;
+    const ZipArchive::Facts _facts;
     std::unique_ptr<IDataReader> _pRaw;
 };
 
@@ -192,11 +192,11 @@ void ZipWriter::copy(const std::string& zName, const SharedPtr<ZipArchive>& spAr
 {
     const ZipArchive::Facts facts = spArchive->facts(nEntry);
     if (facts.bDeflated)
-        return _add(zName, facts.nMode, true, std::make_unique<CopiedEntry>(*this, spArchive, nEntry));
+        return _add(zName, facts.nMode, true, std::make_unique<CopiedEntry>(*this, spArchive, nEntry, facts));
 
     // A stored entry goes out as it lies, with the checksum that it has, which tells any damage in it as before.
     if (facts.nCompressedSize == facts.nSize) {
-        const auto supply = [=] { return Content{spArchive->rawReader(nEntry), facts.nSize}; };
+        const auto supply = [=] { return Content{spArchive->rawReader(nEntry, facts), facts.nSize}; };
         return _add(zName, facts.nMode, false,
                     std::make_unique<SuppliedEntry>(*this, facts.nMode, false, supply, facts.nChecksum));
     }

@@ -11,7 +11,8 @@ namespace zel {
 ///
 /// An object only stands for its asset: many may stand for one, and deleting one changes nothing in the package. Every
 /// pointer that an operation returns is a new object that the caller deletes. Once the asset is destroyed or moved, or
-/// its package unloaded or deleted, operations that need it throw; the object stays safe to call and to delete.
+/// its package unloaded or deleted, operations that need it throw `IllegalStateException`, and its URI, name and type
+/// are still told; the object stays safe to call and to delete.
 /// Safe on any thread; an edit throws `ThreadException` while another thread destroys or moves an asset that it
 /// touches.
 class ZEL_API IDesignAsset {
@@ -58,6 +59,10 @@ public:
     ZEL_NODISCARD virtual IDesignSegmentEnumeration* enumerateRelatedSegments() = 0;
     ZEL_NODISCARD virtual IDesignSegmentEnumeration* findRelatedSegmentByType(const WideString& zRelType) = 0;
 
+    /// The default property table's members. A component or segment and a resource of its name inside it, ignoring
+    /// ASCII case, share one place for it: the first to use it keeps it, and the other has no table, so its creations
+    /// answer null, its lookups null or false and its listing nothing.
+    ///
     /// Add a member to the asset's default property table. Null when the name is taken or holds a ".".
     ZEL_NODISCARD virtual IDesignProperty* createPrimitive(const WideString& zName, teValueType eType) = 0;
     ZEL_NODISCARD virtual IDesignProperty* createArray(const WideString& zName, teValueType eType) = 0;

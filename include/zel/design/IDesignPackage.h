@@ -42,8 +42,8 @@ public:
     /// Has the storage service write the package back to the place it is bound to.
     virtual void update() = 0;
 
-    /// Throws `IllegalStateException` when the class has a component of that name, and `InvalidParameterException` for
-    /// a name or class that no part can have, as `IDesignFolder` says.
+    /// Throws `IllegalStateException` when the class has a component of that name or the package is not loaded, and
+    /// `InvalidParameterException` for a name or class that no part can have, as `IDesignFolder` says.
     ZEL_NODISCARD virtual IDesignComponent* createComponent(const WideString& zName, const WideString& zClass) = 0;
     /// In the order in which they were stored or created.
     ZEL_NODISCARD virtual IDesignComponentEnumeration* enumerateComponents() = 0;

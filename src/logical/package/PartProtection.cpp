@@ -8,6 +8,7 @@
 #include <zel/logical/datasource/CompressionReader.h>
 #include <zel/logical/datasource/DataSourceSet.h>
 #include <zel/logical/datasource/DecompressionWriter.h>
+#include <zel/logical/datasource/Inflater.h>
 #include <zel/logical/package/Root.h>
 
 #include <algorithm>
@@ -17,6 +18,7 @@ namespace zel::logical::package {
 
 using namespace core::crypto;
 using datasource::IDataSource;
+using datasource::Inflater;
 
 namespace {
 
@@ -180,6 +182,122 @@ SharedPtr<IDataSource> workingSource(const Part& part, const Message& noSet)
     return spSource;
 }
 
+/// The plain bytes of a protected part, decrypted and inflated from its stored ones as they are read. It tells damage
+/// by the read that reaches the end at the latest, and cannot go back.
+class DecryptingReader final : public IDataReadStream {
+public:
+    DecryptingReader(SharedPtr<IDataReadStream> spStored, std::unique_ptr<IKernel> pKernel, WideString zPart)
+        : _spStored(std::move(spStored)), _pKernel(std::move(pKernel)), _zPart(std::move(zPart)), _check(_sink)
+    {}
+
+    bool open() override { return true; }
+    bool close() override { return true; }
+    bool hasMore() override { return !_zHeld.empty() || !_bEnded; }
+
+    std::size_t read(void* pBuffer, std::size_t nBytes) override
+    {
+        auto* pOutput = static_cast<std::uint8_t*>(pBuffer);
+        std::size_t nGiven = std::min(nBytes, _zHeld.size());
+        std::copy_n(_zHeld.data(), nGiven, pOutput);
+        _zHeld.erase(0, nGiven);
+        while (nGiven < nBytes && !_bEnded) {
+            if (_nTaken == _sink.bytes.size() && !_bDecrypted) {
+                _decryptMore();
+                continue;
+            }
+            const Inflater::Step step = _inflater.inflate(_sink.bytes.data() + _nTaken, _sink.bytes.size() - _nTaken,
+                                                          pOutput + nGiven, nBytes - nGiven);
+            if (step.eOutcome == Inflater::eDamaged)
+                _fail();
+            _nTaken += step.nTaken;
+            nGiven += step.nGiven;
+            if (step.nTaken == 0 && step.nGiven == 0)
+                _atRest();
+        }
+        _nPosition += static_cast<std::int64_t>(nGiven);
+        return nGiven;
+    }
+
+    bool readAll(void* pBuffer, std::size_t nBytes) override
+    {
+        // Bytes that came too few go back, to be read again.
+        const std::size_t nRead = core::io::readFully(*this, pBuffer, nBytes);
+        if (nRead == nBytes)
+            return true;
+        _zHeld.insert(0, static_cast<const char*>(pBuffer), nRead);
+        _nPosition -= static_cast<std::int64_t>(nRead);
+        return false;
+    }
+
+    std::int64_t seek(std::int64_t nOffset, teOrigin eOrigin) override
+    {
+        const bool bStays = (eOrigin == core::io::eFromCurrent && nOffset == 0) ||
+                            (eOrigin == core::io::eFromStart && nOffset == _nPosition);
+        return bStays ? _nPosition : -1;
+    }
+
+private:
+    /// Keeps what the cipher gives until the inflater has taken it.
+    struct Sink final : IDataWriter {
+        bool open() override { return true; }
+        bool close() override { return true; }
+        bool hasRoom() override { return true; }
+        std::size_t write(const void* pBuffer, std::size_t nBytes) override
+        {
+            const auto* pBytes = static_cast<const std::uint8_t*>(pBuffer);
+            bytes.insert(bytes.end(), pBytes, pBytes + nBytes);
+            return nBytes;
+        }
+
+        std::vector<std::uint8_t> bytes;
+    };
+
+    void _decryptMore()
+    {
+        _sink.bytes.clear();
+        _nTaken = 0;
+        try {
+            const IKernel::teStatus eStatus = _pKernel->update(*_spStored, &_check);
+            if (eStatus == IKernel::eFail ||
+                (eStatus == IKernel::eDone && _pKernel->finalize(&_check) == IKernel::eFail))
+                _fail();
+            _bDecrypted = eStatus == IKernel::eDone;
+        } catch (const IOException&) {
+            throw;
+        } catch (const Exception&) {
+            _fail();
+        }
+    }
+
+    /// The inflater wants more than there is, or has given all there is.
+    void _atRest()
+    {
+        // Nothing may follow a final block.
+        if (_nTaken < _sink.bytes.size())
+            _fail();
+        if (!_bDecrypted)
+            return;
+        // A few bytes of noise often inflate without an error, but hardly ever to the end of a block and a marker.
+        if (!_check.endsWithMarker() || !_inflater.isAtBlockEnd())
+            _fail();
+        _bEnded = true;
+    }
+
+    [[noreturn]] void _fail() const { raise<Exception>(kUndecryptable, _zPart); }
+
+    SharedPtr<IDataReadStream> _spStored;
+    std::unique_ptr<IKernel> _pKernel;
+    WideString _zPart;
+    Sink _sink;
+    MarkerCheck _check;
+    Inflater _inflater;
+    std::size_t _nTaken = 0;
+    std::int64_t _nPosition = 0;
+    std::string _zHeld;
+    bool _bDecrypted = false;
+    bool _bEnded = false;
+};
+
 } // namespace
 
 /// What a part keeps once it is, or may become, protected. The lock is held through a whole transform, and taken before
@@ -220,6 +338,29 @@ SharedPtr<IDataSource> Part::dataSource()
     if (pState->loadPasswordPart(*this))
         pState->prepareDataSourceForAccess(*this);
     return currentSource();
+}
+
+SharedPtr<IDataReadStream> Part::openReader(bool bOnlyOnwards)
+{
+    ProtectionState* const pState = bOnlyOnwards ? _protectionState(eIfProtected) : nullptr;
+    if (!pState)
+        return IDataSourceOwner::openReader(false);
+    const Mutex::ScopedLock lock(pState->mutex);
+    const bool bProtected = pState->loadPasswordPart(*this);
+    const SharedPtr<IDataSource> spStored = currentSource();
+    if (!bProtected || pState->bPlain || isEmpty(spStored)) {
+        if (bProtected)
+            pState->prepareDataSourceForAccess(*this);
+        const SharedPtr<IDataSource> spSource = currentSource();
+        return spSource ? spSource->reader() : nullptr;
+    }
+    if (!pState->spPartKey)
+        raise<Exception>(kNoKeyToAccess, namedIn(_zName));
+    SharedPtr<IDataReadStream> spReader = spStored->reader();
+    if (!spReader)
+        raise<PreconditionException>(kNoReader);
+    return makeShared<DecryptingReader>(std::move(spReader),
+                                        pState->cipherKernel(*this, *pState->spPartKey, IKernel::eDecrypt), _zName);
 }
 
 SharedPtr<IDataSource> Part::dataSourceForSave()
@@ -430,7 +571,8 @@ void Part::ProtectionState::prepareDataSourceForAccess(Part& part)
         const SharedPtr<IDataSource> spPlain = workingSource(part, kNoSetToAccess);
         spPlain->markSecret();
         decrypt(part, *spCurrent, spPlain, *spPartKey);
-        if (!part._setDataSource(spPlain, false))
+        // Readers that decrypt as they read go on reading the stored bytes.
+        if (!part._supersedeDataSource(spPlain))
             raise<Exception>(kInUse);
         spStored = spCurrent;
     }

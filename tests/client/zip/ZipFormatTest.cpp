@@ -564,6 +564,7 @@ TEST_F(ZipFormatTest, DamageInTheBytesOfAnEntryIsToldByName)
         {{"a.bin", zDeflated.substr(0, zDeflated.size() / 2), nSize, nChecksum, knDeflated}, "CRC error"},
         {{"a.bin", std::string(100, '\xff'), nSize, nChecksum, knDeflated}, "Zlib error: data error"},
         {{"a.bin", zDeflated, nSize + 10, nChecksum, knDeflated}, "shorter than the directory says"},
+        {{"a.bin", "", nSize, nChecksum, knDeflated}, "shorter than the directory says"},
         {{"a.bin", zDeflated, nSize - 10, checksumOf(zBytes.substr(0, nSize - 10)), knDeflated},
          "longer than the directory says"},
         {{"a.bin", zBytes, nSize, nChecksum, 0, knEncrypted}, "No password provided"},

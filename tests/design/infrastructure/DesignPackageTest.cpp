@@ -344,6 +344,19 @@ TEST_F(DesignPackageTest, AnAttachmentHearsOfMovesAndEndsWithItsDriver)
     EXPECT_FALSE(driverOf(*pPackage).findAttachment<Diary>());
 }
 
+TEST_F(DesignPackageTest, AnUnloadedPackageTakesNoNewContents)
+{
+    addComponent(u"stored");
+    save();
+    pPackage->unload();
+    EXPECT_TRUE(throws<IllegalStateException>([&] { addComponent(); }, "The package is not loaded."));
+    EXPECT_TRUE(throws<IllegalStateException>([&] { delete pPackage->createThumbnail(u"image/png"); }));
+
+    pPackage->load();
+    EXPECT_EQ(namesOf(pPackage->enumerateComponents()), Names{"stored"});
+    EXPECT_TRUE(addComponent());
+}
+
 TEST_F(DesignPackageTest, TheBrokerMayGoRightAfterAPackageWhoseDriversWereReplaced)
 {
     for (int nRound = 0; nRound < 5; ++nRound) {

@@ -92,6 +92,19 @@ TEST_F(Create, ListsByKindTypeAndNameInAComponentNotYetTouched)
     EXPECT_EQ(segments().findSegment(pComponent.get(), u"a"), nullptr);
 }
 
+TEST_F(Create, ListsNamesThatBeginAlikeInTheOrderOfTheirLetters)
+{
+    const auto pComponent = addComponent();
+    // Alike in their first letters, apart only in length or far behind, and beyond ASCII.
+    const Names names{"Zz",     "a", "ab",         "abcd",        "abcda",   "abcdb",
+                      "abcdba", "b", "bbbbbbbbbz", "bbbbbbbbbz1", "\xc3\xa9"};
+    for (auto name = names.rbegin(); name != names.rend(); ++name)
+        addResource(*pComponent, WideString(*name));
+    EXPECT_EQ(namesOf(pComponent->enumerateResources()), names);
+    reload();
+    EXPECT_EQ(namesOf(component()->enumerateResources()), names);
+}
+
 TEST_F(Create, RefusesANameInUseOrInvalidAndLeavesNothingBehind)
 {
     {

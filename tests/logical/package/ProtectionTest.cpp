@@ -7,6 +7,7 @@
 
 #include <veltrix/core/io/TempFile.h>
 #include <zel/logical/RelationshipTypes.h>
+#include <zel/logical/datasource/PartStreams.h>
 
 #include <map>
 #include <thread>
@@ -344,6 +345,44 @@ TEST_F(Protection, KeyIsProvenFromTheEndOfAPartUnderEveryCipherAndMode)
             EXPECT_TRUE(readPart(spPart) == zPlain);
         }
     }
+}
+
+TEST_F(Protection, ReaderDecryptsAsItReadsUntilItSeeks)
+{
+    std::string zPlain;
+    for (unsigned n = 0; zPlain.size() < 300'000; ++n)
+        zPlain += "<value>" + std::to_string(n * 7919 % 10007) + "</value>\n";
+    SharedPtr<Part> spPart = store(zPlain);
+    spPart->setKey(newKey());
+    const SharedPtr<IDataSource> spStored = spPart->currentSource();
+
+    PartReader straight(spPart);
+    ASSERT_TRUE(straight.open());
+    std::string zHalf(zPlain.size() / 2, '\0');
+    ASSERT_TRUE(straight.readAll(zHalf.data(), zHalf.size()));
+    EXPECT_EQ(spPart->currentSource(), spStored) << "nothing was decrypted beforehand";
+
+    // Another reader that seeks, and the size, need the plain bytes; the first reader goes on.
+    PartReader seeking(spPart);
+    ASSERT_TRUE(seeking.open());
+    EXPECT_EQ(seeking.seek(-10, core::io::eFromEnd), std::int64_t(zPlain.size() - 10));
+    std::string zEnd(10, '\0');
+    EXPECT_TRUE(seeking.readAll(zEnd.data(), zEnd.size()) && zEnd == zPlain.substr(zPlain.size() - 10));
+    EXPECT_EQ(spPart->size(), std::int64_t(zPlain.size()));
+    EXPECT_NE(spPart->currentSource(), spStored);
+
+    std::string zRest(zPlain.size(), '\0');
+    EXPECT_FALSE(straight.readAll(zRest.data(), zRest.size())) << "too few bytes are left";
+    zRest.resize(core::io::readFully(straight, zRest.data(), zRest.size()));
+    EXPECT_TRUE(zHalf + zRest == zPlain);
+    EXPECT_FALSE(straight.hasMore());
+    EXPECT_EQ(straight.seek(-1, core::io::eFromCurrent), std::int64_t(zPlain.size() - 1)) << "it seeks on the plain";
+
+    spPart = reload();
+    spPart->setKey(newKey(2));
+    PartReader wrong(spPart);
+    ASSERT_TRUE(wrong.open());
+    EXPECT_TRUE(throws<Exception>([&] { core::io::readToEnd(wrong); }, "The key is wrong or the data is damaged"));
 }
 
 TEST_F(Protection, OperationsRefuseTheWrongState)

@@ -69,7 +69,7 @@ public:
     /// Empty until the logical package service sets it.
     SharedPtr<Root> logicalRoot() const;
     void logicalRoot(SharedPtr<Root> spRoot);
-    /// Throws `IllegalStateException` while there is none.
+    /// Throws `IllegalStateException` while there is none, or none that was opened, as after an unload.
     SharedPtr<Root> requireRoot() const;
 
     /// The package's own GUID, made at the first call.
