@@ -50,26 +50,28 @@ TEST_F(PropertyTable, ANameThatADocumentCannotCarryIsRefusedWhereverItIsSetAndTh
     save();
 
     const std::function<void(const WideString&)> places[] = {
-        [&](const WideString& z) { own(pTable->createPrimitive(z, eInt32)); },
-        [&](const WideString& z) { own(pTable->createArray(z, eInt32)); },
-        [&](const WideString& z) { own(pTable->createMap(z, eString, eInt32)); },
-        [&](const WideString& z) { own(pTable->createTable(z)); },
-        [&](const WideString& z) { own(pTable->createTable(u"derived", z)); },
+        [&](const WideString& z) { own(pTable->createPrimitive(z, eInt32)).reset(); },
+        [&](const WideString& z) { own(pTable->createArray(z, eInt32)).reset(); },
+        [&](const WideString& z) { own(pTable->createMap(z, eString, eInt32)).reset(); },
+        [&](const WideString& z) { own(pTable->createTable(z)).reset(); },
+        [&](const WideString& z) { own(pTable->createTable(u"derived", z)).reset(); },
         [&](const WideString& z) { pTable->rename(u"p", z); },
-        [&](const WideString& z) { own(pAsset->createPrimitive(z, eInt32)); },
+        [&](const WideString& z) { own(pAsset->createPrimitive(z, eInt32)).reset(); },
         [&](const WideString& z) { pAsset->renameProperty(u"p", z); },
-        [&](const WideString& z) { own(pKept->displayName(z)); },
+        [&](const WideString& z) { own(pKept->displayName(z)).reset(); },
         [&](const WideString& z) { own(pKept->displayName(u"de"))->name(z); },
         [&](const WideString& z) { own(pKept->value())->data().set(WideString(u"v"), z.c_str()); },
         [&](const WideString& z) { own(pNesting->value())->data().primitive(z, eInt32); },
-        [&](const WideString& z) { own(pDesignTable->createPrimitive(z, eInt32)); },
-        [&](const WideString& z) { own(pGroup->container()->createContainer(data::IRuntimeContainer::eNode, z)); },
-        [&](const WideString& z) { pGroup->add(u"default container", z); },
-        [&](const WideString& z) { own(pAsset->createReference(z)); },
+        [&](const WideString& z) { own(pDesignTable->createPrimitive(z, eInt32)).reset(); },
         [&](const WideString& z) {
-            own(IDesignReferenceFile::Create(1, z, IDesignReferenceFile::eSource, pTarget.get()));
+            own(pGroup->container()->createContainer(data::IRuntimeContainer::eNode, z)).reset();
         },
-        [&](const WideString& z) { own(IDesignReferenceURL::Create(2, z, pTarget.get())); },
+        [&](const WideString& z) { pGroup->add(u"default container", z); },
+        [&](const WideString& z) { own(pAsset->createReference(z)).reset(); },
+        [&](const WideString& z) {
+            own(IDesignReferenceFile::Create(1, z, IDesignReferenceFile::eSource, pTarget.get())).reset();
+        },
+        [&](const WideString& z) { own(IDesignReferenceURL::Create(2, z, pTarget.get())).reset(); },
     };
     const WideString names[] = {u"a\u0001b",
                                 u"\u001F",
