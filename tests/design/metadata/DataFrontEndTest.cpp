@@ -160,7 +160,7 @@ TEST_F(DataFrontEnd, AHalfReadDocumentIsNeverWrittenOver)
     EXPECT_TRUE(
         throws<IllegalStateException>([&] { own(pSeen->value())->data().set(WideString(u"x")); }, "c.user.xml"));
     EXPECT_TRUE(throws<IllegalStateException>([&] { pSeen->unit(1); }, "c.user.xml"));
-    EXPECT_TRUE(throws<IllegalStateException>([&] { own(pSeen->displayName(u"de")); }, "c.user.xml"));
+    EXPECT_TRUE(throws<IllegalStateException>([&] { own(pSeen->displayName(u"de")).reset(); }, "c.user.xml"));
     EXPECT_EQ(get(*component(), u"p"), u"seen");
     save();
     EXPECT_EQ(bytesAt(kzUserPart), zCut);
