@@ -331,7 +331,8 @@ ZipArchive::Facts ZipArchive::facts(std::size_t nEntry) const
         std::memcpy(&nMode, pField, nLength);
         nMode = le32toh(nMode);
     }
-    return {status.size, status.comp_size, status.crc, status.comp_method == ZIP_CM_DEFLATE, nMode};
+    return {status.size, status.comp_size,        status.crc, status.comp_method == ZIP_CM_DEFLATE,
+            nMode,       _places[nEntry].bOwnRead};
 }
 
 std::unique_ptr<IDataReadStream> ZipArchive::reader(std::size_t nEntry)

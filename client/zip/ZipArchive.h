@@ -24,6 +24,8 @@ public:
         std::uint32_t nChecksum;
         bool bDeflated;
         unsigned nMode;
+        /// Whether its stored bytes are the bytes themselves or deflate data: not encrypted, and stored or deflated.
+        bool bPlain;
     };
 
     /// Throws unless every entry's local header agrees with the directory, and its bytes lie before the directory and

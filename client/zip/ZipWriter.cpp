@@ -190,12 +190,13 @@ void ZipWriter::add(const std::string& zName, unsigned nMode, bool bDeflate, Sup
 
 void ZipWriter::copy(const std::string& zName, const SharedPtr<ZipArchive>& spArchive, std::size_t nEntry)
 {
+    // Bytes that are encrypted, or compressed by another method, would lose what makes them readable as they lie.
     const ZipArchive::Facts facts = spArchive->facts(nEntry);
-    if (facts.bDeflated)
+    if (facts.bPlain && facts.bDeflated)
         return _add(zName, facts.nMode, true, std::make_unique<CopiedEntry>(*this, spArchive, nEntry, facts));
 
     // A stored entry goes out as it lies, with the checksum that it has, which tells any damage in it as before.
-    if (facts.nCompressedSize == facts.nSize) {
+    if (facts.bPlain && facts.nCompressedSize == facts.nSize) {
         const auto supply = [=] { return Content{spArchive->rawReader(nEntry, facts), facts.nSize}; };
         return _add(zName, facts.nMode, false,
                     std::make_unique<SuppliedEntry>(*this, facts.nMode, false, supply, facts.nChecksum));
