@@ -903,5 +903,53 @@ TEST_F(ZipFormatTest, WhatOnlyLibzipCanReadIsNeverCopiedAsIfPlain)
     }
 }
 
+TEST_F(ZipFormatTest, UpdatesOneAfterAnotherKeepEachUntouchedEntryWhateverMoves)
+{
+    std::map<std::string, std::string> expected;
+    for (const char* zName : {"a", "b", "c", "d", "e"}) {
+        expected[zName] = noise(3000, zName[0]) + zName;
+        const auto spPart = addPart(*spRoot, u"/" + WideString(zName), expected[zName]);
+        spRoot->addRelationship(spPart, u"urn:" + WideString(zName));
+        if (zName[0] != 'a')
+            spRoot->part(u"/a")->addRelationship(spPart, u"urn:to-" + WideString(zName));
+    }
+    spRoot->part(u"/c")->compressionMode(0);
+    reopen();
+
+    const std::function<void()> edits[] = {
+        [&] { spRoot->removePart(u"/b"), expected.erase("b"); },
+        [&] { writePart(spRoot->part(u"/d"), expected["d"] = "new d"); },
+        [&] {
+            spRoot->removePart(u"/a"), expected.erase("a");
+            spRoot->addRelationship(addPart(*spRoot, u"/f", expected["f"] = "f"), u"urn:f");
+        },
+        [&] { spRoot->removePart(u"/f"), expected.erase("f"); },
+    };
+    for (std::size_t nEdit = 0; nEdit < std::size(edits); ++nEdit) {
+        SCOPED_TRACE(nEdit);
+        const std::string zBefore = readFile(zPath);
+        edits[nEdit]();
+        spRoot->update();
+
+        const std::string zAfter = readFile(zPath);
+        std::map<std::string, std::string> parts;
+        for (const auto& [zName, zBytes] : readZip(zPath))
+            if (zName.find_first_of("[_") == std::string::npos)
+                parts[zName] = zBytes;
+        EXPECT_TRUE(parts == expected);
+        for (const char* zName : {"c", "e"})
+            EXPECT_TRUE(storedBytesOf(zAfter, zName) == storedBytesOf(zBefore, zName)) << zName;
+        const auto spFound = openRoot(zPath);
+        for (const auto& [zName, zBytes] : expected) {
+            EXPECT_TRUE(readPart(spFound->part(u"/" + WideString(zName.c_str()))) == zBytes) << zName;
+            const auto spRelationship = spFound->firstRelationship(u"urn:" + WideString(zName.c_str()));
+            ASSERT_TRUE(spRelationship) << zName;
+            EXPECT_EQ(spRelationship->target().utf8(), '/' + zName);
+        }
+        if (const auto spA = spFound->part(u"/a"))
+            EXPECT_EQ(spA->relationshipList().size(), expected.size() - 1);
+    }
+}
+
 } // namespace
 } // namespace zel::test
