@@ -410,24 +410,35 @@ TEST_F(ZipFormatTest, MalformedPackagesGiveAClearError)
     EXPECT_TRUE(throws<IOException>([&] { openRoot(zPath); }, "entry hidden?.xml: not a valid name"));
 }
 
-TEST_F(ZipFormatTest, RelationshipsOfNoPartAreReportedAndLeftOut)
+// Those of a missing part stay for it to find again; no part can have those of relationships or of the content types.
+TEST_F(ZipFormatTest, RelationshipsOfNoPartAreReportedAndKeptOnlyWhereAPartCouldHaveThem)
 {
-    const std::string orphans[] = {"_rels/ghost.xml.rels", "_rels/_rels/.rels.rels", "_rels/[Content_Types].xml.rels",
-                                   "_rels/doc.rels"};
+    const std::pair<std::string, bool> orphans[] = {{"_rels/ghost.xml.rels", true},
+                                                    {"_rels/doc.rels", true},
+                                                    {"_rels/_rels/.rels.rels", false},
+                                                    {"_rels/[Content_Types].xml.rels", false}};
     Entries entries = foreignPackage();
-    for (const std::string& zOrphan : orphans)
-        entries[zOrphan] = relationships("<Relationship Id='g' Type='urn:g' Target='/side1.xml'/>");
+    const std::string zRelationships = relationships("<Relationship Id='g' Type='urn:g' Target='/side1.xml'/>");
+    for (const auto& [zOrphan, bKept] : orphans)
+        entries[zOrphan] = zRelationships;
     writeZip(zPath, entries);
 
     Reports reports;
     spRoot = openRoot(zPath);
     const std::size_t nParts = spRoot->partList(true).size();
-    for (const std::string& zOrphan : orphans)
-        EXPECT_TRUE(reports.has(Reports::eWarning, zOrphan + " belong to no part"));
-    reopen();
-    EXPECT_EQ(spRoot->partList(true).size(), nParts);
-    for (const std::string& zOrphan : orphans)
-        EXPECT_FALSE(readZip(zPath).contains(zOrphan)) << zOrphan;
+    for (int nSave = 0; nSave < 2; ++nSave) {
+        for (const auto& [zOrphan, bKept] : orphans)
+            EXPECT_TRUE(reports.has(Reports::eWarning, zOrphan + " belong to no part of the package and are " +
+                                                           (bKept ? "saved as they lie" : "left out")));
+        reopen();
+        EXPECT_EQ(spRoot->partList(true).size(), nParts);
+        const Entries saved = readZip(zPath);
+        for (const auto& [zOrphan, bKept] : orphans) {
+            EXPECT_EQ(saved.contains(zOrphan), bKept) << zOrphan;
+            if (bKept)
+                EXPECT_EQ(saved.at(zOrphan), zRelationships);
+        }
+    }
 }
 
 TEST_F(ZipFormatTest, RelationshipsThatCannotBeReadAreSavedAsTheyLie)
