@@ -231,6 +231,55 @@ TEST_F(DataFrontEnd, WhatThePackagesDocumentsCostIsBoundedByTheBrokersSettings)
     }
 }
 
+TEST_F(DataFrontEnd, ADocumentGivenToAPartCountsAgainstWhatThePackageMayCost)
+{
+    std::string zLevels = R"(<Table id="t0"><String id="s">)" + std::string(200, 'x') + "</String></Table>";
+    for (int i = 1; i <= 14; ++i) {
+        const std::string zBelow = "top.t" + std::to_string(i - 1);
+        zLevels += "<Table id=\"t" + std::to_string(i) + R"("><Table id="a" base=")" + zBelow +
+                   R"("/><Table id="b" base=")" + zBelow + R"("/></Table>)";
+    }
+    const std::string zDocument =
+        inRoot(R"(<Table id="top">)" + zLevels + R"(<String id="last">read</String></Table>)");
+    pBroker->metadataSettings({.nPackageCost = std::uint64_t{4} << 20});
+    for (int i = 0; i < 2; ++i) {
+        const auto pComponent = addComponent(u"c" + WideString(std::to_string(i)));
+        const auto pPart = own(IDataFrontEnd::map(pComponent.get(), eUserXML));
+        testing::internal::CaptureStderr();
+        EXPECT_TRUE(IDataFrontEnd::reset(pPart.get(), newReader(zDocument)));
+        testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(IDataFrontEnd::incomplete(pComponent.get(), eUserXML));
+        EXPECT_TRUE(reports.has(Reports::eError, "would cost more than 4194304 bytes"));
+        reports.clear();
+    }
+
+    pBroker->metadataSettings({});
+    const auto pPart = own(IDataFrontEnd::map(component(u"c0").get(), eUserXML));
+    EXPECT_TRUE(IDataFrontEnd::reset(pPart.get(), newReader(zDocument)));
+    EXPECT_EQ(get(*component(u"c0"), u"last"), u"read");
+    EXPECT_FALSE(IDataFrontEnd::incomplete(component(u"c0").get(), eUserXML));
+}
+
+TEST_F(DataFrontEnd, IncludingOnePartOfThePackageOftenCostsEachTime)
+{
+    const auto pComponent = addComponent();
+    writeResource(*addResource(*pComponent, u"big"),
+                  inRoot(R"(<Table id="t"><String id="s">)" + std::string(1 << 20, 'x') + "</String></Table>"));
+    std::string zIncludes;
+    for (int i = 0; i < 64; ++i)
+        zIncludes += "<Include id=\"i" + std::to_string(i) + R"(" uri="/K/c.assets/big"/>)";
+    const auto pPart = own(IDataFrontEnd::map(pComponent.get(), eUserXML));
+    IDataFrontEnd::unmap(pComponent.get(), false);
+    writeResource(*pPart, inRoot(zIncludes + R"(<String id="p">read</String>)"));
+    reload();
+    pBroker->metadataSettings({.nPackageCost = std::uint64_t{16} << 20});
+    testing::internal::CaptureStderr();
+    get(*component(), u"p");
+    testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(IDataFrontEnd::incomplete(component().get(), eUserXML));
+    EXPECT_TRUE(reports.has(Reports::eError, "would cost more than"));
+}
+
 TEST_F(DataFrontEnd, ADamagedImageMayBeLookedAtAndReset)
 {
     storeMetadata("ZELSTORE and then nonsense", eUserBinary);

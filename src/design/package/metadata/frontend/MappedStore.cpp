@@ -99,8 +99,7 @@ bool MappedStore::read(bool bOwn)
     } else {
         PartReader reader(_spPart);
         _tie(*spStore);
-        const std::uint64_t nAllowed = _settings.nPackageCost;
-        Reading reading(*spStore, &_package, _spPart->name(), nAllowed - std::min(nAllowed, _nPackageCost));
+        Reading reading(*spStore, &_package, _spPart->name(), _budget());
         Reading::Outcome eOutcome = Reading::Outcome::eIncomplete;
         try {
             eOutcome = reading.read(reader);
@@ -111,7 +110,7 @@ bool MappedStore::read(bool bOwn)
         if (eOutcome == Reading::Outcome::eForeign)
             return false;
         if (reading.isOverBudget())
-            zReason = kzOverBudget + WideString(std::to_string(nAllowed)) + u" bytes)";
+            zReason = _overBudget();
         nCost = reading.spent();
         _bDamaged = eOutcome == Reading::Outcome::eIncomplete;
         _bIncomplete = _bDamaged || reading.lacksIncludes();
@@ -134,11 +133,22 @@ void MappedStore::reset(IDataReader* pDocument)
 {
     const auto spFresh = makeStore();
     _tie(*spFresh);
-    if (pDocument != nullptr)
-        Reading(*spFresh, &_package, _spPart->name()).read(*pDocument);
+    std::uint64_t nCost = 0;
+    bool bOverBudget = false;
+    if (pDocument != nullptr) {
+        // A document given here counts against the package as one read from it does.
+        Reading reading(*spFresh, &_package, _spPart->name(), _budget());
+        reading.read(*pDocument);
+        nCost = reading.spent();
+        bOverBudget = reading.isOverBudget();
+    }
     ensureRoot(*spFresh);
     _bind(_eType == IDataFrontEnd::eUserBinary ? cloneStore(*spFresh, _newStream()) : spFresh);
-    _bDamaged = _bIncomplete = false;
+    _nCost = nCost;
+    _nPackageCost += nCost;
+    _bDamaged = _bIncomplete = bOverBudget;
+    if (bOverBudget)
+        report::error(kzNotReadWhole + _spPart->name() + _overBudget() + kzNotReadWholeEnd);
     _seal();
 }
 
@@ -198,6 +208,17 @@ void MappedStore::_seal()
 {
     const auto guard = store().guard();
     Record::Cache::of(store()).zSealedPart = _bDamaged ? _spPart->name() : WideString();
+}
+
+std::uint64_t MappedStore::_budget() const
+{
+    const std::uint64_t nOthers = _nPackageCost - _nCost;
+    return _settings.nPackageCost - std::min(_settings.nPackageCost, nOthers);
+}
+
+WideString MappedStore::_overBudget() const
+{
+    return kzOverBudget + WideString(std::to_string(_settings.nPackageCost)) + u" bytes)";
 }
 
 void MappedStore::_tie(IDataStore& store) const

@@ -30,7 +30,7 @@ public:
     /// settings allow.
     bool read(bool bOwn);
 
-    /// Starts afresh, on an XML document if there is one.
+    /// Starts afresh, on an XML document if there is one, cut short as in `read` where it would pass the budget.
     void reset(IDataReader* pDocument);
 
     /// Takes a copy of another's records, as changes to its own part.
@@ -48,6 +48,10 @@ private:
     /// Null unless the store is to lie directly on the part.
     IDataStream* _newStream() const;
     void _bind(SharedPtr<IDataStore> spStore);
+    /// What a document read in place of the store may cost, beside the package's other stores.
+    std::uint64_t _budget() const;
+    /// Why a document was cut short at the budget.
+    WideString _overBudget() const;
     /// Makes the store refuse changes when its part was not read whole.
     void _seal();
     /// Makes includes in the store look in the package, under its settings. The caller holds the guard or is alone.
