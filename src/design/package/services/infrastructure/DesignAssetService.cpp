@@ -172,6 +172,7 @@ private:
     const EditClaim _targetClaim;
     const SharedPtr<Part> _spSourcePart;
     const SharedPtr<Part> _spTargetPart;
+    /// The assets' relationship locks, held as long as the edit lives, which the analysis cannot follow.
     std::optional<BitLock> _firstLock;
     std::optional<BitLock> _secondLock;
 };
