@@ -38,5 +38,7 @@ const std::string& storedBytes();
 std::string deflateDirectly(std::string_view zPlain, std::uint32_t& nChecksum);
 /// Answers how many bytes the data inflates to.
 std::size_t inflateDirectly(std::string_view zDeflated, std::uint32_t& nChecksum);
+/// The same, digesting with SHA-1 what comes out, as a signature is validated.
+std::size_t inflateAndDigest(std::string_view zDeflated);
 
 } // namespace zel::bench::bigResource

@@ -1,3 +1,4 @@
+#include "BigResource.h"
 #include "Goal.h"
 #include "support/Bytes.h"
 #include "support/ScratchDirectory.h"
@@ -97,20 +98,23 @@ void saveSignedDesign(DesignPackageServiceBroker& broker, const std::string& zPa
     client::saveDesign(*pDesign, zPath);
 }
 
+/// Reads each entry's stored bytes and inflates them with ISA-L, as Zel does, checksumming and digesting them.
 void hashEntries(const std::string& zPath, int nParts)
 {
     zip_t* pZip = zip_open(zPath.c_str(), ZIP_RDONLY, nullptr);
-    EVP_MD_CTX* pDigest = EVP_MD_CTX_new();
-    Bytes chunk(knChunk);
+    std::string zStored;
     for (int nPart = 0; nPart < nParts; ++nPart) {
-        zip_file_t* pFile = zip_fopen(pZip, ("Class/Component.assets/part" + std::to_string(nPart)).c_str(), 0);
-        require(pFile != nullptr, "opening an entry");
-        EVP_DigestInit_ex(pDigest, EVP_sha1(), nullptr);
-        for (zip_int64_t nRead = 0; (nRead = zip_fread(pFile, chunk.data(), chunk.size())) > 0;)
-            EVP_DigestUpdate(pDigest, chunk.data(), nRead);
-        require(EVP_DigestFinal_ex(pDigest, chunk.data(), nullptr) == 1 && zip_fclose(pFile) == 0, "hashing an entry");
+        const std::string zName = "Class/Component.assets/part" + std::to_string(nPart);
+        zip_stat_t status;
+        require(zip_stat(pZip, zName.c_str(), 0, &status) == 0 && status.comp_method == ZIP_CM_DEFLATE,
+                "finding an entry");
+        zip_file_t* pFile = zip_fopen(pZip, zName.c_str(), ZIP_FL_COMPRESSED);
+        zStored.resize(status.comp_size);
+        require(pFile && zip_fread(pFile, zStored.data(), zStored.size()) == std::ssize(zStored) &&
+                    zip_fclose(pFile) == 0,
+                "reading an entry");
+        require(bigResource::inflateAndDigest(zStored) == knMiB, "hashing an entry");
     }
-    EVP_MD_CTX_free(pDigest);
     zip_discard(pZip);
 }
 

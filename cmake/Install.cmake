@@ -9,3 +9,6 @@ install(EXPORT ZelTargets NAMESPACE Zel:: DESTINATION ${package_dir})
 
 write_basic_package_version_file(ZelConfigVersion.cmake COMPATIBILITY SameMajorVersion)
 install(FILES cmake/ZelConfig.cmake ${PROJECT_BINARY_DIR}/ZelConfigVersion.cmake DESTINATION ${package_dir})
+
+# What a program of the user's own needs under the thread sanitizer.
+install(FILES client/tsan.supp DESTINATION ${CMAKE_INSTALL_DATADIR}/zel)

@@ -209,7 +209,7 @@ void loadAndPrint(const std::string& zPath, const Secrets& secrets)
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
+    if (argc != 2 || *argv[1] == '\0') {
         std::cerr << "usage: design_tour DIR\n";
         return 2;
     }

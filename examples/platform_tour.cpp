@@ -1,4 +1,6 @@
 // Builds a platform package, saves it as DIR/platform.zel, loads it with a new broker and prints what it finds.
+//
+//     platform_tour DIR
 
 #include "Console.h"
 
@@ -7,6 +9,7 @@
 #include <veltrix/package/framework/Properties.h>
 #include <zel/client/PlatformBroker.h>
 
+#include <filesystem>
 #include <iostream>
 
 using namespace veltrix::platform;
@@ -167,14 +170,16 @@ void inspect(const SharedPtr<FileLocator>& spFile)
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
+    if (argc != 2 || *argv[1] == '\0') {
         std::cerr << "usage: platform_tour DIR\n";
         return 2;
     }
 
     const Console console;
     try {
-        const auto spFile = makeShared<FileLocator>(std::string(argv[1]) + "/platform.zel");
+        const std::filesystem::path directory = argv[1];
+        std::filesystem::create_directories(directory);
+        const auto spFile = makeShared<FileLocator>(directory / "platform.zel");
         build(spFile);
         inspect(spFile);
         return 0;

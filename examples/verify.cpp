@@ -1,5 +1,6 @@
 // Checks the signatures of a design file. Exits 0 only when the package as a whole is signed, and every signature is
 // valid and covers all that its policy asks for. That proves the file unchanged since it was signed, not who signed it.
+// Exits 1 when it is not, or the file cannot be read, and 2 on a wrong call.
 //
 //     verify FILE
 
@@ -45,7 +46,7 @@ int main(int argc, char** argv)
 {
     if (argc != 2) {
         std::cerr << "usage: verify FILE\n";
-        return 1;
+        return 2;
     }
 
     const Console console;

@@ -6,6 +6,7 @@
 #include <zel/design/RelationshipType.h>
 #include <zel/design/infrastructure/Asset.h>
 #include <zel/design/infrastructure/Component.h>
+#include <zel/design/infrastructure/FolderAsset.h>
 #include <zel/design/infrastructure/PackageDriver.h>
 #include <zel/design/services/DesignPackageServiceBroker.h>
 
@@ -61,11 +62,10 @@ std::unique_ptr<PackageDriver> emptyDriver(DesignPackage& package)
 }
 
 /// The part of a component is named /class/name.
-void indexComponent(PackageDriver& driver, const Relationship& relationship)
+void indexComponent(PackageDriver& driver, const WideString& zURI, const WideString& zRelType, bool bInternal)
 {
-    const WideString zURI = relationship.target();
     const SharedPtr<Part> spPart = driver.logicalRoot()->part(zURI);
-    if (!spPart && relationship.targetMode() == logical::package::eInternal) {
+    if (!spPart && bInternal) {
         report::error(u"The part of the component [" + zURI + u"] is missing, so the component is skipped.");
         return;
     }
@@ -76,7 +76,7 @@ void indexComponent(PackageDriver& driver, const Relationship& relationship)
     if (driver.findNode(ElementKey::asset(zURI)))
         return;
 
-    RelationshipType type(relationship.type());
+    RelationshipType type(zRelType);
     type.parse(RelationshipType::eDatedNamespace);
     const auto spComponent = makeShared<ComponentNode>(spPart, zURI.substr(1, zURI.rfind(u'/') - 1));
     spComponent->elementSpec(type.parse(RelationshipType::eNextToken));
@@ -86,11 +86,37 @@ void indexComponent(PackageDriver& driver, const Relationship& relationship)
     driver.tagObject(zURI, driver.addNode(spComponent, *driver.networkRoot(), descriptor::kPackageToComponent));
 }
 
+/// A part at /class/name that holds contents in its folder is a component, even when the package's relationship to
+/// it is gone. It is found as one and told of; the file stays as it is.
+void indexUnheldComponents(PackageDriver& driver)
+{
+    const SharedPtr<logical::package::Root> spRoot = driver.logicalRoot();
+    for (const SharedPtr<logical::package::Folder>& spClass : each(spRoot->folders(false))) {
+        for (const SharedPtr<Part>& spPart : each(spClass->parts(false))) {
+            const WideString zURI = spPart->name();
+            // Only a part that is none of these is read.
+            if (driver.findNode(ElementKey::asset(zURI)) ||
+                !spRoot->folder(zURI + FolderAsset::kzAssetsSuffix, false) || Asset::keepsIdentity(spPart))
+                continue;
+            report::error(u"The component [" + zURI +
+                          u"] holds contents, but the package holds no relationship to it; it is found all the same.");
+            const WideString zClass = zURI.substr(1, zURI.rfind(u'/') - 1);
+            indexComponent(driver, zURI,
+                           RelationshipType::make(word::kzComponent, word::kzVersion, word::kzDesign, zClass), true);
+        }
+    }
+}
+
 void indexThumbnail(PackageDriver& driver)
 {
-    const SharedPtr<Part> spPart = driver.logicalRoot()->thumbnail();
-    if (!spPart)
+    const SharedPtr<logical::package::Root> spRoot = driver.logicalRoot();
+    const SharedPtr<Part> spPart = spRoot->thumbnail();
+    if (!spPart) {
+        // The relationship stays, to tell of it again.
+        if (const auto spLink = spRoot->firstRelationship(uri::kzThumbnail))
+            report::error(u"The package thumbnail [" + spLink->target() + u"] is missing, so the package has none.");
         return;
+    }
     // Whatever is left out stays as it is stored.
     const WideString zLeftOut = u"The package thumbnail would be [" + spPart->name() + u"], which ";
     if (isCompanionPart(*spPart)) {
@@ -136,8 +162,10 @@ void ZipLoadingService::loadPackage(IDesignPackage* pIPackage, void*)
 
     for (const SharedPtr<Relationship>& spRelationship : root.relationshipList()) {
         if (RelationshipType::isSystemType(spRelationship->type(), word::kzComponent, word::kzDesign))
-            indexComponent(*pDriver, *spRelationship);
+            indexComponent(*pDriver, spRelationship->target(), spRelationship->type(),
+                           spRelationship->targetMode() == logical::package::eInternal);
     }
+    indexUnheldComponents(*pDriver);
     indexThumbnail(*pDriver);
     package.driver(pDriver.release());
 }

@@ -1,3 +1,5 @@
+#include "zip/Failure.h"
+
 #include <veltrix/core/ZELUUID.h>
 #include <veltrix/core/crypto/IProvider.h>
 #include <veltrix/core/io/Descriptor.h>
@@ -43,8 +45,9 @@ void saveKey(const Key& key, const std::string& zPath)
         ::open(zNewPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR));
     if (!file.isOpen() || std::cmp_not_equal(::write(file.get(), key.data(), key.size()), key.size()) ||
         ::fsync(file.get()) != 0 || std::rename(zNewPath.c_str(), zPath.c_str()) != 0) {
+        const std::string zReason = systemError();
         ::unlink(zNewPath.c_str());
-        raise<IOException>(kNotSaved, zPath);
+        raise<IOException>(kNotSaved, zPath + ": " + zReason);
     }
 }
 

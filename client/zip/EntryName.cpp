@@ -72,12 +72,14 @@ std::string fromPartName(std::string_view zPartName)
 
 std::optional<std::string> toPartName(std::string_view zEntryName)
 {
-    const std::string zName = decode(zEntryName);
+    // Most names escape nothing, and are checked as they stand.
+    std::string zPartName = zEntryName.find('%') == zEntryName.npos ? std::string() : decode(zEntryName);
+    const std::string_view zName = zPartName.empty() ? zEntryName : std::string_view(zPartName);
     const std::ptrdiff_t nDepth = std::ranges::count(zName, '/');
 
     // libzip takes surrogates and overlong forms for UTF-8, but no part could be found again under such a name.
-    bool bValid = nDepth < knMaxDepth && nDepth == std::ranges::count(zEntryName, '/') &&
-                  zName.find('\0') == zName.npos && StringAlgorithm::UTF8Decode(zName);
+    bool bValid = nDepth < knMaxDepth && (zPartName.empty() || nDepth == std::ranges::count(zEntryName, '/')) &&
+                  zName.find('\0') == zName.npos && StringAlgorithm::IsUTF8(zName);
     forEachSegment(zName, "/", [&](std::string_view zSegment) {
         bValid = bValid && !zSegment.empty() && zSegment != "." && zSegment != "..";
     });
@@ -85,7 +87,11 @@ std::optional<std::string> toPartName(std::string_view zEntryName)
     // Some extractors take an unescaped backslash for a separator, and a colon in the first segment for a drive.
     bValid = bValid && zEntryName.find('\\') == zEntryName.npos &&
              zEntryName.substr(0, zEntryName.find('/')).find(':') == zEntryName.npos;
-    return bValid ? std::optional('/' + zName) : std::nullopt;
+    if (!bValid)
+        return std::nullopt;
+    std::string zResult;
+    zResult.reserve(zName.size() + 1);
+    return std::move((zResult += '/') += zName);
 }
 
 std::string relationshipsOf(std::string_view zEntryName)

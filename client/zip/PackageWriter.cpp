@@ -3,6 +3,7 @@
 #include "zip/EntryName.h"
 #include "zip/RelationshipsDocument.h"
 #include "zip/ZipDataSource.h"
+#include "zip/ZipPackage.h"
 
 #include <veltrix/core/io/FixedBufferDataReadStream.h>
 #include <veltrix/core/xml/XMLSerializer.h>
@@ -30,9 +31,10 @@ ZipWriter::Content contentOf(std::string zBytes)
 
 } // namespace
 
-PackageWriter::PackageWriter(logical::package::Root& root, const StoredPackage* pStored, const std::string& zPath,
-                             const SharedPtr<FileAccess>& spAccess)
+PackageWriter::PackageWriter(logical::package::Root& root, const ZipPackage& package, const StoredPackage* pStored,
+                             const std::string& zPath, const SharedPtr<FileAccess>& spAccess)
     : _root(root),
+      _package(package),
       _pStored(pStored),
       _contentTypes(pStored ? pStored->contentTypes().defaultsOnly() : ContentTypes().defaultsOnly()),
       _zip(zPath, spAccess)
@@ -44,13 +46,58 @@ void PackageWriter::write()
     _addDocument(std::string(entryName::kzContentTypes), [this] { return _contentTypes.write(); });
     _addRelationships(_root.name(), entryName::kzPackageEntry);
 
-    for (const SharedPtr<Part>& spPart : _root.partList(true)) {
-        const std::string zEntryName = _entryNameOf(spPart->name());
-        _declare(*spPart, zEntryName);
-        _addPart(*spPart, zEntryName);
-        _addRelationships(spPart->name(), zEntryName);
+    // The stored parts keep their order. Those that the root never made are copied by their entries, with no part
+    // object, container or content type of their own; the new parts follow in the order they were made.
+    std::vector<SharedPtr<Part>> newParts;
+    static const std::vector<StoredPackage::Part> kNoParts;
+    const std::vector<StoredPackage::Part>& stored = _pStored ? _pStored->parts() : kNoParts;
+    _madeStoredParts.resize(stored.size());
+    _storedTypes.resize(_pStored ? _pStored->contentTypeCount() : 0);
+    for (SharedPtr<Part>& spPart : _package.madeParts()) {
+        const StoredPackage::Part* pStored = _pStored ? _pStored->find(spPart->name().utf8()) : nullptr;
+        if (pStored && !_package.wasRemoved(*pStored))
+            _madeStoredParts[pStored - stored.data()] = std::move(spPart);
+        else
+            newParts.push_back(std::move(spPart));
     }
+    for (std::size_t nPlace = 0; nPlace < stored.size(); ++nPlace) {
+        if (const SharedPtr<Part>& spPart = _madeStoredParts[nPlace])
+            _addMadePart(*spPart);
+        else if (!_package.wasRemoved(stored[nPlace]))
+            _copyStoredPart(stored[nPlace]);
+    }
+    for (const SharedPtr<Part>& spPart : newParts)
+        _addMadePart(*spPart);
     _zip.commit();
+}
+
+void PackageWriter::_addMadePart(Part& part)
+{
+    const std::string zEntryName = _entryNameOf(part.name());
+    _declare(part, zEntryName);
+    _addPart(part, zEntryName);
+    _addRelationships(part.name(), zEntryName);
+}
+
+// Only a container that the root made can have changed its relationships, and only the removal of a stored part can
+// have taken one away.
+void PackageWriter::_copyStoredPart(const StoredPackage::Part& stored)
+{
+    const std::string zEntryName(_pStored->archive()->name(stored.nEntry));
+    std::optional<std::string>& zContentType = _storedTypes[stored.nContentType];
+    if (!zContentType)
+        zContentType = _pStored->contentType(stored).utf8();
+    if (stored.bOverridden)
+        _contentTypes.declareOverride(zEntryName, *zContentType);
+    else
+        _contentTypes.declare(zEntryName, *zContentType);
+    _zip.copy(zEntryName, _pStored->archive(), stored.nEntry);
+
+    if (_package.hasContainer(stored) ||
+        (stored.nRelationshipsEntry != StoredPackage::knNoEntry && _root.hasRemovedStoredParts()))
+        _addRelationships(stored.zWideName, zEntryName);
+    else if (stored.nRelationshipsEntry != StoredPackage::knNoEntry)
+        _zip.copy(entryName::relationshipsOf(zEntryName), _pStored->archive(), stored.nRelationshipsEntry);
 }
 
 std::string PackageWriter::_entryNameOf(const WideString& zPartName) const
@@ -68,8 +115,14 @@ std::string PackageWriter::_entryNameOf(const WideString& zPartName) const
 
 void PackageWriter::_declare(const Part& part, const std::string& zEntryName)
 {
+    // Stored names differ in more than case from each other, so a stored part that the root never made can clash only
+    // with one that it did.
     const std::string zName = part.name().utf8();
-    if (!_nameKeys.insert(entryName::key(zName)).second)
+    const StoredPackage::Part* pNamesake = _pStored ? _pStored->findIgnoringCase(zName) : nullptr;
+    const bool bClashesWithStored = pNamesake && _pStored->name(*pNamesake) != zName &&
+                                    !_madeStoredParts[pNamesake - _pStored->parts().data()] &&
+                                    !_package.wasRemoved(*pNamesake);
+    if (!_nameKeys.insert(entryName::key(zName)).second || bClashesWithStored)
         _zip.fail("the name of " + zName + " differs from another in case alone");
     std::string zContentType = part.contentType().utf8();
     if (zContentType.size() > ContentTypes::knLongestType)

@@ -90,6 +90,25 @@ void ReplacementFile::commit()
         failToSave(_zPath, systemError() + "; the new file is in place, but a power cut may bring back the old one");
 }
 
+std::string ReplacementFile::readAt(zip_uint64_t nOffset, std::size_t nBytes)
+{
+    _flush();
+    std::string zBytes(std::min<zip_uint64_t>(nBytes, _nSize - std::min(nOffset, _nSize)), '\0');
+    for (std::size_t nDone = 0; nDone < zBytes.size();) {
+        const std::int64_t nRead = _spAccess->read(_file.get(), zBytes.data() + nDone, zBytes.size() - nDone,
+                                                   static_cast<std::int64_t>(nOffset + nDone));
+        _check(nRead > 0);
+        nDone += static_cast<std::size_t>(nRead);
+    }
+    return zBytes;
+}
+
+void ReplacementFile::writeAt(zip_uint64_t nOffset, std::string_view zBytes)
+{
+    _nPosition = nOffset;
+    _write(zBytes.data(), zBytes.size());
+}
+
 zip_int64_t ReplacementFile::_execute(zip_source_cmd_t eCommand, void* pData, zip_uint64_t nLength)
 {
     switch (eCommand) {
@@ -127,7 +146,7 @@ void ReplacementFile::_create()
         const std::string zStartingPath = directory / (zName + std::string(kzStarting));
         const std::string zTemporaryPath = directory / (zName + std::string(kzWriting));
         _file = core::io::Descriptor(
-            ::open(zStartingPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, bReplaces ? 0600 : 0666));
+            ::open(zStartingPath.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, bReplaces ? 0600 : 0666));
         _check(_file.isOpen());
         std::ignore = ::flock(_file.get(), LOCK_EX);
         if (::rename(zStartingPath.c_str(), zTemporaryPath.c_str()) == 0) {

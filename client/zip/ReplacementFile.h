@@ -18,6 +18,11 @@ public:
     /// When this returns, both the bytes and the new name have reached the disk.
     void commit();
 
+    /// Once libzip has written the file: its size, its bytes, and bytes that take the place of some of them.
+    zip_uint64_t size() const { return _nSize; }
+    std::string readAt(zip_uint64_t nOffset, std::size_t nBytes);
+    void writeAt(zip_uint64_t nOffset, std::string_view zBytes);
+
 private:
     zip_int64_t _execute(zip_source_cmd_t eCommand, void* pData, zip_uint64_t nLength) override;
     void _create();

@@ -51,6 +51,7 @@ public:
 
     /// Null unless a part has exactly that name.
     const Part* find(std::string_view zName) const;
+    const Part* findIgnoringCase(std::string_view zName) const { return _findIgnoringCase(zName); }
 
     /// Its entry's name after a slash, with what the entry escapes decoded.
     std::string_view name(const Part& part) const
@@ -61,6 +62,7 @@ public:
 
     /// One text that every part of the type shares.
     const WideString& contentType(const Part& part) const { return _contentTypeTexts[part.nContentType]; }
+    std::size_t contentTypeCount() const { return _contentTypeTexts.size(); }
 
     /// The entry with the relationships of a stored part, or of the package.
     std::optional<std::size_t> relationshipsEntry(std::string_view zSourceName) const;

@@ -2,6 +2,7 @@
 
 #include "zip/Failure.h"
 #include "zip/ModeField.h"
+#include "zip/ZipFields.h"
 
 #include <zel/logical/datasource/Inflater.h>
 
@@ -13,20 +14,10 @@
 namespace zel::client {
 namespace {
 
+using namespace zipFields;
+
 constexpr Message kCannotReadEntry{"Cannot read ", "zel::client::ZipArchive::Reader::read", "client/zip/ZipArchive", 1};
 
-constexpr std::string_view kzLocalSignature{"PK\3\4", 4};
-constexpr std::string_view kzCentralSignature{"PK\1\2", 4};
-constexpr std::string_view kzDescriptorSignature{"PK\7\b", 4};
-constexpr std::string_view kzEndSignature{"PK\5\6", 4};
-constexpr std::string_view kzEnd64Signature{"PK\6\6", 4};
-constexpr std::string_view kzEnd64LocatorSignature{"PK\6\7", 4};
-
-constexpr std::size_t knLocalSize = 30;
-constexpr std::size_t knCentralSize = 46;
-constexpr std::size_t knEndSize = 22;
-constexpr std::size_t knEnd64Size = 56;
-constexpr std::size_t knEnd64LocatorSize = 20;
 constexpr std::size_t knLongestComment = 65535;
 
 /// A comment may hold what looks like the end of a directory, but not so many that reading each costs much.
@@ -41,54 +32,27 @@ constexpr std::uint64_t knWindowSize = 65536;
 constexpr unsigned knEncrypted = 1u << 0;
 constexpr unsigned knDescribedLater = 1u << 3;
 constexpr unsigned knUTF8 = 1u << 11;
-constexpr std::uint64_t knZip64Id = 1;
 
 constexpr unsigned knStored = 0;
 constexpr unsigned knDeflated = 8;
 
-/// What a 32-bit size or offset holds when the ZIP64 extra field has it.
-constexpr std::uint64_t knInZip64 = 0xffffffff;
+using logical::datasource::Inflater;
 
-/// A little-endian number; the caller has made sure that the bytes are there.
-std::uint64_t field(std::string_view zBytes, std::size_t nAt, std::size_t nWidth)
+/// The inflater that a thread used last, for the next entry that it reads: most entries are small, and making one
+/// costs more than inflating them.
+thread_local std::unique_ptr<Inflater> tpSpareInflater;
+
+std::unique_ptr<Inflater> takeInflater()
 {
-    std::uint64_t nValue = 0;
-    for (std::size_t nByte = nWidth; nByte-- > 0;)
-        nValue = nValue << 8 | static_cast<unsigned char>(zBytes[nAt + nByte]);
-    return nValue;
+    return tpSpareInflater ? std::move(tpSpareInflater) : std::make_unique<Inflater>();
 }
 
-std::optional<std::string_view> extraField(std::string_view zExtra, std::uint64_t nId)
+void giveBack(std::unique_ptr<Inflater> pInflater)
 {
-    for (std::size_t nAt = 0; nAt + 4 <= zExtra.size();) {
-        const std::size_t nLength = field(zExtra, nAt + 2, 2);
-        if (nAt + 4 + nLength > zExtra.size())
-            break;
-        if (field(zExtra, nAt, 2) == nId)
-            return zExtra.substr(nAt + 4, nLength);
-        nAt += 4 + nLength;
+    if (pInflater && !tpSpareInflater) {
+        pInflater->reset();
+        tpSpareInflater = std::move(pInflater);
     }
-    return std::nullopt;
-}
-
-/// Takes the values that their 32-bit fields leave to the ZIP64 field, which lists them in this order. A local header's
-/// field has both sizes whenever it has one. False when the field is missing or short.
-bool widen(std::string_view zExtra, std::initializer_list<std::uint64_t*> values, bool bLocal)
-{
-    if (std::ranges::none_of(values, [](const std::uint64_t* pValue) { return *pValue == knInZip64; }))
-        return true;
-    const std::optional<std::string_view> zField = extraField(zExtra, knZip64Id);
-    std::size_t nAt = 0;
-    for (std::uint64_t* pValue : values) {
-        if (*pValue != knInZip64 && !bLocal)
-            continue;
-        if (!zField || nAt + 8 > zField->size())
-            return false;
-        if (*pValue == knInZip64)
-            *pValue = field(*zField, nAt, 8);
-        nAt += 8;
-    }
-    return true;
 }
 
 } // namespace
@@ -132,10 +96,10 @@ bool describes(std::string_view zDescriptor, std::uint64_t nChecksum, std::uint6
 /// others, under ZIP's own encryption or compressed by another method.
 class ZipArchive::Reader final : public IDataReadStream {
 public:
-    Reader(ZipArchive& archive, std::size_t nEntry, bool bRaw)
+    Reader(ZipArchive& archive, std::size_t nEntry, const Facts& facts, bool bRaw)
         : _spArchive(&archive),
           _nEntry(nEntry),
-          _facts(archive.facts(nEntry)),
+          _facts(facts),
           _bRaw(bRaw),
           _bByLibzip(!bRaw && !archive._places[nEntry].bOwnRead),
           _bInflating(!bRaw && _facts.bDeflated),
@@ -240,12 +204,13 @@ private:
         if (_bRaw)
             return nRead;
         _nChecksum = logical::datasource::crc32(_nChecksum, pBuffer, nRead);
+        // An entry without stored bytes that claims some is merely short, as libzip says.
         if (nRead == 0) {
-            if (_nChecksum != _facts.nChecksum)
+            if (_nChecksum != _facts.nChecksum && (_facts.nCompressedSize > 0 || _facts.nSize == 0))
                 _spArchive->fail(kCannotReadEntry, _nEntry, "CRC error");
             // What a reader that is done with holds goes at once; a pass over many entries leaves little behind.
             _bEnded = true;
-            _pInflater.reset();
+            giveBack(std::move(_pInflater));
             _pInput.reset();
         }
         return nRead;
@@ -262,9 +227,8 @@ private:
 
     std::size_t _inflate(char* pBuffer, std::size_t nBytes)
     {
-        using logical::datasource::Inflater;
         if (!_pInflater) {
-            _pInflater = std::make_unique<Inflater>();
+            _pInflater = takeInflater();
             _pInput = std::make_unique_for_overwrite<char[]>(std::min(knPiece, _facts.nCompressedSize));
         }
         for (;;) {
@@ -299,7 +263,7 @@ private:
         _bOpen = _bEnded = false;
         _nStoredAt = _nInputAt = _nInputEnd = 0;
         _nChecksum = 0;
-        _pInflater.reset();
+        giveBack(std::move(_pInflater));
         _pInput.reset();
         if (_pFile) {
             const Mutex::ScopedLock lock(_spArchive->_mutex);
@@ -323,7 +287,7 @@ private:
 
     std::uint64_t _nStoredAt = 0;
     std::uint32_t _nChecksum = 0;
-    std::unique_ptr<logical::datasource::Inflater> _pInflater;
+    std::unique_ptr<Inflater> _pInflater;
     std::unique_ptr<char[]> _pInput;
     std::size_t _nInputAt = 0;
     std::size_t _nInputEnd = 0;
@@ -367,17 +331,18 @@ ZipArchive::Facts ZipArchive::facts(std::size_t nEntry) const
         std::memcpy(&nMode, pField, nLength);
         nMode = le32toh(nMode);
     }
-    return {status.size, status.comp_size, status.crc, status.comp_method == ZIP_CM_DEFLATE, nMode};
+    return {status.size, status.comp_size,        status.crc, status.comp_method == ZIP_CM_DEFLATE,
+            nMode,       _places[nEntry].bOwnRead};
 }
 
 std::unique_ptr<IDataReadStream> ZipArchive::reader(std::size_t nEntry)
 {
-    return std::make_unique<Reader>(*this, nEntry, false);
+    return std::make_unique<Reader>(*this, nEntry, facts(nEntry), false);
 }
 
-std::unique_ptr<IDataReadStream> ZipArchive::rawReader(std::size_t nEntry)
+std::unique_ptr<IDataReadStream> ZipArchive::rawReader(std::size_t nEntry, const Facts& facts)
 {
-    return std::make_unique<Reader>(*this, nEntry, true);
+    return std::make_unique<Reader>(*this, nEntry, facts, true);
 }
 
 void ZipArchive::fail(const std::string& zReason) const

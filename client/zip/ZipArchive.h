@@ -24,6 +24,8 @@ public:
         std::uint32_t nChecksum;
         bool bDeflated;
         unsigned nMode;
+        /// Whether its stored bytes are the bytes themselves or deflate data: not encrypted, and stored or deflated.
+        bool bPlain;
     };
 
     /// Throws unless every entry's local header agrees with the directory, and its bytes lie before the directory and
@@ -40,8 +42,8 @@ public:
     /// bytes of an entry whose length or checksum is wrong.
     std::unique_ptr<IDataReadStream> reader(std::size_t nEntry);
 
-    /// The compressed bytes as they lie in the file, unchecked.
-    std::unique_ptr<IDataReadStream> rawReader(std::size_t nEntry);
+    /// The compressed bytes as they lie in the file, unchecked. The facts are the entry's, which the caller has.
+    std::unique_ptr<IDataReadStream> rawReader(std::size_t nEntry, const Facts& facts);
 
     /// Throws the `IOException` for a file that is no sound package: met while it is opened, or by that operation.
     [[noreturn]] void fail(const std::string& zReason) const;

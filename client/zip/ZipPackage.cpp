@@ -5,6 +5,9 @@
 #include "zip/PackageWriter.h"
 #include "zip/ZipDataSource.h"
 
+#include <algorithm>
+#include <array>
+
 namespace zel::client {
 namespace {
 
@@ -29,6 +32,20 @@ private:
     RelationshipContainer& _container;
 };
 
+/// Calls `use` with the text as UTF-8. The library asks by short ASCII texts again and again, which are narrowed on
+/// the stack.
+template <class Use>
+auto withNarrowText(const WideString& zText, Use use)
+{
+    constexpr std::size_t knShortText = 256;
+    const std::u16string_view zWide = zText.view();
+    if (zWide.size() > knShortText || !std::ranges::all_of(zWide, [](char16_t nUnit) { return nUnit < 0x80; }))
+        return use(zText.utf8());
+    std::array<char, knShortText> narrow;
+    std::ranges::transform(zWide, narrow.begin(), [](char16_t nUnit) { return static_cast<char>(nUnit); });
+    return use(std::string_view(narrow.data(), zWide.size()));
+}
+
 } // namespace
 
 std::unique_ptr<datasource::DataSourceSet> ZipPackage::makePackageSet() const
@@ -48,7 +65,7 @@ void ZipPackage::save(const std::string& zPath)
 {
     const Mutex::ScopedLock saveLock(_saveMutex);
     _coreProperties->flush(false);
-    PackageWriter(*_pRoot, _spStored.get(), zPath, _spAccess).write();
+    PackageWriter(*_pRoot, *this, _spStored.get(), zPath, _spAccess).write();
 
     const Mutex::ScopedLock lock(_mutex);
     if (_zPath.empty())
@@ -159,7 +176,9 @@ bool ZipPackage::mayHaveRelationship(const WideString& zSourceName, const WideSt
 
 bool ZipPackage::mayHoldPartsOfType(const WideString& zContentType)
 {
-    return _spStored && _spStored->contentTypes().declares(zContentType.utf8());
+    return _spStored && withNarrowText(zContentType, [&](std::string_view zNarrow) {
+               return _spStored->contentTypes().declares(zNarrow);
+           });
 }
 
 bridge::IPackage* ZipPackage::createPackage(const SharedPtr<Root>& spRoot, datasource::DataSourceSet*)
@@ -169,15 +188,50 @@ bridge::IPackage* ZipPackage::createPackage(const SharedPtr<Root>& spRoot, datas
     return this;
 }
 
+// A part that is let go here could be destroyed, which takes locks of the root: so not under this lock.
+std::vector<SharedPtr<logical::package::Part>> ZipPackage::madeParts() const
+{
+    std::vector<WeakPtr<logical::package::Part>> made;
+    {
+        const Mutex::ScopedLock lock(_mutex);
+        std::erase_if(_madeParts, [](const WeakPtr<logical::package::Part>& wpPart) { return wpPart.count() == 0; });
+        made = _madeParts;
+    }
+    std::vector<SharedPtr<logical::package::Part>> parts;
+    parts.reserve(made.size());
+    for (const WeakPtr<logical::package::Part>& wpPart : made)
+        if (SharedPtr<logical::package::Part> spPart = wpPart.lock(); spPart && !spPart->isRemoved())
+            parts.push_back(std::move(spPart));
+    return parts;
+}
+
+bool ZipPackage::hasContainer(const StoredPackage::Part& part) const
+{
+    const Mutex::ScopedLock lock(_mutex);
+    return _containedParts.contains(&part);
+}
+
+bridge::IPart* ZipPackage::createPartBridge(const SharedPtr<logical::package::Part>& spPart)
+{
+    const Mutex::ScopedLock lock(_mutex);
+    _madeParts.emplace_back(spPart);
+    return nullptr;
+}
+
 bridge::IRelationshipContainer* ZipPackage::createContainerBridge(const SharedPtr<RelationshipContainer>& spContainer)
 {
+    if (const StoredPackage::Part* pPart = _find(spContainer->sourceName())) {
+        const Mutex::ScopedLock lock(_mutex);
+        _containedParts.insert(pPart);
+    }
     const auto nEntry = _relationshipsEntry(spContainer->sourceName());
     return nEntry ? std::make_unique<StoredRelationships>(_spStored, *nEntry, *spContainer).release() : nullptr;
 }
 
 const StoredPackage::Part* ZipPackage::_find(const WideString& zName) const
 {
-    const StoredPackage::Part* pPart = _spStored ? _spStored->find(zName.utf8()) : nullptr;
+    const StoredPackage::Part* pPart =
+        _spStored ? withNarrowText(zName, [&](std::string_view zNarrow) { return _spStored->find(zNarrow); }) : nullptr;
     return pPart && !_wasRemoved(*pPart) ? pPart : nullptr;
 }
 

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <unordered_set>
+#include <vector>
 
 namespace zel::client {
 
@@ -46,6 +47,12 @@ public:
     bool mayHaveRelationship(const WideString& zSourceName, const WideString& zType) override;
     bool mayHoldPartsOfType(const WideString& zContentType) override;
 
+    /// The parts that the root has made and not removed, in the order it made them. A stored part that is not among
+    /// them is as it is stored, unless its relationships have a container.
+    std::vector<SharedPtr<logical::package::Part>> madeParts() const;
+    bool hasContainer(const StoredPackage::Part& part) const;
+    bool wasRemoved(const StoredPackage::Part& part) const { return _wasRemoved(part); }
+
 private:
     using Root = logical::package::Root;
 
@@ -55,7 +62,7 @@ private:
 
     // ZIP keeps nothing with a folder or a part, and a new relationship gets its bridge when it is first saved.
     bridge::IFolder* createFolderBridge(const SharedPtr<logical::package::Folder>&) override { return nullptr; }
-    bridge::IPart* createPartBridge(const SharedPtr<logical::package::Part>&) override { return nullptr; }
+    bridge::IPart* createPartBridge(const SharedPtr<logical::package::Part>& spPart) override;
     bridge::IRelationship* createRelationshipBridge(logical::package::Relationship&) override { return nullptr; }
 
     const StoredPackage::Part* _find(const WideString& zName) const;
@@ -74,6 +81,8 @@ private:
     /// Taken after every lock of the root.
     mutable Mutex _mutex;
     std::unordered_set<const StoredPackage::Part*> _removed ZEL_GUARDED_BY(_mutex);
+    mutable std::vector<WeakPtr<logical::package::Part>> _madeParts ZEL_GUARDED_BY(_mutex);
+    std::unordered_set<const StoredPackage::Part*> _containedParts ZEL_GUARDED_BY(_mutex);
     std::string _zPath ZEL_GUARDED_BY(_mutex);
 };
 

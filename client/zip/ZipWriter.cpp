@@ -2,14 +2,16 @@
 
 #include "zip/Failure.h"
 #include "zip/ModeField.h"
+#include "zip/ZipFields.h"
 
 #include <veltrix/core/io/FixedBufferDataReadStream.h>
 #include <zel/logical/datasource/CompressionReader.h>
+#include <zel/logical/datasource/Inflater.h>
 
+#include <algorithm>
 #include <optional>
 
 #include <endian.h>
-#include <zlib.h>
 
 namespace zel::client {
 namespace {
@@ -35,19 +37,19 @@ public:
     {
         const std::size_t nRead = _spReader->read(pBuffer, nBytes);
         if (_bChecksum)
-            _nChecksum = ::crc32_z(_nChecksum, static_cast<const Bytef*>(pBuffer), nRead);
+            _nChecksum = logical::datasource::crc32(_nChecksum, pBuffer, nRead);
         _nCount += nRead;
         return nRead;
     }
 
     std::uint64_t count() const { return _nCount; }
-    std::uint32_t checksum() const { return static_cast<std::uint32_t>(_nChecksum); }
+    std::uint32_t checksum() const { return _nChecksum; }
 
 private:
     const SharedPtr<IDataReader> _spReader;
     const bool _bChecksum;
     std::uint64_t _nCount = 0;
-    uLong _nChecksum = 0;
+    std::uint32_t _nChecksum = 0;
 };
 
 } // namespace
@@ -55,6 +57,9 @@ private:
 /// Hands libzip an entry's bytes in the form in which they are stored, so that it compresses nothing itself.
 /// It holds readers and buffers only while it is being written.
 class ZipWriter::Entry : public ZipSource {
+public:
+    void number(zip_uint64_t nIndex) { _nIndex = nIndex; }
+
 protected:
     Entry(ZipWriter& writer, bool bDeflated)
         : ZipSource(ZIP_SOURCE_SUPPORTS_READABLE, writer._pParked), _writer(writer), _bDeflated(bDeflated)
@@ -67,6 +72,8 @@ protected:
 
     ZipWriter& _writer;
     const bool _bDeflated;
+    /// Its number in the new file.
+    zip_uint64_t _nIndex = 0;
     std::uint64_t _nSize = 0;
     std::uint32_t _nChecksum = 0;
 
@@ -97,8 +104,10 @@ private:
 
 class ZipWriter::SuppliedEntry final : public Entry {
 public:
-    SuppliedEntry(ZipWriter& writer, unsigned nMode, bool bDeflated, Supplier supplier)
-        : Entry(writer, bDeflated), _nMode(nMode), _supplier(std::move(supplier))
+    /// An entry that is stored as it is may keep a checksum of its own, which its bytes need not have.
+    SuppliedEntry(ZipWriter& writer, unsigned nMode, bool bDeflated, Supplier supplier,
+                  std::optional<std::uint32_t> nKeptChecksum = std::nullopt)
+        : Entry(writer, bDeflated), _nMode(nMode), _supplier(std::move(supplier)), _nKeptChecksum(nKeptChecksum)
     {}
 
 private:
@@ -113,7 +122,7 @@ private:
         Content content = _supplier();
         _nSize = content.nSize;
         _pPipeline = std::make_unique<Pipeline>();
-        _pPipeline->spPlain = makeShared<MeteredReader>(std::move(content.spReader), _bDeflated);
+        _pPipeline->spPlain = makeShared<MeteredReader>(std::move(content.spReader), _bDeflated || _nKeptChecksum);
         if (_bDeflated)
             _pPipeline->deflating.emplace(_pPipeline->spPlain, _nMode);
     }
@@ -126,6 +135,8 @@ private:
         if (spPlain->count() != _nSize)
             _writer.fail("a part does not hold as many bytes as it should");
         _nChecksum = spPlain->checksum();
+        if (_nKeptChecksum && *_nKeptChecksum != _nChecksum)
+            _writer._kept.push_back({_nIndex, *_nKeptChecksum});
         return deflating ? ending.read(pBuffer, nBytes) : 0;
     }
 
@@ -133,23 +144,23 @@ private:
 
     const unsigned _nMode;
     const Supplier _supplier;
+    const std::optional<std::uint32_t> _nKeptChecksum;
     std::unique_ptr<Pipeline> _pPipeline;
 };
 
 class ZipWriter::CopiedEntry final : public Entry {
 public:
-    CopiedEntry(ZipWriter& writer, SharedPtr<ZipArchive> spArchive, std::size_t nEntry)
-        : Entry(writer, true), _spArchive(std::move(spArchive)), _nEntry(nEntry)
+    CopiedEntry(ZipWriter& writer, SharedPtr<ZipArchive> spArchive, std::size_t nEntry, const ZipArchive::Facts& facts)
+        : Entry(writer, true), _spArchive(std::move(spArchive)), _nEntry(nEntry), _facts(facts)
     {}
 
 private:
     // The bytes go out with their stored checksum, which tells any damage in them as it did before.
     void _begin() override
     {
-        const ZipArchive::Facts facts = _spArchive->facts(_nEntry);
-        _nSize = facts.nSize;
-        _nChecksum = facts.nChecksum;
-        _pRaw = _spArchive->rawReader(_nEntry);
+        _nSize = _facts.nSize;
+        _nChecksum = _facts.nChecksum;
+        _pRaw = _spArchive->rawReader(_nEntry, _facts);
     }
 
     std::size_t _read(void* pBuffer, std::size_t nBytes) override { return _pRaw->read(pBuffer, nBytes); }
@@ -157,6 +168,7 @@ private:
 
     const SharedPtr<ZipArchive> _spArchive;
     const std::size_t _nEntry;
+    const ZipArchive::Facts _facts;
     std::unique_ptr<IDataReader> _pRaw;
 };
 
@@ -178,12 +190,18 @@ void ZipWriter::add(const std::string& zName, unsigned nMode, bool bDeflate, Sup
 
 void ZipWriter::copy(const std::string& zName, const SharedPtr<ZipArchive>& spArchive, std::size_t nEntry)
 {
+    // Bytes that are encrypted, or compressed by another method, would lose what makes them readable as they lie.
     const ZipArchive::Facts facts = spArchive->facts(nEntry);
-    if (facts.bDeflated)
-        return _add(zName, facts.nMode, true, std::make_unique<CopiedEntry>(*this, spArchive, nEntry));
+    if (facts.bPlain && facts.bDeflated)
+        return _add(zName, facts.nMode, true, std::make_unique<CopiedEntry>(*this, spArchive, nEntry, facts));
 
-    const bool bCompressed = facts.nCompressedSize != facts.nSize;
-    add(zName, facts.nMode, bCompressed, [=] { return Content{spArchive->reader(nEntry), facts.nSize}; });
+    // A stored entry goes out as it lies, with the checksum that it has, which tells any damage in it as before.
+    if (facts.bPlain && facts.nCompressedSize == facts.nSize) {
+        const auto supply = [=] { return Content{spArchive->rawReader(nEntry, facts), facts.nSize}; };
+        return _add(zName, facts.nMode, false,
+                    std::make_unique<SuppliedEntry>(*this, facts.nMode, false, supply, facts.nChecksum));
+    }
+    add(zName, facts.nMode, true, [=] { return Content{spArchive->reader(nEntry), facts.nSize}; });
 }
 
 void ZipWriter::commit()
@@ -193,6 +211,7 @@ void ZipWriter::commit()
     if (bClosed)
         std::ignore = _pZip.release();
     _check(bClosed);
+    _restoreChecksums();
     _file.commit();
 }
 
@@ -207,13 +226,15 @@ void ZipWriter::_add(const std::string& zName, unsigned nMode, bool bDeflated, s
     if (zName.size() > ZIP_UINT16_MAX)
         fail("a part name is too long for a ZIP file");
 
-    zip_source_t* pSource = _entries.emplace_back(std::move(pEntry))->make();
+    Entry& entry = *_entries.emplace_back(std::move(pEntry));
+    zip_source_t* pSource = entry.make();
     const zip_int64_t nAdded = zip_file_add(_pZip.get(), zName.c_str(), pSource, ZIP_FL_ENC_GUESS);
     if (nAdded < 0)
         zip_source_free(pSource);
     _check(nAdded >= 0);
 
     const auto nEntry = static_cast<zip_uint64_t>(nAdded);
+    entry.number(nEntry);
     if (!bDeflated)
         _check(zip_set_file_compression(_pZip.get(), nEntry, ZIP_CM_STORE, 0) == 0);
     if (const std::uint32_t nField = htole32(nMode); nMode != modeField::impliedMode(bDeflated))
@@ -227,6 +248,61 @@ void ZipWriter::_check(bool bSucceeded)
     ZipSource::rethrow(_pParked);
     if (!bSucceeded)
         fail(zip_strerror(_pZip.get()));
+}
+
+// libzip checksums a stored entry anew, so the checksum of each that keeps its own goes back into its two headers.
+void ZipWriter::_restoreChecksums()
+{
+    using namespace zipFields;
+    if (_kept.empty())
+        return;
+    std::ranges::sort(_kept, {}, &Kept::nIndex);
+
+    const std::size_t nTailSize = knEnd64LocatorSize + knEndSize;
+    const zip_uint64_t nTailStart = _file.size() - std::min<zip_uint64_t>(_file.size(), nTailSize);
+    const std::string zTail = _file.readAt(nTailStart, nTailSize);
+    const std::string_view zEnd = std::string_view(zTail).substr(zTail.size() - std::min(zTail.size(), knEndSize));
+    if (zEnd.size() < knEndSize || !zEnd.starts_with(kzEndSignature))
+        fail("the new file has no directory");
+    std::uint64_t nDirectorySize = field(zEnd, 12, 4);
+    std::uint64_t nDirectoryStart = field(zEnd, 16, 4);
+    if (zTail.size() == nTailSize && zTail.starts_with(kzEnd64LocatorSignature)) {
+        const std::string zEnd64 = _file.readAt(field(zTail, 8, 8), knEnd64Size);
+        if (zEnd64.size() < knEnd64Size)
+            fail("the new file has no directory");
+        nDirectorySize = field(zEnd64, 40, 8);
+        nDirectoryStart = field(zEnd64, 48, 8);
+    }
+
+    const std::string zDirectory = _file.readAt(nDirectoryStart, nDirectorySize);
+    std::size_t nAt = 0;
+    for (zip_uint64_t nEntry = 0; const Kept& kept : _kept) {
+        for (;; ++nEntry) {
+            if (zDirectory.size() - nAt < knCentralSize ||
+                !std::string_view(zDirectory).substr(nAt).starts_with(kzCentralSignature))
+                fail("the new file's directory is cut short");
+            const std::size_t nNameLength = field(zDirectory, nAt + 28, 2);
+            const std::size_t nExtraLength = field(zDirectory, nAt + 30, 2);
+            const std::size_t nRecord = nAt;
+            nAt += knCentralSize + nNameLength + nExtraLength + field(zDirectory, nAt + 32, 2);
+            if (nEntry < kept.nIndex)
+                continue;
+
+            std::uint64_t nSize = field(zDirectory, nRecord + 24, 4);
+            std::uint64_t nCompressedSize = field(zDirectory, nRecord + 20, 4);
+            std::uint64_t nOffset = field(zDirectory, nRecord + 42, 4);
+            const std::string_view zExtra =
+                std::string_view(zDirectory).substr(nRecord + knCentralSize + nNameLength, nExtraLength);
+            if (!widen(zExtra, {&nSize, &nCompressedSize, &nOffset}, false))
+                fail("the new file's directory lacks a ZIP64 field");
+            const std::uint32_t nChecksum = htole32(kept.nChecksum);
+            const std::string_view zChecksum(reinterpret_cast<const char*>(&nChecksum), sizeof nChecksum);
+            _file.writeAt(nDirectoryStart + nRecord + 16, zChecksum);
+            _file.writeAt(nOffset + 14, zChecksum);
+            ++nEntry;
+            break;
+        }
+    }
 }
 
 } // namespace zel::client

@@ -27,8 +27,8 @@ public:
     /// The entry records the mode even when it is not deflated.
     void add(const std::string& zName, unsigned nMode, bool bDeflate, Supplier supplier);
 
-    /// Takes over an entry of another file without inflating it. A deflated entry keeps its checksum, so that damage in
-    /// it stays where it lies and is told as before; libzip checksums a stored one anew, so that one is checked first.
+    /// Takes over an entry of another file without inflating it. It keeps its checksum, so that damage in it stays
+    /// where it lies and is told as before.
     void copy(const std::string& zName, const SharedPtr<ZipArchive>& spArchive, std::size_t nEntry);
 
     void commit();
@@ -41,7 +41,14 @@ private:
     class SuppliedEntry;
     class CopiedEntry;
 
+    /// A stored entry that goes out with a checksum other than that of its bytes.
+    struct Kept {
+        zip_uint64_t nIndex;
+        std::uint32_t nChecksum;
+    };
+
     void _add(const std::string& zName, unsigned nMode, bool bDeflated, std::unique_ptr<Entry> pEntry);
+    void _restoreChecksums();
     void _check(bool bSucceeded);
 
     const std::string _zPath;
@@ -49,6 +56,7 @@ private:
     std::exception_ptr _pParked;
     ReplacementFile _file;
     std::vector<std::unique_ptr<Entry>> _entries;
+    std::vector<Kept> _kept;
     ZipHandle _pZip;
 };
 

@@ -178,7 +178,7 @@ void fuzz(std::string_view zInput)
 
     attempt([&] { walkPackage(*pBroker, *pPackage); });
     if (attempt([&] { client::saveDesign(*pPackage, file.copyPath()); }))
-        require(attempt([&] { (void)client::loadDesign(*pBroker, file.copyPath()); }), "what was saved loads");
+        require(attempt([&] { std::ignore = client::loadDesign(*pBroker, file.copyPath()); }), "what was saved loads");
     attempt([&] { moveAndDestroy(*pBroker, *pPackage); });
 }
 

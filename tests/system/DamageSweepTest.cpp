@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 #include <random>
+#include <regex>
 
 namespace zel::test {
 namespace {
@@ -203,7 +204,7 @@ protected:
     /// A damaged file is refused by an error that names an entry, or loads all but what the damage may touch, tells
     /// of what it lost, and saves and loads again as it loaded.
     void expectDamageStaysWhereItLies(const std::string& zDamaged, const std::string& zEntry, teDamage eDamage,
-                                      const std::string& zNamed)
+                                      const std::string& zNamed, bool bAllStaysReadable = false)
     {
         writeFile(zPath, zDamaged);
         const Reports reports;
@@ -231,6 +232,11 @@ protected:
         };
         const Names found = factsOfPackage(*pDamaged, model);
         expectOnlyInScope(found, expected, scope, eDamage, told);
+        // Damage that leaves every piece readable loses nothing, and is told all the same.
+        if (bAllStaysReadable) {
+            EXPECT_EQ(difference(expected, found), Names{}) << "lost though it can be read";
+            EXPECT_TRUE(told()) << "damage that loses nothing is still told";
+        }
 
         // What the lock hides is as sound once it is lifted, but for the damage.
         const auto pUnlocked = client::loadDesign(*pBroker, zPath);
@@ -331,6 +337,41 @@ TEST_F(DamageSweep, EachEntryLeftOutCutFlippedOrRenamedIsRefusedByNameOrTakesOnl
             // The error may give the name as the directory or as the local header has it.
             expectDamageStaysWhereItLies(zDamaged, entry.zName, eRenamed, entry.zName.substr(0, nBit / 8));
         }
+    }
+}
+
+/// Damage that no single entry shows: the package's relationship to a component taken away, and the GUID of one
+/// component copied into the GUID part of another.
+TEST_F(DamageSweep, ALostComponentRelationshipOrADuplicatedGuidTakesOnlyItself)
+{
+    // Each component gets its GUID part.
+    load();
+    for (const auto& pComponent : eachOwned(pPackage->enumerateComponents()))
+        pComponent->guid();
+    save();
+    zSound = readFile(zPath);
+    load();
+    expected = factsOfPackage(*pPackage, model);
+    unlockSample(*pBroker, *pPackage);
+    expectedUnlocked = factsOfPackage(*pPackage, unlocked);
+
+    const Entries stored = readZip(zPath);
+    std::string zRelationships = stored.at("_rels/.rels");
+    const std::regex component(
+        R"(<Relationship [^>]*Type="[^"]*/design-component-[^"]*" [^>]*Target="/K/open"[^>]*/>)");
+    ASSERT_TRUE(std::regex_search(zRelationships, component));
+    {
+        SCOPED_TRACE("the package's relationship to /K/open removed");
+        writeFile(zPath, zSound);
+        editEntry(zPath, "_rels/.rels", std::regex_replace(zRelationships, component, ""));
+        expectDamageStaysWhereItLies(readFile(zPath), "K/open", eLeftOut, "K/open", true);
+    }
+    {
+        SCOPED_TRACE("the GUID of /K/open in /K/secret.guid");
+        ASSERT_TRUE(stored.contains("K/open.guid") && stored.contains("K/secret.guid"));
+        writeFile(zPath, zSound);
+        editEntry(zPath, "K/secret.guid", stored.at("K/open.guid"));
+        expectDamageStaysWhereItLies(readFile(zPath), "K/secret.guid", eFlippedByte, "K/secret.guid", true);
     }
 }
 

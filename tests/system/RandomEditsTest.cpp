@@ -290,17 +290,20 @@ private:
         const auto pAsset = _asset(design, zPath);
         auto& properties = design.model.elements.at(zPath).properties;
 
-        _expect(design.model.findOrCreateDocument(zPath, DesignModel::kzProperties), [&] {
-            if (_oneIn(2) && properties.erase(zTag) > 0) {
-                EXPECT_TRUE(pAsset->removeProperty(zTag));
-                return;
-            }
-            const auto pProperty =
-                own(properties.contains(zTag) ? pAsset->findProperty(zTag)
-                                              : pAsset->createPrimitive(zTag, IDesignProperty::eInt32));
-            ASSERT_TRUE(pProperty);
-            set(*pProperty, properties[zTag] = ++_nVersion);
-        });
+        // The asset whose namesake keeps the place of its properties has none, and says so without throwing.
+        if (!design.model.findOrCreateDocument(zPath, DesignModel::kzProperties)) {
+            _noted("(refused)");
+            EXPECT_FALSE(own(pAsset->createPrimitive(zTag, IDesignProperty::eInt32)) || pAsset->findProperty(zTag));
+            return;
+        }
+        if (_oneIn(2) && properties.erase(zTag) > 0) {
+            EXPECT_TRUE(pAsset->removeProperty(zTag));
+            return;
+        }
+        const auto pProperty = own(properties.contains(zTag) ? pAsset->findProperty(zTag)
+                                                             : pAsset->createPrimitive(zTag, IDesignProperty::eInt32));
+        ASSERT_TRUE(pProperty);
+        set(*pProperty, properties[zTag] = ++_nVersion);
     }
 
     void _editReference(Design& design)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <veltrix/core/Export.h>
+
 #include <utility>
 
 namespace veltrix::platform::core {
@@ -12,9 +14,9 @@ public:
     using Item = T;
 
     virtual ~IEnumeration() = default;
-    [[nodiscard]] virtual T first() = 0;
-    [[nodiscard]] virtual T last() = 0;
-    [[nodiscard]] virtual T current() = 0;
+    ZEL_NODISCARD virtual T first() = 0;
+    ZEL_NODISCARD virtual T last() = 0;
+    ZEL_NODISCARD virtual T current() = 0;
     /// False when it moves past the last item or is past it already.
     virtual bool next() = 0;
     /// False, staying where it is, on the first item.

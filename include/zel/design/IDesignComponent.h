@@ -14,7 +14,7 @@ public:
     static constexpr const char16_t* kzRefinement = word::kzDesign;
 
     /// The same object as a component; null for any other asset.
-    [[nodiscard]] static IDesignComponent* Cast(IDesignAsset* pIAsset)
+    ZEL_NODISCARD static IDesignComponent* Cast(IDesignAsset* pIAsset)
     {
         return dynamic_cast<IDesignComponent*>(pIAsset);
     }

@@ -24,28 +24,28 @@ public:
 
     /// `zType` is a content type. A resource expected to stay within the package's `resourceMemoryThreshold` is kept in
     /// memory until it is saved, any other in a temporary file.
-    [[nodiscard]] virtual IDesignResource* createResource(const WideString& zName, const WideString& zType,
+    ZEL_NODISCARD virtual IDesignResource* createResource(const WideString& zName, const WideString& zType,
                                                           std::int64_t nExpectedSize = knUnknownSize) = 0;
     virtual void destroyResource(const WideString& zName) = 0;
     /// In the order of their names.
-    [[nodiscard]] virtual IDesignResourceEnumeration* enumerateResources() = 0;
-    [[nodiscard]] virtual IDesignResource* findResource(const WideString& zName) = 0;
-    [[nodiscard]] virtual IDesignResourceEnumeration* enumerateResourcesByType(const WideString& zType) = 0;
+    ZEL_NODISCARD virtual IDesignResourceEnumeration* enumerateResources() = 0;
+    ZEL_NODISCARD virtual IDesignResource* findResource(const WideString& zName) = 0;
+    ZEL_NODISCARD virtual IDesignResourceEnumeration* enumerateResourcesByType(const WideString& zType) = 0;
 
-    [[nodiscard]] virtual IDesignFolder* createFolder(const WideString& zName) = 0;
+    ZEL_NODISCARD virtual IDesignFolder* createFolder(const WideString& zName) = 0;
     /// Destroys a plain folder with all that it holds.
     virtual void destroyFolder(const WideString& zName) = 0;
     /// Moves this folder and all that it holds into a folder of any package; find it there afterwards. Other threads
     /// can see the copies before they are complete.
     virtual void move(IDesignFolder* pIDestination) = 0;
     /// Plain folders only, not segments.
-    [[nodiscard]] virtual IDesignFolderEnumeration* enumerateFolders() = 0;
-    [[nodiscard]] virtual IDesignFolder* findFolder(const WideString& zName) = 0;
+    ZEL_NODISCARD virtual IDesignFolderEnumeration* enumerateFolders() = 0;
+    ZEL_NODISCARD virtual IDesignFolder* findFolder(const WideString& zName) = 0;
 
-    [[nodiscard]] virtual IDesignSegment* createSegment(const WideString& zName) = 0;
+    ZEL_NODISCARD virtual IDesignSegment* createSegment(const WideString& zName) = 0;
     /// In the order of their names.
-    [[nodiscard]] virtual IDesignSegmentEnumeration* enumerateSegments() = 0;
-    [[nodiscard]] virtual IDesignSegment* findSegment(const WideString& zName) = 0;
+    ZEL_NODISCARD virtual IDesignSegmentEnumeration* enumerateSegments() = 0;
+    ZEL_NODISCARD virtual IDesignSegment* findSegment(const WideString& zName) = 0;
 
 protected:
     IDesignFolder() = default;

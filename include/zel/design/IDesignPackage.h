@@ -42,26 +42,26 @@ public:
     /// Has the storage service write the package back to the place it is bound to.
     virtual void update() = 0;
 
-    /// Throws `IllegalStateException` when the class has a component of that name, and `InvalidParameterException` for
-    /// a name or class that no part can have, as `IDesignFolder` says.
-    [[nodiscard]] virtual IDesignComponent* createComponent(const WideString& zName, const WideString& zClass) = 0;
+    /// Throws `IllegalStateException` when the class has a component of that name or the package is not loaded, and
+    /// `InvalidParameterException` for a name or class that no part can have, as `IDesignFolder` says.
+    ZEL_NODISCARD virtual IDesignComponent* createComponent(const WideString& zName, const WideString& zClass) = 0;
     /// In the order in which they were stored or created.
-    [[nodiscard]] virtual IDesignComponentEnumeration* enumerateComponents() = 0;
-    [[nodiscard]] virtual IDesignComponent* findComponentByName(const WideString& zName, const WideString& zClass) = 0;
-    [[nodiscard]] virtual IDesignComponentEnumeration* findComponentsByClass(const WideString& zClass) = 0;
-    [[nodiscard]] virtual IDesignComponentEnumeration* findComponentsByName(const WideString& zName) = 0;
+    ZEL_NODISCARD virtual IDesignComponentEnumeration* enumerateComponents() = 0;
+    ZEL_NODISCARD virtual IDesignComponent* findComponentByName(const WideString& zName, const WideString& zClass) = 0;
+    ZEL_NODISCARD virtual IDesignComponentEnumeration* findComponentsByClass(const WideString& zClass) = 0;
+    ZEL_NODISCARD virtual IDesignComponentEnumeration* findComponentsByName(const WideString& zName) = 0;
 
     /// The first GUID that no asset in use has told costs one reading of all stored GUIDs.
-    [[nodiscard]] virtual IDesignComponent* findComponentByGUID(const ZELUUID& guid) = 0;
-    [[nodiscard]] virtual IDesignSegment* findSegmentByGUID(const ZELUUID& guid) = 0;
-    [[nodiscard]] virtual IDesignResource* findResourceByGUID(const ZELUUID& guid) = 0;
+    ZEL_NODISCARD virtual IDesignComponent* findComponentByGUID(const ZELUUID& guid) = 0;
+    ZEL_NODISCARD virtual IDesignSegment* findSegmentByGUID(const ZELUUID& guid) = 0;
+    ZEL_NODISCARD virtual IDesignResource* findResourceByGUID(const ZELUUID& guid) = 0;
 
     /// Title, creator and the other core properties.
-    [[nodiscard]] virtual IDesignPackageProperties* getPackageProperties() = 0;
+    ZEL_NODISCARD virtual IDesignPackageProperties* getPackageProperties() = 0;
 
     /// An empty resource of that content type, outside every component, to serve as a thumbnail.
-    [[nodiscard]] virtual IDesignResource* createThumbnail(const WideString& zType) = 0;
-    [[nodiscard]] virtual IDesignResource* packageThumbnail() = 0;
+    ZEL_NODISCARD virtual IDesignResource* createThumbnail(const WideString& zType) = 0;
+    ZEL_NODISCARD virtual IDesignResource* packageThumbnail() = 0;
     /// Takes a resource made by this package's `createThumbnail`, or null for none. The caller keeps the object.
     virtual void packageThumbnail(IDesignResource* pIThumbnail) = 0;
 
@@ -71,17 +71,17 @@ public:
 
     /// The targets of the package's links: all of a kind, each once in the order of their URIs, or those of one type
     /// in the order of the links.
-    [[nodiscard]] virtual IDesignResourceEnumeration* enumerateRelatedResources() = 0;
-    [[nodiscard]] virtual IDesignResourceEnumeration* findRelatedResourceByType(const WideString& zRelType) = 0;
-    [[nodiscard]] virtual IDesignSegmentEnumeration* enumerateRelatedSegments() = 0;
-    [[nodiscard]] virtual IDesignSegmentEnumeration* findRelatedSegmentByType(const WideString& zRelType) = 0;
-    [[nodiscard]] virtual IDesignComponentEnumeration* findRelatedComponentByType(const WideString& zRelType) = 0;
+    ZEL_NODISCARD virtual IDesignResourceEnumeration* enumerateRelatedResources() = 0;
+    ZEL_NODISCARD virtual IDesignResourceEnumeration* findRelatedResourceByType(const WideString& zRelType) = 0;
+    ZEL_NODISCARD virtual IDesignSegmentEnumeration* enumerateRelatedSegments() = 0;
+    ZEL_NODISCARD virtual IDesignSegmentEnumeration* findRelatedSegmentByType(const WideString& zRelType) = 0;
+    ZEL_NODISCARD virtual IDesignComponentEnumeration* findRelatedComponentByType(const WideString& zRelType) = 0;
 
     /// The asset whose `URI` this is. It costs that asset and its owners, not their other contents.
-    [[nodiscard]] virtual IDesignAsset* URIToAsset(const WideString& zURI) = 0;
+    ZEL_NODISCARD virtual IDesignAsset* URIToAsset(const WideString& zURI) = 0;
 
     /// Those that are stored and those that the next save will write.
-    [[nodiscard]] virtual IDesignSignatureEnumeration* enumerateSignatures() = 0;
+    ZEL_NODISCARD virtual IDesignSignatureEnumeration* enumerateSignatures() = 0;
 
     /// Sets the expected size up to which a new resource is kept in memory, and answers the one before.
     /// -1 restores the default.

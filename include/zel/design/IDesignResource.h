@@ -20,7 +20,7 @@ public:
     static constexpr std::size_t knDefaultCacheSize = ~std::size_t{0};
 
     /// The same object as a resource; null for any other asset.
-    [[nodiscard]] static IDesignResource* Cast(IDesignAsset* pIAsset)
+    ZEL_NODISCARD static IDesignResource* Cast(IDesignAsset* pIAsset)
     {
         return dynamic_cast<IDesignResource*>(pIAsset);
     }
@@ -30,14 +30,15 @@ public:
     virtual WideString type() const = 0;
 
     /// Read ahead by the cache size; 0 reads only what is asked for.
-    [[nodiscard]] virtual IDataReader* createDataReader(std::size_t nCacheSize = knDefaultCacheSize) = 0;
-    [[nodiscard]] virtual IDataReadStream* createDataReadStream(std::size_t nCacheSize = knDefaultCacheSize) = 0;
+    ZEL_NODISCARD virtual IDataReader* createDataReader(std::size_t nCacheSize = knDefaultCacheSize) = 0;
+    ZEL_NODISCARD virtual IDataReadStream* createDataReadStream(std::size_t nCacheSize = knDefaultCacheSize) = 0;
     /// Replaces all the bytes.
-    [[nodiscard]] virtual IDataWriter* createDataWriter() = 0;
+    ZEL_NODISCARD virtual IDataWriter* createDataWriter() = 0;
     /// Edits the bytes in place. Null when they cannot be, as while another stream is open on bytes kept in memory.
-    [[nodiscard]] virtual IDataStream* createDataStream() = 0;
+    ZEL_NODISCARD virtual IDataStream* createDataStream() = 0;
 
-    /// In bytes; -1 while the resource is being written.
+    /// In bytes; -1 while the resource is being written. While its component is locked, the size of the stored,
+    /// encrypted bytes, which is larger than what a reader gives once it is unlocked.
     virtual std::int64_t length() = 0;
 
 protected:

@@ -14,7 +14,7 @@ public:
     static constexpr const char16_t* kzRefinement = word::kzDesign;
 
     /// The same object as a segment; null for any other asset.
-    [[nodiscard]] static IDesignSegment* Cast(IDesignAsset* pIAsset) { return dynamic_cast<IDesignSegment*>(pIAsset); }
+    ZEL_NODISCARD static IDesignSegment* Cast(IDesignAsset* pIAsset) { return dynamic_cast<IDesignSegment*>(pIAsset); }
 
 protected:
     IDesignSegment() = default;

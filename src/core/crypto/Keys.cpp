@@ -62,6 +62,14 @@ bool CipherKey::initialize(ByteView key, ByteView iv)
     return true;
 }
 
+memory::SharedPtr<ICipherKey> CipherKey::withIV(ByteView iv) const
+{
+    auto spCopy = memory::makeShared<CipherKey>(_nKeyLength, _nIVLength);
+    if (!_bInitialized || !spCopy->initialize(key(), iv))
+        return {};
+    return spCopy;
+}
+
 bool PublicKey::initialize(const RSAPublicKeyValue& value)
 {
     return _eKind == eRSA && _import({{OSSL_PKEY_PARAM_RSA_N, value.modulus}, {OSSL_PKEY_PARAM_RSA_E, value.exponent}});

@@ -15,6 +15,7 @@ public:
     bool initialize(ByteView key, ByteView iv) override;
     std::size_t ivLength() const override { return _nIVLength; }
     bool generateIV(std::span<std::uint8_t> iv) const override { return random(iv); }
+    memory::SharedPtr<ICipherKey> withIV(ByteView iv) const override;
 
     /// Empty until initialised.
     ByteView key() const { return {_key.data(), _bInitialized ? _nKeyLength : 0}; }

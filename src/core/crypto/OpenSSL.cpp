@@ -91,6 +91,14 @@ std::uint32_t KeyLength(teCipher eCipher)
     return pRow ? pRow->nKeyBits : 0;
 }
 
+std::size_t BlockLength(teCipher eCipher)
+{
+    const CipherRow* pRow = findCipher(eCipher);
+    if (!pRow)
+        return 0;
+    return pRow->nModes == kStreamCipher ? 1 : pRow->nModes == kAESModes ? 16 : 8;
+}
+
 bool IsOffered(teCipher eCipher, teCipherMode eMode)
 {
     const CipherRow* pRow = findCipher(eCipher);

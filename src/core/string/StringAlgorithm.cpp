@@ -67,13 +67,18 @@ std::optional<WideString> StringAlgorithm::UTF8Decode(std::string_view zUTF8)
         std::copy(zUTF8.begin(), zUTF8.end(), units.begin());
         return WideString(units.data(), zUTF8.size());
     }
-    if (!utf8::is_valid(zUTF8.begin(), zUTF8.end()))
+    if (!IsUTF8(zUTF8))
         return std::nullopt;
 
     std::u16string zText;
     zText.reserve(zUTF8.size());
     utf8::unchecked::utf8to16(zUTF8.begin(), zUTF8.end(), std::back_inserter(zText));
     return WideString(std::move(zText));
+}
+
+bool StringAlgorithm::IsUTF8(std::string_view zUTF8)
+{
+    return isASCII(zUTF8) || utf8::is_valid(zUTF8.begin(), zUTF8.end());
 }
 
 WideString StringAlgorithm::UTF8DecodeLeniently(std::string_view zUTF8)

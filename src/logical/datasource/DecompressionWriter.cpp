@@ -1,11 +1,8 @@
 #include <zel/logical/datasource/DecompressionWriter.h>
+#include <zel/logical/datasource/Inflater.h>
 
-#include <array>
-#include <limits>
 #include <new>
-
-#define ZLIB_CONST
-#include <zlib.h>
+#include <vector>
 
 namespace zel::logical::datasource {
 namespace {
@@ -13,23 +10,20 @@ namespace {
 constexpr const char* kzPath = "src\\logical\\datasource\\CompressUtils";
 constexpr const char* kzConstructor = "zel::logical::datasource::DecompressionWriter::DecompressionWriter";
 constexpr const char* kzWrite = "zel::logical::datasource::DecompressionWriter::write";
-constexpr Message kNoEngine{"Failed to initialize decompression library", kzConstructor, kzPath, 59};
 constexpr Message kNoMemory{"Memory allocation failed", kzConstructor, kzPath, 57};
 constexpr Message kNoWriter{"Failed to commit Decompressed data", kzConstructor, kzPath, 67};
 constexpr Message kTargetRefused{"Failed to commit Decompressed data", kzWrite, kzPath, 141};
 constexpr Message kDamaged{"Error occured while compressing data", kzWrite, kzPath, 153};
 
-/// In zlib's `data_type`: the data so far ends with a whole block.
-constexpr int knAtBlockEnd = 128;
+// The inflater is fast only when it has room for much at once.
+constexpr std::size_t knOutput = 256 * 1024;
 
 } // namespace
 
 struct DecompressionWriter::_Inflater {
-    ~_Inflater() { ::inflateEnd(&stream); }
-
-    z_stream stream{};
-    std::array<Bytef, 16384> output;
-    bool bAtBlockEnd = true;
+    Inflater inflater;
+    std::vector<std::uint8_t> output = std::vector<std::uint8_t>(knOutput);
+    bool bEnded = false;
 };
 
 DecompressionWriter::DecompressionWriter(const SharedPtr<IDataSource>& spTarget)
@@ -38,8 +32,6 @@ DecompressionWriter::DecompressionWriter(const SharedPtr<IDataSource>& spTarget)
         return;
     try {
         _pInflater = std::make_unique<_Inflater>();
-        if (inflateInit2(&_pInflater->stream, -MAX_WBITS) != Z_OK)
-            raise<Exception>(kNoEngine);
         _spWriter = spTarget->writer();
     } catch (const std::bad_alloc&) {
         raise<MemoryException>(kNoMemory);
@@ -70,28 +62,27 @@ std::size_t DecompressionWriter::write(const void* pBuffer, std::size_t nBytes)
     if (!_spWriter || nBytes == 0)
         return 0;
 
-    auto& [stream, output, bAtBlockEnd] = *_pInflater;
-    stream.next_in = static_cast<const Bytef*>(pBuffer);
-    const Bytef* const pEnd = stream.next_in + nBytes;
+    auto& [inflater, output, bEnded] = *_pInflater;
+    const auto* pInput = static_cast<const std::uint8_t*>(pBuffer);
     std::size_t nTotal = 0;
-    do {
-        stream.avail_in = std::min<std::size_t>(pEnd - stream.next_in, std::numeric_limits<uInt>::max());
-        stream.next_out = output.data();
-        stream.avail_out = output.size();
-        const int nResult = ::inflate(&stream, Z_SYNC_FLUSH);
-        // A buffer error only says that the round before had already given everything.
-        if (nResult == Z_BUF_ERROR)
-            break;
-        if (nResult != Z_OK && (nResult != Z_STREAM_END || stream.next_in != pEnd))
+    for (;;) {
+        // Nothing may follow the final block.
+        if (bEnded)
             raise<Exception>(kDamaged);
-        bAtBlockEnd = nResult == Z_STREAM_END || (stream.data_type & knAtBlockEnd);
-
-        const std::size_t nInflated = output.size() - stream.avail_out;
-        if (!_spWriter->writeAll(output.data(), nInflated))
+        const Inflater::Step step = inflater.inflate(pInput, nBytes, output.data(), output.size());
+        if (step.eOutcome == Inflater::eDamaged)
+            raise<Exception>(kDamaged);
+        pInput += step.nTaken;
+        nBytes -= step.nTaken;
+        bEnded = step.eOutcome == Inflater::eEnded;
+        if (!_spWriter->writeAll(output.data(), step.nGiven))
             raise<Exception>(kTargetRefused);
-        nTotal += nInflated;
-    } while (stream.next_in != pEnd || stream.avail_out == 0);
-    return nTotal;
+        nTotal += step.nGiven;
+        if (nBytes == 0 && step.nGiven < output.size())
+            return nTotal;
+        if (bEnded && nBytes == 0)
+            return nTotal;
+    }
 }
 
 bool DecompressionWriter::writeAll(const void* pBuffer, std::size_t nBytes)
@@ -102,7 +93,7 @@ bool DecompressionWriter::writeAll(const void* pBuffer, std::size_t nBytes)
 
 bool DecompressionWriter::isAtBlockEnd() const
 {
-    return !_pInflater || _pInflater->bAtBlockEnd;
+    return !_pInflater || _pInflater->inflater.isAtBlockEnd();
 }
 
 } // namespace zel::logical::datasource

@@ -86,6 +86,12 @@ SharedPtr<IDataWriter> IDataSourceOwner::openWriter()
     return spSource ? spSource->writer() : nullptr;
 }
 
+SharedPtr<IDataReadStream> IDataSourceOwner::openReader(bool)
+{
+    const SharedPtr<IDataSource> spSource = dataSource();
+    return spSource ? spSource->reader() : nullptr;
+}
+
 bool IDataSourceOwner::prepareForReadWrite()
 {
     return dynamicCast<IReadWriteAccess>(dataSource()) != nullptr;
@@ -104,8 +110,22 @@ bool IDataSourceOwner::_replaceDataSource(const SharedPtr<IDataSource>& spSource
     const OwnersLock lock(*this, spSource.get());
     if (_spSource && !spExclusiveKey)
         return false;
+    return _install(spSource, lock.formerOwner(), bMarkModified);
+}
+
+bool IDataSourceOwner::_supersedeDataSource(const SharedPtr<IDataSource>& spSource)
+{
+    const OwnersLock lock(*this, spSource.get());
+    if (_spSource && (_spSource->isWriting() || !key(core::thread::eWrite)))
+        return false;
+    return _install(spSource, lock.formerOwner(), false);
+}
+
+bool IDataSourceOwner::_install(const SharedPtr<IDataSource>& spSource,
+                                const SharedPtr<IDataSourceOwner>& spFormerOwner, bool bMarkModified)
+{
     // Two owners of one source would write into each other's bytes.
-    if (lock.formerOwner() && !lock.formerOwner()->_releaseDataSource(*spSource))
+    if (spFormerOwner && !spFormerOwner->_releaseDataSource(*spSource))
         return false;
 
     if (_spSource)

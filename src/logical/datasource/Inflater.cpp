@@ -47,6 +47,11 @@ bool Inflater::isAtBlockEnd() const
     return bBetween && stream.tmp_out_valid == stream.tmp_out_processed;
 }
 
+void Inflater::reset()
+{
+    ::isal_inflate_reset(&_pState->stream);
+}
+
 std::uint32_t crc32(std::uint32_t nChecksum, const void* pBytes, std::size_t nBytes)
 {
     return ::crc32_gzip_refl(nChecksum, static_cast<const unsigned char*>(pBytes), nBytes);

@@ -5,8 +5,8 @@ namespace zel::logical::datasource {
 bool PartReader::open()
 {
     _spBorrowed.reset();
-    if (const SharedPtr<IDataSource> spSource = _spPart->dataSource())
-        _spBorrowed = spSource->reader();
+    _spBorrowed = _spPart->openReader(true);
+    _bOnlyOnwards = true;
     return _spBorrowed != nullptr;
 }
 
@@ -32,7 +32,19 @@ bool PartReader::readAll(void* pBuffer, std::size_t nBytes)
 
 std::int64_t PartReader::seek(std::int64_t nOffset, teOrigin eOrigin)
 {
-    return _spBorrowed ? _spBorrowed->seek(nOffset, eOrigin) : -1;
+    if (!_spBorrowed)
+        return -1;
+    const std::int64_t nPosition = _spBorrowed->seek(nOffset, eOrigin);
+    if (nPosition >= 0 || !std::exchange(_bOnlyOnwards, false))
+        return nPosition;
+
+    // A reader that works as it reads cannot go back: one over the prepared bytes goes on from the same place.
+    const std::int64_t nAt = _spBorrowed->seek(0, eFromCurrent);
+    _spBorrowed.reset();
+    _spBorrowed = _spPart->openReader(false);
+    if (!_spBorrowed || _spBorrowed->seek(nAt, eFromStart) != nAt)
+        return -1;
+    return _spBorrowed->seek(nOffset, eOrigin);
 }
 
 bool PartWriter::open()

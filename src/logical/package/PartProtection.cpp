@@ -3,10 +3,12 @@
 #include "logical/package/PasswordPartBinding.h"
 
 #include <veltrix/core/crypto/IProvider.h>
+#include <veltrix/core/io/FixedBufferDataReadStream.h>
 #include <zel/logical/RelationshipTypes.h>
 #include <zel/logical/datasource/CompressionReader.h>
 #include <zel/logical/datasource/DataSourceSet.h>
 #include <zel/logical/datasource/DecompressionWriter.h>
+#include <zel/logical/datasource/Inflater.h>
 #include <zel/logical/package/Root.h>
 
 #include <algorithm>
@@ -16,6 +18,7 @@ namespace zel::logical::package {
 
 using namespace core::crypto;
 using datasource::IDataSource;
+using datasource::Inflater;
 
 namespace {
 
@@ -63,7 +66,6 @@ class DiscardingSource final : public IDataSource {
 public:
     std::int64_t size() const override { return 0; }
 
-private:
     struct Writer final : IDataWriter {
         bool open() override { return true; }
         bool close() override { return true; }
@@ -71,6 +73,7 @@ private:
         std::size_t write(const void*, std::size_t nBytes) override { return nBytes; }
     };
 
+private:
     std::unique_ptr<IDataReadStream> _createReader() override { return nullptr; }
     std::unique_ptr<IDataWriter> _createWriter() override { return std::make_unique<Writer>(); }
 };
@@ -99,9 +102,9 @@ public:
 
     bool endsWithMarker() const { return _nSeen >= kMarker.size() && _tail == kMarker; }
 
-private:
     static constexpr std::array<std::uint8_t, 4> kMarker{0x00, 0x00, 0xFF, 0xFF};
 
+private:
     void _keepTail(const void* pBuffer, std::size_t nBytes)
     {
         const auto* pBytes = static_cast<const std::uint8_t*>(pBuffer);
@@ -116,6 +119,51 @@ private:
     std::array<std::uint8_t, 4> _tail{};
     std::size_t _nSeen = 0;
 };
+
+/// Where decrypting may start so as to give the last bytes of a text of `nSize` bytes alone, and how many bytes of the
+/// text before that start make its vector. A start of 0 decrypts the whole text, which every chained mode needs.
+struct TailStart {
+    std::uint64_t nStart;
+    std::size_t nLead;
+};
+
+TailStart tailStart(teCipherMode eMode, std::size_t nBlock, std::uint64_t nSize)
+{
+    constexpr std::uint64_t knMarker = MarkerCheck::kMarker.size();
+    // Padding fills at most one block, so the last two hold the marker.
+    const std::uint64_t nPadded = nSize >= 2 * nBlock ? nSize - 2 * nBlock : 0;
+    const std::uint64_t nAligned = nSize >= knMarker + nBlock ? (nSize - knMarker) / nBlock * nBlock : 0;
+    switch (eMode) {
+    case eECB:
+        return {nPadded, 0};
+    case eCBC:
+        return {nPadded, nPadded > 0 ? nBlock : 0};
+    // These feed the text back a byte or a bit at a time, so the block before a byte is its vector.
+    case eCFB1:
+    case eCFB8:
+        return nSize >= knMarker + nBlock ? TailStart{nSize - knMarker, nBlock} : TailStart{0, 0};
+    case eCFB64:
+    case eCFB128:
+        return {nAligned, nAligned > 0 ? nBlock : 0};
+    case eCTR:
+        return {nAligned, 0};
+    default:
+        return {0, 0};
+    }
+}
+
+/// A counter block that many steps further, as CTR counts: the whole block as one big-endian number.
+Bytes counterAfter(ByteView counter, std::uint64_t nSteps)
+{
+    Bytes result(counter.begin(), counter.end());
+    unsigned nCarry = 0;
+    for (std::size_t n = result.size(); n-- > 0 && (nSteps != 0 || nCarry != 0); nSteps >>= 8) {
+        const unsigned nSum = result[n] + static_cast<unsigned>(nSteps & 0xFF) + nCarry;
+        result[n] = static_cast<std::uint8_t>(nSum);
+        nCarry = nSum >> 8;
+    }
+    return result;
+}
 
 /// A source that is being written may hold anything by the time it is read.
 bool isEmpty(const SharedPtr<IDataSource>& spSource)
@@ -134,6 +182,122 @@ SharedPtr<IDataSource> workingSource(const Part& part, const Message& noSet)
     return spSource;
 }
 
+/// The plain bytes of a protected part, decrypted and inflated from its stored ones as they are read. It tells damage
+/// by the read that reaches the end at the latest, and cannot go back.
+class DecryptingReader final : public IDataReadStream {
+public:
+    DecryptingReader(SharedPtr<IDataReadStream> spStored, std::unique_ptr<IKernel> pKernel, WideString zPart)
+        : _spStored(std::move(spStored)), _pKernel(std::move(pKernel)), _zPart(std::move(zPart)), _check(_sink)
+    {}
+
+    bool open() override { return true; }
+    bool close() override { return true; }
+    bool hasMore() override { return !_zHeld.empty() || !_bEnded; }
+
+    std::size_t read(void* pBuffer, std::size_t nBytes) override
+    {
+        auto* pOutput = static_cast<std::uint8_t*>(pBuffer);
+        std::size_t nGiven = std::min(nBytes, _zHeld.size());
+        std::copy_n(_zHeld.data(), nGiven, pOutput);
+        _zHeld.erase(0, nGiven);
+        while (nGiven < nBytes && !_bEnded) {
+            if (_nTaken == _sink.bytes.size() && !_bDecrypted) {
+                _decryptMore();
+                continue;
+            }
+            const Inflater::Step step = _inflater.inflate(_sink.bytes.data() + _nTaken, _sink.bytes.size() - _nTaken,
+                                                          pOutput + nGiven, nBytes - nGiven);
+            if (step.eOutcome == Inflater::eDamaged)
+                _fail();
+            _nTaken += step.nTaken;
+            nGiven += step.nGiven;
+            if (step.nTaken == 0 && step.nGiven == 0)
+                _atRest();
+        }
+        _nPosition += static_cast<std::int64_t>(nGiven);
+        return nGiven;
+    }
+
+    bool readAll(void* pBuffer, std::size_t nBytes) override
+    {
+        // Bytes that came too few go back, to be read again.
+        const std::size_t nRead = core::io::readFully(*this, pBuffer, nBytes);
+        if (nRead == nBytes)
+            return true;
+        _zHeld.insert(0, static_cast<const char*>(pBuffer), nRead);
+        _nPosition -= static_cast<std::int64_t>(nRead);
+        return false;
+    }
+
+    std::int64_t seek(std::int64_t nOffset, teOrigin eOrigin) override
+    {
+        const bool bStays = (eOrigin == core::io::eFromCurrent && nOffset == 0) ||
+                            (eOrigin == core::io::eFromStart && nOffset == _nPosition);
+        return bStays ? _nPosition : -1;
+    }
+
+private:
+    /// Keeps what the cipher gives until the inflater has taken it.
+    struct Sink final : IDataWriter {
+        bool open() override { return true; }
+        bool close() override { return true; }
+        bool hasRoom() override { return true; }
+        std::size_t write(const void* pBuffer, std::size_t nBytes) override
+        {
+            const auto* pBytes = static_cast<const std::uint8_t*>(pBuffer);
+            bytes.insert(bytes.end(), pBytes, pBytes + nBytes);
+            return nBytes;
+        }
+
+        std::vector<std::uint8_t> bytes;
+    };
+
+    void _decryptMore()
+    {
+        _sink.bytes.clear();
+        _nTaken = 0;
+        try {
+            const IKernel::teStatus eStatus = _pKernel->update(*_spStored, &_check);
+            if (eStatus == IKernel::eFail ||
+                (eStatus == IKernel::eDone && _pKernel->finalize(&_check) == IKernel::eFail))
+                _fail();
+            _bDecrypted = eStatus == IKernel::eDone;
+        } catch (const IOException&) {
+            throw;
+        } catch (const Exception&) {
+            _fail();
+        }
+    }
+
+    /// The inflater wants more than there is, or has given all there is.
+    void _atRest()
+    {
+        // Nothing may follow a final block.
+        if (_nTaken < _sink.bytes.size())
+            _fail();
+        if (!_bDecrypted)
+            return;
+        // A few bytes of noise often inflate without an error, but hardly ever to the end of a block and a marker.
+        if (!_check.endsWithMarker() || !_inflater.isAtBlockEnd())
+            _fail();
+        _bEnded = true;
+    }
+
+    [[noreturn]] void _fail() const { raise<Exception>(kUndecryptable, _zPart); }
+
+    SharedPtr<IDataReadStream> _spStored;
+    std::unique_ptr<IKernel> _pKernel;
+    WideString _zPart;
+    Sink _sink;
+    MarkerCheck _check;
+    Inflater _inflater;
+    std::size_t _nTaken = 0;
+    std::int64_t _nPosition = 0;
+    std::string _zHeld;
+    bool _bDecrypted = false;
+    bool _bEnded = false;
+};
+
 } // namespace
 
 /// What a part keeps once it is, or may become, protected. The lock is held through a whole transform, and taken before
@@ -145,6 +309,8 @@ public:
     SharedPtr<IDataSource> encrypt(const Part& part, const SharedPtr<IDataSource>& spPlain) const ZEL_REQUIRES(mutex);
     void decrypt(const Part& part, IDataSource& stored, const SharedPtr<IDataSource>& spTarget, const IKey& key) const
         ZEL_REQUIRES(mutex);
+    /// Throws unless the key decrypts the stored bytes to an end that holds the marker.
+    void proveKey(const Part& part, IDataSource& stored, const IKey& key) const ZEL_REQUIRES(mutex);
     /// Ready to run: throws for a cipher, mode or key that cannot run.
     std::unique_ptr<IKernel> cipherKernel(const Part& part, const IKey& key, IKernel::teDirection eDirection) const
         ZEL_REQUIRES(mutex);
@@ -172,6 +338,29 @@ SharedPtr<IDataSource> Part::dataSource()
     if (pState->loadPasswordPart(*this))
         pState->prepareDataSourceForAccess(*this);
     return currentSource();
+}
+
+SharedPtr<IDataReadStream> Part::openReader(bool bOnlyOnwards)
+{
+    ProtectionState* const pState = bOnlyOnwards ? _protectionState(eIfProtected) : nullptr;
+    if (!pState)
+        return IDataSourceOwner::openReader(false);
+    const Mutex::ScopedLock lock(pState->mutex);
+    const bool bProtected = pState->loadPasswordPart(*this);
+    const SharedPtr<IDataSource> spStored = currentSource();
+    if (!bProtected || pState->bPlain || isEmpty(spStored)) {
+        if (bProtected)
+            pState->prepareDataSourceForAccess(*this);
+        const SharedPtr<IDataSource> spSource = currentSource();
+        return spSource ? spSource->reader() : nullptr;
+    }
+    if (!pState->spPartKey)
+        raise<Exception>(kNoKeyToAccess, namedIn(_zName));
+    SharedPtr<IDataReadStream> spReader = spStored->reader();
+    if (!spReader)
+        raise<PreconditionException>(kNoReader);
+    return makeShared<DecryptingReader>(std::move(spReader),
+                                        pState->cipherKernel(*this, *pState->spPartKey, IKernel::eDecrypt), _zName);
 }
 
 SharedPtr<IDataSource> Part::dataSourceForSave()
@@ -262,7 +451,7 @@ bool Part::checkKey(const IKey& key)
     const SharedPtr<IDataSource> spStored = currentSource();
     if (!pState->loadPasswordPart(*this) || pState->bPlain || isEmpty(spStored))
         return false;
-    pState->decrypt(*this, *spStored, makeShared<DiscardingSource>(), key);
+    pState->proveKey(*this, *spStored, key);
     return true;
 }
 
@@ -382,7 +571,8 @@ void Part::ProtectionState::prepareDataSourceForAccess(Part& part)
         const SharedPtr<IDataSource> spPlain = workingSource(part, kNoSetToAccess);
         spPlain->markSecret();
         decrypt(part, *spCurrent, spPlain, *spPartKey);
-        if (!part._setDataSource(spPlain, false))
+        // Readers that decrypt as they read go on reading the stored bytes.
+        if (!part._supersedeDataSource(spPlain))
             raise<Exception>(kInUse);
         spStored = spCurrent;
     }
@@ -425,6 +615,53 @@ void Part::ProtectionState::decrypt(const Part& part, IDataSource& stored, const
         raise<Exception>(kUndecryptable, part._zName);
     if (!writer.close())
         raise<IOException>(kNotDecrypted, part._zName);
+}
+
+void Part::ProtectionState::proveKey(const Part& part, IDataSource& stored, const IKey& key) const
+{
+    const auto* pCipherKey = dynamic_cast<const ICipherKey*>(&key);
+    const std::int64_t nSize = stored.size();
+    const TailStart tail = pCipherKey && nSize > 0
+                               ? tailStart(pPwdPart->cipherMode(), BlockLength(pPwdPart->cipher()), nSize)
+                               : TailStart{0, 0};
+    const SharedPtr<IDataReadStream> spReader = stored.reader();
+    if (!spReader)
+        raise<PreconditionException>(kNoReader);
+
+    // A mode that chains through the whole text is decrypted whole, but nothing needs to be inflated for the proof.
+    DiscardingSource::Writer discarded;
+    MarkerCheck check(discarded);
+    const IKey* pTailKey = &key;
+    SharedPtr<ICipherKey> spTailKey;
+    std::string zTail;
+    if (tail.nStart > 0) {
+        zTail.resize(static_cast<std::size_t>(nSize - tail.nStart) + tail.nLead);
+        const auto nFrom = static_cast<std::int64_t>(tail.nStart - tail.nLead);
+        if (spReader->seek(nFrom, core::io::eFromStart) != nFrom || !spReader->readAll(zTail.data(), zTail.size()))
+            raise<Exception>(kUndecryptable, part._zName);
+        const ByteView lead = asBytes(zTail).first(tail.nLead);
+        const Bytes iv = pPwdPart->cipherMode() == eCTR
+                             ? counterAfter(pPwdPart->getIV(), tail.nStart / BlockLength(pPwdPart->cipher()))
+                             : Bytes(lead.begin(), lead.end());
+        if (pPwdPart->cipherMode() != eECB) {
+            spTailKey = pCipherKey->withIV(iv);
+            pTailKey = spTailKey.get();
+        }
+        if (!pTailKey)
+            raise<Exception>(kUndecryptable, part._zName);
+        zTail.erase(0, tail.nLead);
+    }
+    core::io::FixedBufferDataReadStream tailReader(zTail);
+    IDataReader& text = tail.nStart > 0 ? static_cast<IDataReader&>(tailReader) : *spReader;
+    try {
+        part._run(*cipherKernel(part, *pTailKey, IKernel::eDecrypt), text, check);
+    } catch (const IOException&) {
+        throw;
+    } catch (const Exception&) {
+        raise<Exception>(kUndecryptable, part._zName);
+    }
+    if (!check.endsWithMarker())
+        raise<Exception>(kUndecryptable, part._zName);
 }
 
 std::unique_ptr<IKernel> Part::ProtectionState::cipherKernel(const Part& part, const IKey& key,

@@ -38,7 +38,20 @@ SharedPtr<Relationship> RelationshipSource::firstRelationship(const WideString& 
 SharedPtr<Relationship> RelationshipSource::addRelationship(const SharedPtr<Part>& spTarget, const WideString& zType,
                                                             unsigned eTargetMode)
 {
-    const auto spContainer = spTarget ? _container(true) : nullptr;
+    if (!spTarget)
+        return nullptr;
+    // A stored relationship needs a type, and one to a part that the package does not hold would lead nowhere.
+    const SharedPtr<Root> spRoot = _keeper();
+    const WideString zRefused = u"No relationship is added from [" + name() + u"] to [" + spTarget->name() + u"]: ";
+    if (zType.isEmpty()) {
+        report::error(zRefused + u"it has no type.");
+        return nullptr;
+    }
+    if (spRoot && spTarget->root() != spRoot) {
+        report::error(zRefused + u"the target belongs to another package.");
+        return nullptr;
+    }
+    const auto spContainer = _container(true);
     return spContainer ? spContainer->add(spTarget, zType, eTargetMode) : nullptr;
 }
 

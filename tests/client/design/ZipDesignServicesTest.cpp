@@ -70,7 +70,7 @@ TEST_F(ZipDesignServices, UnloadDropsUnsavedWorkAndNeverEmptiesTheFile)
     pPackage->unload();
     EXPECT_TRUE(throws<IllegalStateException>([&] { pPackage->update(); }, "not loaded"));
     pPackage->load();
-    EXPECT_TRUE(throws<IllegalStateException>([&] { pUnsaved->createFolder(u"f"); }));
+    EXPECT_TRUE(throws<IllegalStateException>([&] { std::ignore = pUnsaved->createFolder(u"f"); }));
     EXPECT_EQ(namesOf(pPackage->enumerateComponents()), Names{"saved"});
 }
 
@@ -81,7 +81,7 @@ TEST_F(ZipDesignServices, FailedLoadKeepsWhatThePackageHeld)
     writeFile(zPath, "no package");
 
     EXPECT_TRUE(throws<IOException>([&] { pPackage->load(); }));
-    EXPECT_TRUE(throws<IOException>([&] { (void)client::loadDesign(*pBroker, directory / "missing.zel"); }));
+    EXPECT_TRUE(throws<IOException>([&] { std::ignore = client::loadDesign(*pBroker, directory / "missing.zel"); }));
     EXPECT_EQ(namesOf(pPackage->enumerateComponents()), Names{"unsaved"});
 }
 
@@ -157,8 +157,8 @@ TEST_F(ZipDesignServices, DamageToTheDirectoryIsRefusedByNameOrLosesNothing)
         std::string zDamaged = zFile;
         zDamaged[nAt + 46 + random() % field(nAt + 28)] ^= static_cast<char>(1 << random() % 7);
         writeFile(zPath, zDamaged);
-        EXPECT_TRUE(
-            throws<IOException>([&] { (void)client::loadDesign(*pBroker, zPath); }, "its local header gives the name"));
+        EXPECT_TRUE(throws<IOException>([&] { std::ignore = client::loadDesign(*pBroker, zPath); },
+                                        "its local header gives the name"));
     }
 }
 

@@ -2,7 +2,10 @@
 #include "RawZip.h"
 #include "support/Bytes.h"
 #include "support/Reports.h"
+#include "support/Threads.h"
 #include "support/ZipFixture.h"
+
+#include <zel/logical/package/RelationshipContainer.h>
 
 #include <thread>
 
@@ -73,6 +76,15 @@ std::string leastPackageWith(HandBuiltEntry entry)
         {storedEntry(kzTypes, "<Types xmlns='http://schemas.openxmlformats.org/package/2006/content-types'>"
                               "<Default Extension='bin' ContentType='a/b'/></Types>"),
          storedEntry("_rels/.rels", relationships("")), std::move(entry)});
+}
+
+std::string storedBytesOf(const std::string& zFile, std::string_view zName)
+{
+    for (const DirectoryEntry& entry : directoryOf(zFile))
+        if (entry.zName == zName)
+            return zFile.substr(entry.nDataAt, entry.nStoredSize);
+    ADD_FAILURE() << zName << " is missing";
+    return {};
 }
 
 void readEverything(const std::string& zPath)
@@ -189,6 +201,34 @@ TEST_F(ZipFormatTest, AForeignPackageIsReadAndCopiedVerbatim)
         copy.erase(zName);
     }
     EXPECT_EQ(copy, entries);
+}
+
+TEST_F(ZipFormatTest, AnUpdateCopiesWhatNobodyTouchedAsItLiesAndInItsPlace)
+{
+    writeZip(zPath, foreignPackage());
+    const std::string zFile = readFile(zPath);
+    spRoot = openRoot(zPath);
+    writePart(spRoot->part(u"/side1.xml"), "changed");
+    // A container of a part that nobody made holds relationships that are saved all the same.
+    spRoot->relationshipContainer(u"/side2.xml", true)->add(spRoot->part(u"/meta.xml"), u"urn:new", eInternal);
+    spRoot->update();
+
+    // The parts keep their order; each one's relationships follow it.
+    const auto partsInOrder = [](const std::string& zZip) {
+        std::vector<std::string> names;
+        for (const DirectoryEntry& entry : directoryOf(zZip))
+            if (!entry.zName.ends_with('/') && entry.zName.find_first_of("[_") == std::string::npos)
+                names.push_back(entry.zName);
+        return names;
+    };
+    const std::string zCopy = readFile(zPath);
+    EXPECT_EQ(partsInOrder(zCopy), partsInOrder(zFile));
+    for (const char* zName : {"doc/main%20one.xml", "doc/_rels/main%20one.xml.rels", "side2.xml", "meta.xml"})
+        EXPECT_TRUE(storedBytesOf(zCopy, zName) == storedBytesOf(zFile, zName)) << zName;
+
+    spRoot = openRoot(zPath);
+    EXPECT_EQ(readPart(spRoot->part(u"/side1.xml")), "changed");
+    EXPECT_EQ(spRoot->part(u"/side2.xml")->firstRelationship(u"urn:new")->target(), u"/meta.xml");
 }
 
 TEST_F(ZipFormatTest, EditedRelationshipsKeepTheIdsAndSpellingOfTheOthers)
@@ -525,6 +565,7 @@ TEST_F(ZipFormatTest, DamageInTheBytesOfAnEntryIsToldByName)
         {{"a.bin", zDeflated.substr(0, zDeflated.size() / 2), nSize, nChecksum, knDeflated}, "CRC error"},
         {{"a.bin", std::string(100, '\xff'), nSize, nChecksum, knDeflated}, "Zlib error: data error"},
         {{"a.bin", zDeflated, nSize + 10, nChecksum, knDeflated}, "shorter than the directory says"},
+        {{"a.bin", "", nSize, nChecksum, knDeflated}, "shorter than the directory says"},
         {{"a.bin", zDeflated, nSize - 10, checksumOf(zBytes.substr(0, nSize - 10)), knDeflated},
          "longer than the directory says"},
         {{"a.bin", zBytes, nSize, nChecksum, 0, knEncrypted}, "No password provided"},
@@ -692,9 +733,8 @@ TEST_F(ZipFormatTest, AFailureIsNamedByTheOperationThatMeetsIt)
 
 TEST_F(ZipFormatTest, AWrongChecksumIsMetBeforeTheLastBytesAndStaysWithItsEntry)
 {
-    // A deflated entry goes out with its own checksum, which tells the damage in the copy as well. libzip checksums a
-    // stored entry anew, which would pass the damage off as content, so that one fails the save.
-    for (const auto& [nMode, bSaved] : {std::pair{1u, true}, std::pair{0u, false}}) {
+    // An entry goes out with its own checksum, deflated or not, which tells the damage in the copy as well.
+    for (const unsigned nMode : {1u, 0u}) {
         SCOPED_TRACE(nMode);
         const std::string zBytes = noise(5000);
         spRoot = newRoot();
@@ -710,16 +750,16 @@ TEST_F(ZipFormatTest, AWrongChecksumIsMetBeforeTheLastBytesAndStaysWithItsEntry)
         const auto spReader = spRoot->part(u"/a")->dataSource()->reader();
         for (int nTry = 0; nTry < 2; ++nTry)
             EXPECT_TRUE(throws<IOException>([&] { spReader->readAll(zBuffer.data(), zBuffer.size()); }, "entry a"));
-        if (!bSaved) {
-            EXPECT_TRUE(throws<IOException>([&] { spRoot->save(directory / "copy"); }, "entry a"));
-            continue;
-        }
         for (int nSave = 0; nSave < 2; ++nSave)
             spRoot->save(directory / "copy");
-        const auto spCopy = openRoot(directory / "copy");
-        EXPECT_EQ(readPart(spCopy->part(u"/b")), "sound");
+        auto spCopy = openRoot(directory / "copy");
+        writePart(spCopy->part(u"/b"), "changed");
+        spCopy->save(directory / "copy of copy");
+        spCopy = openRoot(directory / "copy of copy");
+        EXPECT_EQ(readPart(spCopy->part(u"/b")), "changed");
         const auto spCopied = spCopy->part(u"/a")->dataSource()->reader();
-        EXPECT_TRUE(throws<IOException>([&] { spCopied->readAll(zBuffer.data(), zBuffer.size()); }, "entry a"));
+        EXPECT_TRUE(throws<IOException>([&] { spCopied->readAll(zBuffer.data(), zBuffer.size()); }, "CRC error"));
+        EXPECT_TRUE(storedBytesOf(readFile(directory / "copy of copy"), "a") == storedBytesOf(zFile, "a"));
     }
 }
 
@@ -743,6 +783,112 @@ TEST_F(ZipFormatTest, NoDamagedByteAndNoTruncationPassesForTheContent)
             EXPECT_EQ(readPart(spDamaged->part(u"/a")), zBytes) << nAt;
         } catch (const IOException&) {
         }
+    }
+}
+
+TEST_F(ZipFormatTest, AnEntryReadsTheSameInAnyStepsAcrossItsPieces)
+{
+    constexpr std::size_t knPiece = 256 * 1024;
+    for (const std::size_t nSize : {knPiece - 1, knPiece, knPiece + 1, 2 * knPiece + 7})
+        for (const unsigned nMode : {0u, 1u}) {
+            const std::string zBytes = noise(nSize - nSize / 4, nSize) + std::string(nSize / 4, 'y');
+            spRoot = newRoot();
+            addPart(*spRoot, u"/a", zBytes)->compressionMode(nMode);
+            reopen();
+            for (const std::size_t nStep : {std::size_t(1), std::size_t(4093), knPiece + 3}) {
+                SCOPED_TRACE(testing::Message() << nSize << ' ' << nMode << ' ' << nStep);
+                const auto spReader = spRoot->part(u"/a")->dataSource()->reader();
+                const std::int64_t nStart = nStep == 1 ? std::int64_t(nSize - 70'000) : 0;
+                spReader->seek(nStart, eFromStart);
+                std::string zRead;
+                std::string zBuffer(nStep, '\0');
+                while (const std::size_t nRead = spReader->read(zBuffer.data(), nStep))
+                    zRead.append(zBuffer, 0, nRead);
+                EXPECT_TRUE(zRead == zBytes.substr(nStart)) << zRead.size();
+            }
+        }
+}
+
+TEST_F(ZipFormatTest, ManyThreadsReadOneEntryWhileAnotherUpdates)
+{
+    const std::string zBytes = noise(600'000) + std::string(200'000, 'q');
+    addPart(*spRoot, u"/big", zBytes);
+    addPart(*spRoot, u"/plain", zBytes)->compressionMode(0);
+    addPart(*spRoot, u"/edited", "old");
+    spRoot->save(zPath);
+    spRoot = openRoot(zPath);
+    // A reader that stays open across the saves.
+    const auto spLeftOpen = spRoot->part(u"/big")->dataSource()->reader();
+    spLeftOpen->seek(300'000, eFromStart);
+
+    onThreads(5, [&](int nThread) {
+        for (int nRound = 0; nRound < 4; ++nRound) {
+            if (nThread == 0) {
+                writePart(spRoot->part(u"/edited"), "round " + std::to_string(nRound));
+                spRoot->update();
+            } else {
+                EXPECT_TRUE(readPart(spRoot->part(nThread % 2 ? u"/big" : u"/plain")) == zBytes);
+            }
+        }
+    });
+    EXPECT_TRUE(core::io::readToEnd(*spLeftOpen) == zBytes.substr(300'000));
+    const auto spAfter = openRoot(zPath);
+    EXPECT_TRUE(readPart(spAfter->part(u"/big")) == zBytes && readPart(spAfter->part(u"/plain")) == zBytes);
+    EXPECT_EQ(readPart(spAfter->part(u"/edited")), "round 3");
+}
+
+TEST_F(ZipFormatTest, DamagedEntriesStayAsTheyLieAcrossUpdatesUnlessTouched)
+{
+    const std::string zBytes = noise(300'000) + std::string(100'000, 'd');
+    addPart(*spRoot, u"/stored", zBytes)->compressionMode(0);
+    addPart(*spRoot, u"/deflated", zBytes);
+    addPart(*spRoot, u"/touched", zBytes)->compressionMode(0);
+    addPart(*spRoot, u"/removed", "removed");
+    addPart(*spRoot, u"/sound", zBytes);
+    addPart(*spRoot, u"/empty", "");
+    spRoot->save(zPath);
+    std::string zFile = readFile(zPath);
+    for (const DirectoryEntry& entry : directoryOf(zFile))
+        if (entry.zName == "stored" || entry.zName == "deflated" || entry.zName == "touched")
+            zFile[entry.nDataAt + entry.nStoredSize - 1000] ^= 4;
+    writeFile(zPath, zFile);
+
+    spRoot = openRoot(zPath);
+    spRoot->removePart(u"/removed");
+    writePart(spRoot->part(u"/touched"), "mended");
+    spRoot->save(directory / "saved");
+    spRoot->update();
+
+    const std::string zUpdated = readFile(zPath);
+    EXPECT_TRUE(zUpdated == readFile(directory / "saved"));
+    for (const char* zName : {"stored", "deflated", "sound", "empty"})
+        EXPECT_TRUE(storedBytesOf(zUpdated, zName) == storedBytesOf(zFile, zName)) << zName;
+    const auto spAfter = openRoot(zPath);
+    EXPECT_FALSE(spAfter->part(u"/removed"));
+    EXPECT_EQ(readPart(spAfter->part(u"/touched")), "mended");
+    EXPECT_TRUE(readPart(spAfter->part(u"/sound")) == zBytes);
+    EXPECT_EQ(readPart(spAfter->part(u"/empty")), "");
+    for (const char16_t* zName : {u"/stored", u"/deflated"})
+        EXPECT_TRUE(throws<IOException>([&] { readPart(spAfter->part(zName)); }, "CRC error"))
+            << WideString(zName).utf8();
+}
+
+TEST_F(ZipFormatTest, WhatOnlyLibzipCanReadIsNeverCopiedAsIfPlain)
+{
+    const std::string zBytes = noise(1000);
+    const std::uint32_t nChecksum = checksumOf(zBytes);
+    const auto nSize = static_cast<std::uint32_t>(zBytes.size());
+    constexpr std::uint16_t knEncrypted = 1;
+    const HandBuiltEntry cases[] = {
+        {"a.bin", zBytes, nSize, nChecksum, 0, knEncrypted},
+        {"a.bin", deflated(zBytes), nSize, nChecksum, 8, knEncrypted},
+        {"a.bin", zBytes, nSize, nChecksum, 12},
+    };
+    for (const HandBuiltEntry& entry : cases) {
+        SCOPED_TRACE(testing::Message() << entry.nMethod << ' ' << entry.nFlags);
+        writeFile(zPath, leastPackageWith(entry));
+        spRoot = openRoot(zPath);
+        EXPECT_TRUE(throws<IOException>([&] { spRoot->save(directory / "copy"); }, "entry a.bin"));
     }
 }
 

@@ -80,11 +80,12 @@ TEST_F(DesignPackageTest, LoadAndUnloadCheckTheBindingAndTheDriver)
     package().binding(new package::BindToken(nullptr));
     EXPECT_TRUE(throws<PostconditionException>([&] { pPackage->load(); }, "_spDriver != 0"));
     EXPECT_TRUE(throws<PreconditionException>([&] { pPackage->update(); }, "_spDriver != 0"));
-    EXPECT_TRUE(throws<PreconditionException>([&] { pPackage->createComponent(u"c", u"K"); }, "_spDriver != 0"));
+    EXPECT_TRUE(
+        throws<PreconditionException>([&] { std::ignore = pPackage->createComponent(u"c", u"K"); }, "_spDriver != 0"));
     EXPECT_TRUE(throws<PreconditionException>([&] { package().network(); }, "_spDriver != 0"));
     EXPECT_TRUE(throws<PreconditionException>([&] { package().requireDriver(); }, "_spDriver != 0"));
     try {
-        pPackage->findComponentByGUID(ZELUUID());
+        std::ignore = pPackage->findComponentByGUID(ZELUUID());
         FAIL();
     } catch (const PreconditionException& failure) {
         EXPECT_EQ(WideString(failure.function()), u"zel::DesignPackage::findComponentByGUID");
@@ -135,36 +136,44 @@ TEST_F(DesignPackageTest, FixedFailuresKeepTheirFunctionPathAndLine)
          "src/design/package/services/infrastructure/DesignAssetService", 1496},
         {[&] { logical::datasource::DecompressionWriter(memory.createDataSource()).write("\x07garbage", 8); },
          "zel::logical::datasource::DecompressionWriter::write", kzCompression, 153},
-        {[&] { pBroker->requestSecurityService()->createPackagePolicy(nullptr); },
+        {[&] { std::ignore = pBroker->requestSecurityService()->createPackagePolicy(nullptr); },
          "zel::DesignSecurityService::createPackagePolicy", kzSecurity, 467},
-        {[&] { pBroker->requestSecurityService()->createComponentPolicy(nullptr); },
+        {[&] { std::ignore = pBroker->requestSecurityService()->createComponentPolicy(nullptr); },
          "zel::DesignSecurityService::createComponentPolicy", kzSecurity, 488}};
     const Case withoutDriver[] = {
         {[&] { p.save(nullptr); }, "zel::DesignPackage::save", kzPackage, 361},
         {[&] { p.update(); }, "zel::DesignPackage::update", kzPackage, 389},
-        {[&] { p.enumerateComponents(); }, "zel::DesignPackage::enumerateComponents", kzPackage, 454},
-        {[&] { p.findComponentByName(u"c", u"K"); }, "zel::DesignPackage::findComponentByName", kzPackage, 469},
-        {[&] { p.findComponentsByClass(u"K"); }, "zel::DesignPackage::findComponentsByClass", kzPackage, 484},
-        {[&] { p.findComponentsByName(u"c"); }, "zel::DesignPackage::findComponentsByName", kzPackage, 498},
-        {[&] { p.findComponentByGUID(ZELUUID()); }, "zel::DesignPackage::findComponentByGUID", kzPackage, 512},
-        {[&] { p.findSegmentByGUID(ZELUUID()); }, "zel::DesignPackage::findSegmentByGUID", kzPackage, 526},
-        {[&] { p.findResourceByGUID(ZELUUID()); }, "zel::DesignPackage::findResourceByGUID", kzPackage, 540},
-        {[&] { p.getPackageProperties(); }, "zel::DesignPackage::getPackageProperties", kzPackage, 553},
-        {[&] { p.createThumbnail(u"image/png"); }, "zel::DesignPackage::createThumbnail", kzPackage, 569},
+        {[&] { std::ignore = p.enumerateComponents(); }, "zel::DesignPackage::enumerateComponents", kzPackage, 454},
+        {[&] { std::ignore = p.findComponentByName(u"c", u"K"); }, "zel::DesignPackage::findComponentByName", kzPackage,
+         469},
+        {[&] { std::ignore = p.findComponentsByClass(u"K"); }, "zel::DesignPackage::findComponentsByClass", kzPackage,
+         484},
+        {[&] { std::ignore = p.findComponentsByName(u"c"); }, "zel::DesignPackage::findComponentsByName", kzPackage,
+         498},
+        {[&] { std::ignore = p.findComponentByGUID(ZELUUID()); }, "zel::DesignPackage::findComponentByGUID", kzPackage,
+         512},
+        {[&] { std::ignore = p.findSegmentByGUID(ZELUUID()); }, "zel::DesignPackage::findSegmentByGUID", kzPackage,
+         526},
+        {[&] { std::ignore = p.findResourceByGUID(ZELUUID()); }, "zel::DesignPackage::findResourceByGUID", kzPackage,
+         540},
+        {[&] { std::ignore = p.getPackageProperties(); }, "zel::DesignPackage::getPackageProperties", kzPackage, 553},
+        {[&] { std::ignore = p.createThumbnail(u"image/png"); }, "zel::DesignPackage::createThumbnail", kzPackage, 569},
         {[&] { p.packageThumbnail(nullptr); }, "zel::DesignPackage::packageThumbnail", kzPackage, 583},
-        {[&] { p.packageThumbnail(); }, "zel::DesignPackage::packageThumbnail", kzPackage, 592},
+        {[&] { std::ignore = p.packageThumbnail(); }, "zel::DesignPackage::packageThumbnail", kzPackage, 592},
         {[&] { p.addRelationship(nullptr, u"urn:uses"); }, "zel::DesignPackage::addRelationship", kzPackage, 622},
         {[&] { p.removeRelationship(nullptr, u"urn:uses"); }, "zel::DesignPackage::removeRelationship", kzPackage, 635},
-        {[&] { p.enumerateRelatedResources(); }, "zel::DesignPackage::enumerateRelatedResources", kzPackage, 646},
-        {[&] { p.findRelatedResourceByType(u"urn:uses"); }, "zel::DesignPackage::findRelatedResourceByType", kzPackage,
-         660},
-        {[&] { p.enumerateRelatedSegments(); }, "zel::DesignPackage::enumerateRelatedSegments", kzPackage, 674},
-        {[&] { p.findRelatedSegmentByType(u"urn:uses"); }, "zel::DesignPackage::findRelatedSegmentByType", kzPackage,
-         688},
-        {[&] { p.findRelatedComponentByType(u"urn:uses"); }, "zel::DesignPackage::findRelatedComponentByType",
-         kzPackage, 702},
-        {[&] { p.URIToAsset(u"/K/c"); }, "zel::DesignPackage::URIToAsset", kzPackage, 716},
-        {[&] { p.enumerateSignatures(); }, "zel::DesignPackage::enumerateSignatures", kzPackage, 729},
+        {[&] { std::ignore = p.enumerateRelatedResources(); }, "zel::DesignPackage::enumerateRelatedResources",
+         kzPackage, 646},
+        {[&] { std::ignore = p.findRelatedResourceByType(u"urn:uses"); },
+         "zel::DesignPackage::findRelatedResourceByType", kzPackage, 660},
+        {[&] { std::ignore = p.enumerateRelatedSegments(); }, "zel::DesignPackage::enumerateRelatedSegments", kzPackage,
+         674},
+        {[&] { std::ignore = p.findRelatedSegmentByType(u"urn:uses"); }, "zel::DesignPackage::findRelatedSegmentByType",
+         kzPackage, 688},
+        {[&] { std::ignore = p.findRelatedComponentByType(u"urn:uses"); },
+         "zel::DesignPackage::findRelatedComponentByType", kzPackage, 702},
+        {[&] { std::ignore = p.URIToAsset(u"/K/c"); }, "zel::DesignPackage::URIToAsset", kzPackage, 716},
+        {[&] { std::ignore = p.enumerateSignatures(); }, "zel::DesignPackage::enumerateSignatures", kzPackage, 729},
         {[&] { p.load(); }, "zel::DesignPackage::load", kzPackage, 343}};
 
     const auto expectAll = [](std::span<const Case> cases) {
@@ -197,7 +206,7 @@ TEST_F(DesignPackageTest, AMissingServiceIsNamed)
 
     EXPECT_TRUE(throws<IllegalStateException>([&] { save(); }, "storage"));
     EXPECT_TRUE(throws<IllegalStateException>([&] { addComponent(u"d"); }, "component"));
-    EXPECT_TRUE(throws<IllegalStateException>([&] { pComponent->findProperty(u"p"); }, "metadata"));
+    EXPECT_TRUE(throws<IllegalStateException>([&] { std::ignore = pComponent->findProperty(u"p"); }, "metadata"));
 }
 
 TEST_F(DesignPackageTest, ATokenAndItsCopiesDeleteEachLocatorOnce)
@@ -335,6 +344,19 @@ TEST_F(DesignPackageTest, AnAttachmentHearsOfMovesAndEndsWithItsDriver)
     EXPECT_FALSE(driverOf(*pPackage).findAttachment<Diary>());
 }
 
+TEST_F(DesignPackageTest, AnUnloadedPackageTakesNoNewContents)
+{
+    addComponent(u"stored");
+    save();
+    pPackage->unload();
+    EXPECT_TRUE(throws<IllegalStateException>([&] { addComponent(); }, "The package is not loaded."));
+    EXPECT_TRUE(throws<IllegalStateException>([&] { delete pPackage->createThumbnail(u"image/png"); }));
+
+    pPackage->load();
+    EXPECT_EQ(namesOf(pPackage->enumerateComponents()), Names{"stored"});
+    EXPECT_TRUE(addComponent());
+}
+
 TEST_F(DesignPackageTest, TheBrokerMayGoRightAfterAPackageWhoseDriversWereReplaced)
 {
     for (int nRound = 0; nRound < 5; ++nRound) {
@@ -375,14 +397,15 @@ TEST_P(HeldObjectsTest, StaySafeToCallAndToDelete)
         pBroker.reset();
     }
 
-    const std::function<void()> operations[] = {[&] { pComponent->createResource(u"late", u"text/plain"); },
-                                                [&] { pComponent->enumerateProperties(); },
-                                                [&] { pFolder->destroyResource(u"new"); },
-                                                [&] { pResource->guid(); },
-                                                [&] { pResource->createDataWriter(); },
-                                                [&] { pResource->compression(2); },
-                                                [&] { pResource->enumerateRelatedSegments(); },
-                                                [&] { own(pSegments->current())->findResource(u"r"); }};
+    const std::function<void()> operations[] = {
+        [&] { std::ignore = pComponent->createResource(u"late", u"text/plain"); },
+        [&] { std::ignore = pComponent->enumerateProperties(); },
+        [&] { pFolder->destroyResource(u"new"); },
+        [&] { pResource->guid(); },
+        [&] { std::ignore = pResource->createDataWriter(); },
+        [&] { pResource->compression(2); },
+        [&] { std::ignore = pResource->enumerateRelatedSegments(); },
+        [&] { std::ignore = own(pSegments->current())->findResource(u"r"); }};
     for (const auto& operation : operations)
         EXPECT_TRUE(throws<IllegalStateException>(operation, "its package was closed"));
     EXPECT_EQ(pResource->URI(), u"/K/c.assets/s.assets/r");
@@ -401,7 +424,8 @@ void look(IDesignFolder& folder)
         if (pResource->guid() != ZELUUID::nil())
             namesOf(pResource->enumerateProperties());
         else
-            EXPECT_TRUE(throws<IllegalStateException>([&] { pResource->enumerateProperties(); }, "no metadata"));
+            EXPECT_TRUE(
+                throws<IllegalStateException>([&] { std::ignore = pResource->enumerateProperties(); }, "no metadata"));
     }
     for (const auto& pFolder : eachOwned(folder.enumerateFolders()))
         look(*pFolder);

@@ -26,10 +26,10 @@ TEST_F(ElementTest, WhatNeedsAPartSaysWhichOperationMissedIt)
         {82, [&] { element.uniqueName(); }},
         {95, [&] { element.elementSpec(); }},
         {102, [&] { element.elementSpec(u"first"), element.elementSpec(u"second"); }},
-        {109, [&] { element.createDataReader(0); }},
-        {139, [&] { element.createDataReadStream(0); }},
-        {164, [&] { element.createDataWriter(); }},
-        {183, [&] { element.createDataStream(); }},
+        {109, [&] { std::ignore = element.createDataReader(0); }},
+        {139, [&] { std::ignore = element.createDataReadStream(0); }},
+        {164, [&] { std::ignore = element.createDataWriter(); }},
+        {183, [&] { std::ignore = element.createDataStream(); }},
         {209, [&] { element.length(); }}};
     for (const auto& [nLine, operation] : operations) {
         try {

@@ -235,7 +235,7 @@ TEST_F(HostilePackageTest, PartsThatNameAnImpossibleOwnerDoNotResolve)
     store();
     load();
 
-    EXPECT_TRUE(throws<SideEffectException>([&] { pPackage->URIToAsset(u"/a.assets/b"); }));
+    EXPECT_TRUE(throws<SideEffectException>([&] { std::ignore = pPackage->URIToAsset(u"/a.assets/b"); }));
     EXPECT_FALSE(pPackage->URIToAsset(u"/K/c.assets/r.assets/x"));
     EXPECT_FALSE(pPackage->URIToAsset(u"/gone.assets/y"));
     EXPECT_TRUE(reports.has(Reports::eWarning, "The owner of [/gone.assets/y] is no component or segment"));
@@ -290,7 +290,8 @@ TEST_F(HostilePackageTest, APartBuriedTooDeepIsRefused)
     addPart(*root(), zURI);
     link(zURI, kzResourceParent, u"/K/c");
 
-    EXPECT_TRUE(throws<SideEffectException>([&] { pPackage->URIToAsset(zURI); }, "too many folders deep"));
+    EXPECT_TRUE(
+        throws<SideEffectException>([&] { std::ignore = pPackage->URIToAsset(zURI); }, "too many folders deep"));
     EXPECT_EQ(namesOf(component()->enumerateFolders()), Names{});
 }
 
@@ -876,6 +877,80 @@ TEST_F(HostilePackageTest, AThumbnailThatCannotResolveIsReportedAndLeftOutAndSta
     pBroker->requestComponentService()->moveComponent(pOther.get(), component().get());
     EXPECT_EQ(namesOf(assetAt<IDesignComponent>(*pOther, u"/K/c")->enumerateResources()), Names{"r"});
     EXPECT_EQ(namesOf(pPackage->enumerateComponents()), Names{"d"});
+}
+
+TEST_F(HostilePackageTest, AGuidPartThatIsMissingIsReportedByNameAndItsNewGuidIsKept)
+{
+    const ZELUUID lost = assetAt(*pPackage, u"/K/c.assets/r")->guid();
+    writeResource(*assetAt(*pPackage, u"/K/c.assets/r"), "kept");
+    save();
+    editEntry(zPath, "K/c.assets/r.guid", std::nullopt);
+    load();
+
+    const ZELUUID given = assetAt(*pPackage, u"/K/c.assets/r")->guid();
+    EXPECT_NE(given, lost);
+    EXPECT_TRUE(reports.has(Reports::eError, "The GUID part [/K/c.assets/r.guid] of [/K/c.assets/r] is missing"));
+    EXPECT_EQ(readResource(*assetAt(*pPackage, u"/K/c.assets/r")), "kept");
+    reload();
+    EXPECT_EQ(assetAt(*pPackage, u"/K/c.assets/r")->guid(), given);
+    EXPECT_EQ(root()->part(u"/K/c.assets/r")->relationshipsTo(u"/K/c.assets/r.guid").size(), 1u);
+}
+
+TEST_F(HostilePackageTest, APackageThumbnailThatIsMissingIsReportedAndItsLinkStays)
+{
+    const auto pImage = own(pPackage->createThumbnail(u"image/png"));
+    writeResource(*pImage, "image");
+    pPackage->packageThumbnail(pImage.get());
+    const std::string zName = pImage->URI().utf8();
+    save();
+    editEntry(zPath, zName.substr(1), std::nullopt);
+
+    for (int i = 0; i < 2; ++i) {
+        load();
+        EXPECT_FALSE(own(pPackage->packageThumbnail()));
+        EXPECT_TRUE(reports.has(Reports::eError, "The package thumbnail [" + zName + "] is missing"));
+        EXPECT_EQ(readResource(*assetAt(*pPackage, u"/K/d.assets/r")), "");
+        reports.clear();
+        save();
+    }
+}
+
+TEST_F(HostilePackageTest, AGuidThatTwoComponentsHoldIsReportedWhenTheSecondIsRead)
+{
+    const ZELUUID guid = component()->guid();
+    component(u"d")->guid();
+    save();
+    editEntry(zPath, "K/d.guid", guid.uuid());
+    load();
+
+    Names holders;
+    for (const auto& pComponent : eachOwned(pPackage->enumerateComponents())) {
+        EXPECT_EQ(pComponent->guid(), guid);
+        holders.push_back(pComponent->URI().utf8());
+    }
+    EXPECT_EQ(holders, (Names{"/K/c", "/K/d"}));
+    EXPECT_TRUE(reports.has(Reports::eError, "The GUID part [/K/d.guid] holds the GUID of [/K/c] as well"));
+    EXPECT_TRUE(own(pPackage->findComponentByGUID(guid)));
+}
+
+TEST_F(HostilePackageTest, AComponentThatThePackageNoLongerHoldsIsReportedAndKeptWithAllItHolds)
+{
+    writeResource(*assetAt(*pPackage, u"/K/c.assets/r"), "held");
+    for (const auto& spLink : root()->relationshipsTo(u"/K/c"))
+        root()->removeRelationship(spLink);
+    store();
+
+    for (int i = 0; i < 2; ++i) {
+        load();
+        Names components = namesOf(pPackage->enumerateComponents());
+        std::ranges::sort(components);
+        EXPECT_EQ(components, (Names{"c", "d"}));
+        EXPECT_EQ(readResource(*assetAt(*pPackage, u"/K/c.assets/r")), "held");
+        EXPECT_EQ(namesOf(own(component()->findSegment(u"s"))->enumerateSegments()), Names{"t"});
+        EXPECT_TRUE(reports.has(Reports::eError, "The component [/K/c] holds contents, but the package holds no"));
+        reports.clear();
+        save();
+    }
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include <zel/design/metadata/IDataFrontEnd.h>
 #include <zel/design/metadata/IDesignPropertyTable.h>
 #include <zel/design/metadata/IDesignPropertyValue.h>
+#include <zel/design/metadata/MetadataSettings.h>
 #include <zel/design/reference/IDesignReference.h>
 #include <zel/design/services/IDesignComponentService.h>
 #include <zel/design/services/IDesignResourceService.h>
@@ -82,19 +83,27 @@ TEST_F(DataFrontEnd, MappingMakesOneRelatedPartAndAskingMakesNone)
 
 TEST_F(DataFrontEnd, EveryTypeSurvivesASaveAndLaterEditsDoToo)
 {
-    addResource(*addComponent(), u"r");
+    const auto pComponent = addComponent();
+    addResource(*pComponent, u"r");
+    addResource(*own(pComponent->createFolder(u"f")), u"r");
+    addResource(*own(pComponent->createSegment(u"s")), u"r");
+    // Whatever a save finds in the network, however deep, and what holds a folder of its own as well as what does not.
+    const std::array<const char16_t*, 4> others{u"/K/c.assets/r", u"/K/c.assets/f/r", u"/K/c.assets/s",
+                                                u"/K/c.assets/s.assets/r"};
     for (const char16_t* zText : {u"first", u"second"}) {
         // An object that is open during the save must not leave its item marked as in use.
         std::vector<std::unique_ptr<IDesignProperty>> held;
         for (const MetadataType eType : kAllTypes) {
             put(*component(), u"p", zText, eType);
-            put(*assetAt(*pPackage, u"/K/c.assets/r"), u"p", WideString(zText) + u'r', eType);
+            for (const char16_t* zURI : others)
+                put(*assetAt<IDesignAsset>(*pPackage, zURI), u"p", WideString(zText) + zURI, eType);
             held.emplace_back(own(IDataFrontEnd::toplevel(component().get(), eType))->property(u"p"));
         }
         reload();
         for (const MetadataType eType : kAllTypes) {
             EXPECT_EQ(get(*component(), u"p", eType), zText);
-            EXPECT_EQ(get(*assetAt(*pPackage, u"/K/c.assets/r"), u"p", eType), WideString(zText) + u'r');
+            for (const char16_t* zURI : others)
+                EXPECT_EQ(get(*assetAt<IDesignAsset>(*pPackage, zURI), u"p", eType), WideString(zText) + zURI);
         }
     }
     EXPECT_EQ(namesOf(component()->enumerateResources()),
@@ -145,8 +154,15 @@ TEST_F(DataFrontEnd, AHalfReadDocumentIsNeverWrittenOver)
     reload();
     EXPECT_EQ(bytesAt(kzUserPart), zCut);
 
-    put(*component(), u"q", u"new");
-    EXPECT_TRUE(throws<IllegalStateException>([&] { save(); }, "c.user.xml"));
+    // The edit is refused as it is made, and the save goes on.
+    EXPECT_TRUE(throws<IllegalStateException>([&] { put(*component(), u"q", u"new"); }, "/K/c.assets/c.user.xml"));
+    const auto pSeen = own(own(IDataFrontEnd::toplevel(component().get(), eUserXML))->property(u"p"));
+    EXPECT_TRUE(
+        throws<IllegalStateException>([&] { own(pSeen->value())->data().set(WideString(u"x")); }, "c.user.xml"));
+    EXPECT_TRUE(throws<IllegalStateException>([&] { pSeen->unit(1); }, "c.user.xml"));
+    EXPECT_TRUE(throws<IllegalStateException>([&] { own(pSeen->displayName(u"de")).reset(); }, "c.user.xml"));
+    EXPECT_EQ(get(*component(), u"p"), u"seen");
+    save();
     EXPECT_EQ(bytesAt(kzUserPart), zCut);
 
     const std::string zFresh = inRoot(R"(<Table id="t"><String id="p">fresh</String></Table>)");
@@ -166,6 +182,53 @@ TEST_F(DataFrontEnd, ADocumentThatOutgrewItsLimitMayBeLookedAtAndSaved)
     EXPECT_EQ(namesOf(component()->enumerateProperties()), Names{"a"});
     reload();
     EXPECT_TRUE(bytesAt(kzUserPart) == zDocument);
+}
+
+TEST_F(DataFrontEnd, WhatThePackagesDocumentsCostIsBoundedByTheBrokersSettings)
+{
+    // Each level derives two tables from the one below, so that each doubles what the document costs.
+    std::string zLevels = R"(<Table id="t0"><String id="s">)" + std::string(200, 'x') + "</String></Table>";
+    for (int i = 1; i <= 10; ++i) {
+        const std::string zBelow = "top.t" + std::to_string(i - 1);
+        zLevels += "<Table id=\"t" + std::to_string(i) + R"("><Table id="a" base=")" + zBelow +
+                   R"("/><Table id="b" base=")" + zBelow + R"("/></Table>)";
+    }
+    const std::string zDocument =
+        inRoot(R"(<Table id="top">)" + zLevels + R"(<Table id="last"><String id="p">read</String></Table></Table>)");
+    constexpr int kComponents = 8;
+    for (int i = 0; i < kComponents; ++i) {
+        const auto pComponent = addComponent(u"c" + WideString(std::to_string(i)));
+        const auto pPart = own(IDataFrontEnd::map(pComponent.get(), eUserXML));
+        IDataFrontEnd::unmap(pComponent.get(), false);
+        writeResource(*pPart, zDocument);
+    }
+
+    for (const std::uint64_t nAllowed : {std::uint64_t{4} << 20, MetadataSettings::knDefaultPackageCost}) {
+        reload();
+        pBroker->metadataSettings({.nPackageCost = nAllowed});
+        reports.clear();
+        testing::internal::CaptureStderr();
+        int nRefused = 0;
+        for (int i = 0; i < kComponents; ++i) {
+            const WideString zName = u"c" + WideString(std::to_string(i));
+            const auto pComponent = component(zName);
+            const WideString zLast = get(*pComponent, u"last.p");
+            if (!IDataFrontEnd::incomplete(pComponent.get(), eUserXML)) {
+                EXPECT_EQ(zLast, u"read");
+                continue;
+            }
+            ++nRefused;
+            EXPECT_TRUE(reports.has(Reports::eError, "/K/" + zName.utf8() + ".assets/" + zName.utf8() + ".user.xml"));
+            EXPECT_TRUE(reports.has(Reports::eError, "would cost more than " + std::to_string(nAllowed) + " bytes"));
+        }
+        testing::internal::GetCapturedStderr();
+        if (nAllowed == MetadataSettings::knDefaultPackageCost) {
+            EXPECT_EQ(nRefused, 0);
+        } else {
+            EXPECT_GT(nRefused, 0);
+            EXPECT_LT(nRefused, kComponents);
+        }
+    }
 }
 
 TEST_F(DataFrontEnd, ADamagedImageMayBeLookedAtAndReset)
@@ -343,8 +406,8 @@ TEST_F(DataFrontEnd, APartThatFailsAsItIsReadIsReportedAndMarkedIncomplete)
         EXPECT_NO_THROW(namesOf(component()->enumerateProperties()));
     EXPECT_TRUE(reports.has(Reports::eError, "/K/c.assets/c.user.xml"));
     EXPECT_TRUE(IDataFrontEnd::incomplete(component().get(), eUserXML));
-    put(*component(), u"q", u"new");
-    EXPECT_TRUE(throws<IllegalStateException>([&] { IDataFrontEnd::commit(component().get()); }, "c.user.xml"));
+    EXPECT_TRUE(throws<IllegalStateException>([&] { put(*component(), u"q", u"new"); }, "/K/c.assets/c.user.xml"));
+    EXPECT_NO_THROW(IDataFrontEnd::commit(component().get()));
 }
 
 TEST_F(DataFrontEnd, DamagedDocumentsAreReportedByPartAndMarkedIncomplete)
@@ -366,9 +429,8 @@ TEST_F(DataFrontEnd, DamagedDocumentsAreReportedByPartAndMarkedIncomplete)
         EXPECT_TRUE(IDataFrontEnd::incomplete(component().get(), eUserXML));
         EXPECT_FALSE(IDataFrontEnd::incomplete(component().get(), eStandard));
 
-        put(*component(), u"r", u"new");
-        EXPECT_TRUE(throws<IllegalStateException>([&] { save(); }, "c.user.xml"));
-        IDataFrontEnd::unmap(component().get(), false);
+        EXPECT_TRUE(throws<IllegalStateException>([&] { put(*component(), u"r", u"new"); }, "/K/c.assets/c.user.xml"));
+        save();
         EXPECT_EQ(bytesAt(kzUserPart), zDamaged);
         pPackage = client::createDesign(*pBroker);
     }
@@ -437,16 +499,16 @@ TEST_F(DataFrontEnd, HostileDocumentsNeverThrowAndWhatWasNotReadWholeKeepsItsByt
         testing::internal::GetCapturedStderr();
         EXPECT_EQ(bIncomplete, reports.has(Reports::eError, "/K/c.assets/c.user.xml")) << reports.all().size();
 
-        put(*component(), u"added", u"x");
         try {
-            save();
+            put(*component(), u"added", u"x");
         } catch (const IllegalStateException& failure) {
             EXPECT_TRUE(bIncomplete);
             EXPECT_NE(std::string_view(failure.what()).find("c.user.xml"), std::string_view::npos);
-            IDataFrontEnd::unmap(component().get(), false);
+            save();
             EXPECT_EQ(bytesAt(kzUserPart), zDocument);
             continue;
         }
+        save();
         load();
         EXPECT_EQ(get(*component(), u"added"), u"x");
     }

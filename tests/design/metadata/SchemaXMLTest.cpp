@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <span>
 #include <utility>
 
 #include <sys/stat.h>
@@ -40,14 +41,26 @@ TEST(SchemaXML, WritesWhatItReadUnchanged)
     }
 }
 
+/// A document, what is written of it once it is read, and the messages that reading it gives.
+struct ReadCase {
+    const char* zBody;
+    const char* zWritten;
+    const char* zMessages;
+};
+
+void expectEachRead(std::span<const ReadCase> cases)
+{
+    for (const auto& [zBody, zWritten, zMessages] : cases) {
+        const Document document(zBody);
+        EXPECT_EQ(document.zMessages, zMessages) << zBody;
+        EXPECT_EQ(document.body(), zWritten);
+    }
+}
+
 TEST(SchemaXML, ReadsLooserFormsAndSkipsWhatIsWrongWithAMessage)
 {
-    const struct {
-        const char* zBody;
-        const char* zWritten;
-        const char* zMessages;
-    } kCases[] = {
-        {R"(<Primitive id="n" type="int32"><Val> +12 cm</Val></Primitive>)", R"(<Int32 id="n">12</Int32>)", ""},
+    const ReadCase kCases[] = {
+        {R"(<Primitive id="n" type="int32"><Val> +12 </Val></Primitive>)", R"(<Int32 id="n">12</Int32>)", ""},
         {R"(<Primitive id="n" type="what"/><Bool id="b">True</Bool>)", R"(<Binary id="n"/><Bool id="b">false</Bool>)",
          ""},
         {R"(<UInt8 id="n" unit="Quart">258</UInt8>)", R"(<UInt8 id="n" unit="Quart_US_fluid">2</UInt8>)", ""},
@@ -63,8 +76,8 @@ TEST(SchemaXML, ReadsLooserFormsAndSkipsWhatIsWrongWithAMessage)
          R"(<Double id="a">inf</Double><Scalar id="b">-inf</Scalar><Double id="c">-0.000000</Double>)", ""},
         {R"(<UInt64 id="a">99999999999999999999</UInt64><Int64 id="b">-99999999999999999999</Int64>)",
          R"(<UInt64 id="a">18446744073709551615</UInt64><Int64 id="b">-9223372036854775808</Int64>)", ""},
-        {R"(<Double id="a">0x10</Double><Vector2 id="b">0x1p-2, 0x</Vector2><Int32 id="c">0x10</Int32>)",
-         R"(<Double id="a">16.000000</Double><Vector2 id="b">0.250000,0.000000</Vector2><Int32 id="c">0</Int32>)", ""},
+        {R"(<Double id="a">0x10</Double><Vector2 id="b">0x1p-2, 0</Vector2>)",
+         R"(<Double id="a">16.000000</Double><Vector2 id="b">0.250000,0.000000</Vector2>)", ""},
         {R"(<Double id="a">NaN(0x5)</Double><Scalar id="b">-nan(what)</Scalar>)",
          R"(<Double id="a">nan(0x5)</Double><Scalar id="b">-nan</Scalar>)", ""},
         {R"(<Vector2 id="v">1;2</Vector2>)", R"(<Vector2 id="v">0.000000,0.000000</Vector2>)",
@@ -91,11 +104,41 @@ TEST(SchemaXML, ReadsLooserFormsAndSkipsWhatIsWrongWithAMessage)
          R"(<Map key="int8" type="uri" id="m"><Entry><Key>1</Key><Val>a</Val></Entry></Map>)",
          "- error : <Key> (map insertion failure)\n"},
     };
-    for (const auto& [zBody, zWritten, zMessages] : kCases) {
-        const Document document(zBody);
-        EXPECT_EQ(document.zMessages, zMessages) << zBody;
-        EXPECT_EQ(document.body(), zWritten);
-    }
+    expectEachRead(kCases);
+}
+
+TEST(SchemaXML, HandEditedDocumentsConvertWholeOrAreToldAndKeepWhatTheyHad)
+{
+    const ReadCase kCases[] = {
+        {R"(<Int32 id="a">12abc</Int32><Int32 id="b">5 6</Int32><Int32 id="c">1e3</Int32><Int32 id="d">0x10</Int32>)",
+         R"(<Int32 id="a">0</Int32><Int32 id="b">0</Int32><Int32 id="c">0</Int32><Int32 id="d">0</Int32>)",
+         "- warning : '12abc' could not be parsed\n- warning : '5 6' could not be parsed\n"
+         "- warning : '1e3' could not be parsed\n- warning : '0x10' could not be parsed\n"},
+        {R"(<Double id="a">1,5</Double><Double id="b">1.5.6</Double><Vector2 id="c">1,2,3</Vector2>)",
+         R"(<Double id="a">0.000000</Double><Double id="b">0.000000</Double><Vector2 id="c">0.000000,0.000000</Vector2>)",
+         "- warning : '1,5' could not be parsed\n- warning : '1.5.6' could not be parsed\n"
+         "- warning : '1,2,3' could not be parsed\n"},
+        {R"(<Table id="t"><Int32 id="a">7</Int32></Table><Table id="t"><Int32 id="a">8x</Int32></Table>)",
+         R"(<Table id="t" base=""><Int32 id="a">7</Int32></Table>)", "- warning : '8x' could not be parsed\n"},
+        {R"(<Double id="a" unit="Furlongs">1</Double><Bool id="b" unit="millimeter"/><Bool id="c" unit="-1"/>)"
+         R"(<Bool id="d" unit="99999999999"/><Bool id="e" unit="0"/>)",
+         R"(<Double id="a">1.000000</Double><Bool id="b">false</Bool><Bool id="c">false</Bool><Bool id="d">false</Bool>)"
+         R"(<Bool id="e">false</Bool>)",
+         "- warning : the unit 'Furlongs' is unknown\n- warning : the unit 'millimeter' is unknown\n"
+         "- warning : the unit '-1' is unknown\n- warning : the unit '99999999999' is unknown\n"},
+        {R"(<Table id="t"><Default unit="Furlongs" type="double"/><Default unit="Inch" type="real"/></Table>)",
+         R"(<Table id="t" base=""/>)",
+         "- error : <Default> (the unit 'Furlongs' is unknown)\n- error : <Default> (the type 'real' is unknown)\n"},
+        {R"(<Map id="m" key="string" type="int32"><Entry><Key>k</Key><Val>7</Val></Entry><Entry>8</Entry></Map>)",
+         R"(<Map key="string" type="int32" id="m"><Entry key="k">7</Entry><Entry key="">8</Entry></Map>)", ""},
+        {R"(<Map id="m" key="int8" type="int32"><Entry><Key>1</Key><Key>2</Key><Val>7</Val></Entry></Map>)",
+         R"(<Map key="int8" type="int32" id="m"><Entry><Key>1</Key><Val>7</Val></Entry></Map>)",
+         "- error : <Key> (the element could not be nested)\n"},
+        {R"(<Include id="i" uri="/K/missing.xml"/><Bool id="b">true</Bool>)",
+         R"(<Include id="i" uri="/K/missing.xml"/><Bool id="b">true</Bool>)",
+         "- error : <Include> (the package has no such part, and no folder is open to includes)\n"},
+    };
+    expectEachRead(kCases);
 }
 
 TEST(SchemaXML, NumbersOfAnyBitsReadBackTheSame)

@@ -36,7 +36,7 @@ TEST_F(ReferenceService, StoredReferencesAreListedByIdentifierAndCannotBeMadeAga
     own(pAsset->createReference(u"a")).reset();
     reload();
 
-    EXPECT_TRUE(throws<IllegalStateException>([&] { pAsset->createReference(u"b"); }, "already exists."));
+    EXPECT_TRUE(throws<IllegalStateException>([&] { std::ignore = pAsset->createReference(u"b"); }, "already exists."));
     EXPECT_EQ(identifiersOf(*pAsset), (Identifiers{u"a", u"b"}));
     EXPECT_TRUE(own(references().findReference(pAsset.get(), u"b"))->dependency());
 
@@ -55,8 +55,8 @@ TEST_F(ReferenceService, RefusesBadArgumentsBeforeAnythingIsMade)
                     {"isValidName", [&] { return pAsset->createReference(u""); }},
                     {"zIdentifier != 0", [&] { return service.removeReference(nullptr, nullptr), false; }},
                     {"(pIReference) != 0", [&] { return service.destroyReference(nullptr), false; }}});
-    EXPECT_THROW(service.findReference(nullptr, u"r"), PreconditionException);
-    EXPECT_THROW(service.enumerateReferences(nullptr), PreconditionException);
+    EXPECT_THROW(std::ignore = service.findReference(nullptr, u"r"), PreconditionException);
+    EXPECT_THROW(std::ignore = service.enumerateReferences(nullptr), PreconditionException);
     EXPECT_FALSE(data::IDataFrontEnd::mapped(pAsset.get(), eReference));
 }
 

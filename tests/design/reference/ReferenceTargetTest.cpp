@@ -220,7 +220,7 @@ TEST_F(ReferenceTarget, ReadsWhatAnotherWriterStored)
     EXPECT_TRUE(
         throws<Exception>([&] { File::Cast(own(pOrdered->first()).get())->type(); }, "Bad DesignReferenceFile type"));
     EXPECT_TRUE(throws<PreconditionException>([&] { File::Cast(own(pOrdered->last()).get())->type(); }, "spValue"));
-    EXPECT_TRUE(throws<InvalidParameterException>([&] { pTarget->createLast(u"u"); }, "pTable"));
+    EXPECT_TRUE(throws<InvalidParameterException>([&] { std::ignore = pTarget->createLast(u"u"); }, "pTable"));
     EXPECT_TRUE(throws<Exception>([&] { stored("")->type(); }, "Bad DesignReferenceTarget type"));
 }
 

@@ -56,7 +56,7 @@ class Examples(unittest.TestCase):
         self.assertIn("not signed", unsigned.stdout)
 
         self.assertEqual(run(VERIFY, self.directory / "missing.zel").returncode, 1)
-        self.assertEqual(run(VERIFY).returncode, 1)
+        self.assertEqual(run(VERIFY).returncode, 2)
 
 
     def test_damaged_signature_parts_are_left_out_and_hide_no_other(self):

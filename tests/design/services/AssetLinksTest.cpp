@@ -64,7 +64,8 @@ TEST_F(Relationships, RefusesTheLibrarysTypesAndLinksThatLeadNowhere)
     for (const char16_t* zType : {uri::kzThumbnail, uri::kzResource, uri::kzPassword}) {
         EXPECT_TRUE(throws<Exception>([&] { pComponent->addRelationship(pResource.get(), zType); },
                                       "Cannot add system defined relationship here!"));
-        EXPECT_TRUE(throws<Exception>([&] { pComponent->createRelatedResource(u"n", u"a/b", zType); }, "Cannot add"));
+        EXPECT_TRUE(throws<Exception>([&] { std::ignore = pComponent->createRelatedResource(u"n", u"a/b", zType); },
+                                      "Cannot add"));
         EXPECT_TRUE(throws<Exception>([&] { pComponent->removeRelationship(pResource.get(), zType); },
                                       "Cannot remove system defined relationship here!"));
     }

@@ -106,7 +106,7 @@ TEST_F(AsynchronousServices, SaveUpdateLoadUnloadAndReload)
 
 TEST_F(AsynchronousServices, FailuresEndInReportsAndARelease)
 {
-    pLoading->loadPackage(&file, nullptr);
+    std::ignore = pLoading->loadPackage(&file, nullptr);
     EXPECT_EQ(completion.wait(), (Names{"start", "exception", "release"}));
     EXPECT_TRUE(reports.has(Reports::eException, "Exception caught during asynchronous excecution of "
                                                  "IDesignPackageLoadingService::loadPackage()"));

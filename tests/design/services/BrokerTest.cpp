@@ -163,7 +163,8 @@ TEST_F(Broker, TheRegisteredComponentServiceLoadsWhatAComponentHolds)
     load();
     pBroker->registerComponentService(nullptr, false);
     const auto pLoaded = assetAt<IDesignComponent>(*pPackage, u"/K/c");
-    EXPECT_TRUE(throws<IllegalStateException>([&] { pLoaded->findFolder(u"a"); }, "No component service"));
+    EXPECT_TRUE(
+        throws<IllegalStateException>([&] { std::ignore = pLoaded->findFolder(u"a"); }, "No component service"));
 }
 
 TEST_F(Broker, NamesTheServiceThatIsMissing)
@@ -171,12 +172,13 @@ TEST_F(Broker, NamesTheServiceThatIsMissing)
     DesignPackageServiceBroker empty;
     EXPECT_TRUE(throws<NotImplementedException>([&] { empty.requestSecurityService(); },
                                                 "No security service has been registered to this broker"));
-    EXPECT_TRUE(
-        throws<IllegalStateException>([&] { (void)client::createDesign(empty); }, "No logical package service"));
+    EXPECT_TRUE(throws<IllegalStateException>([&] { std::ignore = client::createDesign(empty); },
+                                              "No logical package service"));
 
     const auto pComponent = addComponent();
     pBroker->registerResourceService(nullptr, false);
-    EXPECT_TRUE(throws<IllegalStateException>([&] { pComponent->findResource(u"r"); }, "No resource service"));
+    EXPECT_TRUE(
+        throws<IllegalStateException>([&] { std::ignore = pComponent->findResource(u"r"); }, "No resource service"));
 }
 
 TEST_F(Broker, ServicesReportBadArgumentsAndDoNothing)
@@ -224,7 +226,8 @@ TEST_F(Broker, ServicesReportBadArgumentsAndDoNothing)
     expectReport("pAbstractDest != 0", "void");
     components().moveComponent(p, nullptr);
     expectReport("pBoundaryComponent != 0", "void");
-    EXPECT_TRUE(throws<PreconditionException>([&] { segments().enumerateSegments(nullptr); }, "pAbstractBoundary"));
+    EXPECT_TRUE(throws<PreconditionException>([&] { std::ignore = segments().enumerateSegments(nullptr); },
+                                              "pAbstractBoundary"));
 
     EXPECT_EQ(outlineOf(*root()), before);
 }
@@ -267,7 +270,7 @@ TEST_F(Broker, EveryOperationRefusesAnObjectOfAnotherLibrary)
         [&] { own(data::IDataFrontEnd::map(&stranger, data::IDataFrontEnd::eUserXML)).reset(); },
         [&] { data::IDataFrontEnd::mapped(&stranger, data::IDataFrontEnd::eUserXML); },
         [&] { data::IDataFrontEnd::commit(&stranger); },
-        [&] { (void)data::IDataFrontEnd::get(&stranger); },
+        [&] { std::ignore = data::IDataFrontEnd::get(&stranger); },
         [&] { components().destroyComponent(&outsider); },
         [&] { components().moveComponent(pPackage.get(), &outsider); },
         [&] { components().loadComponent(&outsider); },

@@ -92,6 +92,19 @@ TEST_F(Create, ListsByKindTypeAndNameInAComponentNotYetTouched)
     EXPECT_EQ(segments().findSegment(pComponent.get(), u"a"), nullptr);
 }
 
+TEST_F(Create, ListsNamesThatBeginAlikeInTheOrderOfTheirLetters)
+{
+    const auto pComponent = addComponent();
+    // Alike in their first letters, apart only in length or far behind, and beyond ASCII.
+    const Names names{"Zz",     "a", "ab",         "abcd",        "abcda",   "abcdb",
+                      "abcdba", "b", "bbbbbbbbbz", "bbbbbbbbbz1", "\xc3\xa9"};
+    for (auto name = names.rbegin(); name != names.rend(); ++name)
+        addResource(*pComponent, WideString(*name));
+    EXPECT_EQ(namesOf(pComponent->enumerateResources()), names);
+    reload();
+    EXPECT_EQ(namesOf(component()->enumerateResources()), names);
+}
+
 TEST_F(Create, RefusesANameInUseOrInvalidAndLeavesNothingBehind)
 {
     {
@@ -113,8 +126,9 @@ TEST_F(Create, RefusesANameInUseOrInvalidAndLeavesNothingBehind)
         for (const char16_t* zName : {u"", u".", u"..", u"folder/x"})
             EXPECT_TRUE(throws<InvalidParameterException>([&] { kind.create(*pComponent, zName); }));
     }
-    EXPECT_TRUE(throws<IllegalStateException>([&] { pComponent->createSegment(u"room"); }, "already exists."));
-    EXPECT_TRUE(throws<InvalidParameterException>([&] { pComponent->createResource(u"untyped", u""); }));
+    EXPECT_TRUE(
+        throws<IllegalStateException>([&] { std::ignore = pComponent->createSegment(u"room"); }, "already exists."));
+    EXPECT_TRUE(throws<InvalidParameterException>([&] { std::ignore = pComponent->createResource(u"untyped", u""); }));
 
     for (const auto& [zName, zClass] : {std::pair{u"c", u"K"}, {u"C", u"K"}, {u"d", u"k"}, {u"c.assets", u"K"}}) {
         EXPECT_TRUE(throws<IllegalStateException>([&] { addComponent(zName, zClass); },

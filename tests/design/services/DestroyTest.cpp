@@ -104,11 +104,11 @@ TEST_F(Destroy, ObjectsThatTheClientStillHoldsStaySafe)
     const Names before = outlineOf(*root());
 
     EXPECT_EQ(core::io::readToEnd(*pReader), "still there");
-    const std::function<void()> uses[] = {[&] { pFolder->createResource(u"n", u"a/b"); },
+    const std::function<void()> uses[] = {[&] { std::ignore = pFolder->createResource(u"n", u"a/b"); },
                                           [&] { pFolder->destroyResource(u"r"); },
                                           [&] { pFolder->move(pOther.get()); },
-                                          [&] { pComponent->enumerateSegments(); },
-                                          [&] { pResource->thumbnail(); },
+                                          [&] { std::ignore = pComponent->enumerateSegments(); },
+                                          [&] { std::ignore = pResource->thumbnail(); },
                                           [&] { own(pEnumeration->first())->length(); },
                                           [&] { pOther->addRelationship(pResource.get(), kzUses); },
                                           [&] { pOther->thumbnail(pResource.get()); },
@@ -193,7 +193,8 @@ TEST_F(Destroy, ChangesNothingWhileAnyOfItsElementsIsClaimed)
     driverOf(*pPackage).claims().enter(key, infrastructure::eDestroying);
     EXPECT_TRUE(throws<ThreadException>([&] { components().destroyComponent(pComponent.get()); },
                                         "This Resource is already in a state that does not permit this operation."));
-    EXPECT_TRUE(throws<ThreadException>([&] { pBusy->enumerateRelatedResources(); }, "This asset is already"));
+    EXPECT_TRUE(
+        throws<ThreadException>([&] { std::ignore = pBusy->enumerateRelatedResources(); }, "This asset is already"));
     EXPECT_EQ(outlineOf(*root()), before);
 
     driverOf(*pPackage).claims().leave(key);

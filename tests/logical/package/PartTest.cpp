@@ -72,6 +72,23 @@ TEST_F(PartTest, RelationshipsKeepTheirOrderAndEnumerateAsSnapshots)
     EXPECT_FALSE(own(spRoot->partsByRelationshipType(u"urn:other"))->valid());
 }
 
+TEST_F(PartTest, ARelationshipWithoutTypeOrToAnotherPackageIsRefused)
+{
+    const Reports reports;
+    const auto spA = addPart(*spRoot, u"/a");
+    const auto spOtherRoot = newRoot();
+    const auto spForeign = addPart(*spOtherRoot, u"/b");
+    EXPECT_FALSE(spA->addRelationship(spForeign, kzUses) || spA->addRelationship(spA, u"") ||
+                 spRoot->addRelationship(spForeign, kzUses));
+    EXPECT_TRUE(
+        reports.has(Reports::eError, "No relationship is added from [/a] to [/b]: the target belongs to another"));
+    EXPECT_TRUE(reports.has(Reports::eError, "No relationship is added from [/a] to [/a]: it has no type."));
+
+    reopen();
+    EXPECT_EQ(spRoot->part(u"/a")->relationships(), nullptr);
+    EXPECT_TRUE(spRoot->relationshipsTo(u"/b").empty());
+}
+
 TEST_F(PartTest, ManyRelationshipsKeepTheirOrderThroughRemovalsAndLostTargets)
 {
     const auto spSource = addPart(*spRoot, u"/source");

@@ -7,7 +7,9 @@
 
 #include <veltrix/core/io/TempFile.h>
 #include <zel/logical/RelationshipTypes.h>
+#include <zel/logical/datasource/PartStreams.h>
 
+#include <atomic>
 #include <map>
 #include <thread>
 
@@ -302,6 +304,115 @@ TEST_F(Protection, WrongKeysFailOnASingleByteUnderEveryMode)
         }
         EXPECT_EQ(nAccepted, 0) << eMode;
         spPart->checkKey(*newKey(1, eMode));
+    }
+}
+
+TEST_F(Protection, KeyIsProvenFromTheEndOfAPartUnderEveryCipherAndMode)
+{
+    const struct {
+        teCipher eCipher;
+        teCipherMode eMode;
+        std::string zIV;
+    } cases[] = {
+        {eAES256, eECB, kzIV},          {eAES256, eCBC, kzIV},
+        {eAES256, eCFB1, kzIV},         {eAES256, eCFB8, kzIV},
+        {eAES256, eCFB128, kzIV},       {eAES256, eOFB, kzIV},
+        {eAES128, eCTR, kzIV},          {eAES192, eCTR, std::string(16, '\xff')},
+        {eTripleDES, eCBC, "8 bytes."}, {eDES, eCFB64, "8 bytes."},
+        {eRC2_128, eCBC, "8 bytes."},   {eTripleDES, eCFB8, "8 bytes."},
+        {eRC4_128, eOFB, kzIV},
+    };
+    const auto keyOf = [](teCipher eCipher, teCipherMode eMode, const std::string& zIV, unsigned nSeed) {
+        const auto spKey = newProvider()->createCipherKey(eCipher, eMode);
+        EXPECT_TRUE(spKey && spKey->initialize(asBytes(noise(KeyLength(eCipher) / 8, nSeed)), asBytes(zIV)));
+        return spKey;
+    };
+    // Sizes that leave the marker within the last block, across two blocks and after a whole block of padding.
+    for (const std::size_t nSize : {1, 23, 70'001, 70'008}) {
+        const std::string zPlain = noise(nSize, static_cast<unsigned>(nSize));
+        for (const auto& [eCipher, eMode, zIV] : cases) {
+            SCOPED_TRACE(testing::Message() << "cipher " << eCipher << ", mode " << eMode << ", " << nSize << " bytes");
+            spRoot = newRoot();
+            spRoot->cryptoProvider(newProvider());
+            SharedPtr<Part> spPart = addPart(*spRoot, kzName, zPlain);
+            spPart->configureProtection(eCipher, eMode, asBytes(zIV));
+            spPart->setKey(keyOf(eCipher, eMode, zIV, 1));
+            spPart = reload();
+
+            for (unsigned nSeed = 2; nSeed < 40; ++nSeed)
+                EXPECT_THROW(spPart->checkKey(*keyOf(eCipher, eMode, zIV, nSeed)), Exception) << nSeed;
+            EXPECT_TRUE(spPart->checkKey(*keyOf(eCipher, eMode, zIV, 1)));
+            spPart->setKey(keyOf(eCipher, eMode, zIV, 1));
+            EXPECT_TRUE(readPart(spPart) == zPlain);
+        }
+    }
+}
+
+TEST_F(Protection, ReaderDecryptsAsItReadsUntilItSeeks)
+{
+    std::string zPlain;
+    for (unsigned n = 0; zPlain.size() < 300'000; ++n)
+        zPlain += "<value>" + std::to_string(n * 7919 % 10007) + "</value>\n";
+    SharedPtr<Part> spPart = store(zPlain);
+    spPart->setKey(newKey());
+    const SharedPtr<IDataSource> spStored = spPart->currentSource();
+
+    PartReader straight(spPart);
+    ASSERT_TRUE(straight.open());
+    std::string zHalf(zPlain.size() / 2, '\0');
+    ASSERT_TRUE(straight.readAll(zHalf.data(), zHalf.size()));
+    EXPECT_EQ(spPart->currentSource(), spStored) << "nothing was decrypted beforehand";
+
+    // Another reader that seeks, and the size, need the plain bytes; the first reader goes on.
+    PartReader seeking(spPart);
+    ASSERT_TRUE(seeking.open());
+    EXPECT_EQ(seeking.seek(-10, core::io::eFromEnd), std::int64_t(zPlain.size() - 10));
+    std::string zEnd(10, '\0');
+    EXPECT_TRUE(seeking.readAll(zEnd.data(), zEnd.size()) && zEnd == zPlain.substr(zPlain.size() - 10));
+    EXPECT_EQ(spPart->size(), std::int64_t(zPlain.size()));
+    EXPECT_NE(spPart->currentSource(), spStored);
+
+    std::string zRest(zPlain.size(), '\0');
+    EXPECT_FALSE(straight.readAll(zRest.data(), zRest.size())) << "too few bytes are left";
+    zRest.resize(core::io::readFully(straight, zRest.data(), zRest.size()));
+    EXPECT_TRUE(zHalf + zRest == zPlain);
+    EXPECT_FALSE(straight.hasMore());
+    EXPECT_EQ(straight.seek(-1, core::io::eFromCurrent), std::int64_t(zPlain.size() - 1)) << "it seeks on the plain";
+
+    spPart = reload();
+    spPart->setKey(newKey(2));
+    PartReader wrong(spPart);
+    ASSERT_TRUE(wrong.open());
+    EXPECT_TRUE(throws<Exception>([&] { core::io::readToEnd(wrong); }, "The key is wrong or the data is damaged"));
+}
+
+TEST_F(Protection, StraightReadersOnManyThreadsGetTheBytesWhileOthersDecryptThePart)
+{
+    std::string zPlain;
+    for (unsigned n = 0; zPlain.size() < 600'000; ++n)
+        zPlain += "<value>" + std::to_string(n * 7919 % 10007) + "</value>\n";
+    for (int nRound = 0; nRound < 4; ++nRound) {
+        spRoot = newRoot();
+        spRoot->cryptoProvider(newProvider());
+        const SharedPtr<Part> spPart = store(zPlain);
+        spPart->setKey(newKey());
+        std::vector<std::thread> threads;
+        std::atomic<int> nWrong = 0;
+        for (int nThread = 0; nThread < 6; ++nThread)
+            threads.emplace_back([&, nThread] {
+                if (nThread == nRound) {
+                    if (spPart->size() != std::int64_t(zPlain.size()))
+                        ++nWrong;
+                    return;
+                }
+                PartReader reader(spPart);
+                if (!reader.open() || core::io::readToEnd(reader) != zPlain)
+                    ++nWrong;
+            });
+        for (std::thread& thread : threads)
+            thread.join();
+        EXPECT_EQ(nWrong, 0);
+        EXPECT_TRUE(readPart(spPart) == zPlain);
     }
 }
 

@@ -7,6 +7,7 @@ namespace zel::test {
 namespace {
 
 using Indices = std::vector<std::uint32_t>;
+using enum Reports::teKind;
 
 constexpr std::uint32_t kLargest = ~std::uint32_t{0};
 
@@ -15,6 +16,7 @@ protected:
     SharedPtr<IRenderingMesh> reopened() const { return spAsset->find<IRenderingMesh>(u"mesh"); }
     SharedPtr<IVertexSet> geometry() const { return spMesh->find<IVertexSet>(u"default"); }
 
+    const Reports reports;
     const SharedPtr<IRenderingMesh> spMesh = spAsset->child<IRenderingMesh>(u"mesh");
     const WideString zPoint = declarePoint(*driver().schemaLocator());
 };
@@ -123,6 +125,8 @@ TEST_P(RenderingMesh, PlaceholdersAndDamagedIndexArraysAreHarmless)
     fieldsOf(spGeometry)->createPrimitive(u"bad link", eUInt32)->link(u"../outside");
 
     const auto spDamaged = reopened();
+    EXPECT_TRUE(reports.has(eError, "A mesh tessellation has no degree"));
+    EXPECT_TRUE(reports.has(eError, "The part of a mesh tessellation is missing: ../outside"));
     for (std::uint32_t nPosition = 0; nPosition <= 3; ++nPosition) {
         IRenderingMesh::Tessellation& faces = *spDamaged->tessellation(nPosition);
         EXPECT_EQ(faces.isNull(), nPosition == 3);
@@ -146,6 +150,28 @@ TEST_P(RenderingMesh, PlaceholdersAndDamagedIndexArraysAreHarmless)
 
     EXPECT_TRUE(spMesh->addTessellation(3, u"unreachable", u"../outside")->isNull());
     EXPECT_FALSE(fieldsOf(spGeometry)->property(u"unreachable"));
+}
+
+TEST_P(RenderingMesh, StoredDataThatDoesNotFitIsReportedByThePartItLiesIn)
+{
+    const Points points{{1, 2, 3}, {4, 5, 6}};
+    const Indices faces{0, 1, 2, 2, 1, 0};
+    spMesh->addChannel(zPoint, {})->write(points.data(), 0, 2);
+    spMesh->addChannel(zPoint, u"points.bin")->write(points.data(), 0, 2);
+    spMesh->addTessellation(3, u"faces", {})->write(faces.data(), 0, 2);
+    EXPECT_EQ(reopened()->tessellation(0)->count(), 2u);
+    ASSERT_TRUE(reports.isEmpty());
+
+    const auto spGeometry = geometry();
+    spGeometry->channel(0)->format(u"formats.unknown");
+    spGeometry->channel(1)->link(u"gone.bin");
+    spGeometry->array(0)->resize(6);
+    const auto spDamaged = reopened();
+    EXPECT_TRUE(reports.has(eError, "A mesh channel has a format that no schema has, \"formats.unknown\""));
+    EXPECT_TRUE(reports.has(eError, "The part of a mesh channel is missing"));
+    EXPECT_TRUE(reports.has(eError, "gone.bin"));
+    EXPECT_TRUE(reports.has(eError, "A mesh tessellation is cut inside a primitive"));
+    EXPECT_EQ(spDamaged->tessellation(0)->count(), 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(, RenderingMesh, EitherDriver::both(), EitherDriver::nameOf);

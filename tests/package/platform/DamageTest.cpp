@@ -85,6 +85,31 @@ TEST_F(PlatformDamage, AssetWhoseStoreCannotBeReadIsReportedAndWhatLiesBelowItSt
     }
 }
 
+TEST_F(PlatformDamage, PackageWhoseOwnStoreIsLostIsToldAndOpensWithItsAssets)
+{
+    const std::pair<const char*, std::optional<std::string>> kDamages[] = {
+        {"left out", std::nullopt},
+        {"an empty store", R"(<store xmlns="http://schemas.veltrix.example/data/store-1.0"/>)"},
+    };
+    for (const auto& [zDamage, zBytes] : kDamages) {
+        SCOPED_TRACE(zDamage);
+        start();
+        addAsset(*spPackage, u"a");
+        damageAndLoad([&] { editEntry(zPath, "core.xml", zBytes); });
+        EXPECT_TRUE(names(reports, "/core.xml"));
+        EXPECT_EQ(assetPaths(*spPackage), Names{"/a"});
+    }
+
+    // Of another type, it is no package.
+    start();
+    damageAndLoad([&] {});
+    replaceInEntry(zPath, "core.xml", R"(type="schema.veltrix.package.1.package")",
+                   R"(type="schema.veltrix.package.1.asset")");
+    reports.clear();
+    EXPECT_FALSE(load());
+    EXPECT_TRUE(names(reports, "/core.xml"));
+}
+
 /// A mesh of an asset with a channel in the store and one in a part, and a tessellation of each kind.
 class DamagedMesh : public PlatformDamage {
 protected:

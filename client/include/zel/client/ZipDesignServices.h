@@ -24,7 +24,7 @@ public:
     void loadPackage(IDesignPackage* pIPackage, void* pContext) override;
 
     /// Without semantics the package gets the default ones.
-    [[nodiscard]] IDesignPackage* loadPackage(const package::Locator* pLocator,
+    ZEL_NODISCARD IDesignPackage* loadPackage(const package::Locator* pLocator,
                                               const package::Semantics* pSemantics) override;
 
     void unloadPackage(IDesignPackage* pIPackage, void* pContext) override;

@@ -61,6 +61,10 @@ enum teSignature : std::uint32_t {
 /// In bits; 0 for an unknown cipher.
 ZEL_CORE_API std::uint32_t KeyLength(teCipher eCipher);
 
+/// Of the block cipher beneath every mode, in bytes: 16 for AES, 8 for DES, Triple DES and RC2, 1 for RC4; 0 for an
+/// unknown cipher.
+ZEL_CORE_API std::size_t BlockLength(teCipher eCipher);
+
 /// Whether new protection may take the pair. A stream cipher runs on its own output, not on what it encrypts, and so
 /// takes OFB alone; bytes stored under it with another mode's name still decrypt.
 ZEL_CORE_API bool IsOffered(teCipher eCipher, teCipherMode eMode);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <veltrix/core/crypto/Algorithms.h>
+#include <veltrix/core/memory/SharedPtr.h>
 
 namespace veltrix::platform::core::crypto {
 
@@ -22,6 +23,10 @@ public:
 
     /// Fills the whole buffer with unpredictable bytes.
     virtual bool generateIV(std::span<std::uint8_t> iv) const = 0;
+
+    /// The same key with another vector, with which a mode that allows it decrypts a text from its middle on; empty
+    /// when this one is not initialised or the vector does not fit.
+    virtual memory::SharedPtr<ICipherKey> withIV(ByteView iv) const = 0;
 };
 
 /// Big-endian numbers. Leading zeros are accepted and never produced.

@@ -15,6 +15,8 @@ public:
     /// A lone surrogate keeps its value as three bytes, which `UTF8Decode` refuses.
     static UTF8String UTF8Encode(std::u16string_view zText);
     static std::optional<WideString> UTF8Decode(std::string_view zUTF8);
+    /// Whether `UTF8Decode` takes the text, without decoding it.
+    static bool IsUTF8(std::string_view zUTF8);
     /// Puts U+FFFD for what is no UTF-8.
     static WideString UTF8DecodeLeniently(std::string_view zUTF8);
 

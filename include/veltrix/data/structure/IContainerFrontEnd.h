@@ -15,7 +15,7 @@ public:
     static SharedPtr<IContainer> toplevel(const SharedPtr<IDataStore>& spStore, const WideString& zName);
 
     /// The same, but it never changes the store.
-    [[nodiscard]] static SharedPtr<IContainer> find(const SharedPtr<IDataStore>& spStore, const WideString& zName);
+    ZEL_NODISCARD static SharedPtr<IContainer> find(const SharedPtr<IDataStore>& spStore, const WideString& zName);
 };
 
 } // namespace veltrix::platform::data::structure

@@ -65,7 +65,7 @@ public:
     }
 
     template <class I>
-    [[nodiscard]] SharedPtr<I> find(const WideString& zName)
+    ZEL_NODISCARD SharedPtr<I> find(const WideString& zName)
     {
         SharedPtr<IType> spObject;
         find(spObject, I::_kID, zName);

@@ -25,7 +25,7 @@ private:
     IPropertySet* _pOwner;
 };
 
-[[nodiscard]] ZEL_API SharedPtr<IPrimitive> findPrimitive(PropertyOwner owner, const WideString& zName);
+ZEL_NODISCARD ZEL_API SharedPtr<IPrimitive> findPrimitive(PropertyOwner owner, const WideString& zName);
 
 /// The text up to its first NUL; empty on failure.
 ZEL_API WideString getString(PropertyOwner owner, const WideString& zName);

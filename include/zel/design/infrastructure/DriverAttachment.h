@@ -4,6 +4,8 @@
 
 namespace zel::infrastructure {
 
+class Asset;
+
 /// State that another layer keeps for the contents of one package; see `PackageDriver::attachment`. The driver holds it
 /// until it closes, so a reloaded package, or a later one at the same address, starts without.
 ///
@@ -25,6 +27,10 @@ public:
 
     /// The package is being unloaded or deleted, and can still be used. An exception is reported.
     virtual void beforeClose() {}
+
+    /// The package is about to be saved: the time to write what is kept of the asset into its parts. An exception stops
+    /// the save's preparation.
+    virtual void beforeSave(Asset& /*asset*/) {}
 };
 
 } // namespace zel::infrastructure

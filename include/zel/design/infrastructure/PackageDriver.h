@@ -69,7 +69,7 @@ public:
     /// Empty until the logical package service sets it.
     SharedPtr<Root> logicalRoot() const;
     void logicalRoot(SharedPtr<Root> spRoot);
-    /// Throws `IllegalStateException` while there is none.
+    /// Throws `IllegalStateException` while there is none, or none that was opened, as after an unload.
     SharedPtr<Root> requireRoot() const;
 
     /// The package's own GUID, made at the first call.
@@ -77,36 +77,36 @@ public:
 
     /// @name The operations of `IDesignPackage`
     /// @{
-    [[nodiscard]] IDesignComponentEnumeration* enumerateComponents();
-    [[nodiscard]] IDesignComponent* findComponentByName(const WideString& zName, const WideString& zClass);
-    [[nodiscard]] IDesignComponentEnumeration* findComponentsByClass(const WideString& zClass);
-    [[nodiscard]] IDesignComponentEnumeration* findComponentsByName(const WideString& zName);
-    [[nodiscard]] IDesignComponent* findComponentByGUID(const ZELUUID& guid);
-    [[nodiscard]] IDesignSegment* findSegmentByGUID(const ZELUUID& guid);
-    [[nodiscard]] IDesignResource* findResourceByGUID(const ZELUUID& guid);
-    [[nodiscard]] IDesignPackageProperties* getPackageProperties();
-    [[nodiscard]] IDesignResource* createThumbnail(const WideString& zType);
-    [[nodiscard]] IDesignResource* packageThumbnail();
+    ZEL_NODISCARD IDesignComponentEnumeration* enumerateComponents();
+    ZEL_NODISCARD IDesignComponent* findComponentByName(const WideString& zName, const WideString& zClass);
+    ZEL_NODISCARD IDesignComponentEnumeration* findComponentsByClass(const WideString& zClass);
+    ZEL_NODISCARD IDesignComponentEnumeration* findComponentsByName(const WideString& zName);
+    ZEL_NODISCARD IDesignComponent* findComponentByGUID(const ZELUUID& guid);
+    ZEL_NODISCARD IDesignSegment* findSegmentByGUID(const ZELUUID& guid);
+    ZEL_NODISCARD IDesignResource* findResourceByGUID(const ZELUUID& guid);
+    ZEL_NODISCARD IDesignPackageProperties* getPackageProperties();
+    ZEL_NODISCARD IDesignResource* createThumbnail(const WideString& zType);
+    ZEL_NODISCARD IDesignResource* packageThumbnail();
     void packageThumbnail(IDesignResource* pIThumbnail);
     bool addRelationship(IDesignAsset* pIAsset, const WideString& zRelType);
     bool removeRelationship(IDesignAsset* pIAsset, const WideString& zRelType);
-    [[nodiscard]] IDesignResourceEnumeration* enumerateRelatedResources();
-    [[nodiscard]] IDesignResourceEnumeration* findRelatedResourceByType(const WideString& zRelType);
-    [[nodiscard]] IDesignSegmentEnumeration* enumerateRelatedSegments();
-    [[nodiscard]] IDesignSegmentEnumeration* findRelatedSegmentByType(const WideString& zRelType);
-    [[nodiscard]] IDesignComponentEnumeration* findRelatedComponentByType(const WideString& zRelType);
-    [[nodiscard]] IDesignAsset* URIToAsset(const WideString& zURI);
-    [[nodiscard]] IDesignSignatureEnumeration* enumerateSignatures();
+    ZEL_NODISCARD IDesignResourceEnumeration* enumerateRelatedResources();
+    ZEL_NODISCARD IDesignResourceEnumeration* findRelatedResourceByType(const WideString& zRelType);
+    ZEL_NODISCARD IDesignSegmentEnumeration* enumerateRelatedSegments();
+    ZEL_NODISCARD IDesignSegmentEnumeration* findRelatedSegmentByType(const WideString& zRelType);
+    ZEL_NODISCARD IDesignComponentEnumeration* findRelatedComponentByType(const WideString& zRelType);
+    ZEL_NODISCARD IDesignAsset* URIToAsset(const WideString& zURI);
+    ZEL_NODISCARD IDesignSignatureEnumeration* enumerateSignatures();
     /// @}
 
     /// `URIToAsset` for the target of an owner's resource or segment relationship; the target's own are not read.
     /// Throws `SideEffectException` for a part that does not lie below its owner.
-    [[nodiscard]] IDesignAsset* URIToAssetGivenOwnerAndType(const WideString& zURI, const WideString& zOwnerURI,
+    ZEL_NODISCARD IDesignAsset* URIToAssetGivenOwnerAndType(const WideString& zURI, const WideString& zOwnerURI,
                                                             const WideString& zRelType);
 
     /// The resource over a part that serves as a thumbnail: the one that a folder holds, if there is one, and otherwise
     /// one that hangs off the package root, made on first use. Null for the part of a component or segment.
-    [[nodiscard]] IDesignResource* thumbnailResource(const SharedPtr<Part>& spPart);
+    ZEL_NODISCARD IDesignResource* thumbnailResource(const SharedPtr<Part>& spPart);
 
     /// @name What a loading service fills the network with
     /// A key whose node was erased counts as absent.

@@ -35,10 +35,10 @@ public:
     virtual ~PackagePart();
 
     /// New streams as `IDesignResource` describes them. The caller deletes them.
-    [[nodiscard]] virtual IDataReader* createDataReader(std::size_t nCacheSize);
-    [[nodiscard]] virtual IDataReadStream* createDataReadStream(std::size_t nCacheSize);
-    [[nodiscard]] virtual IDataWriter* createDataWriter();
-    [[nodiscard]] virtual IDataStream* createDataStream();
+    ZEL_NODISCARD virtual IDataReader* createDataReader(std::size_t nCacheSize);
+    ZEL_NODISCARD virtual IDataReadStream* createDataReadStream(std::size_t nCacheSize);
+    ZEL_NODISCARD virtual IDataWriter* createDataWriter();
+    ZEL_NODISCARD virtual IDataStream* createDataStream();
     virtual std::int64_t length();
 
     /// Replaces the part, or clears it, and answers the new one.

@@ -17,9 +17,10 @@ concept PropertyNumber = std::is_arithmetic_v<T> && sizeof(T) <= 8;
 /// Reads and writes one value: that of a primitive, an array element, or the key or value of a map entry.
 ///
 /// Use the accessor of the value's type: numbers for eBool to eDouble, text for eUUID to eVersion, bytes for eBinary,
-/// doubles for vectors and matrices. An integer may also be read into a wider one, or written from one if it is in
-/// range. With any other accessor a read gives zero or empty text, and a write changes nothing and answers false. So
-/// does a write of text that would not read back: a character that XML cannot carry, or a terminator before the end.
+/// doubles for vectors and matrices. An integer may also be read into a wider one, or written from one if the type
+/// can hold its value: a negative one only if the type is signed. With any other accessor a read gives zero or empty
+/// text, and a write changes nothing and answers false. So does a write of text that would not read back: a character
+/// that XML cannot carry, or a terminator before the end.
 ///
 /// A locale given to a write is recorded with the value (for all the values of an array or map), an empty one as
 /// "en-US". What a read points at lasts until the next read.
@@ -32,7 +33,7 @@ public:
     virtual ~DesignPropertyValueData() = default;
 
     /// The property that an eProperty value holds; null when it holds none. The caller deletes it.
-    [[nodiscard]] virtual IDesignProperty* property() { return nullptr; }
+    ZEL_NODISCARD virtual IDesignProperty* property() { return nullptr; }
 
     template <PropertyNumber T>
     bool set(T value, const char16_t* zLocale = nullptr)

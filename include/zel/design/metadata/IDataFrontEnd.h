@@ -33,7 +33,7 @@ public:
 
     /// A new object for the metadata part, which is made if need be; null for an asset that is in no folder. It is an
     /// IllegalStateException when the name is taken by another asset's metadata, or by what is no metadata.
-    [[nodiscard]] static IDesignResource* map(IDesignAsset* pAsset, tMetadataType eType);
+    ZEL_NODISCARD static IDesignResource* map(IDesignAsset* pAsset, tMetadataType eType);
 
     /// Whether the asset has that metadata part. Makes and maps nothing.
     static bool mapped(IDesignAsset* pAsset, tMetadataType eType);
@@ -43,13 +43,13 @@ public:
     static bool incomplete(IDesignAsset* pAsset, tMetadataType eType);
 
     /// The store of a mapped metadata part, or null. It lasts until it is unmapped or replaced, or while `shared`.
-    [[nodiscard]] static IDataStore* get(IDesignResource* pResource);
+    ZEL_NODISCARD static IDataStore* get(IDesignResource* pResource);
 
     /// The package of a mapped store, or null.
-    [[nodiscard]] static IDesignPackage* get(IDataStore* pStore);
+    ZEL_NODISCARD static IDesignPackage* get(IDataStore* pStore);
 
     /// A new object for the first table of the document, which is mapped, and given a "default table" if it has none.
-    [[nodiscard]] static IDesignPropertyTable* toplevel(IDesignAsset* pAsset, tMetadataType eType);
+    ZEL_NODISCARD static IDesignPropertyTable* toplevel(IDesignAsset* pAsset, tMetadataType eType);
 
     /// Brings the parts of the asset's mapped stores up to date; false when it has none. A part that cannot be written,
     /// or that was not read to its end and whose store has changed, keeps its bytes, and an exception names it.

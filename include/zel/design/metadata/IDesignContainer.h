@@ -25,19 +25,19 @@ public:
     virtual bool rename(const WideString& zName) = 0;
 
     /// Null unless the item is a member of a table.
-    [[nodiscard]] virtual IDesignContainer* parent() = 0;
+    ZEL_NODISCARD virtual IDesignContainer* parent() = 0;
 };
 
 /// The face of a handle on a primitive.
 class ZEL_API IDesignPrimitive {
 public:
     /// The same handle; null when it is on something else.
-    [[nodiscard]] static IDesignPrimitive* to(IDesignContainer* pContainer);
+    ZEL_NODISCARD static IDesignPrimitive* to(IDesignContainer* pContainer);
 
     virtual ~IDesignPrimitive() = default;
 
     /// The same handle.
-    [[nodiscard]] virtual IDesignContainer* container() = 0;
+    ZEL_NODISCARD virtual IDesignContainer* container() = 0;
 
     /// Takes UTF-16 text with its terminator, or a value of the type's size. A binary value becomes empty.
     virtual void set(const void* pData) = 0;
@@ -47,25 +47,25 @@ public:
 class ZEL_API IDesignTable {
 public:
     /// The same handle; null when it is on something else.
-    [[nodiscard]] static IDesignTable* to(IDesignContainer* pContainer);
+    ZEL_NODISCARD static IDesignTable* to(IDesignContainer* pContainer);
 
     virtual ~IDesignTable() = default;
 
     /// The same handle.
-    [[nodiscard]] virtual IDesignContainer* container() = 0;
+    ZEL_NODISCARD virtual IDesignContainer* container() = 0;
 
     /// Null unless it is a primitive or a table.
-    [[nodiscard]] virtual IDesignContainer* member(const WideString& zPath) = 0;
+    ZEL_NODISCARD virtual IDesignContainer* member(const WideString& zPath) = 0;
 
     /// Whether the table holds, in order, every member of the table at a path from the document's root.
     virtual bool conforms(const WideString& zDefinitionPath) = 0;
 
     /// Null when the name is taken, or the type is not that of a value.
-    [[nodiscard]] virtual IDesignPrimitive* createPrimitive(const WideString& zName,
+    ZEL_NODISCARD virtual IDesignPrimitive* createPrimitive(const WideString& zName,
                                                             IDesignProperty::teValueType eType) = 0;
 
     /// Null when the name is taken. The base is only recorded: its members arrive when the document is next read.
-    [[nodiscard]] virtual IDesignTable* createTable(const WideString& zName, const WideString& zBase = {}) = 0;
+    ZEL_NODISCARD virtual IDesignTable* createTable(const WideString& zName, const WideString& zBase = {}) = 0;
 
     /// False when it is absent, or an object is held on it or below it.
     virtual bool remove(const WideString& zName) = 0;
@@ -73,7 +73,7 @@ public:
     virtual unsigned int count() const = 0;
 
     /// Null unless it is a primitive or a table.
-    [[nodiscard]] virtual IDesignContainer* member(unsigned int nIndex) = 0;
+    ZEL_NODISCARD virtual IDesignContainer* member(unsigned int nIndex) = 0;
 };
 
 /// The way to an asset's design handles.
@@ -82,7 +82,7 @@ public:
     IDesignFrontEnd() = delete;
 
     /// The first table of the user metadata, which is given a "default table" if it has none.
-    [[nodiscard]] static IDesignTable* toplevel(IDesignAsset* pAsset);
+    ZEL_NODISCARD static IDesignTable* toplevel(IDesignAsset* pAsset);
 };
 
 } // namespace zel::data

@@ -18,7 +18,8 @@ using IDesignPropertyNameEnumeration = IEnumeration<IDesignPropertyName*>;
 ///
 /// Every object that the property interfaces return is new and the caller deletes it; deleting it leaves the data
 /// alone. Objects over the same data see each other's changes at once and may be used on different threads, each on one
-/// at a time. While an object is held, the property it belongs to cannot be removed.
+/// at a time. While an object is held, the property it belongs to cannot be removed. Any change to the properties of a
+/// metadata part that could not be read whole throws `IllegalStateException`, naming the part.
 class ZEL_API IDesignProperty {
 public:
     /// The numbers are stored in packages.
@@ -63,14 +64,14 @@ public:
     virtual unsigned int unit() const = 0;
 
     /// Of an array an IDesignPropertyValueArray, of a map an IDesignPropertyValueMap, of a table null.
-    [[nodiscard]] virtual IDesignPropertyValue* value() = 0;
+    ZEL_NODISCARD virtual IDesignPropertyValue* value() = 0;
 
     /// The name shown to people in a locale. Asking for a new locale adds it, with an empty name.
-    [[nodiscard]] virtual IDesignPropertyName* displayName(const WideString& zLocale) = 0;
-    [[nodiscard]] virtual IDesignPropertyNameEnumeration* displayNames() = 0;
+    ZEL_NODISCARD virtual IDesignPropertyName* displayName(const WideString& zLocale) = 0;
+    ZEL_NODISCARD virtual IDesignPropertyNameEnumeration* displayNames() = 0;
 
     /// Null unless the property is a member of a table.
-    [[nodiscard]] virtual IDesignPropertyTable* parent() = 0;
+    ZEL_NODISCARD virtual IDesignPropertyTable* parent() = 0;
 
     /// Stored for applications to act on; the library enforces nothing.
     virtual bool mandatory() const = 0;

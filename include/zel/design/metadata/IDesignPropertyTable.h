@@ -19,7 +19,7 @@ public:
     static constexpr const char16_t* kzGBXMLType = u"http://www.gbxml.org/schema";
 
     /// The same object; null when it is not a table.
-    [[nodiscard]] static IDesignPropertyTable* Cast(IDesignProperty* pProperty);
+    ZEL_NODISCARD static IDesignPropertyTable* Cast(IDesignProperty* pProperty);
 
     virtual unsigned int count() const = 0;
 
@@ -34,33 +34,33 @@ public:
     virtual unsigned int quantityUnit(unsigned int nQuantity) const = 0;
 
     /// A primitive of the registered type, in the given or the registered unit. Null when the quantity has no default.
-    [[nodiscard]] virtual IDesignProperty* createUnitPrimitive(const WideString& zName, unsigned int nUnit) = 0;
-    [[nodiscard]] virtual IDesignProperty* createQuantityPrimitive(const WideString& zName, unsigned int nQuantity) = 0;
+    ZEL_NODISCARD virtual IDesignProperty* createUnitPrimitive(const WideString& zName, unsigned int nUnit) = 0;
+    ZEL_NODISCARD virtual IDesignProperty* createQuantityPrimitive(const WideString& zName, unsigned int nQuantity) = 0;
 
-    [[nodiscard]] virtual IDesignProperty* createPrimitive(const WideString& zName, teValueType eType) = 0;
-    [[nodiscard]] virtual IDesignProperty* createArray(const WideString& zName, teValueType eElementType) = 0;
+    ZEL_NODISCARD virtual IDesignProperty* createPrimitive(const WideString& zName, teValueType eType) = 0;
+    ZEL_NODISCARD virtual IDesignProperty* createArray(const WideString& zName, teValueType eElementType) = 0;
 
     /// eProperty is no key type.
-    [[nodiscard]] virtual IDesignProperty* createMap(const WideString& zName, teValueType eKeyType,
+    ZEL_NODISCARD virtual IDesignProperty* createMap(const WideString& zName, teValueType eKeyType,
                                                      teValueType eValueType) = 0;
 
     /// Starts with copies of the primitives and tables of its bases. `zBase` lists their paths from the top of the
     /// document, separated by ";", as in "default table.fastener"; the first base to have a name wins. Later
     /// changes to a base do not reach the copies. One that is removed or renamed may be back after the next load.
-    [[nodiscard]] virtual IDesignPropertyTable* createTable(const WideString& zName, const WideString& zBase) = 0;
-    [[nodiscard]] virtual IDesignPropertyTable* createTable(const WideString& zName) = 0;
+    ZEL_NODISCARD virtual IDesignPropertyTable* createTable(const WideString& zName, const WideString& zBase) = 0;
+    ZEL_NODISCARD virtual IDesignPropertyTable* createTable(const WideString& zName) = 0;
 
     /// Null when there is none.
-    [[nodiscard]] virtual IDesignProperty* property(const WideString& zPath) = 0;
+    ZEL_NODISCARD virtual IDesignProperty* property(const WideString& zPath) = 0;
 
     /// The reserved operations do nothing, and answer false or 0.
     virtual bool reserved23(const WideString&) { return false; }
 
     /// Null when there is none, or it is not a table.
-    [[nodiscard]] virtual IDesignPropertyTable* table(const WideString& zPath) = 0;
+    ZEL_NODISCARD virtual IDesignPropertyTable* table(const WideString& zPath) = 0;
 
     /// May outlive this object.
-    [[nodiscard]] virtual IDesignPropertyEnumeration* properties() = 0;
+    ZEL_NODISCARD virtual IDesignPropertyEnumeration* properties() = 0;
 
     virtual unsigned int reserved26() { return 0; }
     virtual void reserved27(IDesignPropertyTable&) {}

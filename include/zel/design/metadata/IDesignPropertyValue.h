@@ -22,26 +22,26 @@ protected:
 class ZEL_API IDesignPropertyValueArray : public IDesignPropertyValue {
 public:
     /// The same object; null when it is not an array.
-    [[nodiscard]] static IDesignPropertyValueArray* Cast(IDesignPropertyValue* pValue);
+    ZEL_NODISCARD static IDesignPropertyValueArray* Cast(IDesignPropertyValue* pValue);
 
     virtual unsigned int size() const = 0;
     virtual IDesignProperty::teValueType type() const = 0;
 
     /// Any index will do: writing past the end grows the array, with zero or empty elements in between.
-    [[nodiscard]] virtual IDesignPropertyValue* element(unsigned int nIndex) = 0;
+    ZEL_NODISCARD virtual IDesignPropertyValue* element(unsigned int nIndex) = 0;
 
     /// Null past the end.
-    [[nodiscard]] virtual IDesignPropertyValue* at(unsigned int nIndex) = 0;
+    ZEL_NODISCARD virtual IDesignPropertyValue* at(unsigned int nIndex) = 0;
 
     /// The elements that exist now.
-    [[nodiscard]] virtual IDesignPropertyValueEnumeration* values() = 0;
+    ZEL_NODISCARD virtual IDesignPropertyValueEnumeration* values() = 0;
 };
 
 /// The entries of a map property, in the order they were added. An entry is reached through a key bound to it.
 class ZEL_API IDesignPropertyValueMap : public IDesignPropertyValue {
 public:
     /// The same object; null when it is not a map.
-    [[nodiscard]] static IDesignPropertyValueMap* Cast(IDesignPropertyValue* pValue);
+    ZEL_NODISCARD static IDesignPropertyValueMap* Cast(IDesignPropertyValue* pValue);
 
     virtual unsigned int size() const = 0;
     virtual IDesignProperty::teValueType valueType() const = 0;
@@ -49,17 +49,17 @@ public:
 
     /// A key bound to nothing. Writing it adds an entry and binds it, unless that key is taken; `get(variable)` binds
     /// it to the entry of that key, new or old. Writing a bound key changes the key of its entry.
-    [[nodiscard]] virtual IDesignPropertyValue* createKey() = 0;
+    ZEL_NODISCARD virtual IDesignPropertyValue* createKey() = 0;
 
     /// Null unless the key is bound to an entry of this map.
-    [[nodiscard]] virtual IDesignPropertyValue* value(IDesignPropertyValue* pKey) = 0;
+    ZEL_NODISCARD virtual IDesignPropertyValue* value(IDesignPropertyValue* pKey) = 0;
 
     /// Bound keys, and values, of the entries that exist now.
-    [[nodiscard]] virtual IDesignPropertyValueEnumeration* keys() = 0;
-    [[nodiscard]] virtual IDesignPropertyValueEnumeration* values() = 0;
+    ZEL_NODISCARD virtual IDesignPropertyValueEnumeration* keys() = 0;
+    ZEL_NODISCARD virtual IDesignPropertyValueEnumeration* values() = 0;
 
     /// The same as value().
-    [[nodiscard]] virtual IDesignPropertyValue* at(IDesignPropertyValue* pKey) = 0;
+    ZEL_NODISCARD virtual IDesignPropertyValue* at(IDesignPropertyValue* pKey) = 0;
 };
 
 } // namespace zel

@@ -25,17 +25,17 @@ public:
 
     /// Adds a container with copies of the members of its bases: paths from the document's root, separated by ';'. Null
     /// when the name is taken, and, although it is added, for a kind that has no handle.
-    [[nodiscard]] virtual IRuntimeContainer* createContainer(teKind eKind, const WideString& zName,
+    ZEL_NODISCARD virtual IRuntimeContainer* createContainer(teKind eKind, const WideString& zName,
                                                              const WideString& zBase = {}) = 0;
 
     /// Null unless the path names a group or a node.
-    [[nodiscard]] virtual IRuntimeContainer* container(const WideString& zPath) = 0;
+    ZEL_NODISCARD virtual IRuntimeContainer* container(const WideString& zPath) = 0;
 
     /// Null unless the path names a primitive, an array, a map or a table.
-    [[nodiscard]] virtual IDesignProperty* property(const WideString& zPath) = 0;
+    ZEL_NODISCARD virtual IDesignProperty* property(const WideString& zPath) = 0;
 
     /// Those members that are properties, in order.
-    [[nodiscard]] virtual IDesignPropertyEnumeration* properties() = 0;
+    ZEL_NODISCARD virtual IDesignPropertyEnumeration* properties() = 0;
 
     /// Whether a member holds, in order, every member of the table at a path from the document's root.
     virtual bool conforms(const WideString& zMemberPath, const WideString& zDefinitionPath) = 0;
@@ -48,12 +48,12 @@ public:
 class ZEL_API IRuntimeGroup {
 public:
     /// The same handle; null when it is on something else.
-    [[nodiscard]] static IRuntimeGroup* to(IRuntimeContainer* pContainer);
+    ZEL_NODISCARD static IRuntimeGroup* to(IRuntimeContainer* pContainer);
 
     virtual ~IRuntimeGroup() = default;
 
     /// The same handle.
-    [[nodiscard]] virtual IRuntimeContainer* container() = 0;
+    ZEL_NODISCARD virtual IRuntimeContainer* container() = 0;
 
     /// Copies a primitive, table or container to a new member of this group or of a container below it. Both paths
     /// start here. Arrays and maps are not copied: false for one, and left out as members.
@@ -64,12 +64,12 @@ public:
 class ZEL_API IRuntimeNode {
 public:
     /// The same handle; null when it is on something else.
-    [[nodiscard]] static IRuntimeNode* to(IRuntimeContainer* pContainer);
+    ZEL_NODISCARD static IRuntimeNode* to(IRuntimeContainer* pContainer);
 
     virtual ~IRuntimeNode() = default;
 
     /// The same handle.
-    [[nodiscard]] virtual IRuntimeContainer* container() = 0;
+    ZEL_NODISCARD virtual IRuntimeContainer* container() = 0;
 };
 
 /// The way to an asset's runtime handles.
@@ -78,7 +78,7 @@ public:
     IRuntimeFrontEnd() = delete;
 
     /// The first container of the interop metadata, which is given a group "default container" if it has none.
-    [[nodiscard]] static IRuntimeGroup* toplevel(IDesignAsset* pAsset);
+    ZEL_NODISCARD static IRuntimeGroup* toplevel(IDesignAsset* pAsset);
 };
 
 } // namespace zel::data

@@ -26,8 +26,8 @@ public:
     virtual void dependency(bool bDependency) = 0;
     virtual bool dependency() const = 0;
 
-    [[nodiscard]] virtual IDesignReferenceTarget* createTarget(IDesignReferenceTarget::teType eType) = 0;
-    [[nodiscard]] virtual IDesignReferenceTarget* target() = 0;
+    ZEL_NODISCARD virtual IDesignReferenceTarget* createTarget(IDesignReferenceTarget::teType eType) = 0;
+    ZEL_NODISCARD virtual IDesignReferenceTarget* target() = 0;
 
 protected:
     IDesignReference() = default;

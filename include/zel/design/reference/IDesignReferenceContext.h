@@ -28,8 +28,8 @@ class ZEL_API IDesignReferenceContext {
 public:
     virtual ~IDesignReferenceContext() = default;
 
-    [[nodiscard]] virtual IDesignReferenceProduct* product() = 0;
-    [[nodiscard]] virtual IDesignReferenceProduct* createProduct(const WideString& zName,
+    ZEL_NODISCARD virtual IDesignReferenceProduct* product() = 0;
+    ZEL_NODISCARD virtual IDesignReferenceProduct* createProduct(const WideString& zName,
                                                                  const WideString& zVersion) = 0;
     virtual void removeProduct() = 0;
 

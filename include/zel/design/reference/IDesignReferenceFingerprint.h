@@ -55,12 +55,12 @@ public:
     virtual WideString revision() const = 0;
     virtual void removeRevision() = 0;
 
-    [[nodiscard]] virtual IDesignReferenceDigest* digest() = 0;
-    [[nodiscard]] virtual IDesignReferenceDigest* createDigest(const WideString& zType, const WideString& zValue) = 0;
+    ZEL_NODISCARD virtual IDesignReferenceDigest* digest() = 0;
+    ZEL_NODISCARD virtual IDesignReferenceDigest* createDigest(const WideString& zType, const WideString& zValue) = 0;
     virtual void removeDigest() = 0;
 
-    [[nodiscard]] virtual IDesignReferenceExtra* extra() = 0;
-    [[nodiscard]] virtual IDesignReferenceExtra* createExtra(const WideString& zType, const WideString& zValue) = 0;
+    ZEL_NODISCARD virtual IDesignReferenceExtra* extra() = 0;
+    ZEL_NODISCARD virtual IDesignReferenceExtra* createExtra(const WideString& zType, const WideString& zValue) = 0;
     virtual void removeExtra() = 0;
 
 protected:

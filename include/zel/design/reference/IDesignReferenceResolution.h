@@ -24,12 +24,12 @@ public:
     virtual WideString internalUri() const = 0;
     virtual void removeInternalUri() = 0;
 
-    [[nodiscard]] virtual IDesignReferenceContext* context() = 0;
-    [[nodiscard]] virtual IDesignReferenceContext* createContext() = 0;
+    ZEL_NODISCARD virtual IDesignReferenceContext* context() = 0;
+    ZEL_NODISCARD virtual IDesignReferenceContext* createContext() = 0;
     virtual void removeContext() = 0;
 
-    [[nodiscard]] virtual IDesignReferenceFingerprint* fingerprint() = 0;
-    [[nodiscard]] virtual IDesignReferenceFingerprint* createFingerprint() = 0;
+    ZEL_NODISCARD virtual IDesignReferenceFingerprint* fingerprint() = 0;
+    ZEL_NODISCARD virtual IDesignReferenceFingerprint* createFingerprint() = 0;
     virtual void removeFingerprint() = 0;
 
     /// The order number as text.
@@ -49,9 +49,9 @@ class ZEL_API IDesignReferenceURL : public IDesignReferenceResolution {
 public:
     static constexpr const char16_t* SzResolutionType = u"uri";
 
-    [[nodiscard]] static IDesignReferenceURL* Create(unsigned int nOrder, const WideString& zUri,
+    ZEL_NODISCARD static IDesignReferenceURL* Create(unsigned int nOrder, const WideString& zUri,
                                                      IDesignReferenceTarget* pReferenceTarget);
-    [[nodiscard]] static IDesignReferenceURL* Cast(IDesignReferenceResolution* pResolution);
+    ZEL_NODISCARD static IDesignReferenceURL* Cast(IDesignReferenceResolution* pResolution);
 
     virtual void uri(const WideString& zUri) = 0;
     virtual WideString uri() const = 0;
@@ -65,9 +65,9 @@ public:
     /// What the path starts from: the referring design, a project, or the root of the file system.
     enum teType : unsigned int { eSource, eProject, eAbsolute };
 
-    [[nodiscard]] static IDesignReferenceFile* Create(unsigned int nOrder, const WideString& zName, teType eType,
+    ZEL_NODISCARD static IDesignReferenceFile* Create(unsigned int nOrder, const WideString& zName, teType eType,
                                                       IDesignReferenceTarget* pReferenceTarget);
-    [[nodiscard]] static IDesignReferenceFile* Cast(IDesignReferenceResolution* pResolution);
+    ZEL_NODISCARD static IDesignReferenceFile* Cast(IDesignReferenceResolution* pResolution);
 
     virtual void name(const WideString& zName) = 0;
     virtual WideString name() const = 0;
@@ -88,9 +88,9 @@ class ZEL_API IDesignReferenceInternal : public IDesignReferenceResolution {
 public:
     static constexpr const char16_t* SzResolutionType = u"internal";
 
-    [[nodiscard]] static IDesignReferenceInternal* Create(unsigned int nOrder, const WideString& zInternalUri,
+    ZEL_NODISCARD static IDesignReferenceInternal* Create(unsigned int nOrder, const WideString& zInternalUri,
                                                           IDesignReferenceTarget* pReferenceTarget);
-    [[nodiscard]] static IDesignReferenceInternal* Cast(IDesignReferenceResolution* pResolution);
+    ZEL_NODISCARD static IDesignReferenceInternal* Cast(IDesignReferenceResolution* pResolution);
 
 protected:
     IDesignReferenceInternal() = default;

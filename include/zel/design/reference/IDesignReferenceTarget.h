@@ -16,8 +16,8 @@ public:
     virtual void uri(const WideString& zURI) = 0;
     virtual WideString uri() const = 0;
 
-    [[nodiscard]] virtual IDesignReferenceContext* context() = 0;
-    [[nodiscard]] virtual IDesignReferenceContext* createContext() = 0;
+    ZEL_NODISCARD virtual IDesignReferenceContext* context() = 0;
+    ZEL_NODISCARD virtual IDesignReferenceContext* createContext() = 0;
 
 protected:
     IDesignReferenceLast() = default;
@@ -37,29 +37,29 @@ public:
     virtual void library(bool bLibrary) = 0;
     virtual bool library() const = 0;
 
-    [[nodiscard]] virtual IDesignReferenceContext* context() = 0;
-    [[nodiscard]] virtual IDesignReferenceContext* createContext() = 0;
+    ZEL_NODISCARD virtual IDesignReferenceContext* context() = 0;
+    ZEL_NODISCARD virtual IDesignReferenceContext* createContext() = 0;
     virtual void removeContext() = 0;
 
-    [[nodiscard]] virtual IDesignReferenceLast* last() = 0;
-    [[nodiscard]] virtual IDesignReferenceLast* createLast(const WideString& zUri) = 0;
+    ZEL_NODISCARD virtual IDesignReferenceLast* last() = 0;
+    ZEL_NODISCARD virtual IDesignReferenceLast* createLast(const WideString& zUri) = 0;
     virtual void removeLast() = 0;
 
-    [[nodiscard]] virtual IDesignReferenceFingerprint* fingerprint() = 0;
-    [[nodiscard]] virtual IDesignReferenceFingerprint* createFingerprint() = 0;
+    ZEL_NODISCARD virtual IDesignReferenceFingerprint* fingerprint() = 0;
+    ZEL_NODISCARD virtual IDesignReferenceFingerprint* createFingerprint() = 0;
     virtual void removeFingerprint() = 0;
 
     /// In the order they were made, by the static `Create` of each kind of resolution.
-    [[nodiscard]] virtual IDesignReferenceResolutionEnumeration* resolutions() = 0;
+    ZEL_NODISCARD virtual IDesignReferenceResolutionEnumeration* resolutions() = 0;
 
     /// By ascending order number.
-    [[nodiscard]] virtual IDesignReferenceResolutionEnumeration* orderedResolutions() = 0;
+    ZEL_NODISCARD virtual IDesignReferenceResolutionEnumeration* orderedResolutions() = 0;
 
     /// Takes the resolution's id().
     virtual void removeResolution(const WideString& zId) = 0;
 
     /// The table that all this is stored in. It stays this object's.
-    [[nodiscard]] virtual IDesignPropertyTable* table() = 0;
+    ZEL_NODISCARD virtual IDesignPropertyTable* table() = 0;
 
 protected:
     IDesignReferenceTarget() = default;

@@ -14,7 +14,7 @@ public:
     virtual void loadPackage(IDesignPackage* pPackage, void* pContext) = 0;
 
     /// Makes a package, binds it to the place and loads it. The caller owns the result and keeps both arguments.
-    [[nodiscard]] virtual IDesignPackage* loadPackage(const package::Locator* pLocator,
+    ZEL_NODISCARD virtual IDesignPackage* loadPackage(const package::Locator* pLocator,
                                                       const package::Semantics* pSemantics) = 0;
 
     /// Drops the contents, saved or not. The package stays bound and can be loaded again.

@@ -10,22 +10,22 @@ class ZEL_API DesignAssetService : public IDesignAssetService, public ServiceBas
 public:
     explicit DesignAssetService(DesignPackageServiceBroker* pBroker) : ServiceBase(pBroker) {}
 
-    [[nodiscard]] IDesignResource* thumbnail(IDesignAsset* pIAsset) override;
+    ZEL_NODISCARD IDesignResource* thumbnail(IDesignAsset* pIAsset) override;
     void setThumbnail(IDesignAsset* pIAsset, IDesignResource* pIResource) override;
     void copyThumbnail(IDesignAsset* pIAsset, IDesignResource* pIResource) override;
     bool addRelationship(IDesignAsset* pIAssetSource, IDesignAsset* pIAssetTarget, const WideString& zRelType) override;
     bool removeRelationship(IDesignAsset* pIAssetSource, IDesignAsset* pIAssetTarget,
                             const WideString& zRelType) override;
-    [[nodiscard]] IDesignResource* createRelatedResource(IDesignAsset* pIAssetSource, const WideString& zName,
+    ZEL_NODISCARD IDesignResource* createRelatedResource(IDesignAsset* pIAssetSource, const WideString& zName,
                                                          const WideString& zType, const WideString& zRelType,
                                                          std::int64_t nSize) override;
-    [[nodiscard]] IDesignResourceEnumeration* enumerateRelatedResources(IDesignAsset* pIAsset) override;
-    [[nodiscard]] IDesignResourceEnumeration* findRelatedResourceByType(IDesignAsset* pIAsset,
+    ZEL_NODISCARD IDesignResourceEnumeration* enumerateRelatedResources(IDesignAsset* pIAsset) override;
+    ZEL_NODISCARD IDesignResourceEnumeration* findRelatedResourceByType(IDesignAsset* pIAsset,
                                                                         const WideString& zRelType) override;
-    [[nodiscard]] IDesignSegmentEnumeration* enumerateRelatedSegments(IDesignAsset* pIAsset) override;
-    [[nodiscard]] IDesignSegmentEnumeration* findRelatedSegmentByType(IDesignAsset* pIAsset,
+    ZEL_NODISCARD IDesignSegmentEnumeration* enumerateRelatedSegments(IDesignAsset* pIAsset) override;
+    ZEL_NODISCARD IDesignSegmentEnumeration* findRelatedSegmentByType(IDesignAsset* pIAsset,
                                                                       const WideString& zRelType) override;
-    [[nodiscard]] IDesignAsset* URIToAsset(IDesignPackage* pIPackage, const WideString& zURI) override;
+    ZEL_NODISCARD IDesignAsset* URIToAsset(IDesignPackage* pIPackage, const WideString& zURI) override;
     WideString assetToURI(IDesignAsset* pIAsset) override;
 
     /// @name The operations on boundary objects, for the library's own use
@@ -36,7 +36,7 @@ public:
                               const WideString& zRelType);
     bool innerRemoveRelationship(infrastructure::AbstractBoundary* pSource, infrastructure::AbstractBoundary* pTarget,
                                  const WideString& zRelType);
-    [[nodiscard]] IDesignResource* innerCreateRelatedResource(infrastructure::AbstractBoundary* pAsset,
+    ZEL_NODISCARD IDesignResource* innerCreateRelatedResource(infrastructure::AbstractBoundary* pAsset,
                                                               const WideString& zName, const WideString& zType,
                                                               const WideString& zRelType, std::int64_t nSize);
     /// @}

@@ -11,19 +11,19 @@ class ZEL_API DesignComponentService : public IDesignComponentService, public Se
 public:
     explicit DesignComponentService(DesignPackageServiceBroker* pBroker) : ServiceBase(pBroker) {}
 
-    [[nodiscard]] IDesignComponent* createComponent(IDesignPackage* pIPackage, const WideString& zName,
+    ZEL_NODISCARD IDesignComponent* createComponent(IDesignPackage* pIPackage, const WideString& zName,
                                                     const WideString& zClass) override;
     void destroyComponent(IDesignComponent* pIComponent) override;
     void moveComponent(IDesignPackage* pIPackage, IDesignComponent* pIComponent) override;
-    [[nodiscard]] IDesignComponentEnumeration* enumerateComponents(IDesignPackage* pIPackage) override;
-    [[nodiscard]] IDesignComponent* findComponentByName(IDesignPackage* pIPackage, const WideString& zName,
+    ZEL_NODISCARD IDesignComponentEnumeration* enumerateComponents(IDesignPackage* pIPackage) override;
+    ZEL_NODISCARD IDesignComponent* findComponentByName(IDesignPackage* pIPackage, const WideString& zName,
                                                         const WideString& zClass) override;
-    [[nodiscard]] IDesignComponentEnumeration* findComponentsByClass(IDesignPackage* pIPackage,
+    ZEL_NODISCARD IDesignComponentEnumeration* findComponentsByClass(IDesignPackage* pIPackage,
                                                                      const WideString& zClass) override;
-    [[nodiscard]] IDesignComponentEnumeration* findComponentsByName(IDesignPackage* pIPackage,
+    ZEL_NODISCARD IDesignComponentEnumeration* findComponentsByName(IDesignPackage* pIPackage,
                                                                     const WideString& zName) override;
-    [[nodiscard]] IDesignComponent* findComponentByGUID(IDesignPackage* pIPackage, const core::ZELUUID& guid) override;
-    [[nodiscard]] IDesignComponent* findRelatedComponentByType(IDesignPackage* pIPackage,
+    ZEL_NODISCARD IDesignComponent* findComponentByGUID(IDesignPackage* pIPackage, const core::ZELUUID& guid) override;
+    ZEL_NODISCARD IDesignComponent* findRelatedComponentByType(IDesignPackage* pIPackage,
                                                                const WideString& zRelType) override;
     void loadComponent(IDesignComponent* pIComponent) override;
 

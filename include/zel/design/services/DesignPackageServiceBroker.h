@@ -45,10 +45,10 @@ public:
     const MetadataSettings& metadataSettings() const;
     /// @}
 
-    [[nodiscard]] IDesignPackage* createDesignPackage(package::Semantics* pSemantics) override;
+    ZEL_NODISCARD IDesignPackage* createDesignPackage(package::Semantics* pSemantics) override;
 
     /// A package whose logical root is not open yet: bind it and call `load`. Ownership as for `createDesignPackage`.
-    [[nodiscard]] IDesignPackage* createDesignPackageForLoad(package::Semantics* pSemantics);
+    ZEL_NODISCARD IDesignPackage* createDesignPackageForLoad(package::Semantics* pSemantics);
 
     IDesignPackageBindingService* requestBindingService() override;
     IDesignPackageLoadingService* requestLoadingService() override;

@@ -16,19 +16,19 @@ class ZEL_API DesignReferenceService : public IDesignReferenceService, public Se
 public:
     explicit DesignReferenceService(DesignPackageServiceBroker* pBroker) : ServiceBase(pBroker) {}
 
-    [[nodiscard]] IDesignReference* createReference(IDesignAsset* pIAsset, const WideString& spzIdentifier) override;
-    [[nodiscard]] IDesignReference* createDependency(IDesignAsset* pIAsset, const WideString& zIdentifier) override;
+    ZEL_NODISCARD IDesignReference* createReference(IDesignAsset* pIAsset, const WideString& spzIdentifier) override;
+    ZEL_NODISCARD IDesignReference* createDependency(IDesignAsset* pIAsset, const WideString& zIdentifier) override;
     void removeReference(IDesignAsset* pIAsset, const WideString& zIdentifier) override;
     void destroyReference(IDesignReference* pIReference) override;
-    [[nodiscard]] IDesignReference* findReference(IDesignAsset* pIAsset, const WideString& spzIdentifier) override;
-    [[nodiscard]] IDesignReferenceEnumeration* enumerateReferences(IDesignAsset* pIAsset) override;
+    ZEL_NODISCARD IDesignReference* findReference(IDesignAsset* pIAsset, const WideString& spzIdentifier) override;
+    ZEL_NODISCARD IDesignReferenceEnumeration* enumerateReferences(IDesignAsset* pIAsset) override;
 
     /// The operations without their argument checks, as the assets call them. Each loads the references first.
-    [[nodiscard]] IDesignReference* innerCreateReference(infrastructure::AbstractBoundary* pOwner,
+    ZEL_NODISCARD IDesignReference* innerCreateReference(infrastructure::AbstractBoundary* pOwner,
                                                          const WideString& zIdentifier);
-    [[nodiscard]] IDesignReference* innerFindReference(infrastructure::AbstractBoundary* pOwner,
+    ZEL_NODISCARD IDesignReference* innerFindReference(infrastructure::AbstractBoundary* pOwner,
                                                        const WideString& zIdentifier);
-    [[nodiscard]] IDesignReferenceEnumeration* innerEnumerateReferences(infrastructure::AbstractBoundary* pOwner);
+    ZEL_NODISCARD IDesignReferenceEnumeration* innerEnumerateReferences(infrastructure::AbstractBoundary* pOwner);
     void innerLoadReferences(infrastructure::AbstractBoundary* pOwner);
     void innerDestroyReference(infrastructure::BoundaryReference* pReference);
 };

@@ -11,22 +11,22 @@ class ZEL_API DesignResourceService : public IDesignResourceService, public Serv
 public:
     explicit DesignResourceService(DesignPackageServiceBroker* pBroker) : ServiceBase(pBroker) {}
 
-    [[nodiscard]] IDesignResource* createResource(IDesignFolder* pIFolder, const WideString& zName,
+    ZEL_NODISCARD IDesignResource* createResource(IDesignFolder* pIFolder, const WideString& zName,
                                                   const WideString& zType, std::int64_t nSize) override;
     void destroyResource(IDesignResource* pIResource) override;
     void destroyResource(IDesignFolder* pIFolder, const WideString& zName) override;
     void moveResource(IDesignFolder* pIDestination, IDesignResource* pIResource) override;
-    [[nodiscard]] IDesignResourceEnumeration* enumerateResources(IDesignFolder* pIFolder) override;
-    [[nodiscard]] IDesignResource* findResource(IDesignFolder* pIFolder, const WideString& zName) override;
-    [[nodiscard]] IDesignResource* findResourceByGUID(IDesignPackage* pIPackage, const core::ZELUUID& guid) override;
-    [[nodiscard]] IDesignResourceEnumeration* enumerateResourcesByType(IDesignFolder* pIFolder,
+    ZEL_NODISCARD IDesignResourceEnumeration* enumerateResources(IDesignFolder* pIFolder) override;
+    ZEL_NODISCARD IDesignResource* findResource(IDesignFolder* pIFolder, const WideString& zName) override;
+    ZEL_NODISCARD IDesignResource* findResourceByGUID(IDesignPackage* pIPackage, const core::ZELUUID& guid) override;
+    ZEL_NODISCARD IDesignResourceEnumeration* enumerateResourcesByType(IDesignFolder* pIFolder,
                                                                        const WideString& zType) override;
-    [[nodiscard]] IDesignFolder* createFolder(IDesignFolder* pIFolder, const WideString& zName) override;
+    ZEL_NODISCARD IDesignFolder* createFolder(IDesignFolder* pIFolder, const WideString& zName) override;
     void destroyFolder(IDesignFolder* pIFolder) override;
     void destroyFolder(IDesignFolder* pIFolder, const WideString& zName) override;
     void moveFolder(IDesignFolder* pIDestination, IDesignFolder* pIFolder) override;
-    [[nodiscard]] IDesignFolderEnumeration* enumerateFolders(IDesignFolder* pIFolder) override;
-    [[nodiscard]] IDesignFolder* findFolder(IDesignFolder* pIFolder, const WideString& zName) override;
+    ZEL_NODISCARD IDesignFolderEnumeration* enumerateFolders(IDesignFolder* pIFolder) override;
+    ZEL_NODISCARD IDesignFolder* findFolder(IDesignFolder* pIFolder, const WideString& zName) override;
 
     /// @name The operations without their argument checks, for the library's own use
     /// A folder is the boundary of a plain folder, a segment or a component.
@@ -36,8 +36,8 @@ public:
                                                           std::int64_t nSize);
     infrastructure::BoundaryResource* innerFindResource(infrastructure::AbstractBoundary* pFolder,
                                                         const WideString& zName);
-    [[nodiscard]] IDesignResourceEnumeration* innerEnumerateResources(infrastructure::AbstractBoundary* pFolder);
-    [[nodiscard]] IDesignResourceEnumeration* innerEnumerateResourcesByType(infrastructure::AbstractBoundary* pFolder,
+    ZEL_NODISCARD IDesignResourceEnumeration* innerEnumerateResources(infrastructure::AbstractBoundary* pFolder);
+    ZEL_NODISCARD IDesignResourceEnumeration* innerEnumerateResourcesByType(infrastructure::AbstractBoundary* pFolder,
                                                                             const WideString& zType);
     void innerDestroyResource(infrastructure::BoundaryResource* pResource);
     void innerMoveResource(infrastructure::AbstractBoundary* pDestination, infrastructure::BoundaryResource* pResource);
@@ -45,7 +45,7 @@ public:
     infrastructure::BoundaryFolder* innerCreateFolder(infrastructure::AbstractBoundary* pParent,
                                                       const WideString& zName);
     infrastructure::BoundaryFolder* innerFindFolder(infrastructure::AbstractBoundary* pParent, const WideString& zName);
-    [[nodiscard]] IDesignFolderEnumeration* innerEnumerateFolders(infrastructure::AbstractBoundary* pParent);
+    ZEL_NODISCARD IDesignFolderEnumeration* innerEnumerateFolders(infrastructure::AbstractBoundary* pParent);
     void innerDestroyFolder(infrastructure::AbstractBoundary* pFolder);
     void innerMoveFolder(infrastructure::AbstractBoundary* pDestination, infrastructure::AbstractBoundary* pFolder);
     /// @}

@@ -33,13 +33,13 @@ public:
     void sign(IDesignSigningPolicy* pPolicy, const SharedPtr<core::crypto::IPrivateKey>& spPrivateKey,
               const SharedPtr<core::crypto::IX509Certificate>& spX509Certificate,
               const core::W3CTime& signingTime) override;
-    [[nodiscard]] IDesignSignatureEnumeration* enumerateSignatures(IDesignPackage* pIPackage) override;
+    ZEL_NODISCARD IDesignSignatureEnumeration* enumerateSignatures(IDesignPackage* pIPackage) override;
     SignatureValidation validateSignature(IDesignSignature* pSignature) override;
     void removeSignature(IDesignSignature* pSignature) override;
 
-    [[nodiscard]] IDesignPackageSigningPolicy* createPackagePolicy(IDesignPackage* pIPackage, std::uint32_t nYear,
+    ZEL_NODISCARD IDesignPackageSigningPolicy* createPackagePolicy(IDesignPackage* pIPackage, std::uint32_t nYear,
                                                                    const WideString& zVersion) override;
-    [[nodiscard]] IDesignComponentSigningPolicy*
+    ZEL_NODISCARD IDesignComponentSigningPolicy*
     createComponentPolicy(IDesignComponent* pIComponent, std::uint32_t nYear, const WideString& zVersion) override;
 
     /// A new provider from the factory; empty when there is none to be had.

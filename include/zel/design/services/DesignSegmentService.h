@@ -11,12 +11,12 @@ class ZEL_API DesignSegmentService : public IDesignSegmentService, public Servic
 public:
     explicit DesignSegmentService(DesignPackageServiceBroker* pBroker) : ServiceBase(pBroker) {}
 
-    [[nodiscard]] IDesignSegment* createSegment(IDesignFolder* pIFolder, const WideString& zName) override;
+    ZEL_NODISCARD IDesignSegment* createSegment(IDesignFolder* pIFolder, const WideString& zName) override;
     void destroySegment(IDesignSegment* pISegment) override;
     void moveSegment(IDesignFolder* pIDestination, IDesignSegment* pISegment) override;
-    [[nodiscard]] IDesignSegmentEnumeration* enumerateSegments(IDesignFolder* pIFolder) override;
-    [[nodiscard]] IDesignSegment* findSegment(IDesignFolder* pIFolder, const WideString& zName) override;
-    [[nodiscard]] IDesignSegment* findSegmentByGUID(IDesignPackage* pIPackage, const core::ZELUUID& guid) override;
+    ZEL_NODISCARD IDesignSegmentEnumeration* enumerateSegments(IDesignFolder* pIFolder) override;
+    ZEL_NODISCARD IDesignSegment* findSegment(IDesignFolder* pIFolder, const WideString& zName) override;
+    ZEL_NODISCARD IDesignSegment* findSegmentByGUID(IDesignPackage* pIPackage, const core::ZELUUID& guid) override;
 
     /// @name The operations without their argument checks, for the library's own use
     /// @{
@@ -24,7 +24,7 @@ public:
                                                         const WideString& zName);
     void innerDestroySegment(infrastructure::BoundarySegment* pSegment);
     void innerMoveSegment(infrastructure::AbstractBoundary* pDestination, infrastructure::BoundarySegment* pSegment);
-    [[nodiscard]] IDesignSegmentEnumeration* innerEnumerateSegments(infrastructure::AbstractBoundary* pFolder);
+    ZEL_NODISCARD IDesignSegmentEnumeration* innerEnumerateSegments(infrastructure::AbstractBoundary* pFolder);
     infrastructure::BoundarySegment* innerFindSegment(infrastructure::AbstractBoundary* pFolder,
                                                       const WideString& zName);
     /// @}

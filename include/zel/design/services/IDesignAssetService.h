@@ -13,7 +13,7 @@ public:
     virtual ~IDesignAssetService() = default;
 
     /// Null when the asset has none.
-    [[nodiscard]] virtual IDesignResource* thumbnail(IDesignAsset* pIAsset) = 0;
+    ZEL_NODISCARD virtual IDesignResource* thumbnail(IDesignAsset* pIAsset) = 0;
 
     /// The resource must be of the asset's package; null leaves the asset without a thumbnail.
     virtual void setThumbnail(IDesignAsset* pIAsset, IDesignResource* pIResource) = 0;
@@ -32,19 +32,19 @@ public:
 
     /// Relates the asset to the resource of that name, created when missing, in the asset's own folder or, for a
     /// resource, in the folder that holds it.
-    [[nodiscard]] virtual IDesignResource* createRelatedResource(IDesignAsset* pIAssetSource, const WideString& zName,
+    ZEL_NODISCARD virtual IDesignResource* createRelatedResource(IDesignAsset* pIAssetSource, const WideString& zName,
                                                                  const WideString& zType, const WideString& zRelType,
                                                                  std::int64_t nSize) = 0;
 
-    [[nodiscard]] virtual IDesignResourceEnumeration* enumerateRelatedResources(IDesignAsset* pIAsset) = 0;
-    [[nodiscard]] virtual IDesignResourceEnumeration* findRelatedResourceByType(IDesignAsset* pIAsset,
+    ZEL_NODISCARD virtual IDesignResourceEnumeration* enumerateRelatedResources(IDesignAsset* pIAsset) = 0;
+    ZEL_NODISCARD virtual IDesignResourceEnumeration* findRelatedResourceByType(IDesignAsset* pIAsset,
                                                                                 const WideString& zRelType) = 0;
-    [[nodiscard]] virtual IDesignSegmentEnumeration* enumerateRelatedSegments(IDesignAsset* pIAsset) = 0;
-    [[nodiscard]] virtual IDesignSegmentEnumeration* findRelatedSegmentByType(IDesignAsset* pIAsset,
+    ZEL_NODISCARD virtual IDesignSegmentEnumeration* enumerateRelatedSegments(IDesignAsset* pIAsset) = 0;
+    ZEL_NODISCARD virtual IDesignSegmentEnumeration* findRelatedSegmentByType(IDesignAsset* pIAsset,
                                                                               const WideString& zRelType) = 0;
 
     /// Null when the part name is no asset's.
-    [[nodiscard]] virtual IDesignAsset* URIToAsset(IDesignPackage* pIPackage, const WideString& zURI) = 0;
+    ZEL_NODISCARD virtual IDesignAsset* URIToAsset(IDesignPackage* pIPackage, const WideString& zURI) = 0;
     virtual WideString assetToURI(IDesignAsset* pIAsset) = 0;
 };
 

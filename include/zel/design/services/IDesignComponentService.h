@@ -12,7 +12,7 @@ public:
 
     /// Throws `IllegalStateException` when the name is taken in the class, ignoring ASCII case, and
     /// `InvalidParameterException` for a name or class that no part can have.
-    [[nodiscard]] virtual IDesignComponent* createComponent(IDesignPackage* pIPackage, const WideString& zName,
+    ZEL_NODISCARD virtual IDesignComponent* createComponent(IDesignPackage* pIPackage, const WideString& zName,
                                                             const WideString& zClass) = 0;
 
     /// Removes the component, all it holds and every relationship to any of it. The object stays the caller's.
@@ -22,18 +22,18 @@ public:
     /// with a new GUID. Relationships to assets left behind are dropped. A move that fails leaves both as they were.
     virtual void moveComponent(IDesignPackage* pIPackage, IDesignComponent* pIComponent) = 0;
 
-    [[nodiscard]] virtual IDesignComponentEnumeration* enumerateComponents(IDesignPackage* pIPackage) = 0;
-    [[nodiscard]] virtual IDesignComponent* findComponentByName(IDesignPackage* pIPackage, const WideString& zName,
+    ZEL_NODISCARD virtual IDesignComponentEnumeration* enumerateComponents(IDesignPackage* pIPackage) = 0;
+    ZEL_NODISCARD virtual IDesignComponent* findComponentByName(IDesignPackage* pIPackage, const WideString& zName,
                                                                 const WideString& zClass) = 0;
-    [[nodiscard]] virtual IDesignComponentEnumeration* findComponentsByClass(IDesignPackage* pIPackage,
+    ZEL_NODISCARD virtual IDesignComponentEnumeration* findComponentsByClass(IDesignPackage* pIPackage,
                                                                              const WideString& zClass) = 0;
-    [[nodiscard]] virtual IDesignComponentEnumeration* findComponentsByName(IDesignPackage* pIPackage,
+    ZEL_NODISCARD virtual IDesignComponentEnumeration* findComponentsByName(IDesignPackage* pIPackage,
                                                                             const WideString& zName) = 0;
-    [[nodiscard]] virtual IDesignComponent* findComponentByGUID(IDesignPackage* pIPackage,
+    ZEL_NODISCARD virtual IDesignComponent* findComponentByGUID(IDesignPackage* pIPackage,
                                                                 const core::ZELUUID& guid) = 0;
 
     /// The first component to which the package has a relationship of the type.
-    [[nodiscard]] virtual IDesignComponent* findRelatedComponentByType(IDesignPackage* pIPackage,
+    ZEL_NODISCARD virtual IDesignComponent* findRelatedComponentByType(IDesignPackage* pIPackage,
                                                                        const WideString& zRelType) = 0;
 
     /// Brings the component's resources and segments into the network, as their first use does. Returns when they are

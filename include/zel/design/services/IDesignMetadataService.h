@@ -21,44 +21,44 @@ public:
 
     virtual ~IDesignMetadataService() = default;
 
-    [[nodiscard]] virtual IStandardMetadata* standardMetadata(IDesignAsset* pIAsset) = 0;
+    ZEL_NODISCARD virtual IStandardMetadata* standardMetadata(IDesignAsset* pIAsset) = 0;
 
     /// Throws when a document with the same three texts exists. `nSize` is the expected length, or -1.
-    [[nodiscard]] virtual IDesignResource* createMetadataDocument(IDesignAsset* pIAsset, const WideString& zName,
+    ZEL_NODISCARD virtual IDesignResource* createMetadataDocument(IDesignAsset* pIAsset, const WideString& zName,
                                                                   const WideString& zMetadataType,
                                                                   const WideString& zContentType,
                                                                   std::int64_t nSize = -1) = 0;
-    [[nodiscard]] virtual IDesignResource* findMetadataDocument(IDesignAsset* pIAsset, const WideString& zName,
+    ZEL_NODISCARD virtual IDesignResource* findMetadataDocument(IDesignAsset* pIAsset, const WideString& zName,
                                                                 const WideString& zMetadataType,
                                                                 const WideString& zContentType) = 0;
 
-    [[nodiscard]] virtual IDesignResource* createGbXMLDocument(IDesignAsset* pIAsset, const WideString& zName,
+    ZEL_NODISCARD virtual IDesignResource* createGbXMLDocument(IDesignAsset* pIAsset, const WideString& zName,
                                                                std::int64_t nSize = -1) = 0;
-    [[nodiscard]] virtual IDesignResource* findGbXMLDocument(IDesignAsset* pIAsset, const WideString& zName) = 0;
+    ZEL_NODISCARD virtual IDesignResource* findGbXMLDocument(IDesignAsset* pIAsset, const WideString& zName) = 0;
 
-    [[nodiscard]] virtual IDesignResource* createPartAtomDocument(IDesignAsset* pIAsset, const WideString& zName,
+    ZEL_NODISCARD virtual IDesignResource* createPartAtomDocument(IDesignAsset* pIAsset, const WideString& zName,
                                                                   std::int64_t nSize = -1) = 0;
-    [[nodiscard]] virtual IDesignResource* findPartAtomDocument(IDesignAsset* pIAsset, const WideString& zName) = 0;
+    ZEL_NODISCARD virtual IDesignResource* findPartAtomDocument(IDesignAsset* pIAsset, const WideString& zName) = 0;
 
-    [[nodiscard]] virtual IDesignProperty* createPrimitive(IDesignAsset* pIAsset, const WideString& zName,
+    ZEL_NODISCARD virtual IDesignProperty* createPrimitive(IDesignAsset* pIAsset, const WideString& zName,
                                                            teValueType eType,
                                                            IDesignPropertyTable* pTable = nullptr) = 0;
-    [[nodiscard]] virtual IDesignProperty* createArray(IDesignAsset* pIAsset, const WideString& zName,
+    ZEL_NODISCARD virtual IDesignProperty* createArray(IDesignAsset* pIAsset, const WideString& zName,
                                                        teValueType eType, IDesignPropertyTable* pTable = nullptr) = 0;
-    [[nodiscard]] virtual IDesignProperty* createMap(IDesignAsset* pIAsset, const WideString& zName,
+    ZEL_NODISCARD virtual IDesignProperty* createMap(IDesignAsset* pIAsset, const WideString& zName,
                                                      teValueType eKeyType, teValueType eValueType,
                                                      IDesignPropertyTable* pTable = nullptr) = 0;
-    [[nodiscard]] virtual IDesignPropertyTable* createTable(IDesignAsset* pIAsset, const WideString& zTag,
+    ZEL_NODISCARD virtual IDesignPropertyTable* createTable(IDesignAsset* pIAsset, const WideString& zTag,
                                                             IDesignPropertyTable* pTable = nullptr) = 0;
 
     /// Leaves this library's tables as they are.
     virtual void extendPropertyTable(IDesignPropertyTable& rBase, IDesignPropertyTable& rExt) = 0;
 
-    [[nodiscard]] virtual IDesignProperty* findProperty(IDesignAsset* pIAsset, const WideString& zName) = 0;
-    [[nodiscard]] virtual IDesignPropertyTable* findPropertyTable(IDesignAsset* pIAsset, const WideString& zTag) = 0;
+    ZEL_NODISCARD virtual IDesignProperty* findProperty(IDesignAsset* pIAsset, const WideString& zName) = 0;
+    ZEL_NODISCARD virtual IDesignPropertyTable* findPropertyTable(IDesignAsset* pIAsset, const WideString& zTag) = 0;
 
-    [[nodiscard]] virtual IDesignPropertyEnumeration* enumerateProperties(IDesignPropertyTable* pTable) = 0;
-    [[nodiscard]] virtual IDesignPropertyEnumeration* enumerateProperties(IDesignAsset* pIAsset) = 0;
+    ZEL_NODISCARD virtual IDesignPropertyEnumeration* enumerateProperties(IDesignPropertyTable* pTable) = 0;
+    ZEL_NODISCARD virtual IDesignPropertyEnumeration* enumerateProperties(IDesignAsset* pIAsset) = 0;
 
     virtual bool removeProperty(IDesignAsset* pIAsset, const WideString& zTag,
                                 IDesignPropertyTable* pTable = nullptr) = 0;

@@ -20,7 +20,7 @@ public:
     virtual ~IDesignPackageServiceBroker() = default;
 
     /// A new, empty package that owns the semantics. The caller deletes it, before the broker.
-    [[nodiscard]] virtual IDesignPackage* createDesignPackage(package::Semantics* pSemantics) = 0;
+    ZEL_NODISCARD virtual IDesignPackage* createDesignPackage(package::Semantics* pSemantics) = 0;
 
     virtual IDesignPackageBindingService* requestBindingService() = 0;
     virtual IDesignPackageLoadingService* requestLoadingService() = 0;

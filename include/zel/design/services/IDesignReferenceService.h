@@ -12,8 +12,8 @@ public:
     virtual ~IDesignReferenceService() = default;
 
     /// Throws when the identifier is taken. One that is empty or holds a "." is reported, and the answer is null.
-    [[nodiscard]] virtual IDesignReference* createReference(IDesignAsset* pIAsset, const WideString& spzIdentifier) = 0;
-    [[nodiscard]] virtual IDesignReference* createDependency(IDesignAsset* pIAsset, const WideString& zIdentifier) = 0;
+    ZEL_NODISCARD virtual IDesignReference* createReference(IDesignAsset* pIAsset, const WideString& spzIdentifier) = 0;
+    ZEL_NODISCARD virtual IDesignReference* createDependency(IDesignAsset* pIAsset, const WideString& zIdentifier) = 0;
 
     /// Does nothing when there is no such reference.
     virtual void removeReference(IDesignAsset* pIAsset, const WideString& zIdentifier) = 0;
@@ -22,10 +22,10 @@ public:
     virtual void destroyReference(IDesignReference* pIReference) = 0;
 
     /// Null when there is none.
-    [[nodiscard]] virtual IDesignReference* findReference(IDesignAsset* pIAsset, const WideString& spzIdentifier) = 0;
+    ZEL_NODISCARD virtual IDesignReference* findReference(IDesignAsset* pIAsset, const WideString& spzIdentifier) = 0;
 
     /// By ascending identifier.
-    [[nodiscard]] virtual IDesignReferenceEnumeration* enumerateReferences(IDesignAsset* pIAsset) = 0;
+    ZEL_NODISCARD virtual IDesignReferenceEnumeration* enumerateReferences(IDesignAsset* pIAsset) = 0;
 
 protected:
     IDesignReferenceService() = default;

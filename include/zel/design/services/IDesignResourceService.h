@@ -20,7 +20,7 @@ public:
     virtual ~IDesignResourceService() = default;
 
     /// The expected size, -1 when unknown, decides whether the bytes are kept in memory or in a temporary file.
-    [[nodiscard]] virtual IDesignResource* createResource(IDesignFolder* pIFolder, const WideString& zName,
+    ZEL_NODISCARD virtual IDesignResource* createResource(IDesignFolder* pIFolder, const WideString& zName,
                                                           const WideString& zType, std::int64_t nSize) = 0;
 
     /// Removes the resource, its metadata and every relationship to it. The object stays the caller's.
@@ -30,15 +30,15 @@ public:
     virtual void moveResource(IDesignFolder* pIDestination, IDesignResource* pIResource) = 0;
 
     /// In the order of their names.
-    [[nodiscard]] virtual IDesignResourceEnumeration* enumerateResources(IDesignFolder* pIFolder) = 0;
+    ZEL_NODISCARD virtual IDesignResourceEnumeration* enumerateResources(IDesignFolder* pIFolder) = 0;
 
-    [[nodiscard]] virtual IDesignResource* findResource(IDesignFolder* pIFolder, const WideString& zName) = 0;
-    [[nodiscard]] virtual IDesignResource* findResourceByGUID(IDesignPackage* pIPackage, const core::ZELUUID& guid) = 0;
-    [[nodiscard]] virtual IDesignResourceEnumeration* enumerateResourcesByType(IDesignFolder* pIFolder,
+    ZEL_NODISCARD virtual IDesignResource* findResource(IDesignFolder* pIFolder, const WideString& zName) = 0;
+    ZEL_NODISCARD virtual IDesignResource* findResourceByGUID(IDesignPackage* pIPackage, const core::ZELUUID& guid) = 0;
+    ZEL_NODISCARD virtual IDesignResourceEnumeration* enumerateResourcesByType(IDesignFolder* pIFolder,
                                                                                const WideString& zType) = 0;
 
     /// A folder is stored only through what it holds, so an empty one does not survive a save.
-    [[nodiscard]] virtual IDesignFolder* createFolder(IDesignFolder* pIFolder, const WideString& zName) = 0;
+    ZEL_NODISCARD virtual IDesignFolder* createFolder(IDesignFolder* pIFolder, const WideString& zName) = 0;
 
     /// Removes a folder, segment or component with all it holds. The object stays the caller's.
     virtual void destroyFolder(IDesignFolder* pIFolder) = 0;
@@ -48,9 +48,9 @@ public:
     virtual void moveFolder(IDesignFolder* pIDestination, IDesignFolder* pIFolder) = 0;
 
     /// Plain folders only, in the order of their names.
-    [[nodiscard]] virtual IDesignFolderEnumeration* enumerateFolders(IDesignFolder* pIFolder) = 0;
+    ZEL_NODISCARD virtual IDesignFolderEnumeration* enumerateFolders(IDesignFolder* pIFolder) = 0;
 
-    [[nodiscard]] virtual IDesignFolder* findFolder(IDesignFolder* pIFolder, const WideString& zName) = 0;
+    ZEL_NODISCARD virtual IDesignFolder* findFolder(IDesignFolder* pIFolder, const WideString& zName) = 0;
 };
 
 } // namespace zel

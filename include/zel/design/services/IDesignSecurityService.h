@@ -39,14 +39,14 @@ public:
     virtual int reserved() { return 0; }
 
     /// Those that wait for a save, then those stored in the package.
-    [[nodiscard]] virtual IDesignSignatureEnumeration* enumerateSignatures(IDesignPackage* pIPackage) = 0;
+    ZEL_NODISCARD virtual IDesignSignatureEnumeration* enumerateSignatures(IDesignPackage* pIPackage) = 0;
     virtual SignatureValidation validateSignature(IDesignSignature* pSignature) = 0;
     virtual void removeSignature(IDesignSignature* pSignature) = 0;
 
-    [[nodiscard]] virtual IDesignPackageSigningPolicy*
+    ZEL_NODISCARD virtual IDesignPackageSigningPolicy*
     createPackagePolicy(IDesignPackage* pIPackage, std::uint32_t nYear = IDesignPackageSigningPolicy::knCurrentYear,
                         const WideString& zVersion = IDesignPackageSigningPolicy::kzCurrentVersion) = 0;
-    [[nodiscard]] virtual IDesignComponentSigningPolicy*
+    ZEL_NODISCARD virtual IDesignComponentSigningPolicy*
     createComponentPolicy(IDesignComponent* pIComponent,
                           std::uint32_t nYear = IDesignComponentSigningPolicy::knCurrentYear,
                           const WideString& zVersion = IDesignComponentSigningPolicy::kzCurrentVersion) = 0;

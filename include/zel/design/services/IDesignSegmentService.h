@@ -12,7 +12,7 @@ public:
 
     /// Throws `IllegalStateException` when anything in the folder has the name, ignoring ASCII case, and
     /// `InvalidParameterException` for a name that no part can have.
-    [[nodiscard]] virtual IDesignSegment* createSegment(IDesignFolder* pIFolder, const WideString& zName) = 0;
+    ZEL_NODISCARD virtual IDesignSegment* createSegment(IDesignFolder* pIFolder, const WideString& zName) = 0;
 
     /// Removes the segment, all it holds and every relationship to any of it. The object stays the caller's.
     virtual void destroySegment(IDesignSegment* pISegment) = 0;
@@ -21,10 +21,10 @@ public:
     virtual void moveSegment(IDesignFolder* pIDestination, IDesignSegment* pISegment) = 0;
 
     /// In the order of their names.
-    [[nodiscard]] virtual IDesignSegmentEnumeration* enumerateSegments(IDesignFolder* pIFolder) = 0;
+    ZEL_NODISCARD virtual IDesignSegmentEnumeration* enumerateSegments(IDesignFolder* pIFolder) = 0;
 
-    [[nodiscard]] virtual IDesignSegment* findSegment(IDesignFolder* pIFolder, const WideString& zName) = 0;
-    [[nodiscard]] virtual IDesignSegment* findSegmentByGUID(IDesignPackage* pIPackage, const core::ZELUUID& guid) = 0;
+    ZEL_NODISCARD virtual IDesignSegment* findSegment(IDesignFolder* pIFolder, const WideString& zName) = 0;
+    ZEL_NODISCARD virtual IDesignSegment* findSegmentByGUID(IDesignPackage* pIPackage, const core::ZELUUID& guid) = 0;
 };
 
 } // namespace zel

@@ -65,11 +65,11 @@ public:
                                  infrastructure::PackageDriver& driver) const;
 
     /// A new request, the caller's to delete.
-    [[nodiscard]] ISignatureRequest* createSignatureRequest(const infrastructure::Policy& policy,
+    ZEL_NODISCARD ISignatureRequest* createSignatureRequest(const infrastructure::Policy& policy,
                                                             infrastructure::PackageDriver& driver) const;
 
     /// A new request for the signature's policy, queued on the root, which owns it.
-    [[nodiscard]] ISignatureRequest* addSignatureRequest(const infrastructure::Signature& signature,
+    ZEL_NODISCARD ISignatureRequest* addSignatureRequest(const infrastructure::Signature& signature,
                                                          infrastructure::PackageDriver& driver) const;
     /// @}
 

@@ -25,7 +25,7 @@ public:
     virtual ~IDesignSignature() = default;
 
     /// The signature keeps it. Null when a stored signature names none that fits the package.
-    [[nodiscard]] virtual IDesignSigningPolicy* policy() = 0;
+    ZEL_NODISCARD virtual IDesignSigningPolicy* policy() = 0;
     virtual core::crypto::teSignature signatureMethod() = 0;
     virtual core::crypto::teDigest digestMethod() = 0;
 

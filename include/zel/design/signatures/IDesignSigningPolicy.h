@@ -24,7 +24,7 @@ public:
     static constexpr const char16_t* kzPolicyType = u"Veltrix Design Package";
 
     /// Not the caller's to delete.
-    [[nodiscard]] virtual IDesignPackage* designPackage() const = 0;
+    ZEL_NODISCARD virtual IDesignPackage* designPackage() const = 0;
 };
 
 /// Covers one component and every segment and resource below it, each with its metadata.
@@ -35,7 +35,7 @@ public:
     static constexpr const char16_t* kzPolicyType = u"Veltrix Design Component";
 
     /// A new object, the caller's to delete.
-    [[nodiscard]] virtual IDesignComponent* component() const = 0;
+    ZEL_NODISCARD virtual IDesignComponent* component() const = 0;
 };
 
 } // namespace zel

@@ -27,6 +27,10 @@ public:
     virtual bool prepareForReadWrite();
     /// Whether nothing that is written from now on could ever be stored.
     virtual bool isRemoved() const { return false; }
+    /// A reader of the bytes that `dataSource` gives, from their start; empty when there are none. For a caller that
+    /// reads on and never seeks, `bOnlyOnwards` lets the bytes be derived as they are read instead of beforehand: such
+    /// a reader answers -1 to a seek that would move it.
+    virtual SharedPtr<IDataReadStream> openReader(bool bOnlyOnwards);
 
     /// Installs a source, or none, taking it from its former owner. False, changing nothing, while the current one is
     /// busy or the former owner keeps it.
@@ -36,10 +40,17 @@ public:
                             bool bMarkModified);
     /// Lets go of the source if it is the current one. False while it is busy.
     bool _releaseDataSource(const IDataSource& source);
+    /// Installs a source in place of one that is only being read, whose readers go on reading it without an owner.
+    /// False, changing nothing, while the current one is being written or the owner's own key keeps it.
+    bool _supersedeDataSource(const SharedPtr<IDataSource>& spSource);
 
 private:
     friend class IDataSource;
     class OwnersLock;
+
+    /// The end of an exchange that may go ahead.
+    bool _install(const SharedPtr<IDataSource>& spSource, const SharedPtr<IDataSourceOwner>& spFormerOwner,
+                  bool bMarkModified) ZEL_REQUIRES(_mutex);
 
     core::thread::Gate _gate;
     SharedPtr<IDataSource> _spSource ZEL_GUARDED_BY(_mutex);

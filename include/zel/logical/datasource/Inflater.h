@@ -37,6 +37,9 @@ public:
     /// Whether the data so far ends between two blocks, as a whole stream does.
     bool isAtBlockEnd() const;
 
+    /// Forgets the data so far, to take another stream.
+    void reset();
+
 private:
     struct State;
 

@@ -7,7 +7,7 @@ namespace zel::logical::datasource {
 // The streams that clients get on a part. Each keeps the part alive and borrows from whichever data source the part has
 // when the stream is opened. While one is closed it reads and writes nothing and its position is -1.
 
-/// Reads a part.
+/// Reads a part. It reads a protected part as it decrypts it, until it is asked to seek.
 class ZEL_API PartReader : public IDataReadStream, public PooledObject {
 public:
     explicit PartReader(SharedPtr<IDataSourceOwner> spPart) : _spPart(std::move(spPart)) {}
@@ -23,6 +23,8 @@ public:
 private:
     SharedPtr<IDataSourceOwner> _spPart;
     SharedPtr<IDataReadStream> _spBorrowed;
+    /// The borrowed reader may be one that cannot go back.
+    bool _bOnlyOnwards = false;
 };
 
 /// Replaces a part's bytes.

@@ -41,6 +41,10 @@ public:
     /// The bytes that a back end stores. A protected part that was written to is encrypted anew on every call.
     SharedPtr<datasource::IDataSource> dataSourceForSave() override;
 
+    /// A protected part that still holds its stored bytes is decrypted and inflated as such a reader reads, which
+    /// throws as `dataSource` does, and tells damage at the latest by the read that reaches the end.
+    SharedPtr<IDataReadStream> openReader(bool bOnlyOnwards) override;
+
     /// The source that the part holds as it stands, empty when there is none. It is never decrypted: a protected part
     /// holds its stored bytes until they are first decrypted, as `dataSource` does, and the plain ones from then on.
     /// Safe on any thread; it takes no lock of the protection, so it never waits for a transform.

@@ -34,7 +34,8 @@ public:
     /// The first of a type, found without walking the others; empty when there is none.
     SharedPtr<Relationship> firstRelationship(const WideString& zType);
 
-    /// Empty without a target, and for a source that was removed or whose root is gone.
+    /// Empty without a target, and for a source that was removed or whose root is gone. Also empty, after a report, for
+    /// an empty type and for a target of another root.
     SharedPtr<Relationship> addRelationship(const SharedPtr<Part>& spTarget, const WideString& zType,
                                             unsigned eTargetMode = eInternal);
 

@@ -67,8 +67,8 @@ public:
     void openStored();
 
     /// Null before the root is opened.
-    [[nodiscard]] bridge::IPackage* backEnd() const { return _pBackEnd; }
-    [[nodiscard]] bridge::IBridgeFactory* _bridgeFactory() const { return _pBridgeFactory; }
+    ZEL_NODISCARD bridge::IPackage* backEnd() const { return _pBackEnd; }
+    ZEL_NODISCARD bridge::IBridgeFactory* _bridgeFactory() const { return _pBridgeFactory; }
 
     /// The working set, which the root keeps.
     datasource::DataSourceSet* dataSourceSet() const { return _pWorkingSet.get(); }
@@ -166,7 +166,7 @@ public:
     IEnumeration<SharedPtr<signature::ISignature>>* signatures();
 
     /// A new, empty request, the caller's until it is queued.
-    [[nodiscard]] signature::ISignatureRequest* createSignatureRequest() const;
+    ZEL_NODISCARD signature::ISignatureRequest* createSignatureRequest() const;
 
     /// Takes the request over: the root deletes it when it is removed, or with the root, and its maker must not delete
     /// it. Every save writes it until then. The queue holds the request itself, not a loan, because its maker may be

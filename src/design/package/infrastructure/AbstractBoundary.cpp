@@ -23,6 +23,11 @@ void raiseWrongElement()
     raise<InvalidParameterException>(kWrongElement);
 }
 
+void raiseElementGone()
+{
+    raise<IllegalStateException>(kElementGone);
+}
+
 AbstractBoundary::AbstractBoundary(DesignPackage& package, SharedPtr<Node::Handle> spHandle,
                                    DesignPackageServiceBroker& broker)
     : _package(package),
@@ -34,7 +39,7 @@ AbstractBoundary::AbstractBoundary(DesignPackage& package, SharedPtr<Node::Handl
 void AbstractBoundary::requireAlive() const
 {
     if (!isAlive())
-        raise<IllegalStateException>(kElementGone);
+        raiseElementGone();
 }
 
 PackageDriver& AbstractBoundary::driver() const
@@ -46,7 +51,7 @@ PackageDriver& AbstractBoundary::driver() const
 PackageDriver& AbstractBoundary::requireOpenDriver() const
 {
     if (!_spHandle->hasNetwork())
-        raise<IllegalStateException>(kElementGone);
+        raiseElementGone();
     return *_package.driver();
 }
 
@@ -57,7 +62,7 @@ ElementKey AbstractBoundary::key() const
 
     const auto spFolder = folder()->logicalFolder();
     if (!spFolder)
-        raise<IllegalStateException>(kElementGone);
+        raiseElementGone();
     return ElementKey::folder(spFolder->name());
 }
 

@@ -47,12 +47,14 @@ std::vector<WideString> possibleOwners(const WideString& zName)
     for (std::size_t nDot = zName.find(u'.', nSlash + 1); nDot != WideString::npos; nDot = zName.find(u'.', nDot + 1))
         owners.push_back(zName.substr(0, nDot));
 
-    const WideString zFolder = zName.substr(0, nSlash);
+    const std::u16string_view zFolder = zName.view().substr(0, nSlash);
     const std::u16string_view kzAssets = FolderAsset::kzAssetsSuffix;
-    if (zFolder.endsWith(kzAssets)) {
-        WideString zHolder = zFolder.substr(0, zFolder.length() - kzAssets.size());
-        if (zName.substr(nSlash + 1).startsWith(zHolder.substr(zHolder.rfind(u'/') + 1) + u'.'))
-            owners.push_back(std::move(zHolder));
+    if (zFolder.ends_with(kzAssets)) {
+        const std::u16string_view zHolder = zFolder.substr(0, zFolder.size() - kzAssets.size());
+        const std::u16string_view zHolderName = zHolder.substr(zHolder.rfind(u'/') + 1);
+        const std::u16string_view zShortName = zName.view().substr(nSlash + 1);
+        if (zShortName.starts_with(zHolderName) && zShortName.substr(zHolderName.size()).starts_with(u'.'))
+            owners.emplace_back(zHolder);
     }
     return owners;
 }

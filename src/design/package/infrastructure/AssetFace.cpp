@@ -90,11 +90,20 @@ ZELUUID AssetFace<Base>::guid()
     std::optional<EditClaim> claim;
     if (!this->element().hasGuid())
         claim.emplace(*this);
+    // Another asset may hold the same GUID: told of once, when this one's is read.
+    const bool bFirstReading = !this->element().isGuidLoaded();
 
     const ZELUUID& guid = this->element().guid();
     const ElementKey key(this->element().elementType(), guid);
-    if (!driver.nodes().find(key))
+    const SharedPtr<Node::Handle> spKnown = driver.nodes().find(key);
+    if (!spKnown)
         driver.nodes().file(key, *this->handle());
+    else if (bFirstReading && spKnown->token() != this->handle()->token()) {
+        const SharedPtr<Asset> spOther = spKnown->as<Asset>();
+        report::error(u"The GUID part [" + this->element().URI() + u".guid] holds the GUID of [" +
+                      (spOther ? spOther->URI() : WideString()) +
+                      u"] as well, so a lookup by GUID answers with one of them.");
+    }
     return guid;
 }
 

@@ -6,7 +6,7 @@
 #include "design/package/infrastructure/ElementClaims.h"
 #include "design/package/infrastructure/PackageThumbnails.h"
 
-#include <veltrix/core/string/StringAlgorithm.h>
+#include <veltrix/core/Comparators.h>
 #include <zel/design/RelationshipType.h>
 #include <zel/design/infrastructure/Folder.h>
 #include <zel/design/infrastructure/PackageDriver.h>
@@ -21,7 +21,6 @@ namespace zel::infrastructure {
 namespace {
 
 using namespace descriptor;
-using core::string::StringAlgorithm;
 using logical::package::Relationship;
 using logical::package::Root;
 using Links = std::vector<SharedPtr<Relationship>>;
@@ -97,10 +96,24 @@ bool leadsToChild(const SharedPtr<Relationship>& spLink)
            childKindIn(spLink->type());
 }
 
-/// How the names of all that an owner holds begin.
-WideString contentsPrefix(const WideString& zOwnerURI)
+constexpr std::u16string_view kzAssetsSuffix = FolderAsset::kzAssetsSuffix;
+constexpr core::tTextEqualIgnoringCase<char16_t> equalIgnoringCase;
+
+/// How long the start is that the names of all an owner holds share: its name, the assets suffix and a slash.
+std::size_t contentsPrefixLength(const WideString& zOwnerURI)
 {
-    return zOwnerURI + FolderAsset::kzAssetsSuffix + u'/';
+    return zOwnerURI.length() + kzAssetsSuffix.size() + 1;
+}
+
+/// Where the next folder of an asset ends in a name, at or after that place, ignoring ASCII case; `npos` for none.
+std::size_t findAssetsFolderEnd(std::u16string_view zName, std::size_t nFrom)
+{
+    for (std::size_t nAt = nFrom; nAt + kzAssetsSuffix.size() < zName.size(); ++nAt) {
+        if (zName[nAt + kzAssetsSuffix.size()] == u'/' &&
+            equalIgnoringCase(zName.substr(nAt, kzAssetsSuffix.size()), kzAssetsSuffix))
+            return nAt;
+    }
+    return WideString::npos;
 }
 
 /// An owner's name is thus always shorter than its child's, so no chain of stored owners can be a cycle, and nothing
@@ -108,22 +121,28 @@ WideString contentsPrefix(const WideString& zOwnerURI)
 /// ignoring ASCII case.
 void requireBelow(const WideString& zChildURI, const WideString& zOwnerURI, const Message& failure)
 {
-    const WideString zPrefix = contentsPrefix(zOwnerURI);
-    const std::u16string_view zStart = zChildURI.view().substr(0, zPrefix.length());
-    if (StringAlgorithm::ToUpperASCII(zStart) != StringAlgorithm::ToUpperASCII(zPrefix) ||
-        zChildURI.length() == zPrefix.length())
+    const std::u16string_view zChild = zChildURI.view();
+    const std::size_t nOwner = zOwnerURI.length();
+    const bool bBelow = zChild.size() > contentsPrefixLength(zOwnerURI) &&
+                        equalIgnoringCase(zChild.substr(0, nOwner), zOwnerURI.view()) &&
+                        findAssetsFolderEnd(zChild.substr(0, contentsPrefixLength(zOwnerURI)), nOwner) == nOwner;
+    if (!bBelow)
         raise<SideEffectException>(failure);
-    if (std::cmp_greater(std::ranges::count(zChildURI, u'/'), PackageDriver::knMaxDepth))
+    if (std::cmp_greater(std::ranges::count(zChild, u'/'), PackageDriver::knMaxDepth))
         raise<SideEffectException>(kTooDeep, zChildURI);
 }
 
-/// Whether the owner has a relationship of that element to the part.
-bool holdsAs(FolderAsset& owner, const WideString& zChildURI, const char16_t* zElement)
+/// Whether the owner has a relationship to the part that makes it a segment. The types that the library writes are
+/// told at once; any other is parsed.
+bool holdsAsSegment(FolderAsset& owner, const WideString& zChildURI)
 {
     const SharedPtr<logical::package::Part> spOwnerPart = owner.part();
     return spOwnerPart &&
            std::ranges::any_of(spOwnerPart->relationshipsTo(zChildURI), [&](const SharedPtr<Relationship>& spLink) {
-               return RelationshipType::isSystemType(spLink->type(), zElement, word::kzDesign);
+               const WideString& zType = spLink->type();
+               return zType != uri::kzResource &&
+                      (zType == uri::kzSegment ||
+                       RelationshipType::isSystemType(zType, word::kzSegment, word::kzDesign));
            });
 }
 
@@ -133,13 +152,13 @@ bool holdsAs(FolderAsset& owner, const WideString& zChildURI, const char16_t* zE
 void requireOutsideSegments(const WideString& zChildURI, RelationshipDescriptor::teElement eKind, FolderAsset& owner,
                             bool bHoldsNothing)
 {
-    if (eKind != eSegment && !bHoldsNothing && holdsAs(owner, zChildURI, word::kzSegment))
+    if (eKind != eSegment && !bHoldsNothing && holdsAsSegment(owner, zChildURI))
         raise<SideEffectException>(kHeldAsSegment, zChildURI);
     const WideString zFolderEnd = WideString(FolderAsset::kzAssetsSuffix) + u'/';
-    std::size_t nAt = zChildURI.find(zFolderEnd, contentsPrefix(owner.URI()).length());
+    std::size_t nAt = zChildURI.find(zFolderEnd, contentsPrefixLength(owner.URI()));
     for (; nAt != WideString::npos; nAt = zChildURI.find(zFolderEnd, nAt + 1)) {
         const WideString zSegment = zChildURI.substr(0, nAt);
-        if (holdsAs(owner, zSegment, word::kzSegment))
+        if (holdsAsSegment(owner, zSegment))
             raise<SideEffectException>(kInSegmentFolder, zSegment);
     }
 }
@@ -311,13 +330,11 @@ SharedPtr<Node::Handle> AssetResolver::_resolveChild(const StoredChild& child)
 void AssetResolver::_requireOutsideSegments(const WideString& zChildURI, const WideString& zOwnerURI)
 {
     const SharedPtr<Root> spRoot = _driver.logicalRoot();
-    const SharedPtr<Part> spOwner = spRoot->part(zOwnerURI);
-    if (!spOwner)
-        return;
-    const WideString zUpper = StringAlgorithm::ToUpperASCII(zChildURI);
-    const WideString zFolderEnd = StringAlgorithm::ToUpperASCII(FolderAsset::kzAssetsSuffix) + u'/';
-    for (std::size_t nAt = zUpper.find(zFolderEnd, contentsPrefix(zOwnerURI).length()); nAt != WideString::npos;
-         nAt = zUpper.find(zFolderEnd, nAt + 1)) {
+    SharedPtr<Part> spOwner;
+    for (std::size_t nAt = findAssetsFolderEnd(zChildURI.view(), contentsPrefixLength(zOwnerURI));
+         nAt != WideString::npos; nAt = findAssetsFolderEnd(zChildURI.view(), nAt + 1)) {
+        if (!spOwner && !(spOwner = spRoot->part(zOwnerURI)))
+            return;
         const SharedPtr<Part> spHolder = spRoot->part(zChildURI.substr(0, nAt));
         if (spHolder && StoredChild::isSegment(spHolder, *spOwner))
             raise<SideEffectException>(kInSegment, zChildURI);
@@ -360,7 +377,7 @@ SharedPtr<Node::Handle> AssetResolver::_folderOf(const WideString& zChildURI, co
     spOwnerAsset->bindAssetsFolder();
 
     SharedPtr<Node::Handle> spFolder = spOwner;
-    std::size_t nStart = contentsPrefix(spOwnerAsset->URI()).length();
+    std::size_t nStart = contentsPrefixLength(spOwnerAsset->URI());
     for (std::size_t nEnd; (nEnd = zChildURI.find(u'/', nStart)) != WideString::npos; nStart = nEnd + 1)
         spFolder = findOrAddFolder(*spFolder, zChildURI.substr(nStart, nEnd - nStart));
     return spFolder;

@@ -7,6 +7,9 @@ namespace zel::infrastructure {
 /// Throws `InvalidParameterException`, saying that a boundary was made over the wrong kind of node.
 [[noreturn]] ZEL_API void raiseWrongElement();
 
+/// Throws `IllegalStateException`, saying that the element is gone, as `AbstractBoundary::requireAlive` does.
+[[noreturn]] ZEL_API void raiseElementGone();
+
 /// A boundary that offers `Interface` for a node whose data is an `Element`.
 template <class Interface, class Element>
 class ZEL_API Boundary : public Interface, public AbstractBoundary {

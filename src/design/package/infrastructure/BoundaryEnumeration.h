@@ -50,25 +50,40 @@ NodeList sortedBy(NodeList nodes, Text text)
         nTails += zText.size();
     }
     // The texts lie wherever their elements were made, so the sort compares copies of the rest side by side; and it
-    // moves small keys, which cost less than texts and counted pointers.
+    // moves small keys, which cost less than texts and counted pointers. A key holds the first units of its rest as
+    // one number, which settles most comparisons without a look at the texts: a missing unit counts as 0, which no
+    // name holds, so a shorter text still comes first.
     struct Key {
+        std::uint64_t nHead;
         std::size_t nStart;
         std::uint32_t nLength;
         std::uint32_t nNode;
+    };
+    constexpr std::size_t knHeadUnits = 4;
+    const auto headOf = [](std::u16string_view zTail) {
+        std::uint64_t nHead = 0;
+        for (std::size_t n = 0; n < knHeadUnits; ++n)
+            nHead = nHead << 16 | (n < zTail.size() ? zTail[n] : 0);
+        return nHead;
     };
     std::u16string zTails;
     zTails.reserve(nTails - nShared * texts.size());
     std::vector<Key> order;
     order.reserve(texts.size());
     for (const WideString& zText : texts) {
-        order.push_back({zTails.size(), static_cast<std::uint32_t>(zText.length() - nShared),
+        const std::u16string_view zTail = zText.view().substr(nShared);
+        order.push_back({headOf(zTail), zTails.size(), static_cast<std::uint32_t>(zTail.size()),
                          static_cast<std::uint32_t>(order.size())});
-        zTails += zText.view().substr(nShared);
+        zTails += zTail;
     }
     std::vector<WideString>().swap(texts);
 
     const std::u16string_view zAllTails = zTails;
-    std::ranges::sort(order, {}, [&](const Key& key) { return zAllTails.substr(key.nStart, key.nLength); });
+    std::ranges::sort(order, [&](const Key& left, const Key& right) {
+        if (left.nHead != right.nHead)
+            return left.nHead < right.nHead;
+        return zAllTails.substr(left.nStart, left.nLength) < zAllTails.substr(right.nStart, right.nLength);
+    });
     std::u16string().swap(zTails);
 
     // The nodes move to their places along the cycles of the order, in the list they came in, which takes no second

@@ -21,7 +21,12 @@ public:
 
     AbstractBoundary* replicate() const override { return new BoundaryResource(package(), handle(), broker()); }
 
-    WideString name() const override { return element().name(); }
+    /// Kept, as a folder's or a segment's is, after the resource is gone.
+    WideString name() const override
+    {
+        const WideString zURI = element().URI();
+        return zURI.substr(zURI.rfind(u'/') + 1);
+    }
     WideString type() const override { return element().type(); }
     IDataReader* createDataReader(std::size_t nCacheSize = knDefaultCacheSize) override
     {
@@ -40,6 +45,14 @@ private:
     Resource& _openElement() const
     {
         requireOpenDriver();
+        return _existingElement();
+    }
+
+    /// A destroyed resource has lost its part, while a thumbnail that lost its node keeps it.
+    Resource& _existingElement() const
+    {
+        if (!element().part())
+            raiseElementGone();
         return element();
     }
 };

@@ -48,6 +48,12 @@ void DriverAttachments::beforeDestroy(IDesignAsset& asset)
         attached.spAttachment->beforeDestroy(asset);
 }
 
+void DriverAttachments::beforeSave(Asset& asset)
+{
+    for (const Attached& attached : _current())
+        attached.spAttachment->beforeSave(asset);
+}
+
 void DriverAttachments::close()
 {
     _bClosing = true;

@@ -25,6 +25,7 @@ public:
     void beforeMove(IDesignAsset& source);
     void afterMove(IDesignAsset& source, IDesignAsset& copy);
     void beforeDestroy(IDesignAsset& asset);
+    void beforeSave(Asset& asset);
 
     /// Tells and drops them all.
     void close();

@@ -6,7 +6,9 @@
 #include <zel/logical/datasource/PartStreams.h>
 #include <zel/logical/package/Root.h>
 
+#include <algorithm>
 #include <array>
+#include <type_traits>
 
 namespace zel::infrastructure {
 namespace {
@@ -81,8 +83,13 @@ SharedPtr<Part> findGuidPart(Owner& owner)
         if (!RelationshipType::isSystemType(spRelationship->type(), word::kzGuid, word::kzDesign))
             continue;
         SharedPtr<Part> spGuidPart = spRoot->part(spRelationship->target());
-        if (!spGuidPart)
+        if (!spGuidPart) {
+            // The package's own is told of where it is taken back.
+            if (std::is_same_v<Owner, Part> && StringAlgorithm::ToUpperASCII(spRelationship->target().view()) == zKey)
+                report::error(u"The GUID part [" + spRelationship->target() + u"] of " +
+                              OwnerTraits<Owner>::describe(owner) + u" is missing, so it gets a new GUID.");
             continue;
+        }
         if (StringAlgorithm::ToUpperASCII(spGuidPart->name().view()) == zKey)
             return spGuidPart;
         // Taking another part for it would pass off its bytes as a UUID, or make two assets one.
@@ -110,14 +117,34 @@ const ZELUUID& GUID<Owner>::guid(Owner* pOwner)
     if (isLoaded())
         return _uuid;
 
-    if (exists(pOwner))
-        _load();
-    else if (!pOwner)
+    if (exists(pOwner)) {
+        if (!_read())
+            raise<PostconditionException>({"setResult", OwnerTraits<Owner>::kzLoad, kzPath, 197});
+    } else if (!pOwner) {
         _fresh();
-    else if (!_adoptOrphan(*pOwner))
+    } else if (!_adoptOrphan(*pOwner, OwnerTraits<Owner>::orphan(*pOwner))) {
         _create(*pOwner);
+    }
     setLoaded(part() != nullptr);
     return _uuid;
+}
+
+template <class Owner>
+bool GUID<Owner>::tryGuid(Owner& owner)
+{
+    if (isLoaded())
+        return true;
+    if (exists(&owner)) {
+        if (!_read())
+            return false;
+    } else if (const SharedPtr<Part> spOrphan = OwnerTraits<Owner>::orphan(owner)) {
+        if (!_adoptOrphan(owner, spOrphan))
+            return false;
+    } else {
+        _create(owner);
+    }
+    setLoaded(part() != nullptr);
+    return true;
 }
 
 template <class Owner>
@@ -137,18 +164,17 @@ SharedPtr<Part> GUID<Owner>::stored(Owner& owner)
 }
 
 template <class Owner>
-void GUID<Owner>::_load()
+bool GUID<Owner>::_read()
 {
     const std::optional<ZELUUID> stored = readGuid(part());
-    if (!stored)
-        raise<PostconditionException>({"setResult", OwnerTraits<Owner>::kzLoad, kzPath, 197});
-    _uuid = *stored;
+    if (stored)
+        _uuid = *stored;
+    return stored.has_value();
 }
 
 template <class Owner>
-bool GUID<Owner>::_adoptOrphan(Owner& owner)
+bool GUID<Owner>::_adoptOrphan(Owner& owner, const SharedPtr<Part>& spOrphan)
 {
-    const SharedPtr<Part> spOrphan = OwnerTraits<Owner>::orphan(owner);
     const std::optional<ZELUUID> stored = spOrphan ? readGuid(spOrphan) : std::nullopt;
     if (!stored)
         return false;
@@ -181,7 +207,12 @@ void GUID<Owner>::_create(Owner& owner)
         spFolder->removePart(spGuidPart);
         raise<PostconditionException>({"writer->availableToWrite()", OwnerTraits<Owner>::kzSave, kzPath, 213});
     }
-    owner.addRelationship(spGuidPart, uri::kzGuid);
+    // A relationship that led to the part while it was missing leads to the new one.
+    const auto relationships = owner.relationshipsTo(spGuidPart->name());
+    if (std::ranges::none_of(relationships, [](const auto& spRelationship) {
+            return RelationshipType::isSystemType(spRelationship->type(), word::kzGuid, word::kzDesign);
+        }))
+        owner.addRelationship(spGuidPart, uri::kzGuid);
     part(spGuidPart);
 }
 

@@ -32,9 +32,14 @@ public:
     /// Empty when `guid` would make one.
     SharedPtr<logical::package::Part> stored(Owner& owner);
 
+    /// `guid`, reading the stored part once, unless that part holds no UUID: then false, and nothing changes.
+    bool tryGuid(Owner& owner);
+
 private:
-    void _load();
-    bool _adoptOrphan(Owner& owner);
+    /// Takes the UUID that the GUID part holds; false when it holds none.
+    bool _read();
+    /// Takes a stored part that lost its relationship for the GUID part; false when there is none or it holds no UUID.
+    bool _adoptOrphan(Owner& owner, const SharedPtr<logical::package::Part>& spOrphan);
     /// The UUID that a new GUID part is to hold, made on the first call.
     const ZELUUID& _fresh();
     void _create(Owner& owner);

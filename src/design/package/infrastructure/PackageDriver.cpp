@@ -117,7 +117,8 @@ void PackageDriver::logicalRoot(SharedPtr<Root> spRoot)
 
 SharedPtr<PackageDriver::Root> PackageDriver::requireRoot() const
 {
-    if (!_spRoot)
+    // A root that was never opened, as after an unload, has nothing that a change could be saved to.
+    if (!_spRoot || !_spRoot->backEnd())
         raise<IllegalStateException>(kNoRoot);
     return _spRoot;
 }

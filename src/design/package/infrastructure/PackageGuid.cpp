@@ -28,16 +28,19 @@ void PackageGuid::renew()
 void PackageGuid::prepare(Root* pRoot)
 {
     const Mutex::ScopedLock lock(_mutex);
-    // A GUID part that holds no UUID fails alone, and goes out as it is stored.
-    const SharedPtr<logical::package::Part> spStored = pRoot && !_pGuid->isLoaded() ? _pGuid->stored(*pRoot) : nullptr;
-    if (spStored && !readGuid(spStored)) {
-        report::error(u"The package GUID part [" + spStored->name() + u"] holds no UUID and is saved as it is.");
+    if (!pRoot || _pGuid->isLoaded()) {
+        _pGuid->guid(pRoot);
         return;
     }
-    const auto spLink = pRoot && !_pGuid->isLoaded() ? pRoot->firstRelationship(uri::kzGuid) : nullptr;
-    if (spLink && !_pGuid->exists(pRoot))
+    const auto spLink = _pGuid->exists(pRoot) ? nullptr : pRoot->firstRelationship(uri::kzGuid);
+    // A GUID part that holds no UUID fails alone, and goes out as it is stored.
+    if (!_pGuid->tryGuid(*pRoot)) {
+        report::error(u"The package GUID part [" + _pGuid->stored(*pRoot)->name() +
+                      u"] holds no UUID and is saved as it is.");
+        return;
+    }
+    if (spLink)
         report::error(u"The package GUID part [" + spLink->target() + u"] is missing, so the package gets a new GUID.");
-    _pGuid->guid(pRoot);
 }
 
 } // namespace zel::infrastructure

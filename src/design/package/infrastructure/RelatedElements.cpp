@@ -3,10 +3,9 @@
 #include "design/package/infrastructure/AbstractBoundary.h"
 #include "design/package/infrastructure/AssetResolver.h"
 #include "design/package/infrastructure/PackageLinks.h"
+#include "design/package/infrastructure/StoredLinks.h"
 
 #include <zel/design/infrastructure/Asset.h>
-#include <zel/design/services/DesignAssetService.h>
-#include <zel/design/services/ServiceLookup.h>
 #include <zel/design/services/UserDefinedRelationship.h>
 #include <zel/logical/package/Root.h>
 
@@ -43,7 +42,7 @@ NodeList relatedNodes(PackageDriver& start, teElement eKind)
 
 NodeList relatedNodes(AbstractBoundary& start, teElement eKind)
 {
-    ServiceHelper::assetService(start.driver().broker()).loadRefRelationship(&start);
+    loadStoredLinks(start);
     return sortedBy<Asset>(
         outNodes(*start.handle(), RelationshipDescriptor::userDefined(start.asset()->elementType(), eKind)),
         &Asset::URI);

@@ -4,15 +4,12 @@
 
 #include "design/package/infrastructure/Arguments.h"
 #include "design/package/infrastructure/AssetResolver.h"
-#include "design/package/infrastructure/BoundaryComponent.h"
 #include "design/package/infrastructure/ElementClaims.h"
 #include "design/package/infrastructure/NodeIndex.h"
 
 #include <veltrix/core/thread/Task.h>
 #include <zel/design/RelationshipType.h>
 #include <zel/design/infrastructure/Component.h>
-#include <zel/design/services/DesignComponentService.h>
-#include <zel/design/services/ServiceLookup.h>
 #include <zel/logical/package/Root.h>
 
 #include <algorithm>
@@ -175,31 +172,6 @@ void loadContents(PackageDriver& driver, FolderAsset& owner)
             loadChild(driver, zOwnerURI, spChild->name(), {});
         }
     });
-}
-
-void loadEnclosingContents(PackageDriver& driver, const SharedPtr<Node::Handle>& spNode)
-{
-    if (!spNode->isAlive() || !spNode->as<Folder>())
-        return;
-    const SharedPtr<Node::Handle> spOwnerNode = owningAsset(spNode);
-    const SharedPtr<FolderAsset> spOwner = spOwnerNode->as<FolderAsset>();
-    if (spOwner->isLoaded())
-        return;
-
-    DesignPackageServiceBroker& broker = driver.broker();
-    if (!spOwnerNode->as<Component>()) {
-        ServiceHelper::segmentService(broker);
-        loadContents(driver, *spOwner);
-        return;
-    }
-    // A component service of the client's own may load in its own way, and is asked through its slot.
-    DesignComponentService& service = ServiceHelper::componentService(broker);
-    if (typeid(service) == typeid(DesignComponentService)) {
-        loadContents(driver, *spOwner);
-    } else {
-        BoundaryComponent component(driver.package(), spOwnerNode, broker);
-        service.loadComponent(&component);
-    }
 }
 
 SharedPtr<Node::Handle> findStoredChild(AbstractBoundary& folder, const WideString& zName)

@@ -19,11 +19,6 @@ SharedPtr<Node::Handle> owningAsset(const SharedPtr<Node::Handle>& spNode);
 /// folder cannot be had or its relationships to its contents are lost.
 void loadContents(PackageDriver& driver, FolderAsset& owner);
 
-/// `loadContents` of the component or segment that the node of a folder is or lies in, unless it is loaded; a component
-/// service of the client's own is asked through its slot. Any other node, and one that is gone, is left alone. Throws
-/// `IllegalStateException` when the broker has no service of the owner's kind.
-void loadEnclosingContents(PackageDriver& driver, const SharedPtr<Node::Handle>& spNode);
-
 /// Brings in the stored child of that name in a component's folder alone, as its URI would, while the component's
 /// contents are not loaded: a stored resource or segment that names the component as its owner. Null for any other,
 /// which only loading the contents can tell.

@@ -34,7 +34,7 @@ constexpr const char* kzNoWriteAccess = "Failed to acquire write access on part 
 constexpr const char* kzRemovedBeforeRead = "The part was removed before its datastore could be read: ";
 constexpr const char* kzRemovedWhileRead = "The part was removed while its datastore was being read: ";
 constexpr const char* kzNotReadByOther = "The datastore could not be read by the caller that was reading it: ";
-constexpr const char* kzMissingStore = "The asset is linked, but its datastore is missing: ";
+constexpr const char* kzMissingStore = "The asset's datastore is missing: ";
 constexpr const char* kzNoObject = "The asset's datastore holds no asset: ";
 constexpr const char* kzUnknownType = "The asset's datastore holds an object of a type that is not the asset's: ";
 
@@ -174,8 +174,12 @@ bool Database::locate(IDataStore* pStore, const WideString& zName, WideString& z
         zReportedName = mapped->spPart->name();
         return true;
     }
+    if (!isContentName(zName)) {
+        zReportedName = zName;
+        return false;
+    }
     zReportedName = childPath(mapped->zURI, zName);
-    return isContentName(zName) && _findPart(mapped->zURI, zName) != nullptr;
+    return _findPart(mapped->zURI, zName) != nullptr;
 }
 
 bool Database::acquireDatastore(SharedPtr<IDataStore>& spStore, const WideString& zURI, const WideString& zPartName,
@@ -459,26 +463,33 @@ SharedPtr<data::IType> Database::_openObject(std::uint32_t nTypeID, const WideSt
         return {};
     }
 
-    SharedPtr<IDataStore> spStore;
-    if (!acquireDatastore(spStore, zURI, names::kzCorePart, knCoreStoreSize, bCreate, bLoad)) {
-        if (bCreate || bLoad)
-            report::error("Failed to obtain datastore -- cannot continue");
-        else if (!_findPart(zURI, names::kzCorePart))
-            report::error(kzMissingStore + childPath(zURI, names::kzCorePart));
-        return {};
-    }
     // An existing asset must be found as it was written; building it anew would pass an empty one off as the stored.
-    if (!bCreate && !bLoad && !_holdsObject(nTypeID, spStore, childPath(zURI, names::kzCorePart)))
+    if (!bCreate && !bLoad && checkStoredAsset(nTypeID, zURI) != eSound)
         return {};
-    return _buildObject(nTypeID, spStore);
+
+    SharedPtr<IDataStore> spStore;
+    if (acquireDatastore(spStore, zURI, names::kzCorePart, knCoreStoreSize, bCreate, bLoad))
+        return _buildObject(nTypeID, spStore);
+    if (bCreate || bLoad)
+        report::error("Failed to obtain datastore -- cannot continue");
+    return {};
 }
 
-bool Database::_holdsObject(std::uint32_t nTypeID, const SharedPtr<IDataStore>& spStore, const WideString& zPartName)
+Database::teStoredAsset Database::checkStoredAsset(std::uint32_t nTypeID, const WideString& zURI)
 {
+    const WideString zPartName = childPath(zURI, names::kzCorePart);
+    const auto lost = [&](const char* zText) {
+        report::error(zText + zPartName);
+        return eLost;
+    };
+    SharedPtr<IDataStore> spStore;
+    if (!acquireDatastore(spStore, zURI, names::kzCorePart, knCoreStoreSize, false, false))
+        return _findPart(zURI, names::kzCorePart) ? eUnreadable : lost(kzMissingStore);
+
     const SharedPtr<IContainer> spContent = IContainerFrontEnd::find(spStore, names::kzContent);
     if (!spContent || !spContent->child(names::kzAsset))
-        return fail(kzNoObject + zPartName);
-    return factory(nTypeID)->conforms(spContent.get(), names::kzAsset) || fail(kzUnknownType + zPartName);
+        return lost(kzNoObject);
+    return factory(nTypeID)->conforms(spContent.get(), names::kzAsset) ? eSound : lost(kzUnknownType);
 }
 
 SharedPtr<data::IType> Database::_buildObject(std::uint32_t nTypeID, const SharedPtr<IDataStore>& spStore)

@@ -73,13 +73,22 @@ public:
     /// Whether the part has a store with unwritten changes. It loads nothing.
     bool hasChanges(const WideString& zURI, const WideString& zPartName);
 
-    /// Builds the object of that type on the folder's "core.xml". It still has to be bound.
+    /// Builds the object of that type on the folder's "core.xml". It still has to be bound. Without `bCreate` and
+    /// `bLoad` the part must hold it already, as `checkStoredAsset` asks.
     template <class T>
     bool openAsset(SharedPtr<T>& spAsset, std::uint32_t nTypeID, const WideString& zURI, bool bCreate, bool bLoad)
     {
         spAsset = dynamicCast<T>(_openObject(nTypeID, zURI, bCreate, bLoad));
         return spAsset != nullptr;
     }
+
+    /// What the folder's "core.xml" holds, for a stored asset that must hold an object of its type there.
+    enum teStoredAsset {
+        eSound,
+        eLost,      ///< The part is missing, holds no object or one of another type; reported by the part's name.
+        eUnreadable ///< The part does not parse; reported as it was read.
+    };
+    teStoredAsset checkStoredAsset(std::uint32_t nTypeID, const WideString& zURI);
 
     /// The bound asset that carries the identifier, among the stores in memory.
     bool findAsset(SharedPtr<IAsset>& spAsset, std::uint32_t nTypeID, const WideString& zIdentifier);
@@ -140,8 +149,6 @@ private:
     SharedPtr<Part> _resolve(IDataStore* pStore, const WideString& zName, bool bCreate, const WideString& zContentType);
     SharedPtr<data::IType> _openObject(std::uint32_t nTypeID, const WideString& zURI, bool bCreate, bool bLoad);
     SharedPtr<data::IType> _buildObject(std::uint32_t nTypeID, const SharedPtr<IDataStore>& spStore);
-    /// Whether the store already holds an object of that type, as a stored asset's must. Reported by the part's name.
-    bool _holdsObject(std::uint32_t nTypeID, const SharedPtr<IDataStore>& spStore, const WideString& zPartName);
     SharedPtr<IDataStore> _storeWithIdentifier(const WideString& zIdentifier);
     bool _openResource(SharedPtr<IDataResource>& spResource, const ResourceRequest& request, IContainer& connections,
                        zel::logical::package::Folder& folder);

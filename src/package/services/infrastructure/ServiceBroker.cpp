@@ -71,8 +71,12 @@ bool ServiceBroker::_openPackage(SharedPtr<IPackage>& spPackage, SharedPtr<Bindi
     if (!_dataService.acquireDatabase(spDatabase, spRoot))
         return fail("Cannot build asset database for package");
 
+    // A package whose own store is lost still opens, with a new one, but not without a word. One that cannot be read
+    // is not read again.
+    const bool bUnreadable =
+        !bNew && spDatabase->checkStoredAsset(IPackage::knTypeID, names::kzRootPath) == Database::eUnreadable;
     SharedPtr<Package> spNew;
-    if (!spDatabase->openAsset(spNew, IPackage::knTypeID, names::kzRootPath, false, true))
+    if (bUnreadable || !spDatabase->openAsset(spNew, IPackage::knTypeID, names::kzRootPath, false, true))
         return fail("Cannot build package");
 
     const SharedPtr<ServiceBroker> spBroker(this);

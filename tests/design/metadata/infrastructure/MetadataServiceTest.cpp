@@ -29,7 +29,7 @@ TEST_F(MetadataService, FindsADocumentByAllThreeOfItsTexts)
     EXPECT_TRUE(own(metadata().findGbXMLDocument(pAsset.get(), u"energy.xml")));
     EXPECT_TRUE(own(metadata().findPartAtomDocument(pAsset.get(), u"atom.xml")));
     EXPECT_FALSE(own(metadata().findPartAtomDocument(pAsset.get(), u"energy.xml")));
-    EXPECT_TRUE(throws<Exception>([&] { metadata().createGbXMLDocument(pAsset.get(), u"energy.xml"); },
+    EXPECT_TRUE(throws<Exception>([&] { std::ignore = metadata().createGbXMLDocument(pAsset.get(), u"energy.xml"); },
                                   "MetadataDocument exists!"));
 }
 
@@ -41,13 +41,13 @@ TEST_F(MetadataService, AnOperationWithoutAssetNamesItselfAndTheCause)
         {"innerEnumerateProperties", [&] { own(service.innerEnumerateProperties(nullptr)).reset(); }},
         {"innerRemoveProperty", [&] { service.innerRemoveProperty(nullptr, u"p"); }},
         {"innerRenameProperty", [&] { service.innerRenameProperty(nullptr, u"p", u"q"); }},
-        {"innerCreatePrimitive", [&] { service.createPrimitive(nullptr, u"p", eBool, nullptr); }},
-        {"innerCreateArray", [&] { service.createArray(nullptr, u"p", eBool, nullptr); }},
-        {"innerCreateMap", [&] { service.createMap(nullptr, u"p", eString, eBool, nullptr); }},
-        {"innerCreateTable", [&] { service.createTable(nullptr, u"t", nullptr); }},
+        {"innerCreatePrimitive", [&] { std::ignore = service.createPrimitive(nullptr, u"p", eBool, nullptr); }},
+        {"innerCreateArray", [&] { std::ignore = service.createArray(nullptr, u"p", eBool, nullptr); }},
+        {"innerCreateMap", [&] { std::ignore = service.createMap(nullptr, u"p", eString, eBool, nullptr); }},
+        {"innerCreateTable", [&] { std::ignore = service.createTable(nullptr, u"t", nullptr); }},
         {"removeProperty", [&] { service.removeProperty(nullptr, u"p", nullptr); }},
-        {"findPropertyTable", [&] { service.findPropertyTable(nullptr, u"t"); }},
-        {"standardMetadata", [&] { service.standardMetadata(nullptr); }}};
+        {"findPropertyTable", [&] { std::ignore = service.findPropertyTable(nullptr, u"t"); }},
+        {"standardMetadata", [&] { std::ignore = service.standardMetadata(nullptr); }}};
 
     std::set<unsigned> lines;
     for (const auto& [zName, operation] : operations) {

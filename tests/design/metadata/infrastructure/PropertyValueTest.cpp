@@ -1,6 +1,7 @@
 #include "support/PropertyFixture.h"
 
 #include <array>
+#include <limits>
 
 namespace zel::test {
 namespace {
@@ -93,6 +94,28 @@ TEST_F(PropertyValue, IntegersPassThroughWiderVariables)
     const auto pFlag = primitive(eBool);
     ASSERT_TRUE(pFlag->data().set(256));
     EXPECT_EQ(pFlag->data().get<int>(), 1);
+}
+
+TEST_F(PropertyValue, AnIntegerOutsideTheTypesRangeIsRefusedWhateverTheVariablesWidth)
+{
+    const auto pUnsigned = primitive(eUInt64);
+    ASSERT_TRUE(pUnsigned->data().set(7ULL));
+    EXPECT_FALSE(pUnsigned->data().set(-1LL));
+    EXPECT_FALSE(pUnsigned->data().set(-1));
+    EXPECT_EQ(pUnsigned->data().get<unsigned long long>(), 7u);
+    EXPECT_TRUE(pUnsigned->data().set(std::numeric_limits<long long>::max()));
+
+    const auto pSigned = primitive(eInt64);
+    EXPECT_FALSE(pSigned->data().set(std::numeric_limits<unsigned long long>::max()));
+    EXPECT_TRUE(pSigned->data().set(std::numeric_limits<unsigned long long>::max() / 2));
+    EXPECT_TRUE(pSigned->data().set(-1LL));
+
+    const auto pNarrow = primitive(eUInt32);
+    EXPECT_FALSE(pNarrow->data().set(-1));
+    EXPECT_FALSE(pNarrow->data().set(1LL << 32));
+    EXPECT_TRUE(pNarrow->data().set(0xFFFFFFFFLL));
+    EXPECT_FALSE(primitive(eInt8)->data().set(200U));
+    EXPECT_TRUE(primitive(eUInt8)->data().set(200U));
 }
 
 TEST_F(PropertyValue, AReadTakesAValueThatGrewThroughAnotherObject)

@@ -12,13 +12,13 @@ public:
     virtual ~IBridgeFactory() = default;
 
     /// The back end stays the client's and must live as long as the root is used.
-    [[nodiscard]] virtual IPackage* createPackage(const SharedPtr<Root>& spRoot,
+    ZEL_NODISCARD virtual IPackage* createPackage(const SharedPtr<Root>& spRoot,
                                                   datasource::DataSourceSet* pPackageSet) = 0;
-    [[nodiscard]] virtual IFolder* createFolderBridge(const SharedPtr<Folder>& spFolder) = 0;
-    [[nodiscard]] virtual IPart* createPartBridge(const SharedPtr<Part>& spPart) = 0;
-    [[nodiscard]] virtual IRelationshipContainer*
+    ZEL_NODISCARD virtual IFolder* createFolderBridge(const SharedPtr<Folder>& spFolder) = 0;
+    ZEL_NODISCARD virtual IPart* createPartBridge(const SharedPtr<Part>& spPart) = 0;
+    ZEL_NODISCARD virtual IRelationshipContainer*
     createContainerBridge(const SharedPtr<RelationshipContainer>& spContainer) = 0;
-    [[nodiscard]] virtual IRelationship* createRelationshipBridge(Relationship& relationship) = 0;
+    ZEL_NODISCARD virtual IRelationship* createRelationshipBridge(Relationship& relationship) = 0;
 };
 
 } // namespace zel::logical::package::bridge

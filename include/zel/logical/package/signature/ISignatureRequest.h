@@ -15,13 +15,13 @@ class ZEL_API ISignatureRequest : public virtual ISignature {
 public:
     /// @name Entities, which the request keeps and lists in this order
     /// @{
-    [[nodiscard]] virtual IEntitySigningRequest* addEntity(const SharedPtr<Part>& spPart) = 0;
-    [[nodiscard]] virtual IEntitySigningRequest* addRelationshipsOf(const SharedPtr<RelationshipSource>& spSource) = 0;
-    [[nodiscard]] virtual IEntitySigningRequest* addPartRelationships(const SharedPtr<Part>& spPart) = 0;
-    [[nodiscard]] virtual IEntitySigningRequest* addCoreProperties(const SharedPtr<Root>& spRoot) = 0;
+    virtual IEntitySigningRequest* addEntity(const SharedPtr<Part>& spPart) = 0;
+    virtual IEntitySigningRequest* addRelationshipsOf(const SharedPtr<RelationshipSource>& spSource) = 0;
+    virtual IEntitySigningRequest* addPartRelationships(const SharedPtr<Part>& spPart) = 0;
+    virtual IEntitySigningRequest* addCoreProperties(const SharedPtr<Root>& spRoot) = 0;
 
     /// The other request must outlive this entity, and be written first.
-    [[nodiscard]] virtual IEntitySigningRequest* addSignature(const ISignatureRequest* pRequest) = 0;
+    virtual IEntitySigningRequest* addSignature(const ISignatureRequest* pRequest) = 0;
     virtual void clearEntities() = 0;
     /// @}
 

@@ -1,4 +1,5 @@
 #include "design/package/metadata/frontend/Toplevel.h"
+#include "design/package/metadata/record/Cache.h"
 #include "design/package/metadata/schema/Property.h"
 #include "design/package/metadata/schema/Table.h"
 
@@ -35,6 +36,7 @@ public:
     bool rename(const WideString& zName) override
     {
         const auto guard = _store().guard();
+        Record::requireChangeable(_store());
         return (_parentIs(Kind::eTable) || _parentIs(Kind::eContainer)) &&
                Metadata::Set(_store(), _item.parent()).rename(_item.name(), zName);
     }
@@ -64,6 +66,7 @@ public:
     void set(const void* pData) override
     {
         const auto guard = _store().guard();
+        Record::requireChangeable(_store());
         _item.setValueData(pData);
     }
 };
@@ -103,6 +106,7 @@ public:
     bool remove(const WideString& zName) override
     {
         const auto guard = _store().guard();
+        Record::requireChangeable(_store());
         return _item.remove(zName);
     }
 
@@ -123,6 +127,7 @@ private:
     std::unique_ptr<Handle> _create(const WideString& zName, const Arguments&... arguments)
     {
         const auto guard = _store().guard();
+        Record::requireChangeable(_store());
         if (_item.resolve(zName) != BADOFF || _item.find(zName) != BADOFF)
             return nullptr;
 

@@ -12,6 +12,7 @@
 #include <zel/logical/package/Part.h>
 
 #include <ctime>
+#include <utility>
 
 namespace zel::data {
 namespace {
@@ -22,12 +23,13 @@ using logical::datasource::PartStream;
 constexpr std::uint16_t kTypicalRecordSize = 128;
 
 constexpr const char16_t* kzNotReadWhole = u"The metadata part ";
+constexpr const char16_t* kzOverBudget = u" (the metadata read from its package would cost more than ";
 constexpr const char16_t* kzNotReadWholeEnd =
-    u", which could not be read whole, has incomplete properties, and changes to them cannot be saved.";
+    u", which could not be read whole, has incomplete properties, and they cannot be changed.";
 constexpr Message kBusy{"The metadata part cannot be read while a stream is open on it: ",
                         "zel::data::IDataFrontEnd::map", "IDataFrontEnd", 3};
-constexpr Message kDamaged{"The metadata part could not be read to its end, so changes to it cannot be saved: ",
-                           "zel::data::IDataFrontEnd::commit", "IDataFrontEnd", 4};
+constexpr const char16_t* kzNotSaved = u"The metadata part ";
+constexpr const char16_t* kzNotSavedEnd = u" was not read whole, so the changes that reached its store are not saved.";
 constexpr Message kNotWritten{"The metadata part could not be written: ", "zel::data::IDataFrontEnd::commit",
                               "IDataFrontEnd", 5};
 
@@ -59,16 +61,18 @@ SharedPtr<IDataStore> cloneStore(IDataStore& source, IDataStream* pStream)
 
 } // namespace
 
-MappedStore::MappedStore(const MetadataPart& place)
+MappedStore::MappedStore(const MetadataPart& place, std::uint64_t& nPackageCost)
     : _package(place.asset().package()),
       _settings(place.asset().package().broker().metadataSettings()),
       _eType(place.type()),
       _zOwnerURI(place.ownerURI()),
-      _spPart(place.part())
+      _spPart(place.part()),
+      _nPackageCost(nPackageCost)
 {}
 
 MappedStore::~MappedStore()
 {
+    _nPackageCost -= _nCost;
     IDataStore::destroy(_spStore);
 }
 
@@ -86,6 +90,7 @@ bool MappedStore::read(bool bOwn)
 
     SharedPtr<IDataStore> spStore = makeStore(_newStream());
     WideString zReason;
+    std::uint64_t nCost = 0;
     if (bBinary) {
         _bDamaged = !spStore || !Record::adoptRecords(*spStore);
         if (_bDamaged)
@@ -94,7 +99,8 @@ bool MappedStore::read(bool bOwn)
     } else {
         PartReader reader(_spPart);
         _tie(*spStore);
-        Reading reading(*spStore, &_package, _spPart->name());
+        const std::uint64_t nAllowed = _settings.nPackageCost;
+        Reading reading(*spStore, &_package, _spPart->name(), nAllowed - std::min(nAllowed, _nPackageCost));
         Reading::Outcome eOutcome = Reading::Outcome::eIncomplete;
         try {
             eOutcome = reading.read(reader);
@@ -104,6 +110,9 @@ bool MappedStore::read(bool bOwn)
         }
         if (eOutcome == Reading::Outcome::eForeign)
             return false;
+        if (reading.isOverBudget())
+            zReason = kzOverBudget + WideString(std::to_string(nAllowed)) + u" bytes)";
+        nCost = reading.spent();
         _bDamaged = eOutcome == Reading::Outcome::eIncomplete;
         _bIncomplete = _bDamaged || reading.lacksIncludes();
     }
@@ -115,6 +124,9 @@ bool MappedStore::read(bool bOwn)
     spStore->prepare(); // Or what the reading held back would later count as a change.
     spStore->markWritten();
     _bind(spStore);
+    _nCost = nCost;
+    _nPackageCost += nCost;
+    _seal();
     return bOwn || bHasRoot;
 }
 
@@ -127,6 +139,7 @@ void MappedStore::reset(IDataReader* pDocument)
     ensureRoot(*spFresh);
     _bind(_eType == IDataFrontEnd::eUserBinary ? cloneStore(*spFresh, _newStream()) : spFresh);
     _bDamaged = _bIncomplete = false;
+    _seal();
 }
 
 void MappedStore::copy(const MappedStore& source)
@@ -134,6 +147,7 @@ void MappedStore::copy(const MappedStore& source)
     _bind(cloneStore(source.store(), _newStream()));
     _bDamaged = false;
     _bIncomplete = source._bIncomplete;
+    _seal();
 }
 
 void MappedStore::follow(const MappedStore& source)
@@ -144,6 +158,7 @@ void MappedStore::follow(const MappedStore& source)
     _bIncomplete = source._bIncomplete;
     if (!source.store().hasChanges())
         store().markWritten();
+    _seal();
 }
 
 void MappedStore::commit()
@@ -151,8 +166,9 @@ void MappedStore::commit()
     const auto guard = store().guard();
     if (!store().hasChanges())
         return;
+    // Changes to it are refused as they are made, so the save goes on without what reached it in other ways.
     if (_bDamaged)
-        raise<IllegalStateException>(kDamaged, _spPart->name());
+        return report::warning(kzNotSaved + _spPart->name() + kzNotSavedEnd);
 
     WideString zReason;
     try {
@@ -171,10 +187,17 @@ IDataStream* MappedStore::_newStream() const
 
 void MappedStore::_bind(SharedPtr<IDataStore> spStore)
 {
+    _nPackageCost -= std::exchange(_nCost, 0);
     IDataStore::destroy(_spStore);
     _spStore = std::move(spStore);
     const auto guard = _spStore->guard();
     _tie(*_spStore);
+}
+
+void MappedStore::_seal()
+{
+    const auto guard = store().guard();
+    Record::Cache::of(store()).zSealedPart = _bDamaged ? _spPart->name() : WideString();
 }
 
 void MappedStore::_tie(IDataStore& store) const

@@ -47,11 +47,18 @@ std::unique_ptr<IDesignFolder> folderOf(const AbstractBoundary& asset)
 } // namespace
 
 MetadataPart::MetadataPart(AbstractBoundary& asset, MetadataType eType)
-    : _asset(asset), _eType(eType), _zOwnerURI(asset.asset()->URI()), _zURI(_zOwnerURI)
+    : _asset(asset),
+      _eType(eType),
+      _zOwnerURI(asset.asset()->URI()),
+      _zURI(URIOf(_zOwnerURI, asset.folder() != nullptr, eType))
+{}
+
+WideString MetadataPart::URIOf(const WideString& zOwnerURI, bool bHasFolder, MetadataType eType)
 {
-    if (asset.folder() != nullptr)
-        _zURI += WideString(kzAssets) + u'/' + lastSegment(_zOwnerURI);
-    _zURI += kSuffixes.at(eType);
+    WideString zURI = zOwnerURI;
+    if (bHasFolder)
+        zURI += WideString(kzAssets) + u'/' + lastSegment(zOwnerURI);
+    return zURI += kSuffixes.at(eType);
 }
 
 SharedPtr<MetadataPart::Part> MetadataPart::part() const
@@ -62,7 +69,7 @@ SharedPtr<MetadataPart::Part> MetadataPart::part() const
 MetadataPart::Standing MetadataPart::standing() const
 {
     if (!part())
-        return Standing::eAbsent;
+        return _isNameTaken() ? Standing::eRivals : Standing::eAbsent;
     if (_isClaimedBy(_zOwnerURI))
         return Standing::eOwn;
     return _isClaimedBy(_rivalURI()) ? Standing::eRivals : Standing::eUnclaimed;
@@ -99,6 +106,15 @@ SharedPtr<MetadataPart::Part> MetadataPart::_partAt(const WideString& zURI) cons
     const SharedPtr<Part> spOwner = _asset.asset()->part();
     const auto spRoot = spOwner ? spOwner->root() : nullptr;
     return spRoot && !zURI.isEmpty() ? spRoot->part(zURI) : nullptr;
+}
+
+bool MetadataPart::_isNameTaken() const
+{
+    // Names in a folder compare ignoring ASCII case, so a part may stand there whose name differs from this one.
+    const SharedPtr<Part> spOwner = _asset.asset()->part();
+    const auto spRoot = spOwner ? spOwner->root() : nullptr;
+    const auto spFolder = spRoot ? spRoot->folder(folderPath(_zURI), false) : nullptr;
+    return spFolder && spFolder->nameInUse(lastSegment(_zURI));
 }
 
 bool MetadataPart::_isClaimedBy(const WideString& zAssetURI) const

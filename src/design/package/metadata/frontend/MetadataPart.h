@@ -22,10 +22,14 @@ class MetadataPart {
 public:
     using Part = logical::package::Part;
 
-    /// Whose the part of that name is. A component or segment x and the resource x inside it compete for one name.
+    /// Whose the part of that name is. A component or segment x and the resource x inside it compete for one name, as
+    /// do x and X.
     enum class Standing { eAbsent, eOwn, eRivals, eUnclaimed };
 
     MetadataPart(infrastructure::AbstractBoundary& asset, MetadataType eType);
+
+    /// The name of the part of that type of an asset, which lies in the asset's folder when it has one.
+    static WideString URIOf(const WideString& zOwnerURI, bool bHasFolder, MetadataType eType);
 
     infrastructure::AbstractBoundary& asset() const { return _asset; }
     MetadataType type() const { return _eType; }
@@ -48,6 +52,7 @@ public:
 
 private:
     SharedPtr<Part> _partAt(const WideString& zURI) const;
+    bool _isNameTaken() const;
     bool _isClaimedBy(const WideString& zAssetURI) const;
     WideString _rivalURI() const;
 

@@ -5,6 +5,8 @@
 
 #include <zel/design/DesignPackage.h>
 #include <zel/design/IDesignAsset.h>
+#include <zel/design/infrastructure/Asset.h>
+#include <zel/design/infrastructure/Folder.h>
 #include <zel/design/infrastructure/PackageDriver.h>
 
 #include <unordered_set>
@@ -43,10 +45,10 @@ PackageStores& PackageStores::of(const AbstractBoundary& element)
     return *element.driver().attachment<PackageStores>(element.package());
 }
 
-MappedStore* PackageStores::find(const MetadataPart& place)
+MappedStore* PackageStores::find(const WideString& zURI, const WideString& zOwnerURI)
 {
-    const auto found = _stores.find(place.URI());
-    return found != _stores.end() && found->second->ownerURI() == place.ownerURI() ? found->second.get() : nullptr;
+    const auto found = _stores.find(zURI);
+    return found != _stores.end() && found->second->ownerURI() == zOwnerURI ? found->second.get() : nullptr;
 }
 
 MappedStore* PackageStores::map(const MetadataPart& place)
@@ -60,7 +62,7 @@ MappedStore* PackageStores::map(const MetadataPart& place)
     if (eStanding == Standing::eAbsent && !place.create())
         return nullptr;
 
-    auto pStore = std::make_unique<MappedStore>(place);
+    auto pStore = std::make_unique<MappedStore>(place, _nCost);
     if (eStanding == Standing::eRivals || _stores.contains(place.URI()) ||
         !pStore->read(eStanding != Standing::eUnclaimed))
         place.raiseTaken();
@@ -94,9 +96,10 @@ void PackageStores::afterMove(IDesignAsset& source, IDesignAsset& copy)
         const MetadataPart target(boundaryOf(copy), eType);
         if (target.standing() != Standing::eOwn)
             target.raiseTaken();
-        auto pStore = std::make_unique<MappedStore>(target);
+        PackageStores& stores = of(target.asset());
+        auto pStore = std::make_unique<MappedStore>(target, stores._nCost);
         pStore->follow(*pSource);
-        of(target.asset())._add(target, std::move(pStore));
+        stores._add(target, std::move(pStore));
     }
 }
 
@@ -117,6 +120,19 @@ void PackageStores::beforeClose()
 {
     const auto locked = lock();
     clear();
+}
+
+void PackageStores::beforeSave(infrastructure::Asset& asset)
+{
+    const auto locked = lock();
+    const WideString zOwnerURI = asset.URI();
+    const bool bHasFolder = dynamic_cast<infrastructure::Folder*>(&asset) != nullptr;
+    for (const MetadataType eType : kMetadataTypes) {
+        if (_stores.empty())
+            break;
+        if (MappedStore* pStore = find(MetadataPart::URIOf(zOwnerURI, bHasFolder, eType), zOwnerURI))
+            pStore->commit();
+    }
 }
 
 MappedStore& PackageStores::_add(const MetadataPart& place, std::unique_ptr<MappedStore> pStore)

@@ -35,7 +35,8 @@ public:
     Stores& stores() { return _stores; }
 
     /// Null unless it is mapped, and for this asset.
-    MappedStore* find(const MetadataPart& place);
+    MappedStore* find(const MetadataPart& place) { return find(place.URI(), place.ownerURI()); }
+    MappedStore* find(const WideString& zURI, const WideString& zOwnerURI);
 
     /// Maps the part, making it if need be. Null for an asset that is in no folder.
     MappedStore* map(const MetadataPart& place);
@@ -47,11 +48,14 @@ public:
     void afterMove(IDesignAsset& source, IDesignAsset& copy) override;
     void beforeDestroy(IDesignAsset& asset) override;
     void beforeClose() override;
+    void beforeSave(infrastructure::Asset& asset) override;
 
 private:
     MappedStore& _add(const MetadataPart& place, std::unique_ptr<MappedStore> pStore);
 
     IDesignPackage& _package;
+    /// What the documents that its stores were read from cost together.
+    std::uint64_t _nCost = 0;
     Stores _stores;
 };
 

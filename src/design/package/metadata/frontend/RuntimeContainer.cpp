@@ -1,5 +1,6 @@
 #include "design/package/metadata/frontend/Toplevel.h"
 #include "design/package/metadata/infrastructure/PropertyFactory.h"
+#include "design/package/metadata/record/Cache.h"
 #include "design/package/metadata/record/Tree.h"
 #include "design/package/metadata/schema/Container.h"
 
@@ -114,6 +115,7 @@ public:
     IRuntimeContainer* createContainer(teKind eKind, const WideString& zName, const WideString& zBase) override
     {
         const auto guard = _store().guard();
+        Record::requireChangeable(_store());
         if (eKind > eLink || _item.find(zName) != BADOFF)
             return nullptr;
 
@@ -177,6 +179,7 @@ public:
     bool add(const WideString& zDefinitionPath, const WideString& zMemberPath) override
     {
         const auto guard = _store().guard();
+        Record::requireChangeable(_store());
         const std::size_t nDot = zMemberPath.rfind(u'.');
         const bool bBelow = nDot != WideString::npos;
         const WideString zName = bBelow ? zMemberPath.substr(nDot + 1) : zMemberPath;

@@ -56,12 +56,19 @@ std::byte paddingOf(data::Bytes stored, ValueType eStored)
                                                                                                : std::byte{};
 }
 
-/// Whether the number in a variable that suits the type would read back as it is.
-bool isInRange(data::Bytes variable, ValueType eStored)
+/// Whether the type can hold the number in a variable that suits it: a negative one only if the type is signed, and
+/// none beyond the type's width.
+bool isInRange(data::Bytes variable, ValueType eNative, ValueType eStored)
 {
+    if (eStored == eBool)
+        return true;
     const data::Bytes stored = storedNumber(variable, eStored);
-    return eStored == eBool || std::ranges::all_of(variable.subspan(stored.size()),
-                                                   [&](std::byte n) { return n == paddingOf(stored, eStored); });
+    const bool bNegative = isSigned(eNative) && !variable.empty() && static_cast<signed char>(variable.back()) < 0;
+    const std::byte nPadding = bNegative ? ~std::byte{} : std::byte{};
+    if ((bNegative && !isSigned(eStored)) ||
+        !std::ranges::all_of(variable.subspan(stored.size()), [&](std::byte n) { return n == nPadding; }))
+        return false;
+    return !isSigned(eStored) || stored.empty() || (static_cast<signed char>(stored.back()) < 0) == bNegative;
 }
 
 /// Whether stored text would read back as it is: UTF-16 that ends at its one terminator, with only characters that XML
@@ -180,7 +187,8 @@ bool DesignPropertyValueData::_copy(std::span<const std::byte> stored)
 void DesignPropertyValueData::_getNumber(teValueType eNative, std::span<std::byte> variable)
 {
     const bool bSuits = suits(eNative, _eType);
-    const data::Bytes wanted = bSuits && isInRange(variable, _eType) ? storedNumber(variable, _eType) : data::Bytes();
+    const data::Bytes wanted =
+        bSuits && isInRange(variable, eNative, _eType) ? storedNumber(variable, _eType) : data::Bytes();
     _buffer.assign(wanted.begin(), wanted.end());
     if (!_fetch())
         return;
@@ -193,7 +201,8 @@ void DesignPropertyValueData::_getNumber(teValueType eNative, std::span<std::byt
 bool DesignPropertyValueData::_setNumber(teValueType eNative, std::span<const std::byte> variable,
                                          const char16_t* zLocale)
 {
-    return suits(eNative, _eType) && isInRange(variable, _eType) && _write(storedNumber(variable, _eType), zLocale);
+    return suits(eNative, _eType) && isInRange(variable, eNative, _eType) &&
+           _write(storedNumber(variable, _eType), zLocale);
 }
 
 bool DesignPropertyValueData::_fetch(const char* zTag)

@@ -1,6 +1,7 @@
 #include "design/package/metadata/infrastructure/MapValueProperty.h"
 
 #include "design/package/metadata/infrastructure/ValueList.h"
+#include "design/package/metadata/record/Cache.h"
 
 namespace zel::metadata {
 namespace {
@@ -33,8 +34,10 @@ private:
         const auto guard = _item.store().guard();
         if (_nEntry == kNoIndex && !_data().empty()) {
             _nEntry = _item.indexOf(_data());
-            if (_nEntry == kNoIndex)
+            if (_nEntry == kNoIndex) {
+                data::Record::requireChangeable(_item.store());
                 _nEntry = _item.addKey(_data());
+            }
             return false;
         }
         return _nEntry != kNoIndex && _copy(_item.key(_nEntry));
@@ -43,6 +46,7 @@ private:
     bool _set(const char*, void*, const char16_t*) override
     {
         const auto guard = _item.store().guard();
+        data::Record::requireChangeable(_item.store());
         if (_nEntry != kNoIndex)
             return _item.setKey(_nEntry, _data());
         _nEntry = _item.addKey(_data());

@@ -3,6 +3,7 @@
 #include "design/package/metadata/infrastructure/PropertyFactory.h"
 #include "design/package/metadata/infrastructure/PropertyName.h"
 #include "design/package/metadata/infrastructure/RangeEnumeration.h"
+#include "design/package/metadata/record/Cache.h"
 
 #include <zel/design/metadata/IDesignPropertyTable.h>
 
@@ -20,6 +21,9 @@ public:
     /// Makes several operations one step to other threads.
     [[nodiscard]] data::IDataStore::Guard guard() const { return _item.store().guard(); }
 
+    /// As `guard`, for a change, which a document that was not read whole refuses.
+    [[nodiscard]] data::Record::ChangeGuard changing() const { return data::Record::ChangeGuard(_item.store()); }
+
     WideString name() const override
     {
         const auto lock = guard();
@@ -30,8 +34,10 @@ public:
     {
         const auto lock = guard();
         std::uint32_t nIndex = _item.localeIndex(zLocale);
-        if (nIndex == data::kNoIndex)
+        if (nIndex == data::kNoIndex) {
+            data::Record::requireChangeable(_item.store());
             nIndex = _item.setName(u"", zLocale);
+        }
         return std::make_unique<PropertyName>(_item, nIndex).release();
     }
 
@@ -55,7 +61,7 @@ public:
 
     void mandatory(bool bMandatory) override
     {
-        const auto lock = guard();
+        const auto lock = changing();
         _item.setMandatory(bMandatory);
     }
 
@@ -71,7 +77,7 @@ public:
 
     void unit(unsigned int nUnit) override
     {
-        const auto lock = this->guard();
+        const auto lock = this->changing();
         this->_item.setUnit(nUnit);
     }
 

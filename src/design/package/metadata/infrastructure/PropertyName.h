@@ -1,5 +1,6 @@
 #pragma once
 
+#include "design/package/metadata/record/Cache.h"
 #include "design/package/metadata/schema/Item.h"
 
 #include <zel/design/metadata/IDesignProperty.h>
@@ -19,6 +20,7 @@ public:
     void name(const WideString& zName) override
     {
         const auto guard = _item.store().guard();
+        data::Record::requireChangeable(_item.store());
         _nIndex = _item.setName(zName, _zLocale);
     }
 

@@ -122,7 +122,7 @@ unsigned int PropertyTable::count() const
 
 bool PropertyTable::registerUnit(unsigned int nUnit, teValueType eType)
 {
-    const auto lock = guard();
+    const auto lock = changing();
     return data::isStorable(eType) && _item.registerUnit(nUnit, eType);
 }
 
@@ -156,7 +156,7 @@ IDesignProperty* PropertyTable::createQuantityPrimitive(const WideString& zName,
 template <class Item, class... Types>
 IDesignProperty* PropertyTable::_create(const WideString& zName, Types... eTypes)
 {
-    const auto lock = guard();
+    const auto lock = changing();
     if (!(data::isStorable(eTypes) && ...) || !_isFree(zName))
         return nullptr;
 
@@ -182,7 +182,7 @@ IDesignProperty* PropertyTable::createMap(const WideString& zName, teValueType e
 
 PropertyTable* PropertyTable::createTable(const WideString& zName, const WideString& zBase)
 {
-    const auto lock = guard();
+    const auto lock = changing();
     if (!_isFree(zName))
         return nullptr;
 
@@ -241,19 +241,19 @@ bool PropertyTable::matches(const IDesignPropertyTable& definition) const
 
 bool PropertyTable::remove(const WideString& zName)
 {
-    const auto lock = guard();
+    const auto lock = changing();
     return _item.remove(zName);
 }
 
 bool PropertyTable::detach(const WideString& zName)
 {
-    const auto lock = guard();
+    const auto lock = changing();
     return _item.detach(zName);
 }
 
 bool PropertyTable::rename(const WideString& zOldName, const WideString& zNewName)
 {
-    const auto lock = guard();
+    const auto lock = changing();
     return isValidName(zNewName) && _item.rename(zOldName, zNewName);
 }
 

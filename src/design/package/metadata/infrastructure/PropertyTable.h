@@ -76,7 +76,7 @@ public:
     template <class T>
     bool write(const WideString& zName, teValueType eType, const T& newValue)
     {
-        const auto lock = guard();
+        const auto lock = changing();
         const auto pProperty = _primitiveOfType(zName, eType);
         return pProperty && own(pProperty->value())->data().set(newValue);
     }

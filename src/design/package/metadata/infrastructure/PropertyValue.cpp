@@ -1,6 +1,7 @@
 #include "design/package/metadata/infrastructure/PropertyValue.h"
 
 #include "design/package/metadata/infrastructure/PropertyFactory.h"
+#include "design/package/metadata/record/Cache.h"
 
 namespace zel::metadata {
 
@@ -26,6 +27,7 @@ bool PropertyValue::_get(const char*, void*)
 bool PropertyValue::_set(const char*, void*, const char16_t*)
 {
     const auto guard = _item.store().guard();
+    data::Record::requireChangeable(_item.store());
     if (!_item.setValue(_nIndex, _data()))
         return false;
     if (!_localeField().isEmpty())
@@ -52,6 +54,7 @@ bool PropertyValue::_nest(const WideString& zName, Types... eTypes)
         return false;
 
     const auto guard = _item.store().guard();
+    data::Record::requireChangeable(_item.store());
     const Item nested(_item.store(), eTypes..., zName);
     return _item.setNested(_nIndex, nested.offset());
 }

@@ -47,6 +47,14 @@ void Cache::settle()
         Members(_store, departed.begin()->first).settle();
 }
 
+void requireChangeable(IDataStore& store)
+{
+    static constexpr Message kSealed{"The metadata part was not read whole, so its properties cannot be changed: ",
+                                     "zel::data::Record::requireChangeable", "Cache", 1};
+    if (const WideString& zPart = Cache::of(store).zSealedPart; !zPart.isEmpty())
+        raise<IllegalStateException>(kSealed, zPart);
+}
+
 void useSettings(IDataStore& store, const MetadataSettings* pSettings)
 {
     Cache::of(store).pSettings = pSettings;

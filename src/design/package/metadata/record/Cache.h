@@ -107,10 +107,24 @@ public:
     IDesignPackage* pPackage = nullptr;
     /// What reading may reach and cost; the defaults when null.
     const MetadataSettings* pSettings = nullptr;
+    /// The part that the store stands for, when it was not read whole and so must not change; empty otherwise.
+    WideString zSealedPart;
 
 private:
     IDataStore& _store;
     std::unordered_map<Offset, HashIndex> _indexes;
+};
+
+/// Throws `IllegalStateException`, naming the part, for a store that must not change. Callers hold the guard.
+ZEL_API void requireChangeable(IDataStore& store);
+
+/// The store's guard, for a change, which a store that must not change refuses.
+class ChangeGuard {
+public:
+    explicit ChangeGuard(IDataStore& store) : _lock(store.guard()) { requireChangeable(store); }
+
+private:
+    IDataStore::Guard _lock;
 };
 
 /// Gives a store the settings under which its includes are read, as a mapped store has its package's.

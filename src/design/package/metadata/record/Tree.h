@@ -9,22 +9,28 @@
 /// None recurses, since clients and stored images decide how deep a tree is.
 namespace zel::data::Record {
 
-/// How much a document may still grow through includes and bases, roughly in bytes of memory.
+/// How much a document may still grow through includes and bases, roughly in bytes of memory. What is spent of it is
+/// spent of the outer allowance too, if it has one, and it runs out with that.
 class Allowance {
 public:
-    explicit Allowance(std::uint64_t nBytes = std::numeric_limits<std::uint64_t>::max()) : _nLeft(nBytes) {}
+    explicit Allowance(std::uint64_t nBytes = std::numeric_limits<std::uint64_t>::max(), Allowance* pOuter = nullptr)
+        : _nLeft(nBytes), _pOuter(pOuter)
+    {}
 
     /// False once it is used up.
     bool spend(std::uint64_t nBytes)
     {
         _nLeft -= nBytes < _nLeft ? nBytes : _nLeft;
-        return _nLeft > 0;
+        if (_pOuter != nullptr)
+            _pOuter->spend(nBytes);
+        return left() > 0;
     }
 
-    std::uint64_t left() const { return _nLeft; }
+    std::uint64_t left() const { return _pOuter != nullptr && _pOuter->left() < _nLeft ? _pOuter->left() : _nLeft; }
 
 private:
     std::uint64_t _nLeft;
+    Allowance* _pOuter;
 };
 
 /// The item's set, or the property whose value it is; BADOFF at the top.

@@ -6,6 +6,8 @@
 #include "design/package/metadata/record/Table.h"
 #include "design/package/metadata/xml/ValueText.h"
 
+#include <zel/design/metadata/Units.h>
+
 #include <utility>
 
 namespace zel::data {
@@ -29,7 +31,8 @@ constexpr const char* kzSilently = "";
 
 constexpr std::string_view kzDefaultLocale = "en-US";
 
-/// What an element of an included document costs of the allowance, beyond its text: the largest fixed-size value.
+/// What an element costs, beyond its text: the largest fixed-size value. Only those of an included document count
+/// against what includes may add.
 constexpr std::uint64_t kElementCost = 128;
 
 constexpr bool isSet(Element eElement)
@@ -81,8 +84,7 @@ void Parser::startElement(std::string_view zName, const Attributes& attributes)
 
     if (_stack.empty())
         _bForeign = zName != "Root";
-    if (_nInclude != BADOFF)
-        _reading.allowance().spend(kElementCost);
+    (_nInclude != BADOFF ? _reading.allowance() : _reading.budget()).spend(kElementCost);
 
     const ElementRow* pRow = findElement(zName);
     Frame frame{pRow != nullptr ? pRow->eElement : Element::eRoot};
@@ -111,8 +113,9 @@ void Parser::endElement(std::string_view)
         DisplayNames(_store, frame.nRecord).set(_zNameLocale, WideString(_zText));
     else if (frame.eElement == Element::eKey)
         _endKey(frame);
-    else if (frame.eElement == Element::ePrimitive || frame.eElement == Element::eVal ||
-             frame.eElement == Element::eEntry)
+    else if (frame.eElement == Element::eEntry)
+        _endEntry(frame);
+    else if (frame.eElement == Element::ePrimitive || frame.eElement == Element::eVal)
         _endValue(frame);
 
     _zText.clear();
@@ -156,7 +159,7 @@ Parser::Refusal Parser::_start(const ElementRow& row, const Attributes& attribut
         return _startEntry(attributes, frame);
     case Element::eKey:
         frame.nRecord = top.nRecord;
-        return top.eElement == Element::eEntry ? nullptr : kzNotNestable;
+        return top.eElement == Element::eEntry && top.nIndex == kNoIndex ? nullptr : kzNotNestable;
     case Element::eName:
         if (!isItem(top.eElement))
             return kzNotNestable;
@@ -246,6 +249,7 @@ Parser::Refusal Parser::_startVal(Frame& frame)
 
     if (top.eElement == Element::ePrimitive || top.eElement == Element::eArray || top.eElement == Element::eEntry) {
         _dropReplacedContent();
+        _keyLater(top);
         frame.nRecord = top.nRecord;
         frame.nIndex = top.eElement == Element::eArray ? top.nIndex++ : top.nIndex;
     }
@@ -263,7 +267,11 @@ Parser::Refusal Parser::_startEntry(const Attributes& attributes, Frame& frame)
     if (map.keyType() != ValueType::eString)
         return nullptr;
 
-    scanValue(ValueType::eString, attributes.value("key"), _value);
+    const auto zKey = attributes.find("key");
+    frame.bKeyLater = !zKey;
+    if (frame.bKeyLater)
+        return nullptr;
+    scanValue(ValueType::eString, *zKey, _value);
     frame.nIndex = map.addEntry(_value);
     return frame.nIndex != kNoIndex ? nullptr : kzKeyTaken;
 }
@@ -277,7 +285,14 @@ Parser::Refusal Parser::_startDefault(const Attributes& attributes)
     if (_stack.back().eElement != Element::eTable)
         return kzNotNestable;
 
-    Table(_store, _stack.back().nRecord).registerUnit(scanUnit(*zUnit), typeCode(*zType));
+    const std::uint32_t nUnit = scanUnit(*zUnit);
+    const ValueType eType = typeCode(*zType);
+    if (nUnit == kNoUnit || eType == kNoValueType) {
+        reportError("Default", nUnit == kNoUnit ? "the unit '" + std::string(*zUnit) + "' is unknown"
+                                                : "the type '" + std::string(*zType) + "' is unknown");
+        return kzSilently;
+    }
+    Table(_store, _stack.back().nRecord).registerUnit(nUnit, eType);
     return nullptr;
 }
 
@@ -325,10 +340,19 @@ void Parser::_applyAttributes(Entity item, const Attributes& attributes)
         if (zName == "mandatory" && eKind != Kind::eContainer)
             item.setFlag(kMandatory, zValue == "true");
         else if (zName == "unit" && holdsValues(eKind))
-            Property(_store, item.offset()).setUnit(scanUnit(zValue));
+            _applyUnit(item, zValue);
         else if (zName == "locale" && holdsValues(eKind))
             Property(_store, item.offset()).setLocale(WideString(zValue));
     }
+}
+
+void Parser::_applyUnit(Entity item, std::string_view zUnit)
+{
+    if (!isUnitText(zUnit)) {
+        Reading::message("warning : the unit '" + std::string(zUnit) + "' is unknown");
+        _bLeftOut = true;
+    }
+    Property(_store, item.offset()).setUnit(scanUnit(zUnit));
 }
 
 void Parser::_dropReplacedContent()
@@ -388,6 +412,25 @@ void Parser::_endValue(const Frame& frame)
         property.setValue(frame.nIndex, _value);
     else if (_zText.empty())
         property.grow(frame.nIndex + 1);
+}
+
+void Parser::_endEntry(Frame frame)
+{
+    // Only an entry's own text can stand in for its value.
+    if (!frame.bHadChild || frame.nIndex != kNoIndex)
+        _keyLater(frame);
+    _endValue(frame);
+}
+
+void Parser::_keyLater(Frame& entry)
+{
+    if (!std::exchange(entry.bKeyLater, false) || entry.nIndex != kNoIndex)
+        return;
+    scanValue(ValueType::eString, "", _value);
+    if (entry.nIndex = Map(_store, entry.nRecord).addEntry(_value); entry.nIndex == kNoIndex) {
+        reportError("Entry", kzKeyTaken);
+        _bLeftOut = true;
+    }
 }
 
 void Parser::_endKey(const Frame& frame)

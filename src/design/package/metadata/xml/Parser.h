@@ -50,6 +50,8 @@ private:
         bool bReplaces = false;
         /// It made its item.
         bool bDeclared = false;
+        /// A string-keyed entry without a key attribute: a Key gives it one, or else it has the empty key.
+        bool bKeyLater = false;
     };
 
     Refusal _start(const ElementRow& row, const Attributes& attributes, Frame& frame);
@@ -65,6 +67,7 @@ private:
     Refusal _restate(const Record::Definition& definition, Record::Entity item, const Attributes& attributes,
                      Frame& frame);
     void _applyAttributes(Record::Entity item, const Attributes& attributes);
+    void _applyUnit(Record::Entity item, std::string_view zUnit);
     void _dropReplacedContent();
 
     Offset _findMember(std::u16string_view zName) const;
@@ -73,7 +76,9 @@ private:
     void _withdraw(Offset nItem);
 
     void _endValue(const Frame& frame);
+    void _endEntry(Frame frame);
     void _endKey(const Frame& frame);
+    void _keyLater(Frame& entry);
     bool _convert(ValueType eType);
 
     Reading& _reading;

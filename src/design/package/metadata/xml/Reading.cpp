@@ -34,7 +34,7 @@ const MetadataSettings kDefaultSettings;
 /// What opening a document costs of the allowance, however small the document is.
 constexpr std::uint64_t kIncludeCost = 64 * 1024;
 
-/// Ends an included document early when the allowance runs out.
+/// Ends a document early when the allowance runs out.
 class MeteredReader final : public IDataReader {
 public:
     MeteredReader(IDataReader& source, Record::Allowance& allowance) : _source(source), _allowance(allowance) {}
@@ -96,11 +96,12 @@ std::filesystem::path fileBelow(const std::filesystem::path& location, const std
 
 } // namespace
 
-Reading::Reading(IDataStore& store, IDesignPackage* pPackage, const WideString& zLocation)
+Reading::Reading(IDataStore& store, IDesignPackage* pPackage, const WideString& zLocation, std::uint64_t nBudget)
     : _store(store),
       _pPackage(pPackage != nullptr ? pPackage : Record::Cache::of(store).pPackage),
       _settings(Record::Cache::of(store).pSettings != nullptr ? *Record::Cache::of(store).pSettings : kDefaultSettings),
-      _openDocuments{zLocation}
+      _openDocuments{zLocation},
+      _nBudget(nBudget)
 {}
 
 Reading::Outcome Reading::read(IDataReader& reader, Offset nInclude)
@@ -108,13 +109,16 @@ Reading::Outcome Reading::read(IDataReader& reader, Offset nInclude)
     if (!reader.open())
         return Outcome::eIncomplete;
 
+    // An included document is metered by its includer, which knows which allowance it spends.
     Parser parser(*this, nInclude);
     core::xml::XMLParser xml(parser);
+    MeteredReader metered(reader, _budget);
+    IDataReader& source = nInclude == BADOFF ? metered : reader;
     const bool bEmpty = !reader.hasMore();
-    const bool bWellFormed = bEmpty || xml.parseDocument(reader);
+    const bool bWellFormed = bEmpty || (_budget.left() > 0 && xml.parseDocument(source));
     reader.close();
     if (!bWellFormed) {
-        message("error : " + xml.error());
+        message("error : " + (isOverBudget() ? std::string(overgrown()) : xml.error()));
         parser.dropUnfinished();
     }
 
@@ -167,7 +171,8 @@ const char* Reading::readInclude(Offset nInclude)
 const char* Reading::overgrown()
 {
     _bOvergrown = true;
-    return "includes and bases make the document too large";
+    return isOverBudget() ? "the metadata of the package would cost more than its settings allow"
+                          : "includes and bases make the document too large";
 }
 
 void Reading::message(std::string_view zText)

@@ -2,6 +2,7 @@
 
 #include "design/package/metadata/record/Tree.h"
 
+#include <limits>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -30,8 +31,10 @@ public:
     };
 
     /// Includes are looked for in the package first, by default the one whose part the store stands in for. The
-    /// location is the document's own, if it has one.
-    Reading(IDataStore& store, IDesignPackage* pPackage, const WideString& zLocation = {});
+    /// location is the document's own, if it has one. The budget is what the reading may cost in all, roughly in bytes
+    /// of memory: its documents, and what their includes and bases add.
+    Reading(IDataStore& store, IDesignPackage* pPackage, const WideString& zLocation = {},
+            std::uint64_t nBudget = std::numeric_limits<std::uint64_t>::max());
 
     /// Opens and closes the reader. Given an include, the document's items become its members.
     Outcome read(IDataReader& reader, Offset nInclude = BADOFF);
@@ -45,7 +48,16 @@ public:
     bool lacksIncludes() const { return _bLacksIncludes; }
 
     IDataStore& store() const { return _store; }
+    /// What includes and bases may still add.
     Record::Allowance& allowance() { return _allowance; }
+    /// What the reading may still cost.
+    Record::Allowance& budget() { return _budget; }
+
+    /// What the reading has cost so far.
+    std::uint64_t spent() const { return _nBudget - _budget.left(); }
+
+    /// It was cut short since it would cost more than its budget.
+    bool isOverBudget() const { return _budget.left() == 0; }
 
     /// Notes that something is left out for its size, and answers the error's text.
     const char* overgrown();
@@ -69,7 +81,9 @@ private:
     IDesignPackage* _pPackage;
     const MetadataSettings& _settings;
     std::vector<WideString> _openDocuments;
-    Record::Allowance _allowance{kMaxGrowth};
+    std::uint64_t _nBudget;
+    Record::Allowance _budget{_nBudget};
+    Record::Allowance _allowance{kMaxGrowth, &_budget};
     bool _bOvergrown = false;
     bool _bLacksIncludes = false;
 };

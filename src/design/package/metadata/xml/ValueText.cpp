@@ -16,6 +16,8 @@ namespace {
 using core::string::StringAlgorithm;
 using enum IDesignProperty::teValueType;
 
+constexpr std::string_view kzBlanks = " \t\n\r";
+
 /// Holds the largest double with a sign and six decimals.
 constexpr std::size_t kMaxRealLength = 320;
 constexpr int kDecimals = 6;
@@ -95,7 +97,7 @@ bool skipWord(std::string_view& zText, std::string_view zWord)
 /// Takes blanks and a sign off the front, and answers whether that was a minus.
 bool skipSign(std::string_view& zText)
 {
-    zText.remove_prefix(std::min(zText.find_first_not_of(" \t\n\r"), zText.size()));
+    zText.remove_prefix(std::min(zText.find_first_not_of(kzBlanks), zText.size()));
     return !skip(zText, '+') && skip(zText, '-');
 }
 
@@ -202,7 +204,7 @@ void append(std::vector<std::byte>& value, Bytes more)
     value.insert(value.end(), more.begin(), more.end());
 }
 
-/// Numbers separated by commas, until there are nBytes of them.
+/// Numbers separated by commas, until there are nBytes of them, and nothing after them but blanks.
 template <class Number>
 bool scanNumbers(std::string_view zText, std::size_t nBytes, bool bSigned, std::vector<std::byte>& value)
 {
@@ -216,7 +218,7 @@ bool scanNumbers(std::string_view zText, std::size_t nBytes, bool bSigned, std::
             return false;
         append(value, bytesOf(*nValue).first(std::min(sizeof(Number), nBytes)));
     } while (value.size() < nBytes && skip(zText, ','));
-    return value.size() == nBytes;
+    return value.size() == nBytes && zText.find_first_not_of(kzBlanks) == std::string_view::npos;
 }
 
 } // namespace
@@ -274,6 +276,11 @@ std::uint32_t scanUnit(std::string_view zText)
         return nUnit;
     const std::optional<std::uint64_t> nCode = scanDigits(zText);
     return nCode && *nCode <= std::numeric_limits<std::uint32_t>::max() ? static_cast<std::uint32_t>(*nCode) : kNoUnit;
+}
+
+bool isUnitText(std::string_view zText)
+{
+    return scanUnit(zText) != kNoUnit || zText.empty() || zText == "0";
 }
 
 } // namespace zel::data

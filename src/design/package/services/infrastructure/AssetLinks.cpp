@@ -66,20 +66,10 @@ SharedPtr<Part> partOf(const AbstractBoundary& asset)
     return spPart;
 }
 
-bool isClientType(const WideString& zRelType)
-{
-    return zRelType != uri::kzPassword && ServiceHelper::IsUserDefinedRelationship(zRelType);
-}
-
 bool isThumbnailType(const WideString& zRelType)
 {
     // A client's type that holds the word is the client's link, not the thumbnail.
     return zRelType == uri::kzThumbnail;
-}
-
-bool isClientLink(const Relationship& relationship)
-{
-    return relationship.targetMode() == logical::package::eInternal && isClientType(relationship.type());
 }
 
 bool isBackLink(const Relationship& relationship)

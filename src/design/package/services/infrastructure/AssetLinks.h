@@ -1,6 +1,7 @@
 #pragma once
 
 #include "design/package/infrastructure/AbstractBoundary.h"
+#include "design/package/infrastructure/StoredLinks.h"
 
 #include <zel/design/infrastructure/PackageDriver.h>
 #include <zel/design/infrastructure/Resource.h>
@@ -13,14 +14,8 @@ namespace zel::infrastructure {
 /// Throws for an asset that is gone.
 SharedPtr<logical::package::Part> partOf(const AbstractBoundary& asset);
 
-/// Whether clients may link assets by this type. The link to a password part is no system type, but not theirs either.
-bool isClientType(const WideString& zRelType);
-
 /// Whether the target of a stored relationship of this type is taken for its source's thumbnail.
 bool isThumbnailType(const WideString& zRelType);
-
-/// Whether a relationship is a client's link to a part of the package.
-bool isClientLink(const logical::package::Relationship& relationship);
 
 /// Whether a relationship is the back link of one or more such links.
 bool isBackLink(const logical::package::Relationship& relationship);

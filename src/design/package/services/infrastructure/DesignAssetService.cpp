@@ -5,6 +5,8 @@
 #include "design/package/infrastructure/EditClaim.h"
 #include "design/package/infrastructure/ElementClaims.h"
 #include "design/package/infrastructure/RelatedElements.h"
+#include "design/package/infrastructure/SavePreparation.h"
+#include "design/package/infrastructure/StoredLinks.h"
 #include "design/package/services/infrastructure/AssetCloner.h"
 #include "design/package/services/infrastructure/AssetLinks.h"
 #include "design/package/services/infrastructure/ElementTree.h"
@@ -32,16 +34,12 @@ constexpr Message kAddsSystemType{"Cannot add system defined relationship here!"
                                   "zel::DesignAssetService::innerAddRelationship", kzSource, 1};
 constexpr Message kRemovesSystemType{"Cannot remove system defined relationship here!",
                                      "zel::DesignAssetService::innerRemoveRelationship", kzSource, 2};
-constexpr Message kBeingDestroyed{"This asset is already in a state that does not permit this operation.",
-                                  "zel::DesignAssetService::loadRefRelationship", kzSource, 3};
 constexpr Message kForeignThumbnail{"The thumbnail is no resource of the asset's package.",
                                     "zel::DesignAssetService::innerSetThumbnail", kzSource, 5};
 constexpr Message kCompanionThumbnail{"The part keeps what another asset has, and has no thumbnail of its own: ",
                                       "zel::DesignAssetService::innerSetThumbnail", kzSource, 8};
 constexpr Message kNotDetachable{"((pIFolder != 0) && (pBoundaryComponent == 0) && (pAbstractBoundaryAsset != 0))",
                                  "zel::DesignAssetService::detachAsset", kzSource, 7};
-constexpr Message kOpenStream{"\nAttempting to store asset with open file stream.\nAsset path: ",
-                              "zel::DesignAssetService::prepare", kzSource, 1496};
 
 constexpr Message kNotInFolder{"The folder does not hold the asset ", "zel::DesignAssetService::detachAsset", kzSource,
                                8};
@@ -60,17 +58,6 @@ bool areLinkEnds(const AbstractBoundary* pSource, const AbstractBoundary* pTarge
 {
     return isGiven(pSource, "pIAssetSource != 0", "false") && isGiven(pTarget, "pIAssetTarget != 0", "false") &&
            isGivenText(zRelType, zTypeExpression, "false");
-}
-
-/// A stored segment or resource names its owner, so one that does not has lost what its relationships part held.
-bool hasLostRelationships(const Asset& asset, const std::vector<SharedPtr<Relationship>>& relationships)
-{
-    if (asset.isCreated() || asset.elementType() == RelationshipDescriptor::eComponent ||
-        !asset.URI().contains(WideString(FolderAsset::kzAssetsSuffix) + u'/'))
-        return false;
-    return std::ranges::none_of(relationships, [](const SharedPtr<Relationship>& spRelationship) {
-        return RelationshipType::isSystemType(spRelationship->type(), word::kzAssociation, word::kzParent);
-    });
 }
 
 /// A cloner of the one pair; none after a report. `zResult` is what the operation then returns, null for nothing.
@@ -339,24 +326,7 @@ IDesignResource* DesignAssetService::innerCreateRelatedResource(AbstractBoundary
 
 void DesignAssetService::loadRefRelationship(AbstractBoundary* pAsset)
 {
-    PackageDriver& driver = pAsset->driver();
-    Asset& asset = *pAsset->asset();
-    if (driver.claims().isIn(ElementKey::asset(asset.URI()).hash(), eDestroying))
-        raise<ThreadException>(kBeingDestroyed);
-
-    asset.relationshipsLoad().run([&] {
-        const auto relationships = partOf(*pAsset)->relationshipList();
-        if (hasLostRelationships(asset, relationships))
-            report::error(u"The relationships of [" + asset.URI() + u"] are missing, so its links are not known.");
-        for (const SharedPtr<Relationship>& spRelationship : relationships) {
-            const auto spTarget =
-                isClientLink(*spRelationship) ? driver.resolver().storedLinkTarget(spRelationship->target()) : nullptr;
-            if (spTarget) {
-                pAsset->handle()->connect(spTarget, RelationshipDescriptor::userDefined(
-                                                        asset.elementType(), spTarget->as<Asset>()->elementType()));
-            }
-        }
-    });
+    loadStoredLinks(*pAsset);
 }
 
 void DesignAssetService::_loadThumbnailRelationship(AbstractBoundary* pAsset)
@@ -425,12 +395,8 @@ void DesignAssetService::detachAsset(IDesignFolder* pIFolder, IDesignAsset* pIAs
 
 void DesignAssetService::prepare(AbstractBoundary* pAsset)
 {
-    const SharedPtr<Part> spPart = partOf(*pAsset);
-    const auto spSource = spPart->currentSource();
-    if (spSource && spSource->isBusy())
-        raise<PreconditionException>(kOpenStream, spPart->name() + u'\n');
-
-    data::IDataFrontEnd::commit(dynamic_cast<IDesignAsset*>(pAsset));
+    partOf(*pAsset);
+    prepareForSave(pAsset->driver(), *pAsset->asset());
 }
 
 } // namespace zel

@@ -60,6 +60,7 @@ BoundaryComponent* DesignComponentService::innerCreateComponent(DesignPackage* p
     requirePartName(zClass, kComponentRefusals.exists);
 
     PackageDriver& driver = pPackage->requireDriver();
+    driver.requireRoot();
     const ElementKey key = ElementKey::component(zName, zClass);
     ElementCreation creation(driver, key, kComponentRefusals);
     if (const auto spNode = driver.nodes().find(key); spNode && spNode->as<Component>())

@@ -1,4 +1,6 @@
 #include "design/package/infrastructure/Arguments.h"
+#include "design/package/metadata/frontend/MetadataPart.h"
+#include "design/package/metadata/frontend/PackageStores.h"
 #include "design/package/metadata/infrastructure/StandardPropertyTable.h"
 
 #include <veltrix/core/EachOwned.h>
@@ -72,10 +74,23 @@ IDesignAsset* requireAsset(IDesignAsset* pIAsset, const Message& noAsset)
     return pIAsset;
 }
 
-/// The asset's default table. Throws `InvalidParameterException` with `noAsset` for what is no asset.
+/// Whether the part that the asset's own properties would take keeps those of its namesake: a component or segment
+/// and a resource of its name inside it, ignoring ASCII case, compete for one, and the first to use it keeps it.
+bool yieldsToNamesake(IDesignAsset* pIAsset)
+{
+    const auto locked = data::PackageStores::lock();
+    AbstractBoundary* pAsset = infrastructure::boundaryOf(pIAsset);
+    return pAsset && pAsset->isAlive() &&
+           data::MetadataPart(*pAsset, IDataFrontEnd::eUserXML).standing() == data::MetadataPart::Standing::eRivals;
+}
+
+/// The asset's default table; none when it yields to its namesake. Throws `InvalidParameterException` with
+/// `noAsset` for what is no asset.
 std::unique_ptr<PropertyTable> defaultTable(IDesignAsset* pIAsset, const Message& noAsset)
 {
-    return PropertyTable::toplevel(requireAsset(pIAsset, noAsset), IDataFrontEnd::eUserXML);
+    if (yieldsToNamesake(requireAsset(pIAsset, noAsset)))
+        return nullptr;
+    return PropertyTable::toplevel(pIAsset, IDataFrontEnd::eUserXML);
 }
 
 /// For one expression: the table that the caller gave, or else the asset's default table.
@@ -86,7 +101,13 @@ public:
           _pTable(pGiven == nullptr ? _pDefault.get() : pGiven)
     {}
 
-    IDesignPropertyTable* operator->() const { return _pTable; }
+    /// What the step answers on the table, or its neutral answer when there is none.
+    template <class Step>
+    auto operator()(Step step) const
+    {
+        using Answer = decltype(step(*_pTable));
+        return _pTable != nullptr ? step(*_pTable) : Answer{};
+    }
 
 private:
     std::unique_ptr<PropertyTable> _pDefault;
@@ -212,7 +233,8 @@ IDesignPropertyEnumeration* DesignMetadataService::enumerateProperties(IDesignAs
 bool DesignMetadataService::removeProperty(IDesignAsset* pIAsset, const WideString& zTag, IDesignPropertyTable* pTable)
 {
     return isGivenText(zTag, "!zTag.isEmpty()", "false") &&
-           ChosenTable(pIAsset, pTable, NoAsset::kRemove)->remove(zTag);
+           ChosenTable(pIAsset, pTable,
+                       NoAsset::kRemove)([&](IDesignPropertyTable& table) { return table.remove(zTag); });
 }
 
 IDesignResource* DesignMetadataService::innerFindMetadataDocument(IDesignAsset* pIAsset, const WideString& zName,
@@ -243,46 +265,54 @@ IDesignResource* DesignMetadataService::innerCreateMetadataDocument(IDesignAsset
 IDesignProperty* DesignMetadataService::innerCreatePrimitive(IDesignAsset* pIAsset, const WideString& zName,
                                                              teValueType eType, IDesignPropertyTable* pTable)
 {
-    return ChosenTable(pIAsset, pTable, NoAsset::kCreatePrimitive)->createPrimitive(zName, eType);
+    return ChosenTable(pIAsset, pTable, NoAsset::kCreatePrimitive)(
+        [&](IDesignPropertyTable& table) { return table.createPrimitive(zName, eType); });
 }
 
 IDesignProperty* DesignMetadataService::innerCreateArray(IDesignAsset* pIAsset, const WideString& zName,
                                                          teValueType eType, IDesignPropertyTable* pTable)
 {
-    return ChosenTable(pIAsset, pTable, NoAsset::kCreateArray)->createArray(zName, eType);
+    return ChosenTable(pIAsset, pTable, NoAsset::kCreateArray)(
+        [&](IDesignPropertyTable& table) { return table.createArray(zName, eType); });
 }
 
 IDesignProperty* DesignMetadataService::innerCreateMap(IDesignAsset* pIAsset, const WideString& zName,
                                                        teValueType eKeyType, teValueType eValueType,
                                                        IDesignPropertyTable* pTable)
 {
-    return ChosenTable(pIAsset, pTable, NoAsset::kCreateMap)->createMap(zName, eKeyType, eValueType);
+    return ChosenTable(pIAsset, pTable, NoAsset::kCreateMap)(
+        [&](IDesignPropertyTable& table) { return table.createMap(zName, eKeyType, eValueType); });
 }
 
 IDesignPropertyTable* DesignMetadataService::innerCreateTable(IDesignAsset* pIAsset, const WideString& zTag,
                                                               IDesignPropertyTable* pTable)
 {
-    return ChosenTable(pIAsset, pTable, NoAsset::kCreateTable)->createTable(zTag);
+    return ChosenTable(pIAsset, pTable,
+                       NoAsset::kCreateTable)([&](IDesignPropertyTable& table) { return table.createTable(zTag); });
 }
 
 IDesignProperty* DesignMetadataService::innerFindProperty(IDesignAsset* pIAsset, const WideString& zName)
 {
-    return defaultTable(pIAsset, NoAsset::kFind)->property(zName);
+    return ChosenTable(pIAsset, nullptr,
+                       NoAsset::kFind)([&](IDesignPropertyTable& table) { return table.property(zName); });
 }
 
 IDesignPropertyEnumeration* DesignMetadataService::innerEnumerateProperties(IDesignAsset* pIAsset)
 {
-    return defaultTable(pIAsset, NoAsset::kEnumerate)->properties();
+    return ChosenTable(pIAsset, nullptr,
+                       NoAsset::kEnumerate)([&](IDesignPropertyTable& table) { return table.properties(); });
 }
 
 bool DesignMetadataService::innerRemoveProperty(IDesignAsset* pIAsset, const WideString& zTag)
 {
-    return defaultTable(pIAsset, NoAsset::kInnerRemove)->remove(zTag);
+    return ChosenTable(pIAsset, nullptr,
+                       NoAsset::kInnerRemove)([&](IDesignPropertyTable& table) { return table.remove(zTag); });
 }
 
 bool DesignMetadataService::innerRenameProperty(IDesignAsset* pIAsset, const WideString& zTag, const WideString& zWhat)
 {
-    return defaultTable(pIAsset, NoAsset::kRename)->rename(zTag, zWhat);
+    return ChosenTable(pIAsset, nullptr,
+                       NoAsset::kRename)([&](IDesignPropertyTable& table) { return table.rename(zTag, zWhat); });
 }
 
 } // namespace zel

@@ -3,6 +3,7 @@
 #include "design/package/infrastructure/BoundaryFolder.h"
 #include "design/package/infrastructure/BoundaryResource.h"
 #include "design/package/infrastructure/PackageThumbnails.h"
+#include "design/package/infrastructure/SavePreparation.h"
 #include "design/package/infrastructure/StoredContents.h"
 #include "design/package/services/infrastructure/ElementCreation.h"
 #include "design/package/services/infrastructure/ElementMove.h"
@@ -281,15 +282,8 @@ BoundaryFolder* DesignResourceService::innerLoadFolder(AbstractBoundary* pParent
 
 void DesignResourceService::innerPrepareFolder(AbstractBoundary* pFolder)
 {
-    const ElementTree tree(*pFolder, ElementTree::eInNetwork);
-    DesignAssetService& assets = ServiceHelper::assetService(pFolder->broker());
-
-    // Contents come before their owner, and the folder itself is left to the caller.
-    for (std::size_t nIndex = tree.elements().size() - 1; nIndex > 0; --nIndex) {
-        AbstractBoundary* pElement = tree.elements()[nIndex].pBoundary.get();
-        if (pElement->asset())
-            assets.prepare(pElement);
-    }
+    pFolder->requireAlive();
+    prepareContentsForSave(pFolder->driver(), *pFolder->handle());
 }
 
 } // namespace zel

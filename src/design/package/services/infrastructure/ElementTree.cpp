@@ -10,6 +10,7 @@
 #include "design/package/infrastructure/PackageThumbnails.h"
 #include "design/package/infrastructure/StoredContents.h"
 #include "design/package/services/infrastructure/ClassFolder.h"
+#include "design/package/services/infrastructure/EnclosingContents.h"
 
 #include <zel/design/RelationshipType.h>
 #include <zel/logical/package/Root.h>

@@ -2,6 +2,7 @@
 
 #include "design/package/infrastructure/Arguments.h"
 #include "design/package/infrastructure/StoredContents.h"
+#include "design/package/services/infrastructure/EnclosingContents.h"
 
 #include <zel/logical/package/Folder.h>
 

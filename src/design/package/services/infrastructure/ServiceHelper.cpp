@@ -2,6 +2,7 @@
 #include "design/package/infrastructure/BoundaryFolder.h"
 #include "design/package/infrastructure/BoundarySegment.h"
 #include "design/package/infrastructure/StoredContents.h"
+#include "design/package/services/infrastructure/EnclosingContents.h"
 
 #include <zel/design/services/ServiceHelper.h>
 
