@@ -229,8 +229,10 @@ RelationshipContainer::Link* RelationshipContainer::_unlink(const Field& field, 
 
 RelationshipContainer::Link* RelationshipContainer::_chain(const Field& field, TextHash nHash)
 {
-    const Entry* const pEntries = _entries.data();
-    return (this->*field.pIndex).find(nHash, [&](Link nLast) { return pEntries[nLast].*field.pHash == nHash; });
+    return (this->*field.pIndex).find(nHash, [&](Link nLast) {
+        _holding();
+        return _entries[nLast].*field.pHash == nHash;
+    });
 }
 
 bool RelationshipContainer::_hasLostTarget(const Relationship& relationship) const
@@ -260,18 +262,6 @@ bool RelationshipContainer::_stands(const Field& field, Link nPosition, TextHash
 }
 
 template <class TextOf>
-bool RelationshipContainer::_collect(const Field& field, Link nPosition, TextHash nHash, const WideString& zText,
-                                     TextOf textOf, List& found)
-{
-    if (!_stands(field, nPosition, nHash))
-        return false;
-    const SharedPtr<Relationship>& spRelationship = _entries[nPosition].spRelationship;
-    if (std::invoke(textOf, *spRelationship) == zText)
-        found.push_back(spRelationship);
-    return true;
-}
-
-template <class TextOf>
 RelationshipContainer::List RelationshipContainer::_lookUp(const Field& field, const WideString& zText, TextOf textOf,
                                                            std::size_t nLimit)
 {
@@ -280,17 +270,27 @@ RelationshipContainer::List RelationshipContainer::_lookUp(const Field& field, c
     _compactIfSparse();
     List found;
     const TextHash nHash = hashOf(zText);
+    const auto take = [&](Link nPosition) {
+        _holding();
+        if (!_stands(field, nPosition, nHash))
+            return false;
+        const SharedPtr<Relationship>& spRelationship = _entries[nPosition].spRelationship;
+        if (std::invoke(textOf, *spRelationship) == zText)
+            found.push_back(spRelationship);
+        return true;
+    };
+
     // Without an index every entry is walked, in order; otherwise the chain of the hash, which lets go of what is gone.
     if ((this->*field.pIndex).empty()) {
         for (Link nPosition = 0; nPosition < _entries.size() && found.size() < nLimit; ++nPosition)
-            _collect(field, nPosition, nHash, zText, textOf, found);
+            take(nPosition);
         return found;
     }
     Link* pLast = _chain(field, nHash);
     for (Link nPrevious = pLast ? *pLast : 0; pLast && found.size() < nLimit;) {
         const Link nPosition = _entries[nPrevious].*field.pNext;
         const bool bLast = nPosition == *pLast;
-        if (_collect(field, nPosition, nHash, zText, textOf, found))
+        if (take(nPosition))
             nPrevious = nPosition;
         else
             pLast = _unlink(field, *pLast, nPrevious, nPosition);

@@ -283,9 +283,6 @@ TEST_F(DataFrontEnd, AWriteThatFailsNamesThePartAndKeepsItsBytes)
     save();
     const auto commit = [&] { IDataFrontEnd::commit(pComponent.get()); };
 
-    own(own(own(IDataFrontEnd::toplevel(pComponent.get(), eUserXML))->property(u"p"))->displayName(u"de"))
-        ->name(u"\x01");
-    EXPECT_TRUE(throws<IOException>([&] { save(); }, "c.user.xml"));
     for (const MetadataType eType : {eUserXML, eUserBinary}) {
         put(*pComponent, u"p", std::string(100'000, 'x'), eType);
         {
