@@ -532,6 +532,8 @@ TEST_F(ZipFormatTest, AnEntryDescribedLaterMayLeaveFieldsOfItsLocalHeaderToTheDi
         std::array<std::uint32_t, 3> local;
         std::optional<std::array<std::uint32_t, 3>> descriptor;
         const char* zReason;
+        /// The flags of the local header, if not those of the directory.
+        std::optional<std::uint16_t> localFlags = std::nullopt;
     };
     const Case cases[] = {
         {0x808, {0, 0, nSize}, kDescriptor, nullptr},
@@ -546,10 +548,15 @@ TEST_F(ZipFormatTest, AnEntryDescribedLaterMayLeaveFieldsOfItsLocalHeaderToTheDi
          {0, 0, nSize},
          std::array{nChecksum, nStored, nSize + 1},
          "its data descriptor disagrees with the directory"},
+        // Only the local header itself can say that its fields come later: one that says nothing of it is taken at
+        // its word by a reader that streams the file.
+        {0x0, {0, 0, 0}, kDescriptor, nullptr, 0x8},
+        {0x8, {0, 0, 0}, kDescriptor, kzDisagrees, 0x0},
     };
-    for (const auto& [nFlags, local, descriptor, zReason] : cases) {
+    for (const auto& [nFlags, local, descriptor, zReason, localFlags] : cases) {
         SCOPED_TRACE(testing::Message() << nFlags << ' ' << local[0] << ' ' << local[1] << ' ' << local[2]);
-        writeFile(zPath, leastPackageWith({"a.bin", zStored, nSize, nChecksum, 8, nFlags, local, descriptor}));
+        writeFile(zPath,
+                  leastPackageWith({"a.bin", zStored, nSize, nChecksum, 8, nFlags, local, descriptor, localFlags}));
         if (zReason)
             EXPECT_TRUE(throws<IOException>([&] { openRoot(zPath); }, std::string("entry a.bin: ") + zReason));
         else
