@@ -39,6 +39,19 @@ WideString get(IDesignAsset& asset, const WideString& zPath, MetadataType eType 
     return pProperty ? WideString(own(pProperty->value())->data().asString()) : u"absent";
 }
 
+/// Tables of a table "top" where each level derives two tables from the one below, so that each doubles what the
+/// document costs.
+std::string doublingTables(int nLevels)
+{
+    std::string zLevels = R"(<Table id="t0"><String id="s">)" + std::string(200, 'x') + "</String></Table>";
+    for (int i = 1; i <= nLevels; ++i) {
+        const std::string zBelow = "top.t" + std::to_string(i - 1);
+        zLevels += "<Table id=\"t" + std::to_string(i) + R"("><Table id="a" base=")" + zBelow +
+                   R"("/><Table id="b" base=")" + zBelow + R"("/></Table>)";
+    }
+    return zLevels;
+}
+
 struct DataFrontEnd : DesignFixture {
     std::string bytesAt(const WideString& zURI) { return readResource(*assetAt(*pPackage, zURI)); }
 
@@ -186,13 +199,7 @@ TEST_F(DataFrontEnd, ADocumentThatOutgrewItsLimitMayBeLookedAtAndSaved)
 
 TEST_F(DataFrontEnd, WhatThePackagesDocumentsCostIsBoundedByTheBrokersSettings)
 {
-    // Each level derives two tables from the one below, so that each doubles what the document costs.
-    std::string zLevels = R"(<Table id="t0"><String id="s">)" + std::string(200, 'x') + "</String></Table>";
-    for (int i = 1; i <= 10; ++i) {
-        const std::string zBelow = "top.t" + std::to_string(i - 1);
-        zLevels += "<Table id=\"t" + std::to_string(i) + R"("><Table id="a" base=")" + zBelow +
-                   R"("/><Table id="b" base=")" + zBelow + R"("/></Table>)";
-    }
+    const std::string zLevels = doublingTables(10);
     const std::string zDocument =
         inRoot(R"(<Table id="top">)" + zLevels + R"(<Table id="last"><String id="p">read</String></Table></Table>)");
     constexpr int kComponents = 8;
@@ -233,12 +240,7 @@ TEST_F(DataFrontEnd, WhatThePackagesDocumentsCostIsBoundedByTheBrokersSettings)
 
 TEST_F(DataFrontEnd, ADocumentGivenToAPartCountsAgainstWhatThePackageMayCost)
 {
-    std::string zLevels = R"(<Table id="t0"><String id="s">)" + std::string(200, 'x') + "</String></Table>";
-    for (int i = 1; i <= 14; ++i) {
-        const std::string zBelow = "top.t" + std::to_string(i - 1);
-        zLevels += "<Table id=\"t" + std::to_string(i) + R"("><Table id="a" base=")" + zBelow +
-                   R"("/><Table id="b" base=")" + zBelow + R"("/></Table>)";
-    }
+    const std::string zLevels = doublingTables(14);
     const std::string zDocument =
         inRoot(R"(<Table id="top">)" + zLevels + R"(<String id="last">read</String></Table>)");
     pBroker->metadataSettings({.nPackageCost = std::uint64_t{4} << 20});
