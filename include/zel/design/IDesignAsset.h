@@ -21,7 +21,8 @@ public:
 
     virtual ~IDesignAsset() = default;
 
-    /// Records a reference to another design. Throws `IllegalStateException` when the identifier is taken.
+    /// Records a reference to another design. Throws `IllegalStateException` when the identifier is taken, and
+    /// `InvalidParameterException`, quoting it, for one that a document cannot carry.
     ZEL_NODISCARD virtual IDesignReference* createReference(const WideString& zIdentifier) = 0;
     /// In the order of their identifiers.
     ZEL_NODISCARD virtual IDesignReferenceEnumeration* enumerateReferences() = 0;

@@ -235,7 +235,10 @@ RelationshipContainer::Link* RelationshipContainer::_unlink(const Field& field, 
 
 RelationshipContainer::Link* RelationshipContainer::_chain(const Field& field, TextHash nHash)
 {
-    return (this->*field.pIndex).find(nHash, [&](Link nLast) { return _entries[nLast].*field.pHash == nHash; });
+    return (this->*field.pIndex).find(nHash, [&](Link nLast) {
+        _holding();
+        return _entries[nLast].*field.pHash == nHash;
+    });
 }
 
 bool RelationshipContainer::_hasLostTarget(const Relationship& relationship) const
@@ -274,6 +277,7 @@ RelationshipContainer::List RelationshipContainer::_lookUp(const Field& field, c
     List found;
     const TextHash nHash = hashOf(zText);
     const auto take = [&](Link nPosition) {
+        _holding();
         if (!_stands(field, nPosition, nHash))
             return false;
         const SharedPtr<Relationship>& spRelationship = _entries[nPosition].spRelationship;

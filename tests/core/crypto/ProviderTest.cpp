@@ -102,8 +102,9 @@ TEST(Provider, ExactlyTheOfferedPairsExistAndEachRoundTrips)
             const auto zEncrypted = run(*pKernel, zPlain, spKey.get(), IKernel::eEncrypt);
             ASSERT_TRUE(zEncrypted && !zEncrypted->starts_with(zPlain.substr(0, 16)));
             EXPECT_TRUE(run(*pKernel, *zEncrypted, spKey.get(), IKernel::eDecrypt) == zPlain);
-            if (nRead == kEveryMode)
+            if (nRead == kEveryMode) {
                 EXPECT_EQ(*zEncrypted, streamed.value_or(*zEncrypted));
+            }
             streamed = zEncrypted;
         }
     }

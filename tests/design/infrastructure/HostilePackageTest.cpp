@@ -893,6 +893,7 @@ TEST_F(HostilePackageTest, AGuidPartThatIsMissingIsReportedByNameAndItsNewGuidIs
     EXPECT_EQ(readResource(*assetAt(*pPackage, u"/K/c.assets/r")), "kept");
     reload();
     EXPECT_EQ(assetAt(*pPackage, u"/K/c.assets/r")->guid(), given);
+    EXPECT_EQ(root()->part(u"/K/c.assets/r")->relationshipsTo(u"/K/c.assets/r.guid").size(), 1u);
 }
 
 TEST_F(HostilePackageTest, APackageThumbnailThatIsMissingIsReportedAndItsLinkStays)

@@ -160,7 +160,7 @@ TEST_F(DataFrontEnd, AHalfReadDocumentIsNeverWrittenOver)
     EXPECT_TRUE(
         throws<IllegalStateException>([&] { own(pSeen->value())->data().set(WideString(u"x")); }, "c.user.xml"));
     EXPECT_TRUE(throws<IllegalStateException>([&] { pSeen->unit(1); }, "c.user.xml"));
-    EXPECT_TRUE(throws<IllegalStateException>([&] { own(pSeen->displayName(u"de")); }, "c.user.xml"));
+    EXPECT_TRUE(throws<IllegalStateException>([&] { own(pSeen->displayName(u"de")).reset(); }, "c.user.xml"));
     EXPECT_EQ(get(*component(), u"p"), u"seen");
     save();
     EXPECT_EQ(bytesAt(kzUserPart), zCut);
@@ -283,9 +283,6 @@ TEST_F(DataFrontEnd, AWriteThatFailsNamesThePartAndKeepsItsBytes)
     save();
     const auto commit = [&] { IDataFrontEnd::commit(pComponent.get()); };
 
-    own(own(own(IDataFrontEnd::toplevel(pComponent.get(), eUserXML))->property(u"p"))->displayName(u"de"))
-        ->name(u"\x01");
-    EXPECT_TRUE(throws<IOException>([&] { save(); }, "c.user.xml"));
     for (const MetadataType eType : {eUserXML, eUserBinary}) {
         put(*pComponent, u"p", std::string(100'000, 'x'), eType);
         {

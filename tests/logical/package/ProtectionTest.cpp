@@ -9,6 +9,7 @@
 #include <zel/logical/RelationshipTypes.h>
 #include <zel/logical/datasource/PartStreams.h>
 
+#include <atomic>
 #include <map>
 #include <thread>
 
@@ -383,6 +384,36 @@ TEST_F(Protection, ReaderDecryptsAsItReadsUntilItSeeks)
     PartReader wrong(spPart);
     ASSERT_TRUE(wrong.open());
     EXPECT_TRUE(throws<Exception>([&] { core::io::readToEnd(wrong); }, "The key is wrong or the data is damaged"));
+}
+
+TEST_F(Protection, StraightReadersOnManyThreadsGetTheBytesWhileOthersDecryptThePart)
+{
+    std::string zPlain;
+    for (unsigned n = 0; zPlain.size() < 600'000; ++n)
+        zPlain += "<value>" + std::to_string(n * 7919 % 10007) + "</value>\n";
+    for (int nRound = 0; nRound < 4; ++nRound) {
+        spRoot = newRoot();
+        spRoot->cryptoProvider(newProvider());
+        const SharedPtr<Part> spPart = store(zPlain);
+        spPart->setKey(newKey());
+        std::vector<std::thread> threads;
+        std::atomic<int> nWrong = 0;
+        for (int nThread = 0; nThread < 6; ++nThread)
+            threads.emplace_back([&, nThread] {
+                if (nThread == nRound) {
+                    if (spPart->size() != std::int64_t(zPlain.size()))
+                        ++nWrong;
+                    return;
+                }
+                PartReader reader(spPart);
+                if (!reader.open() || core::io::readToEnd(reader) != zPlain)
+                    ++nWrong;
+            });
+        for (std::thread& thread : threads)
+            thread.join();
+        EXPECT_EQ(nWrong, 0);
+        EXPECT_TRUE(readPart(spPart) == zPlain);
+    }
 }
 
 TEST_F(Protection, OperationsRefuseTheWrongState)

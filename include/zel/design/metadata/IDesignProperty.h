@@ -19,7 +19,10 @@ using IDesignPropertyNameEnumeration = IEnumeration<IDesignPropertyName*>;
 /// Every object that the property interfaces return is new and the caller deletes it; deleting it leaves the data
 /// alone. Objects over the same data see each other's changes at once and may be used on different threads, each on one
 /// at a time. While an object is held, the property it belongs to cannot be removed. Any change to the properties of a
-/// metadata part that could not be read whole throws `IllegalStateException`, naming the part.
+/// metadata part that could not be read whole throws `IllegalStateException`, naming the part. A name, locale, base or
+/// display name that a document cannot carry (U+0000, a control character other than tab, line feed and carriage
+/// return, U+FFFE, U+FFFF, or half of a surrogate pair) throws `InvalidParameterException`, quoting it, wherever it is
+/// given.
 class ZEL_API IDesignProperty {
 public:
     /// The numbers are stored in packages.

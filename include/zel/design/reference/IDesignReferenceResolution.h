@@ -10,7 +10,8 @@ class IDesignReferenceTarget;
 /// One way to find the target of a reference. The rules of IDesignReference apply.
 ///
 /// Each kind has a static `Create`, which reports and answers null when the target already uses the order number, and a
-/// static `Cast`, which answers the same object, or null for one of another kind.
+/// static `Cast`, which answers the same object, or null for one of another kind. Text that a document cannot carry
+/// throws `InvalidParameterException`, quoting it, here and in every setter of a reference.
 class ZEL_API IDesignReferenceResolution {
 public:
     virtual ~IDesignReferenceResolution() = default;

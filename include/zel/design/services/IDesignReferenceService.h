@@ -11,7 +11,8 @@ class ZEL_API IDesignReferenceService {
 public:
     virtual ~IDesignReferenceService() = default;
 
-    /// Throws when the identifier is taken. One that is empty or holds a "." is reported, and the answer is null.
+    /// Throws when the identifier is taken, and `InvalidParameterException`, quoting it, when a document cannot carry
+    /// it. One that is empty or holds a "." is reported, and the answer is null.
     ZEL_NODISCARD virtual IDesignReference* createReference(IDesignAsset* pIAsset, const WideString& spzIdentifier) = 0;
     ZEL_NODISCARD virtual IDesignReference* createDependency(IDesignAsset* pIAsset, const WideString& zIdentifier) = 0;
 

@@ -100,6 +100,8 @@ private:
 
     /// Whether the entry is one of the hash that still stands; it is dropped when its target is lost.
     bool _stands(const Field& field, Link nPosition, TextHash nHash) ZEL_REQUIRES(_mutex);
+    /// Tells the lock analysis that a callback run under `_mutex` holds it.
+    void _holding() const ZEL_ASSERT_CAPABILITY(_mutex) {}
     template <class TextOf>
     List _lookUp(const Field& field, const WideString& zText, TextOf textOf, std::size_t nLimit);
 

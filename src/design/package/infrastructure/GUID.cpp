@@ -6,6 +6,7 @@
 #include <zel/logical/datasource/PartStreams.h>
 #include <zel/logical/package/Root.h>
 
+#include <algorithm>
 #include <array>
 #include <type_traits>
 
@@ -206,7 +207,12 @@ void GUID<Owner>::_create(Owner& owner)
         spFolder->removePart(spGuidPart);
         raise<PostconditionException>({"writer->availableToWrite()", OwnerTraits<Owner>::kzSave, kzPath, 213});
     }
-    owner.addRelationship(spGuidPart, uri::kzGuid);
+    // A relationship that led to the part while it was missing leads to the new one.
+    const auto relationships = owner.relationshipsTo(spGuidPart->name());
+    if (std::ranges::none_of(relationships, [](const auto& spRelationship) {
+            return RelationshipType::isSystemType(spRelationship->type(), word::kzGuid, word::kzDesign);
+        }))
+        owner.addRelationship(spGuidPart, uri::kzGuid);
     part(spGuidPart);
 }
 

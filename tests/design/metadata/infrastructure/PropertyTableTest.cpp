@@ -1,6 +1,11 @@
 #include "support/PropertyFixture.h"
 
+#include <zel/design/metadata/IDesignContainer.h>
+#include <zel/design/metadata/IRuntimeContainer.h>
 #include <zel/design/metadata/Units.h>
+#include <zel/design/reference/IDesignReference.h>
+#include <zel/design/reference/IDesignReferenceResolution.h>
+#include <zel/design/reference/IDesignReferenceTarget.h>
 
 #include <thread>
 
@@ -32,6 +37,70 @@ TEST_F(PropertyTable, RefusesBadNamesAndTypesAndMakesNothing)
 
     EXPECT_EQ(pTable->count(), 1u);
     EXPECT_EQ(get<int>(*own(pTable->property(u"taken"))), 7);
+}
+
+TEST_F(PropertyTable, ANameThatADocumentCannotCarryIsRefusedWhereverItIsSetAndTheSaveGoesOn)
+{
+    const auto pTable = table();
+    const auto pKept = own(pTable->createPrimitive(u"p", eString));
+    const auto pNesting = own(pTable->createPrimitive(u"n", eProperty));
+    const auto pTarget = own(own(pAsset->createReference(u"r"))->createTarget(IDesignReferenceTarget::ePackage));
+    const auto pDesignTable = own(data::IDesignFrontEnd::toplevel(pAsset.get()));
+    const auto pGroup = own(data::IRuntimeFrontEnd::toplevel(pAsset.get()));
+    save();
+
+    const std::function<void(const WideString&)> places[] = {
+        [&](const WideString& z) { own(pTable->createPrimitive(z, eInt32)).reset(); },
+        [&](const WideString& z) { own(pTable->createArray(z, eInt32)).reset(); },
+        [&](const WideString& z) { own(pTable->createMap(z, eString, eInt32)).reset(); },
+        [&](const WideString& z) { own(pTable->createTable(z)).reset(); },
+        [&](const WideString& z) { own(pTable->createTable(u"derived", z)).reset(); },
+        [&](const WideString& z) { pTable->rename(u"p", z); },
+        [&](const WideString& z) { own(pAsset->createPrimitive(z, eInt32)).reset(); },
+        [&](const WideString& z) { pAsset->renameProperty(u"p", z); },
+        [&](const WideString& z) { own(pKept->displayName(z)).reset(); },
+        [&](const WideString& z) { own(pKept->displayName(u"de"))->name(z); },
+        [&](const WideString& z) { own(pKept->value())->data().set(WideString(u"v"), z.c_str()); },
+        [&](const WideString& z) { own(pNesting->value())->data().primitive(z, eInt32); },
+        [&](const WideString& z) { own(pDesignTable->createPrimitive(z, eInt32)).reset(); },
+        [&](const WideString& z) {
+            own(pGroup->container()->createContainer(data::IRuntimeContainer::eNode, z)).reset();
+        },
+        [&](const WideString& z) { pGroup->add(u"default container", z); },
+        [&](const WideString& z) { own(pAsset->createReference(z)).reset(); },
+        [&](const WideString& z) {
+            own(IDesignReferenceFile::Create(1, z, IDesignReferenceFile::eSource, pTarget.get())).reset();
+        },
+        [&](const WideString& z) { own(IDesignReferenceURL::Create(2, z, pTarget.get())).reset(); },
+    };
+    const WideString names[] = {u"a\u0001b",
+                                u"\u001F",
+                                u"a\uFFFE",
+                                u"\uFFFF",
+                                WideString(u"a\xD800", 2),
+                                WideString(std::u16string{u'\xDC00', u'b'}),
+                                WideString(u"a\0b", 3)};
+    constexpr std::size_t kValueLocale = 10; // A locale is passed as a terminated text.
+    for (const WideString& zName : names) {
+        for (std::size_t i = 0; i < std::size(places); ++i) {
+            SCOPED_TRACE(zName.utf8() + " at " + std::to_string(i));
+            if (i == kValueLocale && zName.view().find(u'\0') != std::u16string_view::npos)
+                continue;
+            const std::string zQuoted = '"' + zName.utf8() + '"';
+            EXPECT_TRUE(throws<InvalidParameterException>(
+                [&] { places[i](zName); },
+                zName.view().find(u'\0') != std::u16string_view::npos ? "cannot carry" : std::string_view(zQuoted)));
+        }
+    }
+    EXPECT_EQ(namesOf(pTable->properties()), (Names{"p", "n"}));
+    EXPECT_EQ(namesOf(pKept->displayNames()), Names{""});
+    std::size_t nReferences = 0;
+    for (const auto& pReference : eachOwned(pAsset->enumerateReferences()))
+        nReferences += pReference->identifier() == u"r" ? 1 : 100;
+    EXPECT_EQ(nReferences, 1u);
+    save();
+    reload();
+    EXPECT_EQ(namesOf(table()->properties()), (Names{"p", "n"}));
 }
 
 TEST_F(PropertyTable, FollowsPathsDownAndParentsUp)

@@ -182,7 +182,7 @@ public:
         Record::requireChangeable(_store());
         const std::size_t nDot = zMemberPath.rfind(u'.');
         const bool bBelow = nDot != WideString::npos;
-        const WideString zName = bBelow ? zMemberPath.substr(nDot + 1) : zMemberPath;
+        const WideString zName = Metadata::carriable(bBelow ? zMemberPath.substr(nDot + 1) : zMemberPath);
         const Offset nTarget = bBelow ? _item.resolve(zMemberPath.substr(0, nDot)) : _item.offset();
         const Offset nDefinition = _item.resolve(zDefinitionPath);
         if (zMemberPath.isEmpty() || !isContainer(_store(), nTarget) || nDefinition == BADOFF)

@@ -75,25 +75,9 @@ bool isInRange(data::Bytes variable, ValueType eNative, ValueType eStored)
 /// can carry.
 bool readsBack(data::Bytes text)
 {
-    const auto unitAt = [&](std::size_t i) {
-        char16_t nUnit = 0;
-        std::memcpy(&nUnit, text.data() + 2 * i, sizeof nUnit);
-        return nUnit;
-    };
-    const auto isLow = [](char16_t nUnit) { return nUnit >= 0xDC00 && nUnit <= 0xDFFF; };
-
-    const std::size_t nUnits = text.size() / 2;
-    if (text.size() % 2 != 0 || nUnits == 0 || unitAt(nUnits - 1) != u'\0')
-        return false;
-    for (std::size_t i = 0; i + 1 < nUnits; ++i) {
-        const char16_t nUnit = unitAt(i);
-        if ((nUnit < u' ' && nUnit != u'\t' && nUnit != u'\n' && nUnit != u'\r') || nUnit == 0xFFFE ||
-            nUnit == 0xFFFF || isLow(nUnit))
-            return false;
-        if (nUnit >= 0xD800 && nUnit <= 0xDBFF && !isLow(unitAt(++i)))
-            return false;
-    }
-    return true;
+    const std::u16string zText = data::textOf(text);
+    return text.size() % 2 == 0 && text.size() == 2 * (zText.size() + 1) && text.last(2)[0] == std::byte{} &&
+           text.last(2)[1] == std::byte{} && data::isCarriable(zText);
 }
 
 data::Bytes storedText(const WideString& zText)

@@ -28,6 +28,7 @@ bool PropertyValue::_set(const char*, void*, const char16_t*)
 {
     const auto guard = _item.store().guard();
     data::Record::requireChangeable(_item.store());
+    data::Metadata::carriable(_localeField());
     if (!_item.setValue(_nIndex, _data()))
         return false;
     if (!_localeField().isEmpty())

@@ -50,6 +50,22 @@ inline std::u16string textOf(Bytes stored)
     return zText;
 }
 
+/// Whether a document carries a text as it is: without U+0000, control characters other than tab, line feed and
+/// carriage return, U+FFFE, U+FFFF, or half of a surrogate pair.
+inline bool isCarriable(std::u16string_view zText)
+{
+    const auto isLow = [](char16_t nUnit) { return nUnit >= 0xDC00 && nUnit <= 0xDFFF; };
+    for (std::size_t i = 0; i < zText.size(); ++i) {
+        const char16_t nUnit = zText[i];
+        if ((nUnit < u' ' && nUnit != u'\t' && nUnit != u'\n' && nUnit != u'\r') || nUnit == 0xFFFE ||
+            nUnit == 0xFFFF || isLow(nUnit))
+            return false;
+        if (nUnit >= 0xD800 && nUnit <= 0xDBFF && (i + 1 == zText.size() || !isLow(zText[++i])))
+            return false;
+    }
+    return true;
+}
+
 template <class T>
 Bytes bytesOf(const T& value)
 {

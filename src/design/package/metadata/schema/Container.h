@@ -11,7 +11,7 @@ public:
 
     /// A new record, outside any set. The base is recorded; `inherit` derives from it.
     Container(IDataStore& store, ContainerKind eKind, const WideString& zName, const WideString& zBase = {})
-        : Set(store, Record::Container(store, eKind, zName, zBase).offset())
+        : Set(store, Record::Container(store, eKind, Metadata::carriable(zName), Metadata::carriable(zBase)).offset())
     {}
 
     ContainerKind containerKind() const { return _view<Record::Container>().containerKind(); }

@@ -8,6 +8,15 @@ namespace zel::data::Metadata {
 
 using Record::DisplayNames;
 
+const WideString& carriable(const WideString& zText)
+{
+    static constexpr Message kNotCarriable{"A metadata document cannot carry the name or locale ",
+                                           "zel::data::Metadata::carriable", "Item", 1};
+    if (!isCarriable(zText.view()))
+        raise<InvalidParameterException>(kNotCarriable, u"\"" + zText + u"\"");
+    return zText;
+}
+
 Item::Item(IDataStore& store, Offset nOffset) : _spStore(store.shared()), _nOffset(nOffset)
 {
     _entity().setUsage(_entity().usage() + 1);
@@ -54,6 +63,8 @@ std::uint32_t Item::localeIndex(const WideString& zLocale) const
 
 std::uint32_t Item::setName(const WideString& zName, const WideString& zLocale)
 {
+    carriable(zLocale);
+    carriable(zName);
     return _edit<DisplayNames>().set(zLocale, zName);
 }
 

@@ -6,6 +6,9 @@
 
 namespace zel::data::Metadata {
 
+/// The text itself. Throws `InvalidParameterException`, quoting it, for a name or locale that a document cannot carry.
+ZEL_API const WideString& carriable(const WideString& zText);
+
 /// An object that is open on the record of one schema item.
 ///
 /// It caches nothing, so objects on one record see each other's writes at once. It keeps its store alive, and its

@@ -80,6 +80,7 @@ WideString Property::locale() const
 
 void Property::setLocale(const WideString& zLocale)
 {
+    Metadata::carriable(zLocale);
     _edit<Record::Property>().setLocale(zLocale);
 }
 
@@ -126,7 +127,7 @@ bool Property::_canWrite(std::uint32_t i) const
 }
 
 Primitive::Primitive(IDataStore& store, ValueType eType, const WideString& zName)
-    : Property(store, Record::Primitive(store, storable(eType), zName).offset())
+    : Property(store, Record::Primitive(store, storable(eType), Metadata::carriable(zName)).offset())
 {}
 
 bool Primitive::setValueData(const void* pData)
@@ -139,11 +140,11 @@ bool Primitive::setValueData(const void* pData)
 }
 
 Array::Array(IDataStore& store, ValueType eType, const WideString& zName)
-    : Property(store, Record::Array(store, storable(eType), zName).offset())
+    : Property(store, Record::Array(store, storable(eType), Metadata::carriable(zName)).offset())
 {}
 
 Map::Map(IDataStore& store, ValueType eKeyType, ValueType eValueType, const WideString& zName)
-    : Property(store, Record::Map(store, storable(eKeyType), storable(eValueType), zName).offset())
+    : Property(store, Record::Map(store, storable(eKeyType), storable(eValueType), Metadata::carriable(zName)).offset())
 {}
 
 ValueType Map::keyType() const

@@ -48,6 +48,7 @@ bool Set::add(Offset nItem)
 
 bool Set::rename(const WideString& zOldName, const WideString& zNewName)
 {
+    carriable(zNewName);
     const Offset nMember = find(zOldName);
     if (nMember == BADOFF || find(zNewName) != BADOFF)
         return false;

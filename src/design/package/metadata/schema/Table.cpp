@@ -3,7 +3,7 @@
 namespace zel::data::Design {
 
 Table::Table(IDataStore& store, const WideString& zName, const WideString& zBase)
-    : Set(store, Record::Table(store, zName, zBase).offset())
+    : Set(store, Record::Table(store, Metadata::carriable(zName), Metadata::carriable(zBase)).offset())
 {}
 
 WideString Table::base() const

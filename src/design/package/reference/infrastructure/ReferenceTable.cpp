@@ -1,6 +1,17 @@
 #include "design/package/reference/infrastructure/ReferenceTable.h"
 
 namespace zel {
+namespace {
+
+void requireCarriable(const ReferenceTable::Text& member, const WideString& zValue)
+{
+    if (!data::isCarriable(zValue.view()))
+        raise<InvalidParameterException>(
+            {"A metadata document cannot carry the text ", member.zSetter, "ReferenceTable", 1},
+            u"\"" + zValue + u"\"");
+}
+
+} // namespace
 
 ReferenceTable::ReferenceTable(Pointer pTable, const Origin& origin)
     : _pTable(std::move(pTable)), _zSource(origin.zSource)
@@ -9,8 +20,15 @@ ReferenceTable::ReferenceTable(Pointer pTable, const Origin& origin)
         raise<InvalidParameterException>({"pTable", origin.zConstructor, origin.zSource, 0});
 }
 
+bool ReferenceTable::accepts(const Text& member, const WideString& zValue)
+{
+    requireCarriable(member, zValue);
+    return contract::precondition(!zValue.isEmpty(), member.zCheck, "0");
+}
+
 void ReferenceTable::setText(const Text& member, const WideString& zValue)
 {
+    requireCarriable(member, zValue);
     if (!contract::precondition(!zValue.isEmpty(), member.zCheck))
         return;
     if (!_pTable->write(member.zName, IDesignProperty::eString, zValue))

@@ -59,11 +59,9 @@ public:
         return std::make_unique<Object>(_pTable->findOrCreateTable(Object::kzMember));
     }
 
-    /// The soft check that a creator makes on the text of a member.
-    static bool accepts(const Text& member, const WideString& zValue)
-    {
-        return contract::precondition(!zValue.isEmpty(), member.zCheck, "0");
-    }
+    /// The soft check that a creator makes on the text of a member. Text that a document cannot carry throws
+    /// `InvalidParameterException`, quoting it.
+    static bool accepts(const Text& member, const WideString& zValue);
 
 private:
     Pointer _pTable;
