@@ -435,8 +435,9 @@ TEST_F(ZipFormatTest, RelationshipsOfNoPartAreReportedAndKeptOnlyWhereAPartCould
         const Entries saved = readZip(zPath);
         for (const auto& [zOrphan, bKept] : orphans) {
             EXPECT_EQ(saved.contains(zOrphan), bKept) << zOrphan;
-            if (bKept)
+            if (bKept) {
                 EXPECT_EQ(saved.at(zOrphan), zRelationships);
+            }
         }
     }
 }
@@ -953,8 +954,9 @@ TEST_F(ZipFormatTest, UpdatesOneAfterAnotherKeepEachUntouchedEntryWhateverMoves)
             ASSERT_TRUE(spRelationship) << zName;
             EXPECT_EQ(spRelationship->target().utf8(), '/' + zName);
         }
-        if (const auto spA = spFound->part(u"/a"))
+        if (const auto spA = spFound->part(u"/a")) {
             EXPECT_EQ(spA->relationshipList().size(), expected.size() - 1);
+        }
     }
 }
 
