@@ -459,7 +459,9 @@ TEST_F(Protection, ReaderDecryptsAsItReadsUntilItSeeks)
     spPart->setKey(newKey(2));
     PartReader wrong(spPart);
     ASSERT_TRUE(wrong.open());
-    EXPECT_TRUE(throws<Exception>([&] { core::io::readToEnd(wrong); }, "The key is wrong or the data is damaged"));
+    for (int nTry = 0; nTry < 3; ++nTry)
+        EXPECT_TRUE(throws<Exception>([&] { core::io::readToEnd(wrong); }, "The key is wrong or the data is damaged"))
+            << "a reader that failed gives nothing later either";
 }
 
 TEST_F(Protection, StraightReadersOnManyThreadsGetTheBytesWhileOthersDecryptThePart)
