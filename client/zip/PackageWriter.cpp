@@ -50,6 +50,7 @@ void PackageWriter::write()
     // object, container or content type of their own; the new parts follow in the order they were made.
     std::vector<SharedPtr<Part>> newParts;
     static const std::vector<StoredPackage::Part> kNoParts;
+    static const std::vector<std::pair<std::string, std::size_t>> kNoRelationships;
     const std::vector<StoredPackage::Part>& stored = _pStored ? _pStored->parts() : kNoParts;
     _madeStoredParts.resize(stored.size());
     _storedTypes.resize(_pStored ? _pStored->contentTypeCount() : 0);
@@ -68,6 +69,11 @@ void PackageWriter::write()
     }
     for (const SharedPtr<Part>& spPart : newParts)
         _addMadePart(*spPart);
+    // A part made since in the place of a missing one has taken its relationships.
+    for (const auto& [zSourceName, nEntry] : _pStored ? _pStored->relationshipsOfMissingParts() : kNoRelationships) {
+        if (!_nameKeys.contains(entryName::key(zSourceName)))
+            _zip.copy(std::string(_pStored->archive()->name(nEntry)), _pStored->archive(), nEntry);
+    }
     _zip.commit();
 }
 

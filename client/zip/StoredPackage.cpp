@@ -150,7 +150,8 @@ bool StoredPackage::_enterRelationships(std::string zSourceKey, std::size_t nEnt
     return _relationshipsByKey.emplace(std::move(zSourceKey), nEntry).second;
 }
 
-// Nothing reaches relationships whose part is not there, so a save leaves them out.
+// Nothing reaches relationships whose part is not there. Those that no part can have, of relationships or of the
+// content types, a save leaves out; those of a missing part it keeps as they lie.
 void StoredPackage::_adoptRelationships()
 {
     for (auto found = _relationshipsByKey.begin(); found != _relationshipsByKey.end();) {
@@ -160,9 +161,16 @@ void StoredPackage::_adoptRelationships()
             found = _relationshipsByKey.erase(found);
             continue;
         }
-        if (zSourceKey != entryName::kzPackageSource)
+        const std::string_view zSourceEntry = std::string_view(zSourceKey).substr(1);
+        const bool bOfAPart = !entryName::sourceOf(zSourceEntry) &&
+                              entryName::key(zSourceEntry) != entryName::key(entryName::kzContentTypes);
+        if (zSourceKey != entryName::kzPackageSource) {
             report::warning(u"The relationships in " + WideString(_spArchive->name(nEntry)) +
-                            u" belong to no part of the package and are left out.");
+                            u" belong to no part of the package and are " +
+                            (bOfAPart ? u"saved as they lie." : u"left out."));
+            if (bOfAPart)
+                _relationshipsOfMissingParts.emplace_back(zSourceKey, nEntry);
+        }
         ++found;
     }
 }

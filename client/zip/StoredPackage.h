@@ -67,6 +67,13 @@ public:
     /// The entry with the relationships of a stored part, or of the package.
     std::optional<std::size_t> relationshipsEntry(std::string_view zSourceName) const;
 
+    /// The entries of relationships whose part is missing, by that part's name. A part could have them, so a save
+    /// keeps them as they lie, for the part to find them again once it is back.
+    const std::vector<std::pair<std::string, std::size_t>>& relationshipsOfMissingParts() const
+    {
+        return _relationshipsOfMissingParts;
+    }
+
     /// Hands the container the relationships in that entry.
     void loadRelationships(std::size_t nEntry, logical::package::RelationshipContainer& container) const;
 
@@ -108,6 +115,7 @@ private:
     /// From a source's name to the entry of its relationships, while the directory is read; then only the package's
     /// and those of no part, as each part holds the entry of its own.
     Table<std::string> _relationshipsByKey;
+    std::vector<std::pair<std::string, std::size_t>> _relationshipsOfMissingParts;
 
     /// The last small relationships document and what it said. Parts with one owner mostly have the very same.
     mutable Mutex _recentMutex;

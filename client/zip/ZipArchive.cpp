@@ -513,10 +513,12 @@ std::uint64_t ZipArchive::_checkEntry(std::size_t nEntry, const Record& record, 
     std::uint64_t nSize = field(zHeader, 22, 4);
     const bool bWidened = widen(zExtra, {&nSize, &nCompressedSize}, true);
 
-    // An entry that is described after its bytes may leave any of these fields of its local header zero.
-    const bool bDescribedLater = (field(zHeader, 6, 2) | record.nFlags) & knDescribedLater;
+    // A local header that says that its entry is described after its bytes may leave any of these fields zero; one
+    // that says nothing of it gives them to whoever reads the file as a stream, so they must agree.
+    const bool bDeferred = field(zHeader, 6, 2) & knDescribedLater;
+    const bool bDescribedLater = bDeferred || (record.nFlags & knDescribedLater);
     const auto agrees = [&](std::uint64_t nLocal, std::uint64_t nDirectory) {
-        return nLocal == nDirectory || (bDescribedLater && nLocal == 0);
+        return nLocal == nDirectory || (bDeferred && nLocal == 0);
     };
     if (!bWidened || !agrees(nChecksum, record.nChecksum) || !agrees(nCompressedSize, record.nCompressedSize) ||
         !agrees(nSize, record.nSize))

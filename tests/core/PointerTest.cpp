@@ -35,6 +35,30 @@ TEST(SharedPtr, PointersToASelfCountingObjectShareOneCount)
     EXPECT_EQ(nDeaths, 1);
 }
 
+TEST(SharedPtr, ThreadsThatWrapANewSelfCountingObjectAtOnceShareOneCount)
+{
+    for (int i = 0; i < 500; ++i) {
+        std::atomic<int> nDeaths = 0;
+        auto* pObject = new SelfCounting(nDeaths);
+        std::atomic<int> nReady = 0;
+        SharedPtr<SelfCounting> spLeft;
+        SharedPtr<SelfCounting> spRight;
+        const auto wrap = [&](SharedPtr<SelfCounting>& spWrapped) {
+            for (++nReady; nReady < 2;) {
+            }
+            spWrapped = SharedPtr<SelfCounting>(pObject);
+        };
+        {
+            const std::jthread left(wrap, std::ref(spLeft));
+            const std::jthread right(wrap, std::ref(spRight));
+        }
+        EXPECT_EQ(spLeft.count(), 2u);
+        spLeft.reset();
+        spRight.reset();
+        EXPECT_EQ(nDeaths, 1);
+    }
+}
+
 TEST(SharedPtr, AFailedCastIsEmptyButKeepsTheObject)
 {
     std::atomic<int> nDeaths = 0;

@@ -34,6 +34,31 @@ std::size_t transfer(Call call, int nDescriptor, Byte* pBytes, std::size_t nByte
 
 } // namespace
 
+UnnamedFile openWithoutLinks(const UTF8String& zPath)
+{
+    if (zPath.empty() || zPath.front() != '/' || zPath.find('\0') != UTF8String::npos)
+        return {-1};
+    int nDirectory = ::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC);
+    std::size_t nStart = 1;
+    for (std::size_t nEnd; nDirectory >= 0 && (nEnd = zPath.find('/', nStart)) != UTF8String::npos; nStart = nEnd + 1) {
+        const UTF8String zStep = zPath.substr(nStart, nEnd - nStart);
+        const int nNext =
+            zStep.empty() ? -1 : ::openat(nDirectory, zStep.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        ::close(nDirectory);
+        nDirectory = nNext;
+    }
+    if (nDirectory < 0)
+        return {-1};
+    // Looked at first, because merely opening a device can have effects.
+    const char* zName = zPath.c_str() + nStart;
+    struct stat status;
+    const int nFile = ::fstatat(nDirectory, zName, &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(status.st_mode)
+                          ? ::openat(nDirectory, zName, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC)
+                          : -1;
+    ::close(nDirectory);
+    return {nFile};
+}
+
 FileDataStream::~FileDataStream()
 {
     FileDataStream::closeStream();

@@ -37,7 +37,15 @@ SharedPtr<Folder> FolderTree::folder(const WideString& zPath, bool bCreate)
     }
 
     const SharedPtr<Folder> spParent = parentFolder(zPath);
-    return spParent ? createFolder(*spParent, zPath, bStored) : nullptr;
+    if (!spParent)
+        return nullptr;
+    // As `Folder::findOrCreateFolder`: a folder whose name differs only in case is found, and none is made beside it.
+    const WideString zName(path::shortName(zPath));
+    if (spParent->name() != path::parent(zPath))
+        return folder(spParent->_pathOf(zName), bCreate);
+    if (SharedPtr<Folder> spNamesake = bStored ? nullptr : spParent->_folderIgnoringCase(zName))
+        return spNamesake;
+    return createFolder(*spParent, zPath, bStored);
 }
 
 SharedPtr<Folder> FolderTree::parentFolder(const WideString& zName)

@@ -58,7 +58,7 @@ SharedPtr<Folder> Part::folder(bool bCreate)
 {
     SharedPtr<Folder> spFolder;
     {
-        const BitLock lock(_nFlags, knFolderLock);
+        const BitLock lock(_nFlags, _folderLock);
         spFolder = _wpFolder.lock();
     }
     if (spFolder || !bCreate)
@@ -71,7 +71,7 @@ void Part::setFolder(const SharedPtr<Folder>& spFolder)
 {
     WeakPtr<Folder> wpBefore = spFolder;
     {
-        const BitLock lock(_nFlags, knFolderLock);
+        const BitLock lock(_nFlags, _folderLock);
         _wpFolder.swap(wpBefore);
     }
     if (const SharedPtr<Folder> spBefore = wpBefore.lock(); spFolder && spBefore && spBefore != spFolder)
@@ -85,7 +85,7 @@ void Part::clearFolder()
 
 bool Part::prepareForWrite()
 {
-    const BitLock lock(_nFlags, knSourceSwitchLock);
+    const BitLock lock(_nFlags, _sourceSwitchLock);
     const SharedPtr<IDataSource> spCurrent = dataSource();
     const auto leaveEmpty = [](IDataSource&, const SharedPtr<Key>&) { return true; };
     return spCurrent && (spCurrent->isWritable() || _switchToWorkingSource(*spCurrent, leaveEmpty));
@@ -93,7 +93,7 @@ bool Part::prepareForWrite()
 
 SharedPtr<IDataWriter> Part::openWriter()
 {
-    const BitLock lock(_nFlags, knSourceSwitchLock);
+    const BitLock lock(_nFlags, _sourceSwitchLock);
     const SharedPtr<IDataSource> spCurrent = dataSource();
     if (!spCurrent || spCurrent->isWritable())
         return spCurrent ? spCurrent->writer() : nullptr;
@@ -108,7 +108,7 @@ SharedPtr<IDataWriter> Part::openWriter()
 
 bool Part::prepareForReadWrite()
 {
-    const BitLock lock(_nFlags, knSourceSwitchLock);
+    const BitLock lock(_nFlags, _sourceSwitchLock);
     const SharedPtr<IDataSource> spCurrent = dataSource();
     if (dynamicCast<datasource::IReadWriteAccess>(spCurrent)) {
         spCurrent->setUserFlag(true);
@@ -129,7 +129,7 @@ bool Part::replaceData(const std::function<bool(IDataWriter&)>& write)
         !spWriter || !write(*spWriter) || !spWriter->close())
         return false;
 
-    const BitLock lock(_nFlags, knSourceSwitchLock);
+    const BitLock lock(_nFlags, _sourceSwitchLock);
     const SharedPtr<IDataSource> spCurrent = dataSource();
     return spCurrent && _replaceDataSource(spNew, spCurrent->exclusiveKey(), true);
 }

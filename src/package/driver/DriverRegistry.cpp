@@ -32,6 +32,17 @@ constexpr Message kUnwrittenChanges{"Cannot move a resource whose typed changes 
                                     "veltrix::platform::package::driver::DriverRegistry::PackageWatch::beforeMove",
                                     "src/package/driver/DriverRegistry", 1};
 
+constexpr Message kLostChanges{"Cannot move an asset whose typed changes could not be written: ",
+                               "veltrix::platform::package::driver::DriverRegistry::PackageWatch::beforeMove",
+                               "src/package/driver/DriverRegistry", 2};
+
+/// Whether a store holds what was never written.
+bool hasChanges(const SharedPtr<IDataStore>& spStore)
+{
+    const auto guard = spStore->guard();
+    return spStore->hasChanges();
+}
+
 /// Nothing can be read there, and a resource created there would make the next save fail.
 bool liesInLockedComponent(const AbstractBoundary& boundary)
 {
@@ -98,9 +109,11 @@ public:
     void beforeMove(IDesignAsset& source) override
     {
         const auto spRegistry = _wpRegistry.lock();
+        if (!spRegistry)
+            return;
         IDesignResource* pResource = IDesignResource::Cast(&source);
-        if (spRegistry && pResource != nullptr && !spRegistry->_commitPart(*pResource))
-            raise<IOException>(kUnwrittenChanges, source.URI());
+        if (pResource != nullptr ? !spRegistry->_commitPart(*pResource) : spRegistry->_holdsLostChanges(source))
+            raise<IOException>(pResource != nullptr ? kUnwrittenChanges : kLostChanges, source.URI());
     }
 
     void beforeDestroy(IDesignAsset& asset) override
@@ -267,10 +280,23 @@ bool DriverRegistry::_commitPart(IDesignResource& resource)
     return writeStore(pEntry->spStore, resource);
 }
 
+bool DriverRegistry::_holdsLostChanges(IDesignAsset& asset)
+{
+    const AbstractBoundary& boundary = boundaryOf(asset);
+    const Mutex::ScopedLock lock(_mutex);
+    PackageGroup* pPackage = valueAt(_packages, &boundary.package());
+    AssetGroup* pGroup = pPackage != nullptr ? valueAt(pPackage->assets, asset.URI()) : nullptr;
+    return pGroup != nullptr && std::ranges::any_of(pGroup->parts, [](const auto& part) {
+               const Entry& entry = part.second;
+               return entry.spStore && !boundaryOf(*entry.pResource).isAlive() && hasChanges(entry.spStore);
+           });
+}
+
 void DriverRegistry::_dropDestroyedParts(AssetGroup& group)
 {
+    // What a destroyed part's store holds unwritten stays, so that a commit or a move can tell that it is lost.
     std::erase_if(group.parts, [this](const auto& part) ZEL_REQUIRES(_mutex) {
-        if (boundaryOf(*part.second.pResource).isAlive())
+        if (boundaryOf(*part.second.pResource).isAlive() || (part.second.spStore && hasChanges(part.second.spStore)))
             return false;
         _stores.erase(part.second.spStore.get());
         return true;

@@ -89,6 +89,8 @@ private:
 
     /// False when the resource has a store with changes that cannot be written.
     bool _commitPart(zel::IDesignResource& resource);
+    /// Whether a destroyed resource of the asset's typed view had a store with changes that nothing can write now.
+    bool _holdsLostChanges(zel::IDesignAsset& asset);
     void _dropDestroyedParts(AssetGroup& group) ZEL_REQUIRES(_mutex);
     void _unindex(const AssetGroup& group) ZEL_REQUIRES(_mutex);
     void _forgetAsset(const zel::DesignPackage* pPackage, const WideString& zURI);

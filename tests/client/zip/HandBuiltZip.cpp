@@ -31,7 +31,8 @@ std::string handBuiltZip(const std::vector<HandBuiltEntry>& entries)
             entry.local.value_or(std::array{entry.nChecksum, nStored, entry.nSize});
         const std::size_t nOffset = zFile.size();
         zFile += std::string("PK\3\4", 4);
-        for (const std::uint64_t nField : {20u, unsigned(entry.nFlags), unsigned(entry.nMethod), 0u, 0u})
+        for (const std::uint64_t nField :
+             {20u, unsigned(entry.localFlags.value_or(entry.nFlags)), unsigned(entry.nMethod), 0u, 0u})
             put(zFile, nField, 2);
         for (const std::uint32_t nField : local)
             put(zFile, nField, 4);

@@ -23,6 +23,8 @@ struct HandBuiltEntry {
     std::optional<std::array<std::uint32_t, 3>> local;
     /// A data descriptor after the bytes, with its signature: checksum, compressed size and size.
     std::optional<std::array<std::uint32_t, 3>> descriptor;
+    /// The flags of the local header, if not those of the directory.
+    std::optional<std::uint16_t> localFlags;
 };
 
 /// Stored as they are, with the checksum of the bytes.

@@ -410,24 +410,36 @@ TEST_F(ZipFormatTest, MalformedPackagesGiveAClearError)
     EXPECT_TRUE(throws<IOException>([&] { openRoot(zPath); }, "entry hidden?.xml: not a valid name"));
 }
 
-TEST_F(ZipFormatTest, RelationshipsOfNoPartAreReportedAndLeftOut)
+// Those of a missing part stay for it to find again; no part can have those of relationships or of the content types.
+TEST_F(ZipFormatTest, RelationshipsOfNoPartAreReportedAndKeptOnlyWhereAPartCouldHaveThem)
 {
-    const std::string orphans[] = {"_rels/ghost.xml.rels", "_rels/_rels/.rels.rels", "_rels/[Content_Types].xml.rels",
-                                   "_rels/doc.rels"};
+    const std::pair<std::string, bool> orphans[] = {{"_rels/ghost.xml.rels", true},
+                                                    {"_rels/doc.rels", true},
+                                                    {"_rels/_rels/.rels.rels", false},
+                                                    {"_rels/[Content_Types].xml.rels", false}};
     Entries entries = foreignPackage();
-    for (const std::string& zOrphan : orphans)
-        entries[zOrphan] = relationships("<Relationship Id='g' Type='urn:g' Target='/side1.xml'/>");
+    const std::string zRelationships = relationships("<Relationship Id='g' Type='urn:g' Target='/side1.xml'/>");
+    for (const auto& [zOrphan, bKept] : orphans)
+        entries[zOrphan] = zRelationships;
     writeZip(zPath, entries);
 
     Reports reports;
     spRoot = openRoot(zPath);
     const std::size_t nParts = spRoot->partList(true).size();
-    for (const std::string& zOrphan : orphans)
-        EXPECT_TRUE(reports.has(Reports::eWarning, zOrphan + " belong to no part"));
-    reopen();
-    EXPECT_EQ(spRoot->partList(true).size(), nParts);
-    for (const std::string& zOrphan : orphans)
-        EXPECT_FALSE(readZip(zPath).contains(zOrphan)) << zOrphan;
+    for (int nSave = 0; nSave < 2; ++nSave) {
+        for (const auto& [zOrphan, bKept] : orphans)
+            EXPECT_TRUE(reports.has(Reports::eWarning, zOrphan + " belong to no part of the package and are " +
+                                                           (bKept ? "saved as they lie" : "left out")));
+        reopen();
+        EXPECT_EQ(spRoot->partList(true).size(), nParts);
+        const Entries saved = readZip(zPath);
+        for (const auto& [zOrphan, bKept] : orphans) {
+            EXPECT_EQ(saved.contains(zOrphan), bKept) << zOrphan;
+            if (bKept) {
+                EXPECT_EQ(saved.at(zOrphan), zRelationships);
+            }
+        }
+    }
 }
 
 TEST_F(ZipFormatTest, RelationshipsThatCannotBeReadAreSavedAsTheyLie)
@@ -521,6 +533,8 @@ TEST_F(ZipFormatTest, AnEntryDescribedLaterMayLeaveFieldsOfItsLocalHeaderToTheDi
         std::array<std::uint32_t, 3> local;
         std::optional<std::array<std::uint32_t, 3>> descriptor;
         const char* zReason;
+        /// The flags of the local header, if not those of the directory.
+        std::optional<std::uint16_t> localFlags = std::nullopt;
     };
     const Case cases[] = {
         {0x808, {0, 0, nSize}, kDescriptor, nullptr},
@@ -535,10 +549,15 @@ TEST_F(ZipFormatTest, AnEntryDescribedLaterMayLeaveFieldsOfItsLocalHeaderToTheDi
          {0, 0, nSize},
          std::array{nChecksum, nStored, nSize + 1},
          "its data descriptor disagrees with the directory"},
+        // Only the local header itself can say that its fields come later: one that says nothing of it is taken at
+        // its word by a reader that streams the file.
+        {0x0, {0, 0, 0}, kDescriptor, nullptr, 0x8},
+        {0x8, {0, 0, 0}, kDescriptor, kzDisagrees, 0x0},
     };
-    for (const auto& [nFlags, local, descriptor, zReason] : cases) {
+    for (const auto& [nFlags, local, descriptor, zReason, localFlags] : cases) {
         SCOPED_TRACE(testing::Message() << nFlags << ' ' << local[0] << ' ' << local[1] << ' ' << local[2]);
-        writeFile(zPath, leastPackageWith({"a.bin", zStored, nSize, nChecksum, 8, nFlags, local, descriptor}));
+        writeFile(zPath,
+                  leastPackageWith({"a.bin", zStored, nSize, nChecksum, 8, nFlags, local, descriptor, localFlags}));
         if (zReason)
             EXPECT_TRUE(throws<IOException>([&] { openRoot(zPath); }, std::string("entry a.bin: ") + zReason));
         else
@@ -889,6 +908,55 @@ TEST_F(ZipFormatTest, WhatOnlyLibzipCanReadIsNeverCopiedAsIfPlain)
         writeFile(zPath, leastPackageWith(entry));
         spRoot = openRoot(zPath);
         EXPECT_TRUE(throws<IOException>([&] { spRoot->save(directory / "copy"); }, "entry a.bin"));
+    }
+}
+
+TEST_F(ZipFormatTest, UpdatesOneAfterAnotherKeepEachUntouchedEntryWhateverMoves)
+{
+    std::map<std::string, std::string> expected;
+    for (const char* zName : {"a", "b", "c", "d", "e"}) {
+        expected[zName] = noise(3000, zName[0]) + zName;
+        const auto spPart = addPart(*spRoot, u"/" + WideString(zName), expected[zName]);
+        spRoot->addRelationship(spPart, u"urn:" + WideString(zName));
+        if (zName[0] != 'a')
+            spRoot->part(u"/a")->addRelationship(spPart, u"urn:to-" + WideString(zName));
+    }
+    spRoot->part(u"/c")->compressionMode(0);
+    reopen();
+
+    const std::function<void()> edits[] = {
+        [&] { spRoot->removePart(u"/b"), expected.erase("b"); },
+        [&] { writePart(spRoot->part(u"/d"), expected["d"] = "new d"); },
+        [&] {
+            spRoot->removePart(u"/a"), expected.erase("a");
+            spRoot->addRelationship(addPart(*spRoot, u"/f", expected["f"] = "f"), u"urn:f");
+        },
+        [&] { spRoot->removePart(u"/f"), expected.erase("f"); },
+    };
+    for (std::size_t nEdit = 0; nEdit < std::size(edits); ++nEdit) {
+        SCOPED_TRACE(nEdit);
+        const std::string zBefore = readFile(zPath);
+        edits[nEdit]();
+        spRoot->update();
+
+        const std::string zAfter = readFile(zPath);
+        std::map<std::string, std::string> parts;
+        for (const auto& [zName, zBytes] : readZip(zPath))
+            if (zName.find_first_of("[_") == std::string::npos)
+                parts[zName] = zBytes;
+        EXPECT_TRUE(parts == expected);
+        for (const char* zName : {"c", "e"})
+            EXPECT_TRUE(storedBytesOf(zAfter, zName) == storedBytesOf(zBefore, zName)) << zName;
+        const auto spFound = openRoot(zPath);
+        for (const auto& [zName, zBytes] : expected) {
+            EXPECT_TRUE(readPart(spFound->part(u"/" + WideString(zName.c_str()))) == zBytes) << zName;
+            const auto spRelationship = spFound->firstRelationship(u"urn:" + WideString(zName.c_str()));
+            ASSERT_TRUE(spRelationship) << zName;
+            EXPECT_EQ(spRelationship->target().utf8(), '/' + zName);
+        }
+        if (const auto spA = spFound->part(u"/a")) {
+            EXPECT_EQ(spA->relationshipList().size(), expected.size() - 1);
+        }
     }
 }
 

@@ -1,3 +1,4 @@
+#include "RawZip.h"
 #include "support/Bytes.h"
 #include "support/FailingAccess.h"
 #include "support/Reports.h"
@@ -217,6 +218,34 @@ TEST_F(ZipSaveTest, SavingThroughADanglingLinkMakesItsTarget)
     fs::create_symlink("loop", directory / "loop");
     EXPECT_TRUE(throws<IOException>([&] { spRoot->save(directory / "loop"); }, "symbolic links"));
     EXPECT_TRUE(fs::is_symlink(directory / "loop"));
+}
+
+TEST_F(ZipSaveTest, ADamagedStoredPartKeepsItsChecksumWhicheverCallOfAnUpdateFails)
+{
+    const std::string zBytes = noise(300'000, 3);
+    {
+        const auto spMade = openRoot(zPath);
+        addPart(*spMade, u"/damaged", zBytes)->compressionMode(0);
+        spMade->update();
+    }
+    std::string zFile = readFile(zPath);
+    for (const DirectoryEntry& entry : directoryOf(zFile))
+        if (entry.zName == "damaged")
+            zFile[entry.nDataAt + 200'000] ^= 1;
+    writeFile(zPath, zOldFile = zFile);
+
+    spRoot->openFile(zPath);
+    writePart(spRoot->part(u"/edited"), "new");
+    for (long nCall = 0; !spAccess->zCommitCalls.ends_with("rename sync "); ++nCall) {
+        expectUntouched();
+        spAccess->nUntilFailure = nCall;
+        spAccess->zCommitCalls.clear();
+        ASSERT_TRUE(throws<IOException>([&] { spRoot->update(); }, "Input/output error")) << nCall;
+    }
+    spRoot->update();
+    spRoot = openRoot(zPath);
+    EXPECT_EQ(readPart(spRoot->part(u"/edited")), "new");
+    EXPECT_TRUE(throws<IOException>([&] { readPart(spRoot->part(u"/damaged")); }, "CRC error"));
 }
 
 } // namespace

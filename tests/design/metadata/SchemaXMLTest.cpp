@@ -6,10 +6,14 @@
 #include <zel/design/metadata/Units.h>
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <span>
+#include <thread>
 #include <utility>
 
+#include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 
 namespace zel::test {
@@ -381,6 +385,74 @@ TEST_F(SchemaInclude, AFileIsReadOnlyBelowAFolderOpenToIncludesAndReachedWithinI
         EXPECT_EQ(document.at<Metadata::Set>(u"lib").count(), 0u);
     }
     std::filesystem::current_path(working);
+}
+
+TEST_F(SchemaInclude, OnlyTheFoldersNamedOpenToIncludes)
+{
+    std::filesystem::create_directories(directory / "a");
+    std::filesystem::create_directories(directory / "ab");
+    writeFile(directory / "a/lib", inRoot(R"(<Table id="t"><Bool id="shared"/></Table>)"));
+    writeFile(directory / "ab/lib", inRoot(R"(<Table id="t"><Bool id="shared"/></Table>)"));
+    std::filesystem::create_symlink(directory / "a", directory / "linked");
+    const std::filesystem::path working = std::filesystem::current_path();
+    std::filesystem::current_path(directory.path());
+
+    const struct {
+        std::vector<std::string> folders;
+        std::string zLocation;
+        bool bRead;
+    } cases[] = {
+        {{directory / "a/"}, directory / "a/lib", true},
+        {{"a"}, "lib", true},
+        {{"./a/"}, directory / "a/lib", true},
+        {{directory / "linked"}, "lib", true},
+        {{directory / "linked"}, directory / "a/lib", true},
+        {{directory / "a"}, directory / "ab/lib", false},
+        {{directory / "a"}, "../ab/lib", false},
+        {{directory / "a"}, "%2e%2e/ab/lib", false},
+        {{directory / "a"}, "..%2fab/lib", false},
+        {{directory / "a"}, "..\\ab\\lib", false},
+        {{directory / "a"}, "file:" + (directory / "a/lib"), false},
+        {{directory / "a"}, "file://localhost" + (directory / "a/lib"), false},
+        {{directory / "a"}, "//localhost" + (directory / "a/lib"), false},
+        {{""}, "a/lib", false},
+        {{""}, directory / "a/lib", false},
+        {{"", directory / "ab"}, "a/lib", false},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.folders.front() + " " + test.zLocation);
+        const MetadataSettings open{.includeFolders = test.folders};
+        const Document document(R"(<Include id="lib" uri=")" + test.zLocation +
+                                    R"("/><Table id="own" base="lib.t"><Bool id="mine"/></Table>)",
+                                &open);
+        EXPECT_NE(document.find(u"own.mine"), BADOFF);
+        EXPECT_EQ(document.find(u"own.shared") != BADOFF, test.bRead) << document.zMessages;
+        EXPECT_EQ(document.zMessages.empty(), test.bRead) << document.zMessages;
+    }
+    std::filesystem::current_path(working);
+}
+
+TEST_F(SchemaInclude, AFolderSwappedForALinkWhileAnIncludeIsReadLeadsNowhereOutside)
+{
+    const ScratchDirectory outside;
+    writeFile(outside / "lib", inRoot(R"(<Table id="t"><Bool id="secret"/></Table>)"));
+    std::filesystem::create_directory(directory / "a");
+    writeFile(directory / "a/lib", inRoot(R"(<Table id="t"><Bool id="shared"/></Table>)"));
+    std::filesystem::create_symlink(outside.path(), directory / "b");
+
+    std::atomic<bool> bDone = false;
+    std::thread swapper([&] {
+        while (!bDone)
+            renameat2(AT_FDCWD, (directory / "a").c_str(), AT_FDCWD, (directory / "b").c_str(), RENAME_EXCHANGE);
+    });
+    int nSecrets = 0;
+    for (int i = 0; i < 3000; ++i) {
+        const Document document(include("lib", "a/lib") + R"(<Table id="own" base="lib.t"/>)", &settings);
+        nSecrets += document.find(u"own.secret") != BADOFF ? 1 : 0;
+    }
+    bDone = true;
+    swapper.join();
+    EXPECT_EQ(nSecrets, 0);
 }
 
 TEST_F(SchemaInclude, ACycleIsAnError)

@@ -162,6 +162,18 @@ TEST_F(Thumbnails, AThumbnailIsFoundByTheURIThatItsUserListsItBy)
     }
 }
 
+TEST_F(Thumbnails, APackageThumbnailThatAnotherWriterKeptElsewhereIsFoundByItsURI)
+{
+    const SharedPtr<Part> spImage = root()->findOrCreateFolder(u"docProps")->createPart(u"t.png", u"image/png");
+    ASSERT_TRUE(spImage);
+    root()->thumbnail(spImage);
+    reload();
+
+    const auto pFound = own(pPackage->URIToAsset(u"/docProps/t.png"));
+    ASSERT_TRUE(pFound);
+    EXPECT_EQ(own(pPackage->packageThumbnail())->URI(), pFound->URI());
+}
+
 TEST_F(Thumbnails, OrdinaryResourceKeepsItsFolderAndItsOtherLink)
 {
     const auto pImage = addResource(*addComponent(), u"image", "png");

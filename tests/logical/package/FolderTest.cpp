@@ -102,17 +102,22 @@ TEST_F(FolderTest, NoFolderIsMadeBesideOneWhoseNameDiffersOnlyInCase)
 {
     store({"/Docs/x"});
     Reports reports;
-    const SharedPtr<Folder> spNew = spRoot->findOrCreateFolder(u"New");
-    for (const WideString zPath : {u"/docs", u"/DOCS/deeper", u"/NEW", u"/new/deeper"}) {
-        EXPECT_FALSE(spRoot->folder(zPath, true)) << zPath;
-        EXPECT_TRUE(reports.has(Reports::eError, zPath.substr(0, zPath.find(u'/', 1)).utf8())) << zPath;
-    }
-    EXPECT_EQ(spRoot->findOrCreateFolder(u"docs"), spRoot->folder(u"/Docs", false));
-    EXPECT_TRUE(spRoot->folder(u"/Docs", true)->findOrCreateFolder(u"docs"));
-    EXPECT_EQ(spRoot->findOrCreateFolder(u"New"), spNew);
-
+    spRoot->findOrCreateFolder(u"New");
     addPart(*spRoot, u"/New/y");
-    reopen();
+    for (int nRound = 0; nRound < 2; ++nRound) {
+        for (const auto& [zAsked, zFound] : {std::pair{u"/docs", u"/Docs"}, {u"/NEW", u"/New"}}) {
+            const SharedPtr<Folder> spFound = spRoot->folder(zFound, false);
+            ASSERT_TRUE(spFound);
+            EXPECT_EQ(spRoot->folder(zAsked, true), spFound) << nRound;
+            EXPECT_EQ(spRoot->parentFolder(WideString(zAsked) + u"/y"), spFound) << nRound;
+            EXPECT_EQ(spRoot->findOrCreateFolder(WideString(zAsked).substr(1)), spFound) << nRound;
+            // A lookup that makes nothing compares exactly.
+            EXPECT_FALSE(spRoot->folder(zAsked, false)) << nRound;
+        }
+        EXPECT_EQ(spRoot->folder(u"/DOCS/deeper", true)->name(), u"/Docs/deeper");
+        reopen();
+    }
+    EXPECT_TRUE(reports.isEmpty());
     EXPECT_EQ(namesOf(spRoot->folders(true)), (Names{"/Docs", "/New"}));
 }
 

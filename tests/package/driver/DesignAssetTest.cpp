@@ -550,6 +550,29 @@ TEST_F(DesignAsset, AMoveTakesUncommittedChangesAlongOrIsRefused)
     EXPECT_TRUE(spInterop->find<ICamera>(u"camera"));
 }
 
+TEST_F(DesignAsset, AMoveIsRefusedWhileChangesCannotBeWritten)
+{
+    component()->destroyResource(u"core.xml");
+    SharedPtr<IAsset> spWheel;
+    ASSERT_TRUE(spAsset->createAsset(spWheel, u"wheel", {}));
+    EXPECT_FALSE(spAsset->commit());
+
+    const auto pOtherPackage = client::createDesign(*pBroker);
+    const auto move = [&] {
+        pBroker->requestComponentService()->moveComponent(pOtherPackage.get(), component().get());
+    };
+    EXPECT_TRUE(throws<IOException>(move, "typed changes could not be written: /K/c"));
+    EXPECT_TRUE(component());
+    EXPECT_EQ(own(pOtherPackage->enumerateComponents())->first(), nullptr);
+
+    // Once they are given up, the move goes through.
+    spWheel.reset();
+    spAsset.reset();
+    IDriverFrontEnd::Cleanup();
+    move();
+    EXPECT_TRUE(assetAt<IDesignComponent>(*pOtherPackage, u"/K/c"));
+}
+
 TEST_F(DesignAsset, ADestroyedPartTakesItsStoreAlong)
 {
     addReference(u"old");

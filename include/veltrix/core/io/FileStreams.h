@@ -11,6 +11,10 @@ struct UnnamedFile {
     int nDescriptor;
 };
 
+/// Opens a regular file for reading by an absolute path none of whose steps is a symbolic link at the moment it is
+/// opened, so that the file is the one the path named when it was checked. Its descriptor, or -1.
+ZEL_CORE_API UnnamedFile openWithoutLinks(const UTF8String& zPath);
+
 /// Reads and writes an existing regular file in place, unbuffered. It holds a descriptor only while it is open.
 /// After a failed write, or a seek before the start, that position is -1 until the next seek.
 class ZEL_CORE_API FileDataStream : public IDataStream, public memory::PooledObject {

@@ -8,50 +8,41 @@
 
 namespace veltrix::platform::core::memory {
 
-/// The strong and weak counts of one shared object. Safe on any thread.
-class ZEL_CORE_API IPointerCounter {
-public:
-    virtual void weakAddRef() = 0;
-    /// The last weak reference destroys the counter. Answers the references left.
-    virtual std::uint64_t weakRelease() = 0;
-    virtual std::uint64_t weakCount() const = 0;
-    /// False, changing nothing, once the last strong reference has gone.
-    virtual bool addRef() = 0;
-    /// The last strong reference disposes of the object.
-    virtual void release() = 0;
-    virtual std::uint64_t count() const = 0;
-    virtual ~IPointerCounter() = default;
-
-protected:
-    /// Ends the life of the counter.
-    virtual void destroy() = 0;
-    /// Ends the life of the counted object.
-    virtual void dispose() = 0;
-};
-
 class ICounter;
 
-/// The counting protocol. All strong holders together hold one weak reference, so the counter outlives `dispose`,
-/// which does nothing here: each counter that has an object to end says how.
-class ZEL_CORE_API DefaultPointerCounterImp : public IPointerCounter {
+/// The strong and weak counts of one shared object, and the counting protocol. Safe on any thread. All strong holders
+/// together hold one weak reference, so the counter outlives `dispose`, which does nothing here: each counter that has
+/// an object to end says how. Counting calls no virtual function; only the two ends are virtual, since the kinds of
+/// counter differ in nothing else.
+class ZEL_CORE_API DefaultPointerCounterImp {
 public:
-    void weakAddRef() final { __atomic_fetch_add(&_nWeak, 1, __ATOMIC_RELAXED); }
-    std::uint64_t weakRelease() final;
-    std::uint64_t weakCount() const final { return __atomic_load_n(&_nWeak, __ATOMIC_SEQ_CST); }
-    bool addRef() final;
-    void release() final
+    DefaultPointerCounterImp() = default;
+    DefaultPointerCounterImp(const DefaultPointerCounterImp&) = delete;
+    DefaultPointerCounterImp& operator=(const DefaultPointerCounterImp&) = delete;
+    virtual ~DefaultPointerCounterImp() = default;
+
+    void weakAddRef() { __atomic_fetch_add(&_nWeak, 1, __ATOMIC_RELAXED); }
+    /// The last weak reference destroys the counter. Answers the references left.
+    std::uint64_t weakRelease();
+    std::uint64_t weakCount() const { return __atomic_load_n(&_nWeak, __ATOMIC_SEQ_CST); }
+    /// False, changing nothing, once the last strong reference has gone.
+    bool addRef();
+    /// The last strong reference disposes of the object.
+    void release()
     {
         if (__atomic_fetch_sub(&_nStrong, 1, __ATOMIC_ACQ_REL) == (knEverHeld | 1))
             _expire();
     }
-    std::uint64_t count() const final { return __atomic_load_n(&_nStrong, __ATOMIC_SEQ_CST) & ~knEverHeld; }
+    std::uint64_t count() const { return __atomic_load_n(&_nStrong, __ATOMIC_SEQ_CST) & ~knEverHeld; }
 
     /// `addRef` for a caller that already holds a strong reference, which cannot fail.
     void retain() { __atomic_fetch_add(&_nStrong, 1, __ATOMIC_RELAXED); }
 
 protected:
-    void destroy() override;
-    void dispose() override;
+    /// Ends the life of the counter.
+    virtual void destroy();
+    /// Ends the life of the counted object.
+    virtual void dispose();
 
 private:
     /// Tells a count that has fallen to 0, and is final, from one that has not risen yet.
@@ -84,7 +75,8 @@ public:
     virtual ~ICounter() = default;
 };
 
-/// Base of the classes that count themselves. The counter is made on first use.
+/// Base of the classes that count themselves. The counter is made on first use, or made with the object by
+/// `makeShared`.
 /// A constructor must not wrap `this`: dropping that first pointer would delete the object.
 template <class Interface>
 class DefaultCounterImp : public Interface {
@@ -96,18 +88,24 @@ public:
     DefaultCounterImp(const DefaultCounterImp&) = delete;
     DefaultCounterImp& operator=(const DefaultCounterImp&) = delete;
 
-    /// Not synchronised: wrap an object once before threads share it.
+    /// Safe on any thread: when several wrap the object first at once, one counter is kept and the others go.
     DefaultPointerCounterImp* counter() const final
     {
-        if (!_pCounter)
-            _pCounter = new OwnerCounterImp(const_cast<DefaultCounterImp*>(this));
-        return _pCounter;
+        DefaultPointerCounterImp* pCounter = __atomic_load_n(&_pCounter, __ATOMIC_ACQUIRE);
+        if (pCounter)
+            return pCounter;
+        auto* pMade = new OwnerCounterImp(const_cast<DefaultCounterImp*>(this));
+        if (__atomic_compare_exchange_n(&_pCounter, &pCounter, pMade, false, __ATOMIC_ACQ_REL, __ATOMIC_ACQUIRE))
+            return pMade;
+        delete pMade;
+        return pCounter;
     }
 
 private:
     template <class>
     friend class InlineCounterImp;
 
+    /// Set once; read and set only through the compiler's atomic built-ins, as the counts are.
     mutable DefaultPointerCounterImp* _pCounter = nullptr;
 };
 
@@ -136,7 +134,7 @@ public:
     {
         ::new (static_cast<void*>(_storage)) T(std::forward<Arguments>(arguments)...);
         if constexpr (requires { typename T::tCounterImp; })
-            static_cast<const typename T::tCounterImp*>(object())->_pCounter = this;
+            __atomic_store_n(&static_cast<const typename T::tCounterImp*>(object())->_pCounter, this, __ATOMIC_RELEASE);
     }
 
     T* object() { return std::launder(reinterpret_cast<T*>(_storage)); }

@@ -86,7 +86,9 @@ public:
     std::strong_ordering operator<=>(const WideString& zOther) const { return view() <=> zOther.view(); }
 
 private:
-    /// A counted buffer; the units and their terminating zero follow it.
+    /// A counted buffer; the units and their terminating zero follow it. It keeps a count of its own rather than a
+    /// pointer counter: a buffer has no weak references and nothing to end but itself, so a counter's table pointer and
+    /// weak count would only make each of a design's many buffers larger.
     struct Text {
         /// Changed only through the compiler's atomic built-ins, as `<atomic>` would bring the thread library's headers
         /// to every client.

@@ -6,7 +6,8 @@
 
 namespace veltrix::platform::core::thread {
 
-/// Something built on first use. Late comers wait for the whole; after an exception the next caller tries again.
+/// Something built on first use. Late comers sleep until the whole is built; after an exception the next caller tries
+/// again.
 class BuildOnce {
 public:
     /// `build` must not come back to this object.
@@ -15,7 +16,7 @@ public:
     {
         if (isBuilt())
             return;
-        const BitLock lock(_nState, knBuilding);
+        const BitLock lock(_nState, _building);
         if (!isBuilt()) {
             build();
             markBuilt();
@@ -30,6 +31,8 @@ private:
     static constexpr std::uint64_t knBuilding = 2;
 
     FlagWord _nState = 0;
+    /// Held by the one thread that builds.
+    [[no_unique_address]] LockBit<knBuilding> _building;
 };
 
 } // namespace veltrix::platform::core::thread

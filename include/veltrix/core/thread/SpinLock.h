@@ -12,6 +12,8 @@ namespace veltrix::platform::core::thread {
 class ZEL_CORE_API Backoff {
 public:
     void pause();
+    /// As `pause` while the pauses last; then false at once, when the caller should sleep instead.
+    bool spin();
 
 private:
     unsigned _nPauses = 1;
@@ -20,65 +22,100 @@ private:
 /// A word of flags, some of which are locks.
 using FlagWord = std::atomic<std::uint64_t>;
 
-/// Holds one bit of a flag word as a lock for its lifetime. Not re-entrant. The thread-safety analysis names a lock by
-/// an object, not by a bit of one, so what a bit guards is said beside the bit.
-class [[nodiscard]] BitLock {
+/// Sleeps until the word no longer holds `nSeen`, or sooner. Whoever changes the word so that a sleeper may go on calls
+/// `wakeSleepers` after the change.
+ZEL_CORE_API void sleepWhile(const FlagWord& nWord, std::uint64_t nSeen);
+/// Wakes whoever sleeps on the word. Costs a read of a shared count when nobody sleeps on a word like it.
+ZEL_CORE_API void wakeSleepers(FlagWord& nWord);
+
+/// One bit of a flag word as a lock that clang's thread-safety analysis sees. It is declared beside its word,
+/// `[[no_unique_address]]`, where it takes no room, and what it guards names it in `ZEL_GUARDED_BY`.
+template <std::uint64_t nBit>
+class ZEL_CAPABILITY("bit lock") LockBit {
 public:
-    BitLock(FlagWord& nWord, std::uint64_t nBit) : _nWord(nWord), _nBit(nBit)
+    static constexpr std::uint64_t knBit = nBit;
+};
+
+/// The steps of a bit lock, for the locks that are built on one. `lockBit` waits for the bit to be free and takes
+/// it; a waiting thread spins briefly, then sleeps.
+ZEL_CORE_API void waitForBit(FlagWord& nWord, std::uint64_t nBit);
+inline void lockBit(FlagWord& nWord, std::uint64_t nBit)
+{
+    if (nWord.fetch_or(nBit, std::memory_order_acquire) & nBit)
+        waitForBit(nWord, nBit);
+}
+inline void unlockBit(FlagWord& nWord, std::uint64_t nBit)
+{
+    nWord.fetch_and(~nBit, std::memory_order_seq_cst);
+    wakeSleepers(nWord);
+}
+
+/// Holds one bit of a flag word as a lock for its lifetime. Not re-entrant.
+class [[nodiscard]] ZEL_SCOPED_CAPABILITY BitLock {
+public:
+    template <std::uint64_t nBit>
+    BitLock(FlagWord& nWord, [[maybe_unused]] const LockBit<nBit>& bit) ZEL_ACQUIRE(bit) : _nWord(nWord), _nBit(nBit)
     {
-        for (Backoff backoff; _nWord.fetch_or(_nBit, std::memory_order_acquire) & _nBit;)
-            backoff.pause();
+        lockBit(_nWord, _nBit);
     }
     BitLock(const BitLock&) = delete;
     BitLock& operator=(const BitLock&) = delete;
-    ~BitLock() { _nWord.fetch_and(~_nBit, std::memory_order_release); }
+    ~BitLock() ZEL_RELEASE() { unlockBit(_nWord, _nBit); }
 
 private:
     FlagWord& _nWord;
-    std::uint64_t _nBit;
+    const std::uint64_t _nBit;
 };
 
-/// Many readers or one writer, for short sections. A waiting writer keeps new readers out. Not re-entrant.
+/// Many readers or one writer, for short sections. A waiting writer keeps new readers out. Not re-entrant. A thread
+/// that must wait spins briefly, then sleeps.
 class ZEL_CAPABILITY("reader/writer lock") ReadWriteSpinLock {
 public:
     /// Shares the lock with other readers for its lifetime.
     class [[nodiscard]] ZEL_SCOPED_CAPABILITY Reader {
     public:
-        explicit Reader(ReadWriteSpinLock& lock) ZEL_ACQUIRE_SHARED(lock) : _nState(lock._nState)
+        explicit Reader(ReadWriteSpinLock& lock) ZEL_ACQUIRE_SHARED(lock) : _lock(lock)
         {
-            for (Backoff backoff;; backoff.pause()) {
-                std::uint64_t nState = _nState.load(std::memory_order_relaxed) & ~knWriter;
-                if (_nState.compare_exchange_weak(nState, nState + knReader, std::memory_order_acquire))
-                    return;
-            }
+            std::uint64_t nState = _lock._nState.load(std::memory_order_relaxed) & ~knWriter;
+            if (!_lock._nState.compare_exchange_weak(nState, nState + knReader, std::memory_order_acquire))
+                _lock._waitToRead();
         }
         Reader(const Reader&) = delete;
         Reader& operator=(const Reader&) = delete;
-        ~Reader() ZEL_RELEASE() { _nState.fetch_sub(knReader, std::memory_order_release); }
+        ~Reader() ZEL_RELEASE()
+        {
+            _lock._nState.fetch_sub(knReader, std::memory_order_seq_cst);
+            wakeSleepers(_lock._nState);
+        }
 
     private:
-        FlagWord& _nState;
+        ReadWriteSpinLock& _lock;
     };
 
     /// Holds the lock alone for its lifetime.
     class [[nodiscard]] ZEL_SCOPED_CAPABILITY Writer {
     public:
-        explicit Writer(ReadWriteSpinLock& lock) ZEL_ACQUIRE(lock) : _writerBit(lock._nState, knWriter)
+        explicit Writer(ReadWriteSpinLock& lock) ZEL_ACQUIRE(lock) : _nState(lock._nState)
         {
-            for (Backoff backoff; lock._nState.load(std::memory_order_acquire) != knWriter;)
-                backoff.pause();
+            lockBit(_nState, knWriter);
+            if (_nState.load(std::memory_order_acquire) != knWriter)
+                lock._waitForReaders();
         }
         Writer(const Writer&) = delete;
         Writer& operator=(const Writer&) = delete;
-        ~Writer() ZEL_RELEASE() {}
+        ~Writer() ZEL_RELEASE() { unlockBit(_nState, knWriter); }
 
     private:
-        BitLock _writerBit;
+        FlagWord& _nState;
     };
 
 private:
+    /// A writer holds this bit, and waits with it for the readers to go; each reader adds a `knReader`.
     static constexpr std::uint64_t knWriter = 1;
     static constexpr std::uint64_t knReader = 2;
+
+    ZEL_CORE_API void _waitToRead();
+    ZEL_CORE_API void _waitForReaders();
 
     FlagWord _nState = 0;
 };

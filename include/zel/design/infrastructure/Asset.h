@@ -86,7 +86,7 @@ private:
     struct Identity;
 
     Identity& _identity();
-    GUID<Part>& _guid();
+    GUID<Part>& _guid() ZEL_REQUIRES(guidLock());
 
     const WideString _zURI;
     const SharedPtr<logical::package::Folder> _spFolder;

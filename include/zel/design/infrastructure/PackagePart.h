@@ -17,7 +17,8 @@ class ZEL_API PackagePart {
 public:
     using Part = logical::package::Part;
 
-    /// The bits of `flags`. The locks among them are taken with `BitLock`, and the others change through `setFlag`.
+    /// The bits of `flags`. The locks among them are taken with `BitLock` on their capabilities below, and the others
+    /// change through `setFlag`.
     enum teFlag : std::uint64_t {
         kFlagA = 0x1,
         kFlagB = 0x2,
@@ -70,6 +71,20 @@ public:
 
     core::thread::FlagWord& flags() const { return _nFlags; }
 
+    template <std::uint64_t nBit>
+    using LockBit = core::thread::LockBit<nBit>;
+    /// Held while the user-defined relationships between this asset and another, and their back links, change, so
+    /// that two edits of one pair never interleave. Taken in the order of the assets' addresses.
+    const LockBit<kRelationshipLock>& relationshipLock() const ZEL_RETURN_CAPABILITY(_relationshipLock)
+    {
+        return _relationshipLock;
+    }
+    /// Held while the asset's thumbnail relationship and its link in the network are read or replaced.
+    const LockBit<kThumbnailLock>& thumbnailLock() const ZEL_RETURN_CAPABILITY(_thumbnailLock)
+    {
+        return _thumbnailLock;
+    }
+
     /// The part, or the exception in the name (a literal) and at the line of the function that needs it.
     SharedPtr<Part> requirePart(const char* zFunction, unsigned nLine) const;
 
@@ -81,14 +96,24 @@ protected:
     }
     bool isFlag(std::uint64_t nBit) const { return (_nFlags & nBit) != 0; }
 
+    /// Guards an asset's GUID.
+    const LockBit<kGuidLock>& guidLock() const ZEL_RETURN_CAPABILITY(_guidLock) { return _guidLock; }
+    /// Guards an asset's password.
+    const LockBit<kPasswordLock>& passwordLock() const ZEL_RETURN_CAPABILITY(_passwordLock) { return _passwordLock; }
+
 private:
     static constexpr std::uint64_t kPartLock = 0x4000;
 
-    SharedPtr<Part> _spPart;
+    SharedPtr<Part> _spPart ZEL_GUARDED_BY(_partLock);
     WideString _zElementSpec;
     LoadOnce _contentsLoad;
     /// The bits above, and in the upper half a count that `Asset` keeps there.
     mutable core::thread::FlagWord _nFlags = 0;
+    [[no_unique_address]] LockBit<kPartLock> _partLock;
+    [[no_unique_address]] LockBit<kRelationshipLock> _relationshipLock;
+    [[no_unique_address]] LockBit<kThumbnailLock> _thumbnailLock;
+    [[no_unique_address]] LockBit<kGuidLock> _guidLock;
+    [[no_unique_address]] LockBit<kPasswordLock> _passwordLock;
 };
 
 } // namespace zel::infrastructure

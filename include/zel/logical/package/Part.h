@@ -142,8 +142,9 @@ private:
     static constexpr std::uint64_t knModified = 1;
     static constexpr std::uint64_t knChanged = 2;
     static constexpr std::uint64_t knRemoved = 4;
+    /// The bit of `_sourceSwitchLock`.
     static constexpr std::uint64_t knSourceSwitchLock = 16;
-    /// Guards `_wpFolder`; nothing is released while it is held, as a folder's end may call back.
+    /// The bit of `_folderLock`.
     static constexpr std::uint64_t knFolderLock = 32;
     /// Not a lock: no password part was found beside the part without a relationship to it.
     static constexpr std::uint64_t knNoStrayPasswordPart = 64;
@@ -162,7 +163,7 @@ private:
     /// Installs a new working source, unless the current one is in use or `prepare`, which gets the new one and the
     /// current one's exclusive key, answers false.
     template <class Prepare>
-    bool _switchToWorkingSource(datasource::IDataSource& current, Prepare prepare);
+    bool _switchToWorkingSource(datasource::IDataSource& current, Prepare prepare) ZEL_REQUIRES(_sourceSwitchLock);
 
     /// When `_protectionState` makes the state that it answers: never, for a part that is protected, or always. Null
     /// when there is none.
@@ -175,13 +176,18 @@ private:
     const WideString _zName;
     const WideString _zContentType;
 
-    WeakPtr<Folder> _wpFolder; ///< Under `knFolderLock`.
+    WeakPtr<Folder> _wpFolder ZEL_GUARDED_BY(_folderLock);
 
     /// Made for a part that is protected or given a key, a protection or another compression mode; kept until the part
     /// goes.
     std::atomic<ProtectionState*> _pProtection = nullptr;
 
     core::thread::FlagWord _nFlags = knChanged | std::uint64_t{datasource::eFastest} << knCompressionModeShift;
+    /// Guards `_wpFolder`; nothing is released while it is held, as a folder's end may call back.
+    [[no_unique_address]] core::thread::LockBit<knFolderLock> _folderLock;
+    /// Held while the part's data source is read to be replaced and replaced: a switch to a working source, or new
+    /// data, so that two writers never make two working sources from one stored one.
+    [[no_unique_address]] core::thread::LockBit<knSourceSwitchLock> _sourceSwitchLock;
 };
 
 using PartEnumeration = IEnumeration<SharedPtr<Part>>;

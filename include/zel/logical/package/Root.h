@@ -103,7 +103,8 @@ public:
 
     /// @name Folders
     /// @{
-    /// The folder of an absolute path. `bCreate` makes it, and its parents, when missing.
+    /// The folder of an absolute path. `bCreate` makes it, and its parents, when missing; as `findOrCreateFolder`, it
+    /// then finds a folder whose name differs only in ASCII case, and makes none beside it.
     SharedPtr<Folder> folder(const WideString& zPath, bool bCreate);
     using Folder::folder;
 

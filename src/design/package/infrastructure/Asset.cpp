@@ -99,7 +99,7 @@ Asset::~Asset()
 
 const ZELUUID& Asset::guid()
 {
-    const BitLock lock(flags(), kGuidLock);
+    const BitLock lock(flags(), guidLock());
     return _guid().guid(_guid().isLoaded() ? nullptr : requirePart("zel::infrastructure::Asset::guid", 120).get());
 }
 
@@ -111,20 +111,20 @@ bool Asset::isProtected()
 bool Asset::hasGuid()
 {
     const SharedPtr<Part> spPart = part();
-    const BitLock lock(flags(), kGuidLock);
+    const BitLock lock(flags(), guidLock());
     return _guid().isLoaded() || (spPart && _guid().exists(spPart.get()));
 }
 
 SharedPtr<Asset::Part> Asset::guidPart() const
 {
-    const BitLock lock(flags(), kGuidLock);
+    const BitLock lock(flags(), guidLock());
     const Identity* pIdentity = _pIdentity.load(std::memory_order_acquire);
     return pIdentity ? pIdentity->guid.part() : nullptr;
 }
 
 bool Asset::isGuidLoaded() const
 {
-    const BitLock lock(flags(), kGuidLock);
+    const BitLock lock(flags(), guidLock());
     const Identity* pIdentity = _pIdentity.load(std::memory_order_acquire);
     return pIdentity && pIdentity->guid.isLoaded();
 }
@@ -141,7 +141,7 @@ bool Asset::keepsIdentity(const SharedPtr<Part>& spPart)
 
 Password* Asset::passwordProxy()
 {
-    const BitLock lock(flags(), kPasswordLock);
+    const BitLock lock(flags(), passwordLock());
     Identity* pIdentity = _pIdentity.load(std::memory_order_acquire);
     Password* pPassword = pIdentity ? &pIdentity->password : nullptr;
     const bool bSet =
@@ -159,7 +159,7 @@ void Asset::setPassword(const void* pProxy, core::crypto::teCipher eCipher, core
 
 void Asset::setPassword(const Password& password)
 {
-    const BitLock lock(flags(), kPasswordLock);
+    const BitLock lock(flags(), passwordLock());
     _identity().password = password;
 }
 

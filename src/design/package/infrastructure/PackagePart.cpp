@@ -57,14 +57,14 @@ std::int64_t PackagePart::length()
 
 SharedPtr<PackagePart::Part> PackagePart::part(SharedPtr<Part> spPart)
 {
-    const BitLock lock(_nFlags, kPartLock);
+    const BitLock lock(_nFlags, _partLock);
     _spPart.swap(spPart);
     return _spPart;
 }
 
 SharedPtr<PackagePart::Part> PackagePart::part() const
 {
-    const BitLock lock(_nFlags, kPartLock);
+    const BitLock lock(_nFlags, _partLock);
     return _spPart;
 }
 

@@ -216,7 +216,9 @@ Reading::Source Reading::_locate(const WideString& zLocation) const
     const std::filesystem::path file = fileBelow(location, _settings.includeFolders);
     if (file.empty())
         return {.zRefusal = kzNoFile};
-    return {"file:" + file.string(), std::make_unique<core::io::FileDataReadStream>(WideString(file.string()))};
+    // Opened through no link, or one swapped in since the check could lead elsewhere.
+    return {"file:" + file.string(),
+            std::make_unique<core::io::FileDataReadStream>(core::io::openWithoutLinks(file.string()))};
 }
 
 } // namespace zel::data

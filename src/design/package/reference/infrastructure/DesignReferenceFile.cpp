@@ -1,5 +1,7 @@
 #include "design/package/reference/infrastructure/DesignReferenceFile.h"
 
+#include "design/package/infrastructure/Arguments.h"
+
 namespace zel {
 namespace {
 
@@ -70,7 +72,7 @@ IDesignReferenceFile::teType DesignReferenceFile::type() const
 
 void DesignReferenceFile::project(const WideString& zProject)
 {
-    if (!contract::precondition(!zProject.isEmpty(), kProject.zCheck) ||
+    if (!infrastructure::isGivenText(zProject, kProject.zCheck) ||
         !contract::precondition(type() == eProject, "this->type() == IDesignReferenceFile::eProject"))
         return;
     _setDetail(kOrigin, kProject, zProject);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "design/package/infrastructure/Arguments.h"
 #include "design/package/reference/infrastructure/DescribedReferenceObject.h"
 
 #include <zel/design/reference/IDesignReferenceResolution.h>
@@ -66,8 +67,7 @@ protected:
     void _setDetail(const ReferenceTable::Origin& origin, const ReferenceTable::Text& member, const WideString& zValue)
     {
         auto pDetails = _table.findTable(Interface::SzResolutionType);
-        if (contract::precondition(!zValue.isEmpty(), member.zCheck) &&
-            contract::precondition(pDetails != nullptr, "spTemp"))
+        if (infrastructure::isGivenText(zValue, member.zCheck) && contract::precondition(pDetails != nullptr, "spTemp"))
             ReferenceTable(std::move(pDetails), origin).setText(member, zValue);
     }
 };

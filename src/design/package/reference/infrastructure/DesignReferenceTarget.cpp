@@ -1,5 +1,6 @@
 #include "design/package/reference/infrastructure/DesignReferenceTarget.h"
 
+#include "design/package/infrastructure/Arguments.h"
 #include "design/package/reference/infrastructure/DesignReferenceFile.h"
 #include "design/package/reference/infrastructure/DesignReferenceInternal.h"
 #include "design/package/reference/infrastructure/DesignReferenceURL.h"
@@ -117,7 +118,7 @@ IDesignReferenceLast* DesignReferenceTarget::last()
 
 IDesignReferenceLast* DesignReferenceTarget::createLast(const WideString& zUri)
 {
-    if (!contract::precondition(!zUri.isEmpty(), "!zUri.isEmpty()", "0"))
+    if (!infrastructure::isGivenText(zUri, "!zUri.isEmpty()", "0"))
         return nullptr;
 
     auto pLast = _table.create<DesignReferenceLast>();
@@ -161,7 +162,7 @@ IDesignReferenceResolutionEnumeration* DesignReferenceTarget::orderedResolutions
 
 void DesignReferenceTarget::removeResolution(const WideString& zId)
 {
-    if (!contract::precondition(!zId.isEmpty(), "!zId.isEmpty()"))
+    if (!infrastructure::isGivenText(zId, "!zId.isEmpty()"))
         return;
     if (const auto pResolutions = _table.findTable(kzResolutions); pResolutions && own(pResolutions->table(zId)))
         pResolutions->detach(zId);

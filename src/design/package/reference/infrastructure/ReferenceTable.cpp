@@ -1,5 +1,7 @@
 #include "design/package/reference/infrastructure/ReferenceTable.h"
 
+#include "design/package/infrastructure/Arguments.h"
+
 namespace zel {
 namespace {
 
@@ -23,13 +25,13 @@ ReferenceTable::ReferenceTable(Pointer pTable, const Origin& origin)
 bool ReferenceTable::accepts(const Text& member, const WideString& zValue)
 {
     requireCarriable(member, zValue);
-    return contract::precondition(!zValue.isEmpty(), member.zCheck, "0");
+    return infrastructure::isGivenText(zValue, member.zCheck, "0");
 }
 
 void ReferenceTable::setText(const Text& member, const WideString& zValue)
 {
     requireCarriable(member, zValue);
-    if (!contract::precondition(!zValue.isEmpty(), member.zCheck))
+    if (!infrastructure::isGivenText(zValue, member.zCheck))
         return;
     if (!_pTable->write(member.zName, IDesignProperty::eString, zValue))
         raise<PostconditionException>({"spValue", member.zSetter, _zSource, 0});

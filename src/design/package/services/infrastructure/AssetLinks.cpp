@@ -125,7 +125,7 @@ void replaceThumbnail(PackageDriver& driver, Node::Handle& asset, const SharedPt
     loadThumbnail(driver, asset);
 
     const SharedPtr<Asset> spAsset = asset.as<Asset>();
-    const core::thread::BitLock lock(spAsset->flags(), PackagePart::kThumbnailLock);
+    const core::thread::BitLock lock(spAsset->flags(), spAsset->thumbnailLock());
     const SharedPtr<Part> spPart = spAsset->part();
     if (!spPart)
         return;

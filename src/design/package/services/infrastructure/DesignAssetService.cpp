@@ -96,9 +96,9 @@ public:
     {
         // Always in the order of the addresses, so that two edits never wait for each other.
         const auto [pFirst, pSecond] = std::minmax({source.asset(), target.asset()}, std::less<>());
-        _firstLock.emplace(pFirst->flags(), PackagePart::kRelationshipLock);
+        _firstLock.emplace(pFirst->flags(), pFirst->relationshipLock());
         if (pSecond != pFirst)
-            _secondLock.emplace(pSecond->flags(), PackagePart::kRelationshipLock);
+            _secondLock.emplace(pSecond->flags(), pSecond->relationshipLock());
     }
 
     void add(const WideString& zRelType)
@@ -159,6 +159,7 @@ private:
     const EditClaim _targetClaim;
     const SharedPtr<Part> _spSourcePart;
     const SharedPtr<Part> _spTargetPart;
+    /// The assets' relationship locks, held as long as the edit lives, which the analysis cannot follow.
     std::optional<BitLock> _firstLock;
     std::optional<BitLock> _secondLock;
 };
@@ -251,7 +252,7 @@ BoundaryResource* DesignAssetService::innerThumbnail(AbstractBoundary* pAsset)
 {
     _loadThumbnailRelationship(pAsset);
 
-    const BitLock lock(pAsset->asset()->flags(), PackagePart::kThumbnailLock);
+    const BitLock lock(pAsset->asset()->flags(), pAsset->asset()->thumbnailLock());
     const NodeList nodes = outNodes(*pAsset->handle(), descriptor::kAssetToThumbnail);
     return nodes.empty() ? nullptr : newBoundary<BoundaryResource>(pAsset->package(), nodes.front());
 }

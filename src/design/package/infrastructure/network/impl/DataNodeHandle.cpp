@@ -66,13 +66,13 @@ DataNodeHandle::DataNodeHandle(WeakPtr<Impl> wpNetwork, SharedPtr<Node::Data> sp
 
 SharedPtr<Node::Token> DataNodeHandle::token() const
 {
-    const BitLock lock(_nState, knLock);
+    const BitLock lock(_nState, _lock);
     return _spToken;
 }
 
 SharedPtr<Node::Data> DataNodeHandle::data() const
 {
-    const BitLock lock(_nState, knLock);
+    const BitLock lock(_nState, _lock);
     return _binding.spData;
 }
 
@@ -87,7 +87,7 @@ bool DataNodeHandle::insert(unsigned)
         return false;
 
     SharedPtr<DataNodeToken> spToken = spNetwork->insert(spData);
-    const BitLock lock(_nState, knLock);
+    const BitLock lock(_nState, _lock);
     // The lock stays held until the scope ends.
     _nState = _indexBits(spToken->index()) | knBound | knLock;
     _spToken = std::move(spToken);
@@ -101,7 +101,7 @@ bool DataNodeHandle::erase()
         return false;
 
     spNetwork->erase(_index());
-    const BitLock lock(_nState, knLock);
+    const BitLock lock(_nState, _lock);
     _setBound(false);
     _spToken.reset();
     return true;
@@ -119,7 +119,7 @@ bool DataNodeHandle::unbind()
         return false;
 
     DataNetwork::Binding released;
-    const BitLock lock(_nState, knLock);
+    const BitLock lock(_nState, _lock);
     _setBound(false);
     _binding.nearest.swap(released.nearest);
     _binding.farther.swap(released.farther);
@@ -246,7 +246,7 @@ SharedPtr<DataNetwork> DataNodeHandle::_begin(const Operation& operation, bool b
 bool DataNodeHandle::_bindTo(const DataNetwork& network, const RelationshipDescriptor* pRequest)
 {
     DataNetwork::Binding binding = network.bind(_index(), pRequest);
-    const BitLock lock(_nState, knLock);
+    const BitLock lock(_nState, _lock);
     std::swap(_binding, binding);
     _setBound(_binding.spData != nullptr);
     return _binding.spData != nullptr;

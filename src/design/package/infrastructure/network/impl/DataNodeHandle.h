@@ -61,7 +61,7 @@ private:
                       const ConnectionDescriptor& request) const;
 
     static constexpr std::uint64_t knBound = std::uint64_t{1} << 63;
-    /// Taken with `BitLock`; guards the token and the binding.
+    /// The bit of `_lock`.
     static constexpr std::uint64_t knLock = std::uint64_t{1} << 62;
     static constexpr std::uint64_t knNoIndexBits = knLock - 1;
 
@@ -79,9 +79,9 @@ private:
     /// finds.
     mutable core::thread::FlagWord _nState = knNoIndexBits;
 
-    /// Guarded by `knLock`.
-    SharedPtr<DataNodeToken> _spToken;
-    DataNetwork::Binding _binding;
+    [[no_unique_address]] core::thread::LockBit<knLock> _lock;
+    SharedPtr<DataNodeToken> _spToken ZEL_GUARDED_BY(_lock);
+    DataNetwork::Binding _binding ZEL_GUARDED_BY(_lock);
 };
 
 } // namespace zel::infrastructure
