@@ -139,6 +139,12 @@ bool RelationshipContainer::hasFailedToLoad() const
     return _bFailed;
 }
 
+bool RelationshipContainer::wasTouched() const
+{
+    const Mutex::ScopedLock lock(_mutex);
+    return _bLoaded || _bFailed || _bModified;
+}
+
 void RelationshipContainer::_clearModified()
 {
     const Mutex::ScopedLock lock(_mutex);

@@ -23,6 +23,12 @@ std::vector<SharedPtr<Relationship>> RelationshipSource::relationshipList()
     return spContainer ? spContainer->list() : RelationshipContainer::List();
 }
 
+bool RelationshipSource::relationshipsTouched() const
+{
+    const auto spContainer = _touchedContainer();
+    return spContainer && spContainer->wasTouched();
+}
+
 std::vector<SharedPtr<Relationship>> RelationshipSource::relationshipsTo(const WideString& zPartName)
 {
     const auto spContainer = _container(false);

@@ -50,6 +50,9 @@ public:
     /// Whether loading the stored relationships was tried and failed, so that their damage has been told.
     bool hasFailedToLoad() const;
 
+    /// Whether the stored relationships were loaded, or loading them was tried, or one was added or removed.
+    bool wasTouched() const;
+
 private:
     /// A position in `_entries`; `knEnd` while an entry is in no chain.
     using Link = std::uint32_t;

@@ -28,6 +28,10 @@ public:
     /// What `relationships` enumerates, as a vector.
     std::vector<SharedPtr<Relationship>> relationshipList();
 
+    /// Whether its stored relationships were read, or reading them failed, or one was added or removed: false while
+    /// nothing has looked at them.
+    bool relationshipsTouched() const;
+
     /// Those whose `target` is the given part name, found without walking the others.
     std::vector<SharedPtr<Relationship>> relationshipsTo(const WideString& zPartName);
 

@@ -73,9 +73,11 @@ void SavePreparation::run()
 void SavePreparation::_prepareComponent(const SharedPtr<Node::Handle>& spNode)
 {
     Component& component = *spNode->as<Component>();
-    // Its contents cannot have loaded, and stored relationships that cannot be read cannot have changed.
+    // Its contents cannot have loaded, and stored relationships that cannot be read cannot have changed. Those that
+    // nothing has looked at cannot have changed either, and are not read for this.
     try {
-        component.part()->relationshipList();
+        if (component.part()->relationshipsTouched())
+            component.part()->relationshipList();
     } catch (const IOException& failure) {
         report::error(u"The component [" + component.URI() +
                       u"] is saved as it is stored, since its relationships cannot be read: " + failure.message());
