@@ -191,12 +191,14 @@ bridge::IPackage* ZipPackage::createPackage(const SharedPtr<Root>& spRoot, datas
 // A part that is let go here could be destroyed, which takes locks of the root: so not under this lock.
 std::vector<SharedPtr<logical::package::Part>> ZipPackage::madeParts() const
 {
+    // A part is listed here as soon as it is made, before the root gives it its stored bytes: under the root's lock of
+    // its parts no making is halfway, so that no stored part is written empty.
     std::vector<WeakPtr<logical::package::Part>> made;
-    {
+    _pRoot->whileNoPartIsMade([&] {
         const Mutex::ScopedLock lock(_mutex);
         std::erase_if(_madeParts, [](const WeakPtr<logical::package::Part>& wpPart) { return wpPart.count() == 0; });
         made = _madeParts;
-    }
+    });
     std::vector<SharedPtr<logical::package::Part>> parts;
     parts.reserve(made.size());
     for (const WeakPtr<logical::package::Part>& wpPart : made)

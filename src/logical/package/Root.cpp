@@ -164,6 +164,12 @@ bool Root::hasRemovedStoredParts() const
     return _pParts->hasRemovedStoredParts();
 }
 
+void Root::whileNoPartIsMade(const std::function<void()>& use) const
+{
+    const Mutex::ScopedLock lock(_pParts->partsMutex());
+    use();
+}
+
 SharedPtr<Folder> Root::folder(const WideString& zPath, bool bCreate)
 {
     return _pTree->folder(zPath, bCreate);

@@ -196,6 +196,40 @@ TEST_F(Signing, SignatureOfAProtectedComponentHoldsLockedAndUnlocked)
     EXPECT_EQ(verdict(), kGood);
 }
 
+TEST_F(Signing, ProtectionChangedBetweenSigningAndValidatingIsSeen)
+{
+    const struct {
+        const char* zChange;
+        bool bProtectedFirst;
+        std::function<void()> change;
+    } cases[] = {
+        {"protected after signing", false, [this] { protect(); }},
+        {"unprotected after signing", true, [this] { unlock(knRightKey, IDesignSecurityService::eRemoveProtection); }},
+        {"protected again under another cipher", true,
+         [this] {
+             unlock(knRightKey, IDesignSecurityService::eRemoveProtection);
+             protect(eAES128, eCTR);
+         }},
+    };
+    for (const auto& [zChange, bProtectedFirst, change] : cases) {
+        SCOPED_TRACE(zChange);
+        if (bProtectedFirst)
+            protect();
+        signPackage();
+        reload();
+        EXPECT_EQ(verdict(), kGood);
+        // Parts take on their protection at the save.
+        change();
+        reload();
+        EXPECT_EQ(verdict(), kAltered) << "the parts are stored otherwise";
+        for (const auto& pSignature : signatures())
+            pSignature->remove();
+        if (!bProtectedFirst)
+            unlock(knRightKey, IDesignSecurityService::eRemoveProtection);
+        reload();
+    }
+}
+
 TEST_F(Signing, EverySaveSignsAfreshIntoTheSamePart)
 {
     signPackage();

@@ -348,6 +348,82 @@ TEST_F(Protection, KeyIsProvenFromTheEndOfAPartUnderEveryCipherAndMode)
     }
 }
 
+TEST_F(Protection, EveryOfferedPairRefusesWrongKeysAndDamagedEndsAroundBlockAndChunkSizes)
+{
+    const auto keyOf = [](teCipher eCipher, teCipherMode eMode, unsigned nSeed) {
+        const auto spKey = newProvider()->createCipherKey(eCipher, eMode);
+        EXPECT_TRUE(spKey && spKey->initialize(asBytes(noise(KeyLength(eCipher) / 8, nSeed)),
+                                               asBytes(std::string(kzIV).substr(0, BlockLength(eCipher)))));
+        return spKey;
+    };
+    const auto refuses = [](auto&& use) { return throws<Exception>(use, "The key is wrong or the data is damaged"); };
+    const auto straight = [](const SharedPtr<Part>& spPart) {
+        PartReader reader(spPart);
+        return reader.open() ? core::io::readToEnd(reader) : std::string("not opened");
+    };
+    const struct {
+        const char* zDamage;
+        std::function<void(std::string&, std::size_t)> damage;
+    } damages[] = {
+        {"last byte flipped", [](std::string& z, std::size_t) { z.back() ^= 0x01; }},
+        {"one byte short", [](std::string& z, std::size_t) { z.pop_back(); }},
+        {"one block short",
+         [](std::string& z, std::size_t nBlock) { z.resize(z.size() > nBlock ? z.size() - nBlock : 1); }},
+    };
+    // One cipher of each block length; the others of a kind differ only in their keys.
+    for (const teCipher eCipher : {eAES256, eTripleDES, eRC2_128, eRC4_128})
+        for (unsigned nMode = 1; nMode <= eCTR; nMode *= 2) {
+            const auto eMode = teCipherMode(nMode);
+            if (!IsOffered(eCipher, eMode))
+                continue;
+            // Sizes around a chunk go under one cipher of each mode but the slow one that feeds back bit by bit.
+            const bool bChunks = eMode != eCFB1 && (eCipher != eTripleDES || eMode == eCFB64);
+            for (const std::size_t nSize : {0, 1, 15, 16, 17, 65'535, 65'536, 65'537}) {
+                if (nSize > 17 && !bChunks)
+                    continue;
+                SCOPED_TRACE(testing::Message()
+                             << "cipher " << eCipher << ", mode " << eMode << ", " << nSize << " bytes");
+                const std::string zPlain = noise(nSize, static_cast<unsigned>(nSize + 1));
+                spRoot = newRoot();
+                spRoot->cryptoProvider(newProvider());
+                SharedPtr<Part> spPart = addPart(*spRoot, kzName, zPlain);
+                spPart->configureProtection(eCipher, eMode, asBytes(std::string(kzIV).substr(0, BlockLength(eCipher))));
+                spPart->setKey(keyOf(eCipher, eMode, 1));
+                spPart = reload();
+                if (nSize == 0) {
+                    EXPECT_FALSE(spPart->checkKey(*keyOf(eCipher, eMode, 2))) << "an empty part stays empty";
+                    spPart->setKey(keyOf(eCipher, eMode, 2));
+                    EXPECT_EQ(straight(spPart), "");
+                    continue;
+                }
+                for (const unsigned nSeed : {2, 3}) {
+                    EXPECT_TRUE(refuses([&] { spPart->checkKey(*keyOf(eCipher, eMode, nSeed)); })) << nSeed;
+                    spPart->setKey(keyOf(eCipher, eMode, nSeed));
+                    EXPECT_TRUE(refuses([&] { nSeed == 2 ? straight(spPart) : readPart(spPart); })) << nSeed;
+                }
+                spPart->setKey(keyOf(eCipher, eMode, 1));
+                EXPECT_TRUE(straight(spPart) == zPlain);
+                EXPECT_TRUE(readPart(spPart) == zPlain);
+
+                const Entries sound = readZip(zPath);
+                for (const auto& [zDamage, damage] : damages) {
+                    SCOPED_TRACE(zDamage);
+                    Entries damaged = sound;
+                    damage(damaged.at("a/b/model.xml"), BlockLength(eCipher));
+                    writeZip(zPath, damaged);
+                    spRoot = openRoot(zPath);
+                    spRoot->cryptoProvider(newProvider());
+                    spPart = spRoot->part(kzName);
+                    EXPECT_TRUE(refuses([&] { spPart->checkKey(*keyOf(eCipher, eMode, 1)); }));
+                    spPart->setKey(keyOf(eCipher, eMode, 1));
+                    EXPECT_TRUE(refuses([&] { straight(spPart); }));
+                    EXPECT_TRUE(refuses([&] { spPart->dataSource(); }));
+                }
+                writeZip(zPath, sound);
+            }
+        }
+}
+
 TEST_F(Protection, ReaderDecryptsAsItReadsUntilItSeeks)
 {
     std::string zPlain;
@@ -383,7 +459,9 @@ TEST_F(Protection, ReaderDecryptsAsItReadsUntilItSeeks)
     spPart->setKey(newKey(2));
     PartReader wrong(spPart);
     ASSERT_TRUE(wrong.open());
-    EXPECT_TRUE(throws<Exception>([&] { core::io::readToEnd(wrong); }, "The key is wrong or the data is damaged"));
+    for (int nTry = 0; nTry < 3; ++nTry)
+        EXPECT_TRUE(throws<Exception>([&] { core::io::readToEnd(wrong); }, "The key is wrong or the data is damaged"))
+            << "a reader that failed gives nothing later either";
 }
 
 TEST_F(Protection, StraightReadersOnManyThreadsGetTheBytesWhileOthersDecryptThePart)
@@ -413,6 +491,62 @@ TEST_F(Protection, StraightReadersOnManyThreadsGetTheBytesWhileOthersDecryptTheP
             thread.join();
         EXPECT_EQ(nWrong, 0);
         EXPECT_TRUE(readPart(spPart) == zPlain);
+    }
+}
+
+TEST_F(Protection, StraightReaderKeepsItsBytesWhatEverHappensToThePartOnOtherThreads)
+{
+    std::string zPlain;
+    for (unsigned n = 0; zPlain.size() < 200'000; ++n)
+        zPlain += "<value>" + std::to_string(n * 7919 % 10007) + "</value>\n";
+    const struct {
+        const char* zMeanwhile;
+        std::function<void(SharedPtr<Part>&)> meanwhile;
+    } cases[] = {
+        {"seek and size", [&](SharedPtr<Part>& spPart) { EXPECT_EQ(spPart->size(), std::int64_t(zPlain.size())); }},
+        {"written", [&](SharedPtr<Part>& spPart) { writePart(spPart, "new"); }},
+        {"unprotected", [&](SharedPtr<Part>& spPart) { spPart->removeProtection(); }},
+        {"unprotected and saved",
+         [&](SharedPtr<Part>& spPart) {
+             spPart->removeProtection();
+             spRoot->save(zPath);
+         }},
+        {"written and saved",
+         [&](SharedPtr<Part>& spPart) {
+             writePart(spPart, "new");
+             spRoot->save(zPath);
+         }},
+        {"removed", [&](SharedPtr<Part>&) { spRoot->removePart(kzName); }},
+        {"unloaded",
+         [&](SharedPtr<Part>& spPart) {
+             spPart.reset();
+             spRoot.reset();
+         }},
+    };
+    for (const auto& [zMeanwhile, meanwhile] : cases) {
+        SCOPED_TRACE(zMeanwhile);
+        spRoot = newRoot();
+        spRoot->cryptoProvider(newProvider());
+        SharedPtr<Part> spPart = store(zPlain);
+        spPart->setKey(newKey());
+        std::vector<std::unique_ptr<PartReader>> readers;
+        std::vector<std::string> read(6);
+        for (std::size_t n = 0; n < read.size(); ++n) {
+            readers.push_back(std::make_unique<PartReader>(spPart));
+            ASSERT_TRUE(readers.back()->open());
+            read[n].resize(n * 10'000);
+            ASSERT_TRUE(readers.back()->readAll(read[n].data(), read[n].size()));
+        }
+        std::vector<std::thread> threads;
+        for (std::size_t n = 0; n < read.size(); ++n)
+            threads.emplace_back([&, n] { read[n] += core::io::readToEnd(*readers[n]); });
+        std::thread other([&] { meanwhile(spPart); });
+        for (std::thread& thread : threads)
+            thread.join();
+        other.join();
+        for (std::size_t n = 0; n < read.size(); ++n)
+            EXPECT_TRUE(read[n] == zPlain) << n;
+        readers.clear();
     }
 }
 

@@ -129,6 +129,14 @@ TEST_F(Signatures, ChangedPartsInvalidateSayingWhatChanged)
              addPart(*spRoot, u"/a/b.xml", "<b/>", u"text/html");
          },
          "the part /a/b.xml has the content type text/html where text/xml was signed"},
+        {[&] {
+             const SharedPtr<Part> spPart = spRoot->part(u"/a/b.xml");
+             const auto spKey = newProvider()->createCipherKey(eAES256, eCBC);
+             ASSERT_TRUE(spKey->initialize(asBytes(std::string(32, 'k')), asBytes(std::string(16, 'v'))));
+             spPart->setKey(spKey);
+             spPart->configureProtection(eAES256, eCBC, asBytes(std::string(16, 'v')));
+         },
+         "the part /a/b.xml has other bytes than those signed"},
     };
     for (const auto& [change, zMessage] : changes) {
         spRoot = openRoot(zPath);

@@ -9,6 +9,7 @@
 #include <zel/logical/package/bridge/IBridgeFactory.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -99,6 +100,10 @@ public:
     /// Whether a stored part was removed, so that a stored relationship that nobody has loaded may have lost its
     /// target. Until one is, an unchanged container holds just what is stored.
     bool hasRemovedStoredParts() const;
+
+    /// Runs `use` while no part is being made. A back end hears of a part before the part has its stored bytes, so
+    /// whoever lists the parts that it heard of lists them here to meet only whole ones.
+    void whileNoPartIsMade(const std::function<void()>& use) const;
     /// @}
 
     /// @name Folders

@@ -33,6 +33,8 @@ inline constexpr const char* kzNameGiven = "!spzName.isEmpty()";
 inline constexpr const char* kzTypeGiven = "!spzType.isEmpty()";
 inline constexpr const char* kzRelTypeGiven = "!spzRelType.isEmpty()";
 inline constexpr const char* kzTagGiven = "zTag != 0";
+inline constexpr const char* kzComponentNameGiven = "!spzName .isEmpty()";
+inline constexpr const char* kzClassGiven = "!spzClass.isEmpty()";
 
 /// Whether the client gave a text that is not empty. Reports `zExpression` when not.
 inline bool isGivenText(const WideString& zText, const char* zExpression, const char* zResult = nullptr)

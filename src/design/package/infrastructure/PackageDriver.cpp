@@ -135,14 +135,14 @@ IDesignComponentEnumeration* PackageDriver::enumerateComponents()
 
 IDesignComponentEnumeration* PackageDriver::findComponentsByName(const WideString& zName)
 {
-    if (!isGivenText(zName, "!spzName .isEmpty()", "0"))
+    if (!isGivenText(zName, kzComponentNameGiven, "0"))
         return nullptr;
     return componentsThat(*this, [&](const Component& component) { return component.name() == zName; });
 }
 
 IDesignComponentEnumeration* PackageDriver::findComponentsByClass(const WideString& zClass)
 {
-    if (!isGivenText(zClass, "!spzClass.isEmpty()", "0"))
+    if (!isGivenText(zClass, kzClassGiven, "0"))
         return nullptr;
     return componentsThat(*this, [&](const Component& component) { return component.className() == zClass; });
 }

@@ -47,8 +47,8 @@ IDesignComponent* DesignComponentService::createComponent(IDesignPackage* pIPack
                                                           const WideString& zClass)
 {
     auto* pPackage = boundaryOf<DesignPackage>(pIPackage);
-    if (!isGiven(pPackage, kzNoPackage, "0") || !isGivenText(zName, "!spzName .isEmpty()", "0") ||
-        !isGivenText(zClass, "!spzClass.isEmpty()", "0"))
+    if (!isGiven(pPackage, kzNoPackage, "0") || !isGivenText(zName, kzComponentNameGiven, "0") ||
+        !isGivenText(zClass, kzClassGiven, "0"))
         return nullptr;
     return innerCreateComponent(pPackage, zName, zClass);
 }
