@@ -103,15 +103,22 @@ const std::string& storedBytes()
     return zStored;
 }
 
-std::string deflateDirectly(std::string_view zPlain, std::uint32_t& nChecksum)
+std::unique_ptr<isal_zstream> fastestDeflate(std::vector<std::uint8_t>& workspace)
 {
-    std::vector<std::uint8_t> workspace(ISAL_DEF_LVL1_DEFAULT);
-    const auto pStream = std::make_unique<isal_zstream>();
+    workspace.assign(ISAL_DEF_LVL1_DEFAULT, 0);
+    auto pStream = std::make_unique<isal_zstream>();
     isal_deflate_init(pStream.get());
     pStream->level = 1;
     pStream->level_buf = workspace.data();
     pStream->level_buf_size = workspace.size();
     pStream->flush = SYNC_FLUSH;
+    return pStream;
+}
+
+std::string deflateDirectly(std::string_view zPlain, std::uint32_t& nChecksum)
+{
+    std::vector<std::uint8_t> workspace;
+    const auto pStream = fastestDeflate(workspace);
 
     std::string zDeflated(zPlain.size() + zPlain.size() / 8 + 1024, '\0');
     pStream->next_out = reinterpret_cast<std::uint8_t*>(zDeflated.data());

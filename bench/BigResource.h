@@ -6,6 +6,9 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
+
+struct isal_zstream;
 
 /// One design whose component holds one resource of 256 MiB of random digits, which deflates to about 49 %. Its goals
 /// weigh what a design costs for a big resource against the bare engines on the same bytes.
@@ -33,6 +36,9 @@ std::size_t readThrough(IDesignResource& resource);
 
 /// The resource's stored bytes, raw deflate data, as they lie in the design's file.
 const std::string& storedBytes();
+
+/// An ISA-L deflate stream at level 1 with sync flushes, as Zel's default mode writes, over `workspace`.
+std::unique_ptr<isal_zstream> fastestDeflate(std::vector<std::uint8_t>& workspace);
 
 /// The baselines' engines, called directly over 64 KiB chunks. Deflating is ISA-L at level 1, as Zel's default mode.
 std::string deflateDirectly(std::string_view zPlain, std::uint32_t& nChecksum);

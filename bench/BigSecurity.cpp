@@ -78,32 +78,30 @@ std::string copyOf(const std::string& zPath, const test::ScratchDirectory& direc
     return zCopy;
 }
 
+/// A copy of the fixture's design that `change` has changed and updated once, in a folder of its own for the run.
+template <class Change>
+std::string changedCopy(const test::ScratchDirectory& directory, const char* zName, Change change)
+{
+    const std::string zCopy = copyOf(designPath(), directory, zName);
+    const auto pBroker = client::createDesignBroker();
+    const auto pDesign = client::loadDesign(*pBroker, zCopy);
+    change(*pBroker, *pDesign);
+    pDesign->update();
+    return zCopy;
+}
+
 /// Made once for the run from the design of the fixture: each holds the same resource.
 const std::string& protectedPath()
 {
     static const test::ScratchDirectory directory;
-    static const std::string zPath = [] {
-        const std::string zCopy = copyOf(designPath(), directory, "protected.zel");
-        const auto pBroker = client::createDesignBroker();
-        const auto pDesign = client::loadDesign(*pBroker, zCopy);
-        protect(*pBroker, *pDesign);
-        pDesign->update();
-        return zCopy;
-    }();
+    static const std::string zPath = changedCopy(directory, "protected.zel", protect);
     return zPath;
 }
 
 const std::string& signedPath()
 {
     static const test::ScratchDirectory directory;
-    static const std::string zPath = [] {
-        const std::string zCopy = copyOf(designPath(), directory, "signed.zel");
-        const auto pBroker = client::createDesignBroker();
-        const auto pDesign = client::loadDesign(*pBroker, zCopy);
-        sign(*pBroker, *pDesign);
-        pDesign->update();
-        return zCopy;
-    }();
+    static const std::string zPath = changedCopy(directory, "signed.zel", sign);
     return zPath;
 }
 
@@ -250,13 +248,8 @@ Comparison protectAndUpdate()
     };
     const auto directly = [&] {
         // Chunk by chunk, as Zel goes: each inflated piece is deflated with a sync flush and encrypted at once.
-        std::vector<std::uint8_t> workspace(ISAL_DEF_LVL1_DEFAULT);
-        const auto pDeflate = std::make_unique<isal_zstream>();
-        isal_deflate_init(pDeflate.get());
-        pDeflate->level = 1;
-        pDeflate->level_buf = workspace.data();
-        pDeflate->level_buf_size = workspace.size();
-        pDeflate->flush = SYNC_FLUSH;
+        std::vector<std::uint8_t> workspace;
+        const auto pDeflate = fastestDeflate(workspace);
         std::vector<std::uint8_t> deflated(2 * knChunk);
 
         EVP_CIPHER_CTX* pCipher = EVP_CIPHER_CTX_new();
