@@ -3,11 +3,10 @@
 #include "logical/package/ThumbnailCounter.h"
 
 #include <veltrix/core/FlatIndex.h>
+#include <veltrix/core/FlatMap.h>
 #include <zel/logical/package/Folder.h>
 
 #include <optional>
-#include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 namespace veltrix::platform::core::storage::cache {
@@ -68,8 +67,8 @@ private:
 
     mutable Mutex _containersMutex;
     /// An empty pointer records that the source has no stored relationships.
-    std::unordered_map<WideString, SharedPtr<RelationshipContainer>> _containers ZEL_GUARDED_BY(_containersMutex);
-    std::unordered_set<WideString> _removedStoredNames ZEL_GUARDED_BY(_containersMutex);
+    core::FlatMap<WideString, SharedPtr<RelationshipContainer>> _containers ZEL_GUARDED_BY(_containersMutex);
+    core::FlatSet<WideString> _removedStoredNames ZEL_GUARDED_BY(_containersMutex);
 };
 
 } // namespace zel::logical::package
