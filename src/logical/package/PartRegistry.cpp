@@ -6,37 +6,28 @@
 
 namespace zel::logical::package {
 
-namespace {
-
-std::size_t hashOf(std::u16string_view zName)
+std::u16string_view PartRegistry::PartName::of(const SharedPtr<Part>& spPart)
 {
-    return std::hash<std::u16string_view>()(zName);
+    return spPart->name();
 }
-
-auto named(std::u16string_view zName)
-{
-    return [zName](const SharedPtr<Part>& spPart) { return spPart->name() == zName; };
-}
-
-} // namespace
 
 SharedPtr<Part> PartRegistry::part(const WideString& zName) const
 {
-    const SharedPtr<Part>* pspPart = _parts.find(hashOf(zName), named(zName));
+    const SharedPtr<Part>* pspPart = _parts.find(zName.view());
     return pspPart ? *pspPart : nullptr;
 }
 
 const SharedPtr<Part>& PartRegistry::add(const SharedPtr<Part>& spPart)
 {
-    const std::size_t nHash = hashOf(spPart->name());
-    if (SharedPtr<Part>* pspPart = _parts.find(nHash, named(spPart->name())))
-        return *pspPart = spPart;
-    return _parts.insert(nHash, spPart);
+    const auto [pspPart, bNew] = _parts.tryEmplace(spPart);
+    if (!bNew)
+        *pspPart = spPart;
+    return *pspPart;
 }
 
 void PartRegistry::remove(const WideString& zName, bool bStored)
 {
-    _parts.erase(hashOf(zName), named(zName));
+    _parts.erase(zName.view());
 
     const Mutex::ScopedLock lock(_containersMutex);
     _containers.erase(zName);

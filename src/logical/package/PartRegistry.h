@@ -2,7 +2,6 @@
 
 #include "logical/package/ThumbnailCounter.h"
 
-#include <veltrix/core/FlatIndex.h>
 #include <veltrix/core/FlatMap.h>
 #include <zel/logical/package/Folder.h>
 
@@ -61,8 +60,26 @@ private:
 
     mutable Mutex _partsMutex ZEL_ACQUIRED_AFTER(ThumbnailCounter::_mutex, *Folder::_spTreeMutex)
         ZEL_ACQUIRED_BEFORE(_containersMutex);
+    /// Finds a part by its name, or by a name alone.
+    struct PartName {
+        static std::u16string_view of(const SharedPtr<Part>& spPart);
+        static std::u16string_view of(std::u16string_view zName) { return zName; }
+        template <class Key>
+        std::size_t operator()(const Key& key) const
+        {
+            return std::hash<std::u16string_view>()(of(key));
+        }
+    };
+    struct SameName {
+        template <class Key>
+        bool operator()(const SharedPtr<Part>& spPart, const Key& key) const
+        {
+            return PartName::of(spPart) == PartName::of(key);
+        }
+    };
+
     /// The parts by name.
-    core::FlatIndex<SharedPtr<Part>> _parts ZEL_GUARDED_BY(_partsMutex);
+    core::FlatSet<SharedPtr<Part>, PartName, SameName> _parts ZEL_GUARDED_BY(_partsMutex);
     SharedPtr<CacheContainer> _spCacheContainer ZEL_GUARDED_BY(_partsMutex);
 
     mutable Mutex _containersMutex;
