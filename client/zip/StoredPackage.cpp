@@ -77,7 +77,7 @@ void StoredPackage::loadRelationships(std::size_t nEntry, RelationshipContainer&
         std::optional<std::string_view> zSpelledTarget;
         if (!pTarget || record.zTarget != name(*pTarget))
             zSpelledTarget = record.zTarget;
-        spRelationship->attachBridge(std::make_unique<RelationshipSpelling>(record.zId, zSpelledTarget));
+        spRelationship->attachBridge(RelationshipSpelling::make(record.zId, zSpelledTarget));
         container.addStored(spRelationship);
     }
 }

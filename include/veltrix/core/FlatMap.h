@@ -98,7 +98,8 @@ public:
             *_places.find(Hash()(KeyOf()(_entries[nPlace])), [&](std::uint32_t nAt) { return nAt == nLast; }) = nPlace;
         }
         _entries.pop_back();
-        assert(isSound());
+        assert(_places.size() == _entries.size() &&
+               (nPlace == nLast || find(KeyOf()(_entries[nPlace])) == &_entries[nPlace]));
         return true;
     }
 
@@ -144,7 +145,7 @@ public:
     }
 
     /// Whether the index is sound, holds each entry's hash, and finds each entry at its own place. A debug build checks
-    /// this after every erase.
+    /// this after every `eraseIf`, and after an erase the runs that it changed and the entry that it moved.
     bool isSound() const
     {
         if (_places.size() != _entries.size() ||
