@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <exception>
 
@@ -42,6 +43,26 @@ bool isNameByte(char c)
 bool isPlainValueByte(char c)
 {
     return kByteClasses[static_cast<unsigned char>(c)] != eOther;
+}
+
+/// Where the plain bytes of a value that starts there end. Eight at a time, as most values are long.
+const char* plainValueEnd(const char* pAt, const char* const pEnd)
+{
+    constexpr std::uint64_t knOnes = 0x0101010101010101;
+    constexpr std::uint64_t knHighs = 0x8080808080808080;
+    const auto holdsBelow = [](std::uint64_t nBytes, std::uint64_t nBound) {
+        return (nBytes - knOnes * nBound) & ~nBytes & knHighs;
+    };
+    const auto holds = [&](std::uint64_t nBytes, char c) { return holdsBelow(nBytes ^ (knOnes * std::uint8_t(c)), 1); };
+    for (std::uint64_t nBytes = 0; pEnd - pAt >= 8; pAt += 8) {
+        std::memcpy(&nBytes, pAt, sizeof nBytes);
+        if (holdsBelow(nBytes, ' ') | (nBytes & knHighs) | holds(nBytes, '\x7F') | holds(nBytes, '"') |
+            holds(nBytes, '<') | holds(nBytes, '&'))
+            break;
+    }
+    while (pAt < pEnd && isPlainValueByte(*pAt))
+        ++pAt;
+    return pAt;
 }
 
 /// Names that XML keeps for itself, such as those that declare namespaces.
@@ -175,8 +196,11 @@ bool DocumentReader::_walkWritten(char* pAt, char* const pEnd)
                 return false;
             pairs[2 * nAttributes] = zAttribute.data();
             pairs[2 * nAttributes + 1] = pAt;
-            while (pAt < pEnd && isPlainValueByte(*pAt))
-                ++pAt;
+            // The walk that delivers has only to find the quote that the walk before found.
+            if constexpr (bDeliver)
+                pAt = static_cast<char*>(std::memchr(pAt, '"', static_cast<std::size_t>(pEnd - pAt)));
+            else
+                pAt += plainValueEnd(pAt, pEnd) - pAt;
             ends[2 * nAttributes + 1] = pAt;
             names[nAttributes++] = zAttribute;
             if (!takes(R"(")"))

@@ -154,6 +154,12 @@ std::string targetFor(std::string_view zEntryName)
 
 std::string resolve(std::string_view zSourceName, std::string_view zTarget)
 {
+    // Most targets are absolute names that escape nothing, and stand for themselves.
+    if (zTarget.size() > 1 && zTarget.starts_with('/') && !zTarget.ends_with('/') &&
+        zTarget.find_first_of("%?#") == zTarget.npos && zTarget.find("//") == zTarget.npos &&
+        zTarget.find("/.") == zTarget.npos)
+        return std::string(zTarget);
+
     const std::string zPath = decode(zTarget.substr(0, zTarget.find_first_of(kzPathEnds)));
     if (zPath.empty())
         return std::string(zSourceName);

@@ -502,6 +502,36 @@ TEST_F(ZipFormatTest, ADocumentInTheWrittenFormReadsAsThroughTheParser)
     EXPECT_NE(outcomeWith(zPath, kzTypes, writtenTypes()).find("/doc/main one.xml text/main\n"), std::string::npos);
 }
 
+TEST_F(ZipFormatTest, ATargetStandsForThePartNameThatItsSegmentsLeadTo)
+{
+    const std::pair<const char*, const char16_t*> targets[] = {
+        {"/side1.xml", u"/side1.xml"},
+        {"/doc/./../side1.xml", u"/side1.xml"},
+        {"//side1.xml", u"/side1.xml"},
+        {"/side1.xml/", u"/side1.xml"},
+        {"/.hidden/x", u"/.hidden/x"},
+        {"/a/..", u""},
+        {"/", u""},
+        {"/a%2Fb", u"/a/b"},
+        {"/a?b#c", u"/a"},
+        {"side1.xml", u"/doc/side1.xml"},
+        {"../side1.xml", u"/side1.xml"},
+        {"", u"/doc/main one.xml"},
+    };
+    std::string zItems;
+    for (const auto& [zTarget, zName] : targets)
+        zItems += R"(<Relationship Id="r)" + std::to_string(zItems.size()) + R"(" Type="urn:t" Target=")" + zTarget +
+                  R"("/>)";
+    Entries entries = foreignPackage();
+    entries[kzDocumentRelationships] = writtenRelationships(zItems);
+    writeZip(zPath, entries);
+
+    const auto relationships = openRoot(zPath)->part(u"/doc/main one.xml")->relationshipList();
+    ASSERT_EQ(relationships.size(), std::size(targets));
+    for (std::size_t i = 0; i < relationships.size(); ++i)
+        EXPECT_EQ(relationships[i]->target(), WideString(targets[i].second)) << targets[i].first;
+}
+
 // Each of these goes to the parser, which refuses it or reads it as the written form is read.
 TEST_F(ZipFormatTest, AnyOtherFormOfADocumentReadsOrFailsAsTheParserSays)
 {
