@@ -230,7 +230,7 @@ void PackageWriter::_spellNewRelationships(const WideString& zSourceName,
         while (takenIds.contains(zId));
         const std::string zTarget =
             bExternal ? spRelationship->target().utf8() : entryName::targetFor(_entryNameOf(spTarget->name()));
-        spRelationship->attachBridge(std::make_unique<RelationshipSpelling>(zId, zTarget));
+        spRelationship->attachBridge(RelationshipSpelling::make(zId, zTarget));
     }
 }
 

@@ -2,6 +2,9 @@
 
 #include "zip/Document.h"
 
+#include <algorithm>
+#include <new>
+#include <stdexcept>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -85,12 +88,20 @@ std::string writeRelationships(const std::vector<SharedPtr<Relationship>>& relat
     });
 }
 
-RelationshipSpelling::RelationshipSpelling(std::string_view zId, std::optional<std::string_view> zTarget)
+std::unique_ptr<RelationshipSpelling> RelationshipSpelling::make(std::string_view zId,
+                                                                 std::optional<std::string_view> zTarget)
 {
-    _zText.reserve(zId.size() + (zTarget ? 1 + zTarget->size() : 0));
-    _zText = zId;
+    const std::size_t nTarget = zTarget ? zTarget->size() : 0;
+    if (zId.size() + nTarget >= knNoTarget)
+        throw std::length_error("a relationship's id and target are too long");
+    void* pBlock = ::operator new(sizeof(RelationshipSpelling) + zId.size() + nTarget);
+    auto* pSpelling = new (pBlock) RelationshipSpelling(static_cast<std::uint32_t>(zId.size()),
+                                                        zTarget ? static_cast<std::uint32_t>(nTarget) : knNoTarget);
+    char* pText = static_cast<char*>(pBlock) + sizeof(RelationshipSpelling);
+    std::copy(zId.begin(), zId.end(), pText);
     if (zTarget)
-        _zText.append(1, '\0').append(*zTarget);
+        std::copy(zTarget->begin(), zTarget->end(), pText + zId.size());
+    return std::unique_ptr<RelationshipSpelling>(pSpelling);
 }
 
 const RelationshipSpelling* spellingOf(const Relationship& relationship)

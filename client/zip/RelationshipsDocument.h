@@ -3,6 +3,7 @@
 #include <zel/logical/package/Relationship.h>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -12,20 +13,33 @@ namespace zel::client {
 /// What a relationship has only in the file: its id, and its target as it was written.
 class RelationshipSpelling final : public logical::package::bridge::IRelationship {
 public:
-    /// The id holds no zero: XML cannot carry one, and new ids are numbers.
-    RelationshipSpelling(std::string_view zId, std::optional<std::string_view> zTarget);
+    /// The id holds no zero: XML cannot carry one, and new ids are numbers. The texts follow the object in one block,
+    /// as a package has one of these per relationship.
+    static std::unique_ptr<RelationshipSpelling> make(std::string_view zId, std::optional<std::string_view> zTarget);
 
-    std::string_view id() const { return std::string_view(_zText).substr(0, _zText.find('\0')); }
+    /// Gives back the block that `make` took.
+    void operator delete(void* pSpelling) { ::operator delete(pSpelling); }
+
+    std::string_view id() const { return {_text(), _nIdLength}; }
     /// Nothing when it was written exactly as the relationship's target, as most are.
     std::optional<std::string_view> target() const
     {
-        const std::size_t nEnd = _zText.find('\0');
-        return nEnd == _zText.npos ? std::nullopt : std::optional(std::string_view(_zText).substr(nEnd + 1));
+        if (_nTargetLength == knNoTarget)
+            return std::nullopt;
+        return std::string_view(_text() + _nIdLength, _nTargetLength);
     }
 
 private:
-    /// The id, then a zero and the target if there is one: one text, as a package has one of these per relationship.
-    std::string _zText;
+    static constexpr std::uint32_t knNoTarget = UINT32_MAX;
+
+    RelationshipSpelling(std::uint32_t nIdLength, std::uint32_t nTargetLength)
+        : _nIdLength(nIdLength), _nTargetLength(nTargetLength)
+    {}
+
+    const char* _text() const { return reinterpret_cast<const char*>(this + 1); }
+
+    std::uint32_t _nIdLength;
+    std::uint32_t _nTargetLength;
 };
 
 /// One element of a ".rels" entry.

@@ -5,7 +5,6 @@
 #include <veltrix/core/io/FixedBufferDataReadStream.h>
 
 #include <algorithm>
-#include <unordered_map>
 
 namespace zel::client {
 namespace {
@@ -53,8 +52,8 @@ std::optional<std::size_t> StoredPackage::relationshipsEntry(std::string_view zS
     if (const Part* pPart = _findIgnoringCase(zSourceName))
         return pPart->nRelationshipsEntry == knNoEntry ? std::nullopt
                                                        : std::optional<std::size_t>(pPart->nRelationshipsEntry);
-    const auto found = _relationshipsByKey.find(zSourceName);
-    return found == _relationshipsByKey.end() ? std::nullopt : std::optional(found->second);
+    const auto* pFound = _relationshipsByKey.find(zSourceName);
+    return pFound ? std::optional(pFound->second) : std::nullopt;
 }
 
 void StoredPackage::loadRelationships(std::size_t nEntry, RelationshipContainer& container) const
@@ -78,7 +77,7 @@ void StoredPackage::loadRelationships(std::size_t nEntry, RelationshipContainer&
         std::optional<std::string_view> zSpelledTarget;
         if (!pTarget || record.zTarget != name(*pTarget))
             zSpelledTarget = record.zTarget;
-        spRelationship->attachBridge(std::make_unique<RelationshipSpelling>(record.zId, zSpelledTarget));
+        spRelationship->attachBridge(RelationshipSpelling::make(record.zId, zSpelledTarget));
         container.addStored(spRelationship);
     }
 }
@@ -147,19 +146,18 @@ bool StoredPackage::_enterRelationships(std::string zSourceKey, std::size_t nEnt
         return false;
     if (Part* pPart = _findIgnoringCase(zSourceKey))
         return std::exchange(pPart->nRelationshipsEntry, static_cast<std::uint32_t>(nEntry)) == knNoEntry;
-    return _relationshipsByKey.emplace(std::move(zSourceKey), nEntry).second;
+    return _relationshipsByKey.tryEmplace(std::move(zSourceKey), nEntry).second;
 }
 
 // Nothing reaches relationships whose part is not there. Those that no part can have, of relationships or of the
 // content types, a save leaves out; those of a missing part it keeps as they lie.
 void StoredPackage::_adoptRelationships()
 {
-    for (auto found = _relationshipsByKey.begin(); found != _relationshipsByKey.end();) {
-        const auto& [zSourceKey, nEntry] = *found;
+    _relationshipsByKey.eraseIf([&](const auto& entry) {
+        const auto& [zSourceKey, nEntry] = entry;
         if (Part* pPart = _findIgnoringCase(zSourceKey)) {
             pPart->nRelationshipsEntry = static_cast<std::uint32_t>(nEntry);
-            found = _relationshipsByKey.erase(found);
-            continue;
+            return true;
         }
         const std::string_view zSourceEntry = std::string_view(zSourceKey).substr(1);
         const bool bOfAPart = !entryName::sourceOf(zSourceEntry) &&
@@ -171,8 +169,8 @@ void StoredPackage::_adoptRelationships()
             if (bOfAPart)
                 _relationshipsOfMissingParts.emplace_back(zSourceKey, nEntry);
         }
-        ++found;
-    }
+        return false;
+    });
 }
 
 void StoredPackage::_readContentTypes()
@@ -181,17 +179,17 @@ void StoredPackage::_readContentTypes()
         _spArchive->fail(std::string(entryName::kzContentTypes) + " is missing");
 
     // A package may give every part an override, so the part holds its own, as one text that its type's parts share.
-    std::unordered_map<std::string, std::uint32_t> types;
-    std::pair<const std::string, std::uint32_t>* pLastType = nullptr;
+    core::FlatMap<std::string, std::uint32_t, std::hash<std::string_view>> types;
+    std::optional<std::pair<std::string, std::uint32_t>> lastType;
     const auto shared = [&](std::string_view zType) {
-        if (!pLastType || pLastType->first != zType) {
-            const auto [found, bNew] =
-                types.try_emplace(std::string(zType), static_cast<std::uint32_t>(_contentTypeTexts.size()));
+        if (!lastType || lastType->first != zType) {
+            const auto [pType, bNew] =
+                types.tryEmplace(std::string(zType), static_cast<std::uint32_t>(_contentTypeTexts.size()));
             if (bNew)
-                _contentTypeTexts.emplace_back(found->first);
-            pLastType = &*found;
+                _contentTypeTexts.emplace_back(pType->first);
+            lastType = *pType;
         }
-        return pLastType->second;
+        return lastType->second;
     };
     const auto claim = [&](std::string_view zPartName, std::string_view zContentType) {
         Part* pPart = _findIgnoringCase(zPartName);

@@ -6,12 +6,12 @@
 
 #include <veltrix/core/Comparators.h>
 #include <veltrix/core/FlatIndex.h>
+#include <veltrix/core/FlatMap.h>
 #include <veltrix/core/thread/Mutex.h>
 #include <zel/logical/package/RelationshipContainer.h>
 
 #include <cstdint>
 #include <optional>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -81,11 +81,6 @@ public:
     bool holdsRelationshipType(std::size_t nEntry, const WideString& zType) const;
 
 private:
-    /// Searched by any spelling of a name, without making its key.
-    template <class Key>
-    using Table =
-        std::unordered_map<Key, std::size_t, core::tTextHashIgnoringCase<char>, core::tTextEqualIgnoringCase<char>>;
-
     RelationshipRecords _readRelationships(std::size_t nEntry) const;
     void _enter(std::size_t nEntry);
     /// False when the source has relationships already.
@@ -114,7 +109,8 @@ private:
     core::FlatIndex<std::uint32_t> _partPlaces;
     /// From a source's name to the entry of its relationships, while the directory is read; then only the package's
     /// and those of no part, as each part holds the entry of its own.
-    Table<std::string> _relationshipsByKey;
+    core::FlatMap<std::string, std::size_t, core::tTextHashIgnoringCase<char>, core::tTextEqualIgnoringCase<char>>
+        _relationshipsByKey;
     std::vector<std::pair<std::string, std::size_t>> _relationshipsOfMissingParts;
 
     /// The last small relationships document and what it said. Parts with one owner mostly have the very same.

@@ -1,4 +1,5 @@
 #include "support/Reports.h"
+#include "support/Threads.h"
 
 #include <veltrix/core/thread/BuildOnce.h>
 #include <veltrix/core/thread/Gate.h>
@@ -12,7 +13,6 @@
 #include <thread>
 
 #include <sched.h>
-#include <time.h>
 
 namespace zel::test {
 namespace {
@@ -132,42 +132,6 @@ TEST(BuildOnce, BuildsOnceAndTriesAgainAfterAFailure)
     });
 }
 
-/// The processor time of the calling thread, in nanoseconds.
-std::int64_t threadTime()
-{
-    timespec time{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &time);
-    return std::int64_t{time.tv_sec} * 1'000'000'000 + time.tv_nsec;
-}
-
-/// The share of their waiting that four threads spend on a processor, while `hold` keeps the lock that `wait` takes
-/// for as long as its argument runs.
-double busyShareOfWaiters(const std::function<void(const std::function<void()>&)>& hold,
-                          const std::function<void()>& wait)
-{
-    std::atomic<int> nWaiting = 0;
-    std::atomic<std::int64_t> nBusy = 0;
-    std::atomic<std::int64_t> nWall = 0;
-    std::vector<std::jthread> waiters;
-    hold([&] {
-        for (int i = 0; i < 4; ++i) {
-            waiters.emplace_back([&] {
-                const auto start = std::chrono::steady_clock::now();
-                const std::int64_t nStartBusy = threadTime();
-                ++nWaiting;
-                wait();
-                nBusy += threadTime() - nStartBusy;
-                nWall += std::chrono::nanoseconds(std::chrono::steady_clock::now() - start).count();
-            });
-        }
-        while (nWaiting < 4)
-            std::this_thread::yield();
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    });
-    waiters.clear();
-    return static_cast<double>(nBusy) / static_cast<double>(nWall);
-}
-
 TEST(Locks, ThreadsThatWaitLongSleep)
 {
     FlagWord nWord = 0;
@@ -175,31 +139,46 @@ TEST(Locks, ThreadsThatWaitLongSleep)
     BuildOnce once;
     ReadWriteSpinLock writerFirst;
     ReadWriteSpinLock readerFirst;
-    using Hold = std::function<void(const std::function<void()>&)>;
+    ChangeCount changes;
+    std::atomic<bool> bChanged = false;
     const struct {
         const char* zLock;
         Hold hold;
-        std::function<void()> wait;
+        std::function<void(int)> wait;
     } cases[] = {
         {"bit lock",
          [&](const auto& work) {
              const BitLock lock(nWord, bit);
              work();
          },
-         [&] { const BitLock lock(nWord, bit); }},
-        {"build once", [&](const auto& work) { once(work); }, [&] { once([] {}); }},
+         [&](int) { const BitLock lock(nWord, bit); }},
+        {"build once", [&](const auto& work) { once(work); }, [&](int) { once([] {}); }},
         {"readers behind a writer",
          [&](const auto& work) {
              const ReadWriteSpinLock::Writer lock(writerFirst);
              work();
          },
-         [&] { const ReadWriteSpinLock::Reader lock(writerFirst); }},
+         [&](int) { const ReadWriteSpinLock::Reader lock(writerFirst); }},
         {"writers behind a reader",
          [&](const auto& work) {
              const ReadWriteSpinLock::Reader lock(readerFirst);
              work();
          },
-         [&] { const ReadWriteSpinLock::Writer lock(readerFirst); }},
+         [&](int) { const ReadWriteSpinLock::Writer lock(readerFirst); }},
+        {"a change count",
+         [&](const auto& work) {
+             work();
+             bChanged = true;
+             changes.changed();
+         },
+         [&](int) {
+             for (Backoff backoff;;) {
+                 const std::uint64_t nSeen = changes.count();
+                 if (bChanged)
+                     return;
+                 changes.await(nSeen, backoff);
+             }
+         }},
     };
     for (const auto& lockCase : cases)
         EXPECT_LT(busyShareOfWaiters(lockCase.hold, lockCase.wait), 0.1) << lockCase.zLock;

@@ -1,9 +1,14 @@
 #pragma once
 
+#include <atomic>
+#include <chrono>
+#include <cstdint>
 #include <functional>
 #include <latch>
 #include <thread>
 #include <vector>
+
+#include <time.h>
 
 namespace zel::test {
 
@@ -18,6 +23,44 @@ inline void onThreads(int nCount, const std::function<void(int nThread)>& work)
             work(nThread);
         });
     }
+}
+
+/// The processor time of the calling thread, in nanoseconds.
+inline std::int64_t threadTime()
+{
+    timespec time{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &time);
+    return std::int64_t{time.tv_sec} * 1'000'000'000 + time.tv_nsec;
+}
+
+/// Keeps what the waiters wait for while its argument runs.
+using Hold = std::function<void(const std::function<void()>& work)>;
+
+/// The share of their waiting that `nWaiters` threads spend on a processor, each calling `wait(its number)` while
+/// `hold` keeps what they wait for, some 300 ms after all have started.
+inline double busyShareOfWaiters(const Hold& hold, const std::function<void(int nWaiter)>& wait, int nWaiters = 4)
+{
+    std::atomic<int> nWaiting = 0;
+    std::atomic<std::int64_t> nBusy = 0;
+    std::atomic<std::int64_t> nWall = 0;
+    std::vector<std::jthread> waiters;
+    hold([&] {
+        for (int nWaiter = 0; nWaiter < nWaiters; ++nWaiter) {
+            waiters.emplace_back([&, nWaiter] {
+                const auto start = std::chrono::steady_clock::now();
+                const std::int64_t nStartBusy = threadTime();
+                ++nWaiting;
+                wait(nWaiter);
+                nBusy += threadTime() - nStartBusy;
+                nWall += std::chrono::nanoseconds(std::chrono::steady_clock::now() - start).count();
+            });
+        }
+        while (nWaiting < nWaiters)
+            std::this_thread::yield();
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    });
+    waiters.clear();
+    return static_cast<double>(nBusy) / static_cast<double>(nWall);
 }
 
 } // namespace zel::test

@@ -1,7 +1,6 @@
 #include <veltrix/core/thread/SpinLock.h>
 
 #include <cstddef>
-#include <thread>
 
 namespace veltrix::platform::core::thread {
 namespace {
@@ -34,22 +33,13 @@ std::atomic<std::uint32_t>& sleepersOn(const FlagWord& nWord)
 
 } // namespace
 
-void Backoff::pause()
-{
-    if (_nPauses > knMostPauses) {
-        std::this_thread::yield();
-        return;
-    }
-    for (unsigned i = 0; i < _nPauses; ++i)
-        pauseProcessor();
-    _nPauses *= 2;
-}
-
 bool Backoff::spin()
 {
     if (_nPauses > knMostPauses)
         return false;
-    pause();
+    for (unsigned i = 0; i < _nPauses; ++i)
+        pauseProcessor();
+    _nPauses *= 2;
     return true;
 }
 

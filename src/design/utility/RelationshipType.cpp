@@ -1,3 +1,5 @@
+#include "design/utility/TextArguments.h"
+
 #include <veltrix/core/reporting/Contract.h>
 #include <zel/design/RelationshipType.h>
 
@@ -8,6 +10,8 @@
 namespace zel {
 namespace {
 
+using infrastructure::isGivenText;
+using infrastructure::requireText;
 using Text = std::u16string_view;
 
 constexpr const char* kzConstructor = "zel::RelationshipType::RelationshipType";
@@ -89,16 +93,15 @@ bool hasStem(Text zDatedType, const Stem& stem)
 
 RelationshipType::RelationshipType(const WideString& zRelType) : _zType(zRelType)
 {
-    if (zRelType.isEmpty())
-        raise<InvalidParameterException>(kEmptyType);
+    requireText<InvalidParameterException>(zRelType, kEmptyType);
 }
 
 RelationshipType::RelationshipType(const WideString& zElement, const WideString& zElementVersion,
                                    const WideString& zRefinement, const WideString& zQualifier)
     : _zType(make(zElement, zElementVersion, zRefinement, zQualifier))
 {
-    if (zElement.isEmpty() || zElementVersion.isEmpty() || zRefinement.isEmpty())
-        raise<InvalidParameterException>(kEmptyWord);
+    for (const WideString* pWord : {&zElement, &zElementVersion, &zRefinement})
+        requireText<InvalidParameterException>(*pWord, kEmptyWord);
 }
 
 WideString RelationshipType::make(const WideString& zElement, const WideString& zElementVersion,
@@ -162,8 +165,9 @@ WideString RelationshipType::_nextToken()
 bool RelationshipType::isSystemType(const WideString& zRelType, const WideString& zElement,
                                     const WideString& zRefinement)
 {
-    if (!contract::precondition(!zRelType.isEmpty() && !zElement.isEmpty() && !zRefinement.isEmpty(),
-                                "(!zRelType.isEmpty() && !zElement.isEmpty() && !zRefinement.isEmpty())", "false"))
+    constexpr const char* kzAllGiven = "(!zRelType.isEmpty() && !zElement.isEmpty() && !zRefinement.isEmpty())";
+    if (!isGivenText(zRelType, kzAllGiven, "false") || !isGivenText(zElement, kzAllGiven, "false") ||
+        !isGivenText(zRefinement, kzAllGiven, "false"))
         return false;
 
     return isDated(zRelType.view()) && hasStem(zRelType.view(), {zRefinement.view(), zElement.view()});
@@ -171,7 +175,7 @@ bool RelationshipType::isSystemType(const WideString& zRelType, const WideString
 
 bool RelationshipType::isSystemType(const WideString& zRelType)
 {
-    if (!contract::precondition(!zRelType.isEmpty(), "!zRelType.isEmpty()", "false"))
+    if (!isGivenText(zRelType, "!zRelType.isEmpty()", "false"))
         return false;
 
     const Text zType = zRelType.view();

@@ -1,9 +1,9 @@
 #pragma once
 
+#include <veltrix/core/FlatMap.h>
 #include <veltrix/core/thread/Mutex.h>
 #include <zel/logical/datasource/IDataSource.h>
 
-#include <unordered_map>
 #include <vector>
 
 namespace zel::logical::datasource {
@@ -16,13 +16,13 @@ public:
     void add(const SharedPtr<IDataSource>& spSource)
     {
         const Mutex::ScopedLock lock(_mutex);
-        _sources.emplace(spSource.get(), spSource);
+        _sources.tryEmplace(spSource.get(), spSource);
     }
 
     bool remove(const IDataSource* pSource)
     {
         const Mutex::ScopedLock lock(_mutex);
-        return _sources.erase(pSource) > 0;
+        return _sources.erase(pSource);
     }
 
     /// Null for a source that is not listed.
@@ -45,7 +45,7 @@ public:
 private:
     mutable Mutex _mutex;
     DataSourceSet* _pSet ZEL_GUARDED_BY(_mutex);
-    std::unordered_map<const IDataSource*, WeakPtr<IDataSource>> _sources ZEL_GUARDED_BY(_mutex);
+    core::FlatMap<const IDataSource*, WeakPtr<IDataSource>> _sources ZEL_GUARDED_BY(_mutex);
 };
 
 } // namespace zel::logical::datasource

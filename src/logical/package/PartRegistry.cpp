@@ -6,42 +6,33 @@
 
 namespace zel::logical::package {
 
-namespace {
-
-std::size_t hashOf(std::u16string_view zName)
+std::u16string_view PartRegistry::PartName::of(const SharedPtr<Part>& spPart)
 {
-    return std::hash<std::u16string_view>()(zName);
+    return spPart->name();
 }
-
-auto named(std::u16string_view zName)
-{
-    return [zName](const SharedPtr<Part>& spPart) { return spPart->name() == zName; };
-}
-
-} // namespace
 
 SharedPtr<Part> PartRegistry::part(const WideString& zName) const
 {
-    const SharedPtr<Part>* pspPart = _parts.find(hashOf(zName), named(zName));
+    const SharedPtr<Part>* pspPart = _parts.find(zName.view());
     return pspPart ? *pspPart : nullptr;
 }
 
 const SharedPtr<Part>& PartRegistry::add(const SharedPtr<Part>& spPart)
 {
-    const std::size_t nHash = hashOf(spPart->name());
-    if (SharedPtr<Part>* pspPart = _parts.find(nHash, named(spPart->name())))
-        return *pspPart = spPart;
-    return _parts.insert(nHash, spPart);
+    const auto [pspPart, bNew] = _parts.tryEmplace(spPart);
+    if (!bNew)
+        *pspPart = spPart;
+    return *pspPart;
 }
 
 void PartRegistry::remove(const WideString& zName, bool bStored)
 {
-    _parts.erase(hashOf(zName), named(zName));
+    _parts.erase(zName.view());
 
     const Mutex::ScopedLock lock(_containersMutex);
     _containers.erase(zName);
     if (bStored)
-        _removedStoredNames.insert(zName);
+        _removedStoredNames.tryEmplace(zName);
 }
 
 SharedPtr<PartRegistry::CacheContainer> PartRegistry::cacheContainer() const
@@ -57,38 +48,39 @@ void PartRegistry::cacheContainer(const SharedPtr<CacheContainer>& spContainer)
 SharedPtr<RelationshipContainer> PartRegistry::container(const WideString& zSourceName, bool bCreate)
 {
     const Mutex::ScopedLock lock(_containersMutex);
-    const auto found = _containers.find(zSourceName);
-    const bool bKnown = found != _containers.end();
-    if (bKnown && (found->second || !bCreate))
-        return found->second;
+    auto* pKnown = _containers.find(zSourceName);
+    if (pKnown && (pKnown->second || !bCreate))
+        return pKnown->second;
     bridge::IPackage* const pBackEnd = _root.backEnd();
-    if (!bCreate && !(pBackEnd && pBackEnd->hasRelationships(zSourceName)))
-        return _containers[zSourceName] = nullptr;
+    if (!bCreate && !(pBackEnd && pBackEnd->hasRelationships(zSourceName))) {
+        _containers.tryEmplace(zSourceName, nullptr);
+        return nullptr;
+    }
 
     auto spContainer = makeShared<RelationshipContainer>(zSourceName, _root.root());
     if (bridge::IBridgeFactory* const pFactory = _root._bridgeFactory())
         spContainer->attachBridge(own(pFactory->createContainerBridge(spContainer)));
-    return _containers[zSourceName] = spContainer;
+    return _containers.tryEmplace(zSourceName, nullptr).first->second = spContainer;
 }
 
 SharedPtr<RelationshipContainer> PartRegistry::madeContainer(const WideString& zSourceName) const
 {
     const Mutex::ScopedLock lock(_containersMutex);
-    const auto found = _containers.find(zSourceName);
-    return found == _containers.end() ? nullptr : found->second;
+    const auto* pKnown = _containers.find(zSourceName);
+    return pKnown ? pKnown->second : nullptr;
 }
 
 std::optional<bool> PartRegistry::knowsContainer(const WideString& zSourceName) const
 {
     const Mutex::ScopedLock lock(_containersMutex);
-    const auto found = _containers.find(zSourceName);
-    return found == _containers.end() ? std::nullopt : std::optional<bool>(found->second != nullptr);
+    const auto* pKnown = _containers.find(zSourceName);
+    return pKnown ? std::optional<bool>(pKnown->second != nullptr) : std::nullopt;
 }
 
 void PartRegistry::forgetEmptySources()
 {
     const Mutex::ScopedLock lock(_containersMutex);
-    std::erase_if(_containers, [](const auto& entry) { return !entry.second; });
+    _containers.eraseIf([](const auto& entry) { return !entry.second; });
 }
 
 bool PartRegistry::wasRemoved(const WideString& zStoredName) const

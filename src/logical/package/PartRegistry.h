@@ -2,12 +2,10 @@
 
 #include "logical/package/ThumbnailCounter.h"
 
-#include <veltrix/core/FlatIndex.h>
+#include <veltrix/core/FlatMap.h>
 #include <zel/logical/package/Folder.h>
 
 #include <optional>
-#include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 namespace veltrix::platform::core::storage::cache {
@@ -62,14 +60,32 @@ private:
 
     mutable Mutex _partsMutex ZEL_ACQUIRED_AFTER(ThumbnailCounter::_mutex, *Folder::_spTreeMutex)
         ZEL_ACQUIRED_BEFORE(_containersMutex);
+    /// Finds a part by its name, or by a name alone.
+    struct PartName {
+        static std::u16string_view of(const SharedPtr<Part>& spPart);
+        static std::u16string_view of(std::u16string_view zName) { return zName; }
+        template <class Key>
+        std::size_t operator()(const Key& key) const
+        {
+            return std::hash<std::u16string_view>()(of(key));
+        }
+    };
+    struct SameName {
+        template <class Key>
+        bool operator()(const SharedPtr<Part>& spPart, const Key& key) const
+        {
+            return PartName::of(spPart) == PartName::of(key);
+        }
+    };
+
     /// The parts by name.
-    core::FlatIndex<SharedPtr<Part>> _parts ZEL_GUARDED_BY(_partsMutex);
+    core::FlatSet<SharedPtr<Part>, PartName, SameName> _parts ZEL_GUARDED_BY(_partsMutex);
     SharedPtr<CacheContainer> _spCacheContainer ZEL_GUARDED_BY(_partsMutex);
 
     mutable Mutex _containersMutex;
     /// An empty pointer records that the source has no stored relationships.
-    std::unordered_map<WideString, SharedPtr<RelationshipContainer>> _containers ZEL_GUARDED_BY(_containersMutex);
-    std::unordered_set<WideString> _removedStoredNames ZEL_GUARDED_BY(_containersMutex);
+    core::FlatMap<WideString, SharedPtr<RelationshipContainer>> _containers ZEL_GUARDED_BY(_containersMutex);
+    core::FlatSet<WideString> _removedStoredNames ZEL_GUARDED_BY(_containersMutex);
 };
 
 } // namespace zel::logical::package

@@ -8,7 +8,7 @@ Relationship::Relationship(const SharedPtr<Part>& spTarget, WideString zType, un
 {}
 
 Relationship::Relationship(WideString zTarget, WideString zType, unsigned eTargetMode)
-    : _zType(std::move(zType)), _eTargetMode(eTargetMode), _zTarget(std::move(zTarget))
+    : _zType(std::move(zType)), _zTarget(std::move(zTarget)), _eTargetMode(eTargetMode)
 {}
 
 SharedPtr<Part> Relationship::targetPart() const

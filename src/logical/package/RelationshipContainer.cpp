@@ -74,9 +74,9 @@ void RelationshipContainer::remove(const SharedPtr<Relationship>& spRelationship
     _bModified = true;
     if (!spRelationship)
         return;
-    const std::uint64_t nPosition = spRelationship->_nPosition;
+    const Link nPosition = spRelationship->_nPosition;
     if (nPosition < _entries.size() && _entries[nPosition].spRelationship == spRelationship) {
-        _erase(static_cast<Link>(nPosition));
+        _erase(nPosition);
         _compactIfSparse();
     }
 }

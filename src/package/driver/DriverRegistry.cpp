@@ -169,8 +169,13 @@ DriverRegistry::AssetUse::~AssetUse()
         return;
     // The folder goes before the package may.
     _spFolder.reset();
-    const Mutex::ScopedLock lock(_registry._mutex);
-    --_pPackage->nUses;
+    bool bAwaited = false;
+    {
+        const Mutex::ScopedLock lock(_registry._mutex);
+        bAwaited = --_pPackage->nUses == 0 && _pPackage->bClosing;
+    }
+    if (bAwaited)
+        _registry._closingUseEnds.changed();
 }
 
 bool DriverRegistry::commitAsset(const IDataStore* pStore)
@@ -321,18 +326,22 @@ void DriverRegistry::_forgetAsset(const zel::DesignPackage* pPackage, const Wide
 void DriverRegistry::_forgetPackage(const zel::DesignPackage* pPackage)
 {
     // The package stays whole until the calls that use it are done; the lock is let go between two looks at them.
-    for (core::thread::Backoff backoff;; backoff.pause()) {
-        const Mutex::ScopedLock lock(_mutex);
-        PackageGroup* pGroup = valueAt(_packages, pPackage);
-        if (pGroup == nullptr)
-            return;
-        pGroup->bClosing = true;
-        if (pGroup->nUses == 0) {
-            for (const auto& [zURI, group] : pGroup->assets)
-                _unindex(group);
-            _packages.erase(pPackage);
-            return;
+    for (core::thread::Backoff backoff;;) {
+        const std::uint64_t nSeen = _closingUseEnds.count();
+        {
+            const Mutex::ScopedLock lock(_mutex);
+            PackageGroup* pGroup = valueAt(_packages, pPackage);
+            if (pGroup == nullptr)
+                return;
+            pGroup->bClosing = true;
+            if (pGroup->nUses == 0) {
+                for (const auto& [zURI, group] : pGroup->assets)
+                    _unindex(group);
+                _packages.erase(pPackage);
+                return;
+            }
         }
+        _closingUseEnds.await(nSeen, backoff);
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <veltrix/core/thread/Mutex.h>
+#include <veltrix/core/thread/SpinLock.h>
 #include <veltrix/data/metadata/ISchemaLocator.h>
 #include <zel/design/IDesignFolder.h>
 #include <zel/design/IDesignResource.h>
@@ -18,7 +19,7 @@ namespace veltrix::platform::package::driver {
 /// The data stores that were parsed from resources of design assets. A store's users are the holders of its shared
 /// pointer, which every container and property is. An asset's stores leave the registry when the asset or its package
 /// goes, and live on in memory for whoever still uses them. Safe on any thread.
-class DriverRegistry : public DefaultCounterImp<ICounter> {
+class ZEL_API DriverRegistry : public DefaultCounterImp<ICounter> {
     struct PackageGroup;
 
 public:
@@ -97,6 +98,8 @@ private:
     void _forgetPackage(const zel::DesignPackage* pPackage);
 
     Mutex _mutex;
+    /// Counts the uses that end while their package is closing, which the close waits for.
+    core::thread::ChangeCount _closingUseEnds;
     std::map<const zel::DesignPackage*, PackageGroup> _packages ZEL_GUARDED_BY(_mutex);
     std::unordered_map<const data::IDataStore*, AssetGroup*> _stores ZEL_GUARDED_BY(_mutex);
 };

@@ -1,3 +1,5 @@
+#include "support/Threads.h"
+
 #include <zel/design/infrastructure/LoadOnce.h>
 
 #include <stdexcept>
@@ -42,6 +44,14 @@ TEST(LoadOnceTest, WaitersSeeTheWholeAndOneOfThemRepeatsAFailedLoad)
 
     EXPECT_EQ(nAttempts, 2);
     EXPECT_EQ(nSawTheWhole, knThreads - 1);
+}
+
+TEST(LoadOnceTest, ThreadsThatWaitForALongLoadSleep)
+{
+    LoadOnce load;
+    const Hold loadLong = [&](const std::function<void()>& work) { load.run(work); };
+    EXPECT_LT(busyShareOfWaiters(loadLong, [&](int) { load.run([] { FAIL() << "loaded twice"; }); }), 0.1);
+    EXPECT_TRUE(load.isLoaded());
 }
 
 TEST(LoadOnceTest, TheLoadMayComeBack)

@@ -202,6 +202,65 @@ TEST_F(Destroy, ChangesNothingWhileAnyOfItsElementsIsClaimed)
     EXPECT_EQ(partNames(*root()), Names{});
 }
 
+/// Fails a move once its copy is complete, after claiming the copy as another thread would.
+struct FailedMove final : infrastructure::DriverAttachment {
+    explicit FailedMove(infrastructure::ElementClaims& claims) : claims(claims) {}
+
+    void afterMove(IDesignAsset&, IDesignAsset& copy) override
+    {
+        claims.enter(infrastructure::ElementKey::asset(copy.URI()).hash(), infrastructure::eDestroying);
+        zCopy = copy.URI();
+        bClaimed = true;
+        throw std::runtime_error("the move fails");
+    }
+
+    infrastructure::ElementClaims& claims;
+    WideString zCopy;
+    std::atomic<bool> bClaimed = false;
+};
+
+TEST_F(Destroy, ThreadsThatWaitForOthersAtAnElementSleep)
+{
+    const auto pComponent = addComponent();
+    const auto pFolder = own(pComponent->createFolder(u"f"));
+    const auto pMoved = addResource(*pComponent, u"moved");
+    std::vector<infrastructure::ElementKey::tHash> edited;
+    for (const char* zName : {"e0", "e1", "e2", "e3"})
+        edited.push_back(infrastructure::ElementKey::asset(addResource(*pComponent, zName)->URI()).hash());
+    infrastructure::ElementClaims& claims = driverOf(*pPackage).claims();
+    FailedMove& failure = *driverOf(*pPackage).attachment<FailedMove>(claims);
+
+    const struct {
+        const char* zWaiter;
+        Hold hold;
+        std::function<void(int)> wait;
+        int nWaiters;
+    } cases[] = {
+        {"destroys behind edits",
+         [&](const auto& work) {
+             for (const auto& key : edited)
+                 claims.beginEdit(key);
+             work();
+             for (const auto& key : edited)
+                 claims.endEdit(key);
+         },
+         [&](int nWaiter) { pComponent->destroyResource("e" + std::to_string(nWaiter)); }, 4},
+        {"a failed move that takes its copy back once another thread lets go of it",
+         [&](const auto& work) {
+             work();
+             while (!failure.bClaimed)
+                 std::this_thread::yield();
+             claims.leave(infrastructure::ElementKey::asset(failure.zCopy).hash());
+         },
+         [&](int) { EXPECT_THROW(resources().moveResource(pFolder.get(), pMoved.get()), std::runtime_error); }, 1},
+    };
+    for (const auto& waiterCase : cases)
+        EXPECT_LT(busyShareOfWaiters(waiterCase.hold, waiterCase.wait, waiterCase.nWaiters), 0.1) << waiterCase.zWaiter;
+
+    EXPECT_EQ(namesOf(pComponent->enumerateResourcesByType(u"text/plain")), Names{"moved"});
+    EXPECT_EQ(namesOf(pFolder->enumerateResourcesByType(u"text/plain")), Names{});
+}
+
 TEST_F(Destroy, StoredRelationshipsCannotMakeItTakeOtherAssetsAlong)
 {
     addResource(*addComponent(), u"doomed");

@@ -1,5 +1,6 @@
 #include "design/security/SecurityFixture.h"
 #include "package/driver/AssetFixture.h"
+#include "package/driver/DriverRegistry.h"
 #include "support/Threads.h"
 
 #include <veltrix/core/storage/datastore/IDataStore.h>
@@ -484,6 +485,21 @@ TEST_F(DesignAsset, NoTypedObjectIsHadWhileItsPackageCloses)
         pPackage = client::createDesign(*pBroker);
         spAsset = IDriverFrontEnd::GetAsset(addComponent().get());
     }
+}
+
+TEST_F(DesignAsset, AClosingPackageWaitsAsleepForTheCallThatUsesIt)
+{
+    using veltrix::platform::package::driver::DriverRegistry;
+    const data::IDataStore* pStore = fieldsOf(spAsset)->dataStore().get();
+    const Hold lend = [&](const std::function<void()>& work) {
+        const DriverRegistry::AssetUse use = DriverRegistry::instance().designAssetOf(pStore);
+        ASSERT_TRUE(use);
+        work();
+    };
+    EXPECT_LT(busyShareOfWaiters(
+                  lend, [&](int) { pPackage.reset(); }, 1),
+              0.1);
+    EXPECT_FALSE(DriverRegistry::instance().designAssetOf(pStore));
 }
 
 TEST_F(DesignAsset, HeldReadersAndEnumerationsOutliveThePackage)

@@ -8,11 +8,10 @@
 
 namespace veltrix::platform::core::thread {
 
-/// The wait between two tries: 1, 2, 4, 8 and 16 pauses, then a yield of the processor each time.
+/// The wait between two tries: 1, 2, 4, 8 and 16 pauses of the processor. Once they are spent, `spin` answers false at
+/// once, and the caller sleeps instead.
 class ZEL_CORE_API Backoff {
 public:
-    void pause();
-    /// As `pause` while the pauses last; then false at once, when the caller should sleep instead.
     bool spin();
 
 private:
@@ -27,6 +26,31 @@ using FlagWord = std::atomic<std::uint64_t>;
 ZEL_CORE_API void sleepWhile(const FlagWord& nWord, std::uint64_t nSeen);
 /// Wakes whoever sleeps on the word. Costs a read of a shared count when nobody sleeps on a word like it.
 ZEL_CORE_API void wakeSleepers(FlagWord& nWord);
+
+/// A count of the changes that other threads wait for, when what they wait for is no word of its own. A waiter reads
+/// `count` before it looks at what it waits for, and whoever changes that calls `changed` after the change, so a change
+/// that the look missed is counted after the count that the waiter read. Safe on any thread.
+class ChangeCount {
+public:
+    std::uint64_t count() const { return _nCount.load(std::memory_order_seq_cst); }
+
+    void changed()
+    {
+        _nCount.fetch_add(1, std::memory_order_seq_cst);
+        wakeSleepers(_nCount);
+    }
+
+    /// Spins briefly, then sleeps until the count is no longer `nSeen`; it may return sooner, and the caller looks
+    /// again. One `backoff` serves one whole wait.
+    void await(std::uint64_t nSeen, Backoff& backoff) const
+    {
+        if (!backoff.spin())
+            sleepWhile(_nCount, nSeen);
+    }
+
+private:
+    FlagWord _nCount = 0;
+};
 
 /// One bit of a flag word as a lock that clang's thread-safety analysis sees. It is declared beside its word,
 /// `[[no_unique_address]]`, where it takes no room, and what it guards names it in `ZEL_GUARDED_BY`.

@@ -8,7 +8,7 @@
 namespace zel::infrastructure {
 
 /// Something read from the package at first touch. Unlike `BuildOnce`, the load may come back to it, and it can be set
-/// and reset. Safe on any thread.
+/// and reset. Safe on any thread; a thread that waits for another's load spins briefly, then sleeps.
 class ZEL_API LoadOnce {
 public:
     /// Returns with the load done: by this call, by an earlier one, or by another thread that it waited for. When

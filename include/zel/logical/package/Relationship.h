@@ -34,11 +34,11 @@ private:
 
     const WeakPtr<Part> _wpTarget;
     const WideString _zType;
-    const unsigned _eTargetMode;
     const WideString _zTarget;
+    const unsigned _eTargetMode;
 
-    /// Where it stands in its container, which guards this.
-    std::uint64_t _nPosition = 0;
+    /// Where it stands in its container, which guards this; beside the mode, so that the two share a word.
+    std::uint32_t _nPosition = 0;
 };
 
 using RelationshipEnumeration = IEnumeration<SharedPtr<Relationship>>;

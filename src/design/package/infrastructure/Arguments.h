@@ -1,10 +1,12 @@
 #pragma once
 
 #include "design/package/infrastructure/AbstractBoundary.h"
+#include "design/utility/TextArguments.h"
 
 // The one way from a public interface to the library's object behind it, and the checks of what a client hands to an
 // operation. A soft check reports the violated precondition and answers false or null, so that the operation returns
-// its neutral value `zResult` ("0", "false", or null for nothing); a hard check raises the caller's own message.
+// its neutral value `zResult` ("0", "false", or null for nothing); a hard check raises the caller's own message. The
+// checks of text arguments, which the utilities below the boundaries take as well, are in TextArguments.h.
 namespace zel::infrastructure {
 
 /// The library's object behind an interface: a boundary, a `Target` that derives from one, or the `DesignPackage`. Null
@@ -26,34 +28,6 @@ Target& boundaryOf(Interface& object)
 inline bool isGiven(const void* pArgument, const char* zExpression, const char* zResult = nullptr)
 {
     return contract::precondition(pArgument != nullptr, zExpression, zResult);
-}
-
-/// What the soft checks of text arguments that several operations take report.
-inline constexpr const char* kzNameGiven = "!spzName.isEmpty()";
-inline constexpr const char* kzTypeGiven = "!spzType.isEmpty()";
-inline constexpr const char* kzRelTypeGiven = "!spzRelType.isEmpty()";
-inline constexpr const char* kzTagGiven = "zTag != 0";
-inline constexpr const char* kzComponentNameGiven = "!spzName .isEmpty()";
-inline constexpr const char* kzClassGiven = "!spzClass.isEmpty()";
-
-/// Whether the client gave a text that is not empty. Reports `zExpression` when not.
-inline bool isGivenText(const WideString& zText, const char* zExpression, const char* zResult = nullptr)
-{
-    return contract::precondition(!zText.isEmpty(), zExpression, zResult);
-}
-
-/// Whether the client gave a text, which may be empty. Reports `zExpression` for a null one.
-inline bool isNotNullText(const WideString& zText, const char* zExpression, const char* zResult = nullptr)
-{
-    return contract::precondition(!zText.isNull(), zExpression, zResult);
-}
-
-/// Raises the refusal as a `Kind` for an empty text.
-template <class Kind>
-void requireText(const WideString& zText, const Message& refusal)
-{
-    if (zText.isEmpty())
-        raise<Kind>(refusal);
 }
 
 /// Whether a part or folder of a file can carry the name: one level of a path, and no U+0000, which a stored name

@@ -20,11 +20,14 @@ bool ElementClaims::enter(const tHash& key, teElementState eState)
 
 bool ElementClaims::leave(const tHash& key)
 {
-    const ReadWriteSpinLock::Writer lock(_lock);
-    const auto claim = _claims.find(key);
-    if (claim == _claims.end())
-        return false;
-    claim->second = eFree;
+    {
+        const ReadWriteSpinLock::Writer lock(_lock);
+        const auto claim = _claims.find(key);
+        if (claim == _claims.end())
+            return false;
+        claim->second = eFree;
+    }
+    _ends.changed();
     return true;
 }
 
@@ -53,16 +56,23 @@ bool ElementClaims::beginEdit(const tHash& key)
 
 void ElementClaims::endEdit(const tHash& key)
 {
-    const ReadWriteSpinLock::Writer lock(_lock);
-    _edits.extract(key);
+    {
+        const ReadWriteSpinLock::Writer lock(_lock);
+        _edits.extract(key);
+    }
+    _ends.changed();
 }
 
 void ElementClaims::_awaitEdits(const tHash& key) const
 {
-    for (core::thread::Backoff backoff;; backoff.pause()) {
-        const ReadWriteSpinLock::Reader lock(_lock);
-        if (!_edits.contains(key))
-            return;
+    for (core::thread::Backoff backoff;;) {
+        const std::uint64_t nSeen = _ends.count();
+        {
+            const ReadWriteSpinLock::Reader lock(_lock);
+            if (!_edits.contains(key))
+                return;
+        }
+        _ends.await(nSeen, backoff);
     }
 }
 

@@ -31,11 +31,16 @@ public:
     bool beginEdit(const tHash& key);
     void endEdit(const tHash& key);
 
+    /// Counts each claim and edit that ends, for whoever waits for one to end: `enter` with `eDestroying` waits for
+    /// the edits itself, and an operation that was refused can wait here before it tries again.
+    const core::thread::ChangeCount& ends() const { return _ends; }
+
 private:
     using ReadWriteSpinLock = core::thread::ReadWriteSpinLock;
 
     void _awaitEdits(const tHash& key) const;
 
+    core::thread::ChangeCount _ends;
     mutable ReadWriteSpinLock _lock;
     std::map<tHash, teElementState> _claims ZEL_GUARDED_BY(_lock);
     std::multiset<tHash> _edits ZEL_GUARDED_BY(_lock);

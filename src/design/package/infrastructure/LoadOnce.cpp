@@ -20,7 +20,9 @@ std::uint64_t threadMark()
 bool LoadOnce::setLoaded(bool bLoaded)
 {
     // The loader goes with the state, or this thread could take another's later load for its own.
-    return _stateOf(_nWord.exchange(bLoaded ? eLoaded : eNotLoaded)) == eLoaded;
+    const std::uint64_t nBefore = _nWord.exchange(bLoaded ? eLoaded : eNotLoaded);
+    core::thread::wakeSleepers(_nWord);
+    return _stateOf(nBefore) == eLoaded;
 }
 
 bool LoadOnce::claimLoading(bool bClaim)
@@ -36,12 +38,15 @@ std::uint64_t LoadOnce::_tryClaim()
 
 bool LoadOnce::_begin()
 {
-    for (core::thread::Backoff backoff;; backoff.pause()) {
+    // Only `setLoaded` ends a load, and it wakes whoever sleeps on the word.
+    for (core::thread::Backoff backoff;;) {
         const std::uint64_t nFound = _tryClaim();
         if (_stateOf(nFound) != eLoading)
             return _stateOf(nFound) == eNotLoaded;
         if ((nFound & ~knStateBits) == threadMark())
             return false;
+        if (!backoff.spin())
+            core::thread::sleepWhile(_nWord, nFound);
     }
 }
 

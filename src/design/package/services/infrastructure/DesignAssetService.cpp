@@ -44,8 +44,6 @@ constexpr Message kNotDetachable{"((pIFolder != 0) && (pBoundaryComponent == 0) 
 constexpr Message kNotInFolder{"The folder does not hold the asset ", "zel::DesignAssetService::detachAsset", kzSource,
                                8};
 
-constexpr const char* kzTypeToAdd = "!spzRelType .isEmpty()";
-
 /// Asks the part, because a thumbnail that nobody uses has no node but can still be given to an asset.
 bool belongsTo(const BoundaryResource& resource, PackageDriver& driver)
 {

@@ -130,7 +130,7 @@ IDesignComponent* DesignComponentService::findComponentByGUID(IDesignPackage* pI
 IDesignComponent* DesignComponentService::findRelatedComponentByType(IDesignPackage* pIPackage,
                                                                      const WideString& zRelType)
 {
-    if (!isGiven(pIPackage, kzNoPackage, "0") || !isGivenText(zRelType, "!spzRelType .isEmpty()", "0"))
+    if (!isGiven(pIPackage, kzNoPackage, "0") || !isGivenText(zRelType, kzTypeToAdd, "0"))
         return nullptr;
     return own(pIPackage->findRelatedComponentByType(zRelType))->first();
 }

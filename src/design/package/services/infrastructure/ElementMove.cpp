@@ -6,6 +6,7 @@
 #include "design/package/infrastructure/BoundarySegment.h"
 #include "design/package/infrastructure/DriverAttachments.h"
 #include "design/package/infrastructure/EditClaim.h"
+#include "design/package/infrastructure/ElementClaims.h"
 #include "design/package/services/infrastructure/AssetCloner.h"
 #include "design/package/services/infrastructure/AssetLinks.h"
 
@@ -57,15 +58,18 @@ ElementTree settledTree(AbstractBoundary& top, ElementTree::teExtent eExtent)
     return ElementTree(top, eExtent, ElementTree::eClaim);
 }
 
-/// Outlasts other threads that are at the element or below it. Another thread may also destroy it first, which leaves
+/// Outlasts other threads that are at the element, of the driver's package, or below it: a refusal comes from a claim
+/// of theirs, and the next try waits until some claim ends. Another thread may also destroy it first, which leaves
 /// nothing to do.
-void destroyOnceFree(AbstractBoundary& element)
+void destroyOnceFree(PackageDriver& driver, AbstractBoundary& element)
 {
-    for (core::thread::Backoff backoff; element.isAlive(); backoff.pause()) {
+    const core::thread::ChangeCount& claimEnds = driver.claims().ends();
+    for (core::thread::Backoff backoff; element.isAlive();) {
+        const std::uint64_t nSeen = claimEnds.count();
         try {
             destroyElement(element);
         } catch (const ThreadException&) {
-            continue;
+            claimEnds.await(nSeen, backoff);
         } catch (const IllegalStateException&) {
             if (element.isAlive())
                 throw;
@@ -173,7 +177,7 @@ private:
         try {
             for (std::size_t nIndex = 0; nIndex < _copies.size(); ++nIndex) {
                 if (_sources.elements()[nIndex].nParent == ElementTree::knNoParent)
-                    destroyOnceFree(*_copies[nIndex]);
+                    destroyOnceFree(_to, *_copies[nIndex]);
             }
             _cloner.discardImports();
         } catch (...) {
