@@ -62,7 +62,9 @@ private:
         if (zContentType.size() > knLongestType)
             return _refuse("the content type of " + std::string(zSubject) + " is longer than " +
                            std::to_string(knLongestType) + " bytes");
-        const teClaim eClaim = claim ? claim(entryName::decode(zSubject), zContentType) : eNotClaimed;
+        const teClaim eClaim = !claim                                ? eNotClaimed
+                               : zSubject.find('%') == zSubject.npos ? claim(zSubject, zContentType)
+                                                                     : claim(entryName::decode(zSubject), zContentType);
         if (eClaim == eNotClaimed) {
             const auto entry =
                 table.try_emplace(keyOf(zSubject), Declaration{std::string(zSubject), std::string(zContentType)}).first;
@@ -71,7 +73,8 @@ private:
         } else if (eClaim == eClaimedOtherwise) {
             _refuse("two content types for " + std::string(zSubject));
         }
-        _types._declaredTypes.emplace(zContentType);
+        if (!_types._declaredTypes.contains(zContentType))
+            _types._declaredTypes.emplace(zContentType);
     }
 
     ContentTypes& _types;

@@ -9,7 +9,8 @@
 namespace zel::client {
 
 /// Base of the readers of a package's own XML documents, each of which is one top element with a flat list in it.
-/// Elements are known by their local names, so a producer's choice of prefixes does not matter.
+/// Elements are known by their local names, so a producer's choice of prefixes does not matter. A document in the
+/// form that this library writes is read without the XML parser, with the very same outcome; any other goes to it.
 class DocumentReader : private core::xml::XMLCallback {
 public:
     using XMLAttributes = core::xml::XMLAttributes;
@@ -35,6 +36,12 @@ protected:
     std::string_view _required(const XMLAttributes& attributes, std::string_view zName);
 
 private:
+    /// Hands the items to `_item` when the document is in the form that `writeDocument` gives, and answers whether it
+    /// was; one that is not is left unchanged and untouched.
+    bool _readWritten(std::string& zDocument);
+    template <bool bDeliver>
+    bool _walkWritten(char* pAt, char* pEnd);
+
     void startElement(std::string_view zName, const XMLAttributes& attributes) final;
     void endElement(std::string_view) final { --_nDepth; }
     void characters(std::string_view zText) final;

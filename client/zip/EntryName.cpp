@@ -41,6 +41,29 @@ void forEachSegment(std::string_view zPath, std::string_view zSeparators, Visit 
     }
 }
 
+/// The checks of `toPartName` in one pass, for a name of printable ASCII that escapes nothing, as most are; nothing
+/// for any other name.
+std::optional<bool> isValidPlainName(std::string_view zName)
+{
+    std::ptrdiff_t nDepth = 0;
+    std::size_t nSegment = 0;
+    for (std::size_t i = 0; i <= zName.size(); ++i) {
+        const char c = i < zName.size() ? zName[i] : '/';
+        if (c == '/') {
+            const std::string_view zSegment = zName.substr(nSegment, i - nSegment);
+            if (zSegment.empty() || zSegment == "." || zSegment == "..")
+                return false;
+            nDepth += i < zName.size();
+            nSegment = i + 1;
+        } else if (c < ' ' || c > '~' || c == '%' || c == '\\') {
+            return std::nullopt;
+        } else if (c == ':' && nDepth == 0) {
+            return false;
+        }
+    }
+    return nDepth < knMaxDepth;
+}
+
 } // namespace
 
 std::string key(std::string_view zName)
@@ -72,6 +95,14 @@ std::string fromPartName(std::string_view zPartName)
 
 std::optional<std::string> toPartName(std::string_view zEntryName)
 {
+    if (const std::optional<bool> bValid = isValidPlainName(zEntryName)) {
+        if (!*bValid)
+            return std::nullopt;
+        std::string zResult;
+        zResult.reserve(zEntryName.size() + 1);
+        return std::move((zResult += '/') += zEntryName);
+    }
+
     // Most names escape nothing, and are checked as they stand.
     std::string zPartName = zEntryName.find('%') == zEntryName.npos ? std::string() : decode(zEntryName);
     const std::string_view zName = zPartName.empty() ? zEntryName : std::string_view(zPartName);
@@ -123,6 +154,12 @@ std::string targetFor(std::string_view zEntryName)
 
 std::string resolve(std::string_view zSourceName, std::string_view zTarget)
 {
+    // Most targets are absolute names that escape nothing, and stand for themselves.
+    if (zTarget.size() > 1 && zTarget.starts_with('/') && !zTarget.ends_with('/') &&
+        zTarget.find_first_of("%?#") == zTarget.npos && zTarget.find("//") == zTarget.npos &&
+        zTarget.find("/.") == zTarget.npos)
+        return std::string(zTarget);
+
     const std::string zPath = decode(zTarget.substr(0, zTarget.find_first_of(kzPathEnds)));
     if (zPath.empty())
         return std::string(zSourceName);

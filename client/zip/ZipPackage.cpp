@@ -39,11 +39,18 @@ auto withNarrowText(const WideString& zText, Use use)
 {
     constexpr std::size_t knShortText = 256;
     const std::u16string_view zWide = zText.view();
-    if (zWide.size() > knShortText || !std::ranges::all_of(zWide, [](char16_t nUnit) { return nUnit < 0x80; }))
-        return use(zText.utf8());
-    std::array<char, knShortText> narrow;
-    std::ranges::transform(zWide, narrow.begin(), [](char16_t nUnit) { return static_cast<char>(nUnit); });
-    return use(std::string_view(narrow.data(), zWide.size()));
+    if (zWide.size() <= knShortText) {
+        // Narrowed in one pass, which tells at its end whether every unit was ASCII.
+        std::array<char, knShortText> narrow;
+        char16_t nUnits = 0;
+        for (std::size_t i = 0; i < zWide.size(); ++i) {
+            nUnits |= zWide[i];
+            narrow[i] = static_cast<char>(zWide[i]);
+        }
+        if (nUnits < 0x80)
+            return use(std::string_view(narrow.data(), zWide.size()));
+    }
+    return use(zText.utf8());
 }
 
 } // namespace

@@ -303,7 +303,9 @@ bool Root::_mayHavePasswordRelationship(const WideString& zPartName)
 {
     if (const std::optional<bool> bHasContainer = _pParts->knowsContainer(zPartName))
         return *bHasContainer;
-    if (!_pBackEnd || (!_pBackEnd->mayHoldPartsOfType(PasswordPartBinding::kzContentType) &&
+    // Every reader of a part asks, so the type is made once.
+    static const WideString kzPasswordType(PasswordPartBinding::kzContentType);
+    if (!_pBackEnd || (!_pBackEnd->mayHoldPartsOfType(kzPasswordType) &&
                        !_pBackEnd->partExists(PasswordPartBinding::PasswordName(zPartName))))
         return false;
     return _pBackEnd->mayHaveRelationship(zPartName, uri::kzPassword);

@@ -7,6 +7,7 @@
 
 #include <zel/logical/package/RelationshipContainer.h>
 
+#include <filesystem>
 #include <thread>
 
 namespace zel::test {
@@ -408,6 +409,183 @@ TEST_F(ZipFormatTest, MalformedPackagesGiveAClearError)
     replaceAll(zFile, "hidden_.xml", std::string("hidden\0.xml", 11));
     writeFile(zPath, zFile);
     EXPECT_TRUE(throws<IOException>([&] { openRoot(zPath); }, "entry hidden?.xml: not a valid name"));
+}
+
+constexpr const char* kzDeclaration = R"(<?xml version="1.0" encoding="UTF-8"?>)";
+constexpr const char* kzDocumentRelationships = "doc/_rels/main%20one.xml.rels";
+
+/// A content types document of `foreignPackage` in the form this library writes, with the items given after its own.
+std::string writtenTypes(const std::string& zItems = {})
+{
+    return std::string(kzDeclaration) +
+           R"(<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">)"
+           R"(<Default Extension="XML" ContentType="application/xml"/>)"
+           R"(<Override PartName="/DOC/main%20one.xml" ContentType="text/main"/>)" +
+           zItems + "</Types>";
+}
+
+std::string writtenRelationships(const std::string& zItems)
+{
+    return std::string(kzDeclaration) +
+           R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)" + zItems +
+           "</Relationships>";
+}
+
+/// What a package file tells once it is open: each part's content type, and the relationships of its document as a
+/// save writes them with one more; or why it cannot be opened.
+std::string outcomeOf(const std::string& zPath)
+{
+    try {
+        const auto spOpened = openRoot(zPath);
+        std::string zOutcome;
+        for (const auto& spPart : spOpened->partList(true))
+            zOutcome += spPart->name().utf8() + ' ' + spPart->contentType().utf8() + '\n';
+        const auto spDocument = spOpened->part(u"/doc/main one.xml");
+        spDocument->addRelationship(spDocument, u"urn:probe");
+        spOpened->save(zPath + ".saved");
+        return zOutcome + readZip(zPath + ".saved").at(kzDocumentRelationships);
+    } catch (const IOException& failure) {
+        return failure.what();
+    }
+}
+
+std::string outcomeWith(const std::string& zPath, const std::string& zEntry, const std::string& zDocument)
+{
+    Entries entries = foreignPackage();
+    entries[zEntry] = zDocument;
+    writeZip(zPath, entries);
+    return outcomeOf(zPath);
+}
+
+// The form that this library writes is read without the XML parser; white space after the top element sends the same
+// document through it.
+TEST_F(ZipFormatTest, ADocumentInTheWrittenFormReadsAsThroughTheParser)
+{
+    const std::pair<const char*, std::string> cases[] = {
+        {kzTypes, writtenTypes()},
+        {kzTypes, writtenTypes(R"(<Default Extension="bin" ContentType="a/b"/><Unknown A="1"/>)")},
+        {kzTypes, writtenTypes(R"(<Override PartName="/side1.xml" ContentType=""/>)")},
+        {kzTypes, writtenTypes(R"(<Override PartName="side1.xml" ContentType="a/b"/>)")},
+        {kzTypes, writtenTypes(R"(<Override PartName="/SIDE1.xml" ContentType="a/b"/>)"
+                               R"(<Override PartName="/side1.xml" ContentType="a/c"/>)")},
+        {kzTypes, writtenTypes(R"(<Override PartName="/side%31.xml" ContentType="a/b"/>)"
+                               R"(<Override PartName="/ghost.xml" ContentType="a/b"/>)")},
+        {kzTypes, writtenTypes(R"(<Default ContentType="a/b"/>)")},
+        {kzTypes, std::string(kzDeclaration) +
+                      R"(<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types"/>)"},
+        {kzDocumentRelationships, writtenRelationships("")},
+        {kzDocumentRelationships,
+         writtenRelationships(
+             R"(<Relationship Id="R1" Type="urn:a" Target="../Side1.xml#top"/>)"
+             R"(<Relationship Id="e" Type="urn:c" Target="" TargetMode="External"/>)"
+             R"(<Relationship Target="/side2.xml" Type="urn:d" Id="d"/>)"
+             R"(<Relationship Id="x" Type="urn:d" Target="http://a.example/?q=1>2" TargetMode="External"/>)")},
+        {kzDocumentRelationships, writtenRelationships(R"(<Relationship Id="R1" Type="urn:a" Target="x" Other="y"/>)"
+                                                       R"(<Other Id="R1"/>)")},
+        {kzDocumentRelationships, writtenRelationships(R"(<Relationship Id="R1" Type="urn:a" Target="x"/>)"
+                                                       R"(<Relationship Id="R1" Type="urn:b" Target="y"/>)")},
+        {kzDocumentRelationships, writtenRelationships(R"(<Relationship Id="" Type="urn:a" Target="x"/>)")},
+        {kzDocumentRelationships, writtenRelationships(R"(<Relationship Id="a" Target="x"/>)")},
+        {kzDocumentRelationships, writtenRelationships(R"(<Relationship Id="a" Type="urn:a"/>)")},
+        {kzDocumentRelationships,
+         writtenRelationships(R"(<Relationship Id="a" Type="t" Target="x" TargetMode="Far"/>)")},
+        {kzDocumentRelationships,
+         writtenRelationships(R"(<Relationship Id="a" Type="t" Target="x" A="1" B="2" C="3" D="4" E="5"/>)"
+                              R"(<Relationship Id="b" Type="t" Target="x" A="1" B="2" C="3" D="4" E="5" F="6"/>)")},
+        {kzDocumentRelationships, writtenRelationships(R"(<Relationship Id="a" Type="t" Target="x" xmlns="urn:n"/>)")},
+    };
+    for (const auto& [zEntry, zDocument] : cases) {
+        SCOPED_TRACE(zDocument);
+        const std::string zOutcome = outcomeWith(zPath, zEntry, zDocument);
+        EXPECT_EQ(zOutcome, outcomeWith(zPath, zEntry, zDocument + "\n"));
+        EXPECT_EQ(zOutcome.find("not well-formed"), zOutcome.npos) << zOutcome;
+    }
+    EXPECT_NE(outcomeWith(zPath, kzTypes, writtenTypes()).find("/doc/main one.xml text/main\n"), std::string::npos);
+}
+
+TEST_F(ZipFormatTest, ATargetStandsForThePartNameThatItsSegmentsLeadTo)
+{
+    const std::pair<const char*, const char16_t*> targets[] = {
+        {"/side1.xml", u"/side1.xml"},
+        {"/doc/./../side1.xml", u"/side1.xml"},
+        {"//side1.xml", u"/side1.xml"},
+        {"/side1.xml/", u"/side1.xml"},
+        {"/.hidden/x", u"/.hidden/x"},
+        {"/a/..", u""},
+        {"/", u""},
+        {"/a%2Fb", u"/a/b"},
+        {"/a?b#c", u"/a"},
+        {"side1.xml", u"/doc/side1.xml"},
+        {"../side1.xml", u"/side1.xml"},
+        {"", u"/doc/main one.xml"},
+    };
+    std::string zItems;
+    for (const auto& [zTarget, zName] : targets)
+        zItems += R"(<Relationship Id="r)" + std::to_string(zItems.size()) + R"(" Type="urn:t" Target=")" + zTarget +
+                  R"("/>)";
+    Entries entries = foreignPackage();
+    entries[kzDocumentRelationships] = writtenRelationships(zItems);
+    writeZip(zPath, entries);
+
+    const auto relationships = openRoot(zPath)->part(u"/doc/main one.xml")->relationshipList();
+    ASSERT_EQ(relationships.size(), std::size(targets));
+    for (std::size_t i = 0; i < relationships.size(); ++i)
+        EXPECT_EQ(relationships[i]->target(), WideString(targets[i].second)) << targets[i].first;
+}
+
+// Each of these goes to the parser, which refuses it or reads it as the written form is read.
+TEST_F(ZipFormatTest, AnyOtherFormOfADocumentReadsOrFailsAsTheParserSays)
+{
+    const std::string zItem = R"(<Relationship Id="R1" Type="urn:a" Target="/side2.xml"/>)";
+    const std::string zWritten = writtenRelationships(zItem);
+    const std::string zOutcome = outcomeWith(zPath, kzDocumentRelationships, zWritten);
+    ASSERT_NE(zOutcome.find(R"(<Relationship Id="R1" Type="urn:a" Target="/side2.xml"/>)"), zOutcome.npos);
+
+    const auto replaced = [&](std::string_view zOld, std::string_view zNew) {
+        std::string zDocument = zWritten;
+        return zDocument.replace(zDocument.find(zOld), zOld.size(), zNew);
+    };
+    const std::string sameAsWritten[] = {
+        "\xEF\xBB\xBF" + zWritten,
+        replaced(kzDeclaration, ""),
+        replaced(R"(encoding="UTF-8")", R"(encoding="utf-8" standalone="yes")"),
+        replaced(zItem, R"(<Relationship Id='R1' Type='urn:a' Target='/side2.xml' />)"),
+        replaced(zItem, R"(<Relationship Id="R1"  Type="urn:a"
+                         Target="/side2.xml"></Relationship>)"),
+        replaced(zItem, R"(<Relationship Id="R1" Type="urn:a" Target="/side2.xml">text &amp; <b/></Relationship>)"),
+        replaced(zItem, " \n<!-- a comment --><?target data?><![CDATA[<Relationship Id='x'/>]]>" + zItem + "\t"),
+        replaced(zItem, R"(<Relationship Id="&#x52;1" Type="urn&#58;a" Target="&#47;side2.xml"/>)"),
+        replaced("<Relationships xmlns", R"(<Relationships xmlns:other="urn:other" xmlns)"),
+        "<?xml version=\"1.0\"?><r:Relationships xmlns:r=\"http://schemas.openxmlformats.org/package/2006/"
+        "relationships\"><r:Relationship Id=\"R1\" Type=\"urn:a\" Target=\"/side2.xml\"/></r:Relationships>",
+    };
+    for (const std::string& zDocument : sameAsWritten)
+        EXPECT_EQ(outcomeWith(zPath, kzDocumentRelationships, zDocument), zOutcome) << zDocument;
+
+    const std::pair<std::string, const char*> refused[] = {
+        {replaced(kzDeclaration, std::string(kzDeclaration) + R"(<!DOCTYPE r [<!ENTITY e "R1">]>)"),
+         "malformed: DOCTYPE is not allowed at line 1, column 51"},
+        {replaced(R"(Id="R1")", R"(Id="&e;")"), "malformed: undefined entity at line 1, column"},
+        {replaced(R"(Id="R1")", R"(Id="R1" Id="R2")"), "malformed: duplicate attribute at line 1, column"},
+        {replaced(R"(Id="R1")", R"(Id="R<1")"), "malformed: not well-formed (invalid token) at line 1, column"},
+        {replaced(R"(Id="R1")", std::string("Id=\"R\0\"", 7)), "malformed: not well-formed (invalid token)"},
+        {replaced(R"(Id="R1")", "Id=\"R\xC3\""), "malformed: not well-formed (invalid token)"},
+        {replaced(R"(Id="R1")", R"(Id=R1)"), "malformed: not well-formed (invalid token)"},
+        {replaced("</Relationships>", "</Relationships><more/>"), "malformed: junk after document element"},
+        {replaced("</Relationships>", "</Relationship>"), "malformed: mismatched tag"},
+        {replaced("/>", ">"), "malformed: mismatched tag"},
+        {zWritten.substr(0, zWritten.size() - 1), "malformed: unclosed token"},
+        {zWritten.substr(0, zWritten.find("Target")), "malformed: unclosed token"},
+        {zWritten.substr(0, zWritten.find("<Relationship ")), "malformed: no element found"},
+        {replaced("<Relationships xmlns=\"http", "<Relationships xmlns=\"other:http"),
+         "malformed: the top element is in the namespace other:http"},
+        {replaced("<Relationships", "<Relationship"), "malformed: the top element is not Relationships"},
+        {replaced(zItem, zItem + zItem), "malformed: two relationships have the id R1"},
+    };
+    for (const auto& [zDocument, zReason] : refused) {
+        const std::string zRefusal = outcomeWith(zPath, kzDocumentRelationships, zDocument);
+        EXPECT_NE(zRefusal.find(zReason), zRefusal.npos) << zDocument << "\n" << zRefusal;
+    }
 }
 
 // Those of a missing part stay for it to find again; no part can have those of relationships or of the content types.
@@ -890,6 +1068,67 @@ TEST_F(ZipFormatTest, DamagedEntriesStayAsTheyLieAcrossUpdatesUnlessTouched)
     for (const char16_t* zName : {u"/stored", u"/deflated"})
         EXPECT_TRUE(throws<IOException>([&] { readPart(spAfter->part(zName)); }, "CRC error"))
             << WideString(zName).utf8();
+}
+
+/// Copies between files as a system may: in pieces, or not at all.
+class CopyingAccess final : public client::FileAccess {
+public:
+    enum teHabit { ePieces, eRefuses };
+
+    explicit CopyingAccess(teHabit eHabit) : _eHabit(eHabit) {}
+
+    std::int64_t copy(int nFrom, std::int64_t nFromOffset, int nTo, std::int64_t nToOffset, std::size_t nBytes) override
+    {
+        ++nCopies;
+        errno = EXDEV;
+        return _eHabit == eRefuses
+                   ? -1
+                   : FileAccess::copy(nFrom, nFromOffset, nTo, nToOffset, std::min<std::size_t>(nBytes, 4093));
+    }
+
+    std::size_t nCopies = 0;
+
+private:
+    const teHabit _eHabit;
+};
+
+TEST_F(ZipFormatTest, UntouchedEntriesGoOutTheSameHoweverTheSystemCopies)
+{
+    const std::string zBytes = noise(300'000) + std::string(100'000, 'd');
+    addPart(*spRoot, u"/big", zBytes);
+    addPart(*spRoot, u"/small", "small");
+    addPart(*spRoot, u"/touched", "touched");
+    spRoot->save(zPath);
+    const std::string zFile = readFile(zPath);
+
+    for (const auto eHabit : {CopyingAccess::ePieces, CopyingAccess::eRefuses}) {
+        SCOPED_TRACE(eHabit);
+        writeFile(zPath, zFile);
+        const auto spAccess = makeShared<CopyingAccess>(eHabit);
+        spRoot = client::ZipRoot::create(spAccess);
+        spRoot->openFile(zPath);
+        writePart(spRoot->part(u"/touched"), "changed");
+        spRoot->update();
+
+        const std::string zUpdated = readFile(zPath);
+        for (const char* zName : {"big", "small"})
+            EXPECT_TRUE(storedBytesOf(zUpdated, zName) == storedBytesOf(zFile, zName)) << zName;
+        // A refusal holds for the rest of the save.
+        EXPECT_GE(spAccess->nCopies, eHabit == CopyingAccess::ePieces ? storedBytesOf(zFile, "big").size() / 4093 : 1);
+        EXPECT_LE(spAccess->nCopies, eHabit == CopyingAccess::ePieces ? 1000 : 1);
+        const auto spAfter = openRoot(zPath);
+        EXPECT_TRUE(readPart(spAfter->part(u"/big")) == zBytes);
+        EXPECT_EQ(readPart(spAfter->part(u"/touched")), "changed");
+    }
+
+    // A file cut short behind the package's back is met by the copy, and named as a reader names it.
+    writeFile(zPath, zFile);
+    spRoot = openRoot(zPath);
+    writePart(spRoot->part(u"/touched"), "changed");
+    for (const DirectoryEntry& entry : directoryOf(zFile))
+        if (entry.zName == "big")
+            std::filesystem::resize_file(zPath, entry.nDataAt + 1000);
+    EXPECT_TRUE(throws<IOException>([&] { spRoot->save(directory / "copy"); }, "shorter than the directory says"));
 }
 
 TEST_F(ZipFormatTest, WhatOnlyLibzipCanReadIsNeverCopiedAsIfPlain)
