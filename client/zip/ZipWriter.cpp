@@ -160,16 +160,29 @@ private:
     {
         _nSize = _facts.nSize;
         _nChecksum = _facts.nChecksum;
-        _pRaw = _spArchive->rawReader(_nEntry, _facts);
+        _nCopied = 0;
     }
 
-    std::size_t _read(void* pBuffer, std::size_t nBytes) override { return _pRaw->read(pBuffer, nBytes); }
-    void _end() override { _pRaw.reset(); }
+    // libzip hands on what it reads at once, so the file takes the stored bytes in their place, copied by the system
+    // without passing through here.
+    std::size_t _read(void* pBuffer, std::size_t nBytes) override
+    {
+        const auto nPiece =
+            static_cast<std::size_t>(std::min<std::uint64_t>(nBytes, _facts.nCompressedSize - _nCopied));
+        if (nPiece == 0)
+            return 0;
+        _writer._file.expectCopy(pBuffer, nPiece, _spArchive->file(), _spArchive->storedAt(_nEntry) + _nCopied,
+                                 [spArchive = _spArchive, nEntry = _nEntry] { spArchive->failCutShort(nEntry); });
+        _nCopied += nPiece;
+        return nPiece;
+    }
+
+    void _end() override {}
 
     const SharedPtr<ZipArchive> _spArchive;
     const std::size_t _nEntry;
     const ZipArchive::Facts _facts;
-    std::unique_ptr<IDataReader> _pRaw;
+    std::uint64_t _nCopied = 0;
 };
 
 ZipWriter::ZipWriter(std::string zPath, const SharedPtr<FileAccess>& spAccess)
