@@ -585,6 +585,29 @@ TEST_F(ZipFormatTest, AnyOtherFormOfADocumentReadsOrFailsAsTheParserSays)
         const std::string zRefusal = outcomeWith(zPath, kzDocumentRelationships, zDocument);
         EXPECT_NE(zRefusal.find(zReason), zRefusal.npos) << zDocument << "\n" << zRefusal;
     }
+
+    // A damaged byte is told by the first check that it fails: the checksum once the last bytes are read, the parser's
+    // on a piece that comes before them.
+    for (const int nItems : {1, 5000}) {
+        std::string zItems;
+        for (int i = 0; i < nItems; ++i)
+            zItems += R"(<Relationship Id="r)" + std::to_string(i) + R"(" Type="urn:a" Target="/side2.xml"/>)";
+        const std::string zLong = writtenRelationships(zItems);
+        const char* zEarlyReason = nItems == 1 ? "CRC error" : "not well-formed (invalid token) at line 1, column 144";
+        for (const auto& [nAt, zReason] :
+             {std::pair(zLong.size() - 40, "CRC error"), std::pair(zLong.find(" Type"), zEarlyReason)}) {
+            Entries entries = foreignPackage();
+            entries[kzDocumentRelationships] = zLong;
+            writeZip(zPath, entries);
+            std::string zFile = readFile(zPath);
+            const std::size_t nStored = zFile.find(zLong);
+            ASSERT_NE(nStored, zFile.npos);
+            zFile[nStored + nAt] = '!';
+            writeFile(zPath, zFile);
+            const std::string zRefusal = outcomeOf(zPath);
+            EXPECT_NE(zRefusal.find(zReason), zRefusal.npos) << nItems << ": " << zRefusal;
+        }
+    }
 }
 
 // Those of a missing part stay for it to find again; no part can have those of relationships or of the content types.
