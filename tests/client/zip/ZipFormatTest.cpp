@@ -139,7 +139,9 @@ TEST_F(ZipFormatTest, AwkwardNamesComeBackAsTheyWent)
                                 u"/b/_RELS/a.rels",
                                 u"/[trash]/kept",
                                 u"/[Content_Types].xml",
-                                u"/C:/drive"};
+                                u"/C:/drive",
+                                u"/d/e:f.x",
+                                u"/g/.h/..i"};
     for (const WideString& zName : names)
         addPart(*spRoot, zName, zName.utf8())->addRelationship(spRoot->part(zName), u"urn:self");
     reopen();
@@ -371,6 +373,10 @@ TEST_F(ZipFormatTest, MalformedPackagesGiveAClearError)
         {"/absolute\n.xml", "", "absolute?.xml: not a valid name"},
         {"Libraries\\evil.xml", "", "Libraries\\evil.xml: not a valid name"},
         {"C:/evil.xml", "", "C:/evil.xml: not a valid name"},
+        {"a//b.xml", "", "a//b.xml: not a valid name"},
+        {"a/./b.xml", "", "a/./b.xml: not a valid name"},
+        {"a:b/c.xml", "", "a:b/c.xml: not a valid name"},
+        {"a/b/..", "", "a/b/..: not a valid name"},
         {"caf\x82.xml", "", "not ASCII, and not marked as UTF-8"},
         {kzTypes, "<Types xmlns='urn:other'><Default Extension='xml' ContentType='a'/></Types>", "namespace urn:other"},
         {kzRels, "<Relationships xmlns='urn:other'/>", "namespace urn:other"},
