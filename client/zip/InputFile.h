@@ -16,6 +16,7 @@ public:
 
     const std::string& path() const { return _zPath; }
     zip_uint64_t size() const { return _nSize; }
+    int descriptor() const { return _file.get(); }
 
     /// Names the failures met from then on; until then they are met while the file is opened.
     void operation(const Message& operation) { _pOperation = &operation; }

@@ -20,6 +20,16 @@ namespace {
 
 constexpr std::size_t knPendingLimit = 256 * 1024;
 
+/// Once this many bytes are written, the system is asked to start writing them to the disk, so that the last
+/// synchronisation waits for less.
+constexpr zip_uint64_t knWriteBehind = 8 << 20;
+
+/// What a system answers for a copy between two files that it cannot make itself.
+bool isRefusedCopy(int nError)
+{
+    return nError == EXDEV || nError == EINVAL || nError == ENOSYS || nError == EOPNOTSUPP || nError == EPERM;
+}
+
 /// As many as the system follows in one path.
 constexpr int knMostLinks = 40;
 
@@ -80,6 +90,8 @@ ReplacementFile::~ReplacementFile()
 
 void ReplacementFile::commit()
 {
+    if (_pPlaceholder)
+        failToSave(_zPath, "an entry's bytes were not written where they belong");
     _flush();
     _check(_spAccess->sync(_file.get()) == 0);
     _check(_spAccess->rename(_zTemporaryPath.c_str(), _zPath.c_str()) == 0);
@@ -168,11 +180,42 @@ void ReplacementFile::_create()
     }
 }
 
+void ReplacementFile::expectCopy(const void* pPlaceholder, std::size_t nBytes, const InputFile& from,
+                                 zip_uint64_t nFromOffset, std::function<void()> cutShort)
+{
+    if (_pPlaceholder)
+        failToSave(_zPath, "an entry's bytes were not written where they belong");
+    _pPlaceholder = pPlaceholder;
+    _expectedCopy = {&from, nFromOffset, 0, nBytes, std::move(cutShort)};
+}
+
 void ReplacementFile::_write(const char* pBytes, std::size_t nBytes)
 {
+    if (_pPlaceholder) {
+        if (pBytes != _pPlaceholder || nBytes != _expectedCopy.nBytes)
+            failToSave(_zPath, "an entry's bytes were not written where they belong");
+        _pPlaceholder = nullptr;
+        _flushBytes();
+        Copy& pending = _pendingCopy;
+        const bool bFollows = pending.nBytes > 0 && pending.pFrom == _expectedCopy.pFrom &&
+                              pending.nFrom + pending.nBytes == _expectedCopy.nFrom &&
+                              pending.nTo + pending.nBytes == _nPosition;
+        if (bFollows) {
+            pending.nBytes += nBytes;
+        } else {
+            _flushCopy();
+            pending = std::move(_expectedCopy);
+            pending.nTo = _nPosition;
+        }
+        _nPosition += nBytes;
+        _nSize = std::max(_nSize, _nPosition);
+        return;
+    }
+
+    _flushCopy();
     if (_nPosition < _nPendingStart || _nPosition > _nPendingStart + _zPending.size() ||
         _zPending.size() >= knPendingLimit) {
-        _flush();
+        _flushBytes();
         _nPendingStart = _nPosition;
     }
     _zPending.replace(_nPosition - _nPendingStart, nBytes, pBytes, nBytes);
@@ -182,13 +225,70 @@ void ReplacementFile::_write(const char* pBytes, std::size_t nBytes)
 
 void ReplacementFile::_flush()
 {
-    for (std::size_t nDone = 0; nDone < _zPending.size();) {
-        const std::int64_t nWritten = _spAccess->write(_file.get(), _zPending.data() + nDone, _zPending.size() - nDone,
-                                                       static_cast<std::int64_t>(_nPendingStart + nDone));
+    _flushCopy();
+    _flushBytes();
+}
+
+void ReplacementFile::_flushBytes()
+{
+    _writeOut(_nPendingStart, _zPending);
+    _zPending.clear();
+}
+
+void ReplacementFile::_writeOut(zip_uint64_t nOffset, std::string_view zBytes)
+{
+    for (std::size_t nDone = 0; nDone < zBytes.size();) {
+        const std::int64_t nWritten = _spAccess->write(_file.get(), zBytes.data() + nDone, zBytes.size() - nDone,
+                                                       static_cast<std::int64_t>(nOffset + nDone));
         _check(nWritten > 0);
         nDone += static_cast<std::size_t>(nWritten);
     }
-    _zPending.clear();
+    _writeBehind(nOffset + zBytes.size());
+}
+
+void ReplacementFile::_writeBehind(zip_uint64_t nWrittenTo)
+{
+    // Only a hint: a system that ignores it leaves all to the synchronisation.
+    if (nWrittenTo < _nWrittenBehind + knWriteBehind)
+        return;
+    std::ignore = ::sync_file_range(_file.get(), static_cast<off_t>(_nWrittenBehind),
+                                    static_cast<off_t>(nWrittenTo - _nWrittenBehind), SYNC_FILE_RANGE_WRITE);
+    _nWrittenBehind = nWrittenTo;
+}
+
+void ReplacementFile::_flushCopy()
+{
+    const Copy pending = std::exchange(_pendingCopy, {});
+    for (zip_uint64_t nDone = 0; nDone < pending.nBytes;) {
+        if (_bCopiesThrough) {
+            _copyThrough(pending, nDone);
+            break;
+        }
+        const std::int64_t nCopied = _spAccess->copy(
+            pending.pFrom->descriptor(), static_cast<std::int64_t>(pending.nFrom + nDone), _file.get(),
+            static_cast<std::int64_t>(pending.nTo + nDone), std::min(pending.nBytes - nDone, knWriteBehind));
+        if (nCopied < 0 && nDone == 0 && isRefusedCopy(errno)) {
+            _bCopiesThrough = true;
+            continue;
+        }
+        _check(nCopied >= 0);
+        if (nCopied == 0)
+            pending.cutShort();
+        nDone += static_cast<zip_uint64_t>(nCopied);
+        _writeBehind(pending.nTo + nDone);
+    }
+}
+
+void ReplacementFile::_copyThrough(const Copy& pending, zip_uint64_t nDone)
+{
+    while (nDone < pending.nBytes) {
+        const std::string zBytes = pending.pFrom->readAt(
+            pending.nFrom + nDone, std::min<zip_uint64_t>(knPendingLimit, pending.nBytes - nDone));
+        if (zBytes.empty())
+            pending.cutShort();
+        _writeOut(pending.nTo + nDone, zBytes);
+        nDone += zBytes.size();
+    }
 }
 
 void ReplacementFile::_check(bool bSucceeded) const

@@ -168,7 +168,7 @@ private:
         for (std::size_t nDone = 0; nDone < nBytes;) {
             const std::size_t nRead = _readEntry(static_cast<char*>(pBuffer) + nDone, nBytes - nDone);
             if (nRead == 0)
-                _spArchive->fail(kCannotReadEntry, _nEntry, "shorter than the directory says");
+                _spArchive->failCutShort(_nEntry);
             nDone += nRead;
         }
         _nPulled += static_cast<std::int64_t>(nBytes);
@@ -293,6 +293,82 @@ private:
     std::size_t _nInputEnd = 0;
 };
 
+namespace {
+
+/// The marker of a sync flush and an empty final block with fixed codes: the end of each entry that this library
+/// deflates.
+constexpr std::string_view kzDeflatedEnd{"\x00\x00\xFF\xFF\x03\x00", 6};
+constexpr std::size_t knFinalBlock = 2;
+
+} // namespace
+
+/// Hands out stored deflate data as it lies and inflates it on the side, to prove it.
+class ZipArchive::DeflateReader final : public logical::datasource::StoredDeflate {
+public:
+    DeflateReader(std::unique_ptr<IDataReadStream> pRaw, const Facts& facts)
+        : _pRaw(std::move(pRaw)),
+          _facts(facts),
+          _nEnd(facts.nCompressedSize - knFinalBlock),
+          _pInflater(takeInflater()),
+          _pInflated(std::make_unique_for_overwrite<char[]>(knInflated))
+    {}
+    ~DeflateReader() override { giveBack(std::move(_pInflater)); }
+
+    bool open() override { return true; }
+    bool close() override { return true; }
+    bool hasMore() override { return _nGiven < _nEnd; }
+
+    std::size_t read(void* pBuffer, std::size_t nBytes) override
+    {
+        nBytes = static_cast<std::size_t>(std::min<std::uint64_t>(nBytes, _nEnd - _nGiven));
+        if (nBytes == 0)
+            return 0;
+        const std::size_t nRead = _pRaw->read(pBuffer, nBytes);
+        _prove(static_cast<const char*>(pBuffer), nRead);
+        _nGiven += nRead;
+        if (_nGiven == _nEnd)
+            _bSound =
+                !_bFailed && _pInflater->isAtBlockEnd() && _nInflated == _facts.nSize && _nChecksum == _facts.nChecksum;
+        return nRead;
+    }
+
+    bool readAll(void* pBuffer, std::size_t nBytes) override
+    {
+        if (nBytes > _nEnd - _nGiven)
+            return false;
+        return core::io::readFully(*this, pBuffer, nBytes) == nBytes;
+    }
+
+    bool isSound() const override { return _bSound; }
+
+private:
+    static constexpr std::size_t knInflated = 256 * 1024;
+
+    void _prove(const char* pBytes, std::size_t nBytes)
+    {
+        for (std::size_t nAt = 0; nAt < nBytes && !_bFailed;) {
+            const Inflater::Step step = _pInflater->inflate(pBytes + nAt, nBytes - nAt, _pInflated.get(), knInflated);
+            nAt += step.nTaken;
+            _nInflated += step.nGiven;
+            _nChecksum = logical::datasource::crc32(_nChecksum, _pInflated.get(), step.nGiven);
+            // Damage, a final block before the end, more bytes than the directory says, or no progress.
+            _bFailed = step.eOutcome != Inflater::eGoing || _nInflated > _facts.nSize ||
+                       (step.nTaken == 0 && step.nGiven == 0);
+        }
+    }
+
+    const std::unique_ptr<IDataReadStream> _pRaw;
+    const Facts _facts;
+    const std::uint64_t _nEnd;
+    std::unique_ptr<Inflater> _pInflater;
+    const std::unique_ptr<char[]> _pInflated;
+    std::uint64_t _nGiven = 0;
+    std::uint64_t _nInflated = 0;
+    std::uint32_t _nChecksum = 0;
+    bool _bFailed = false;
+    bool _bSound = false;
+};
+
 ZipArchive::ZipArchive(const std::string& zPath, const SharedPtr<FileAccess>& spAccess)
     : _file(zPath, spAccess, _pParked)
 {
@@ -343,6 +419,21 @@ std::unique_ptr<IDataReadStream> ZipArchive::reader(std::size_t nEntry)
 std::unique_ptr<IDataReadStream> ZipArchive::rawReader(std::size_t nEntry, const Facts& facts)
 {
     return std::make_unique<Reader>(*this, nEntry, facts, true);
+}
+
+std::unique_ptr<logical::datasource::StoredDeflate> ZipArchive::storedDeflate(std::size_t nEntry, unsigned nMode)
+{
+    const Facts entry = facts(nEntry);
+    if (!entry.bPlain || !entry.bDeflated || entry.nMode != nMode || entry.nCompressedSize <= kzDeflatedEnd.size() ||
+        _file.readAt(storedAt(nEntry) + entry.nCompressedSize - kzDeflatedEnd.size(), kzDeflatedEnd.size()) !=
+            kzDeflatedEnd)
+        return nullptr;
+    return std::make_unique<DeflateReader>(rawReader(nEntry, entry), entry);
+}
+
+void ZipArchive::failCutShort(std::size_t nEntry) const
+{
+    fail(kCannotReadEntry, nEntry, "shorter than the directory says");
 }
 
 void ZipArchive::fail(const std::string& zReason) const

@@ -3,6 +3,7 @@
 #include "zip/InputFile.h"
 
 #include <veltrix/core/thread/Mutex.h>
+#include <zel/logical/datasource/IDataSource.h>
 
 #include <cstdint>
 #include <memory>
@@ -45,6 +46,17 @@ public:
     /// The compressed bytes as they lie in the file, unchecked. The facts are the entry's, which the caller has.
     std::unique_ptr<IDataReadStream> rawReader(std::size_t nEntry, const Facts& facts);
 
+    /// The stored bytes of an entry that this library deflated at that mode, less the empty final block that ZIP needs
+    /// after them; null for any other entry. They are inflated on the side, and are sound when their length and
+    /// checksum are those of the directory.
+    std::unique_ptr<logical::datasource::StoredDeflate> storedDeflate(std::size_t nEntry, unsigned nMode);
+
+    /// Where an entry's stored bytes start in the file.
+    const InputFile& file() const { return _file; }
+    std::uint64_t storedAt(std::size_t nEntry) const { return _places[nEntry].nData; }
+    /// Throws what a reader throws for an entry whose stored bytes end before the directory says.
+    [[noreturn]] void failCutShort(std::size_t nEntry) const;
+
     /// Throws the `IOException` for a file that is no sound package: met while it is opened, or by that operation.
     [[noreturn]] void fail(const std::string& zReason) const;
     [[noreturn]] void fail(std::size_t nEntry, const std::string& zReason) const;
@@ -52,6 +64,7 @@ public:
 
 private:
     class Reader;
+    class DeflateReader;
     struct Record;
 
     /// Where the stored bytes of an entry start, and whether they are read beside libzip.

@@ -20,6 +20,10 @@ public:
 
     bool isWritable() const override { return false; }
     std::int64_t size() const override { return static_cast<std::int64_t>(_spArchive->facts(_nEntry).nSize); }
+    std::unique_ptr<logical::datasource::StoredDeflate> storedDeflate(unsigned nMode) override
+    {
+        return _spArchive->storedDeflate(_nEntry, nMode);
+    }
 
 private:
     std::unique_ptr<IDataReadStream> _createReader() override { return _spArchive->reader(_nEntry); }

@@ -30,6 +30,13 @@ public:
         return _fails() ? -1 : FileAccess::write(nDescriptor, pBuffer, std::min<std::size_t>(nBytes, 100'000), nOffset);
     }
 
+    /// Copies less than it is asked to as well.
+    std::int64_t copy(int nFrom, std::int64_t nFromOffset, int nTo, std::int64_t nToOffset, std::size_t nBytes) override
+    {
+        return _fails() ? -1
+                        : FileAccess::copy(nFrom, nFromOffset, nTo, nToOffset, std::min<std::size_t>(nBytes, 100'000));
+    }
+
     int sync(int) override
     {
         zCommitCalls += "sync ";

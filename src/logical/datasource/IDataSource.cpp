@@ -143,6 +143,8 @@ bool IDataSource::_beginWriting()
 
 void IDataSource::_endWriting()
 {
+    // Every writer marks its owner when it is let go, also one that a part switched to a new source for and marked
+    // then: between two writers a save clears the mark, while the source stays writable.
     _markOwnerModified();
     const Mutex::ScopedLock lock(_mutex);
     _bWriting = false;

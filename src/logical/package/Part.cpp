@@ -193,7 +193,10 @@ bool Part::_switchToWorkingSource(IDataSource& current, Prepare prepare)
 {
     const SharedPtr<Key> spKey = current.exclusiveKey();
 
-    // Whichever source is left without an owner leaves its set with its last pointer.
+    // Whichever source is left without an owner leaves its set with its last pointer. The part is marked modified
+    // here, before a writer that `prepare` may have opened is done: its stored bytes have given way, and a save
+    // meanwhile must not copy its stored entry as unchanged. That writer marks it once more when it is let go, as every
+    // writer does; the two marks are one flag, and leaving out this one would leave the part unmarked meanwhile.
     const SharedPtr<IDataSource> spWorking = spKey ? newWorkingSource(*this) : nullptr;
     return spWorking && prepare(*spWorking, spKey) && _replaceDataSource(spWorking, spKey, true);
 }

@@ -307,6 +307,8 @@ public:
     bool loadPasswordPart(Part& part) ZEL_REQUIRES(mutex);
     void prepareDataSourceForAccess(Part& part) ZEL_REQUIRES(mutex);
     SharedPtr<IDataSource> encrypt(const Part& part, const SharedPtr<IDataSource>& spPlain) const ZEL_REQUIRES(mutex);
+    /// The compressed bytes that the reader gives, encrypted into a new source.
+    SharedPtr<IDataSource> encryptFrom(const Part& part, IDataReader& reader) const ZEL_REQUIRES(mutex);
     void decrypt(const Part& part, IDataSource& stored, const SharedPtr<IDataSource>& spTarget, const IKey& key) const
         ZEL_REQUIRES(mutex);
     /// Throws unless the key decrypts the stored bytes to an end that holds the marker.
@@ -581,8 +583,21 @@ void Part::ProtectionState::prepareDataSourceForAccess(Part& part)
 
 SharedPtr<IDataSource> Part::ProtectionState::encrypt(const Part& part, const SharedPtr<IDataSource>& spPlain) const
 {
+    // Deflate data that the source holds already is encrypted as it lies, once inflating it on the side has proved it.
+    // Data that fails is compressed anew, which tells what is wrong with it as a read does.
+    const unsigned nMode = pPwdPart->getCompressionMode();
+    if (const std::unique_ptr<datasource::StoredDeflate> pStored = spPlain->storedDeflate(nMode)) {
+        SharedPtr<IDataSource> spEncrypted = encryptFrom(part, *pStored);
+        if (pStored->isSound())
+            return spEncrypted;
+    }
+    datasource::CompressionReader reader(spPlain, nMode);
+    return encryptFrom(part, reader);
+}
+
+SharedPtr<IDataSource> Part::ProtectionState::encryptFrom(const Part& part, IDataReader& reader) const
+{
     const SharedPtr<IDataSource> spEncrypted = workingSource(part, kNoSetToSave);
-    datasource::CompressionReader reader(spPlain, pPwdPart->getCompressionMode());
     const SharedPtr<IDataWriter> spWriter = spEncrypted->writer();
     if (!spWriter)
         raise<PreconditionException>(kNoWriter);

@@ -7,6 +7,7 @@
 
 #include <zel/logical/package/RelationshipContainer.h>
 
+#include <filesystem>
 #include <thread>
 
 namespace zel::test {
@@ -1096,6 +1097,76 @@ TEST_F(ZipFormatTest, DamagedEntriesStayAsTheyLieAcrossUpdatesUnlessTouched)
     for (const char16_t* zName : {u"/stored", u"/deflated"})
         EXPECT_TRUE(throws<IOException>([&] { readPart(spAfter->part(zName)); }, "CRC error"))
             << WideString(zName).utf8();
+}
+
+/// Copies between files as a system may: in pieces, not at all, or failing.
+class CopyingAccess final : public client::FileAccess {
+public:
+    enum teHabit { ePieces, eRefuses, eFails };
+
+    explicit CopyingAccess(teHabit eHabit) : _eHabit(eHabit) {}
+
+    std::int64_t copy(int nFrom, std::int64_t nFromOffset, int nTo, std::int64_t nToOffset, std::size_t nBytes) override
+    {
+        ++nCopies;
+        errno = _eHabit == eFails ? EIO : EXDEV;
+        return _eHabit != ePieces
+                   ? -1
+                   : FileAccess::copy(nFrom, nFromOffset, nTo, nToOffset, std::min<std::size_t>(nBytes, 4093));
+    }
+
+    std::size_t nCopies = 0;
+
+private:
+    const teHabit _eHabit;
+};
+
+TEST_F(ZipFormatTest, UntouchedEntriesGoOutTheSameHoweverTheSystemCopies)
+{
+    // Large enough for the system to copy.
+    const std::string zBytes = noise(1'200'000) + std::string(100'000, 'd');
+    addPart(*spRoot, u"/big", zBytes);
+    addPart(*spRoot, u"/small", "small");
+    addPart(*spRoot, u"/touched", "touched");
+    spRoot->save(zPath);
+    const std::string zFile = readFile(zPath);
+
+    for (const auto eHabit : {CopyingAccess::ePieces, CopyingAccess::eRefuses}) {
+        SCOPED_TRACE(eHabit);
+        writeFile(zPath, zFile);
+        const auto spAccess = makeShared<CopyingAccess>(eHabit);
+        spRoot = client::ZipRoot::create(spAccess);
+        spRoot->openFile(zPath);
+        writePart(spRoot->part(u"/touched"), "changed");
+        spRoot->update();
+
+        const std::string zUpdated = readFile(zPath);
+        for (const char* zName : {"big", "small"})
+            EXPECT_TRUE(storedBytesOf(zUpdated, zName) == storedBytesOf(zFile, zName)) << zName;
+        // A refusal holds for the rest of the save.
+        EXPECT_GE(spAccess->nCopies, eHabit == CopyingAccess::ePieces ? storedBytesOf(zFile, "big").size() / 4093 : 1);
+        EXPECT_LE(spAccess->nCopies, eHabit == CopyingAccess::ePieces ? 1000 : 1);
+        const auto spAfter = openRoot(zPath);
+        EXPECT_TRUE(readPart(spAfter->part(u"/big")) == zBytes);
+        EXPECT_EQ(readPart(spAfter->part(u"/touched")), "changed");
+    }
+
+    // A copy that fails fails the update, which leaves the file as it was.
+    writeFile(zPath, zFile);
+    spRoot = client::ZipRoot::create(makeShared<CopyingAccess>(CopyingAccess::eFails));
+    spRoot->openFile(zPath);
+    writePart(spRoot->part(u"/touched"), "changed");
+    EXPECT_TRUE(throws<IOException>([&] { spRoot->update(); }, "Input/output error"));
+    EXPECT_TRUE(readFile(zPath) == zFile);
+
+    // A file cut short behind the package's back is met by the copy, and named as a reader names it.
+    writeFile(zPath, zFile);
+    spRoot = openRoot(zPath);
+    writePart(spRoot->part(u"/touched"), "changed");
+    for (const DirectoryEntry& entry : directoryOf(zFile))
+        if (entry.zName == "big")
+            std::filesystem::resize_file(zPath, entry.nDataAt + 1000);
+    EXPECT_TRUE(throws<IOException>([&] { spRoot->save(directory / "copy"); }, "shorter than the directory says"));
 }
 
 TEST_F(ZipFormatTest, WhatOnlyLibzipCanReadIsNeverCopiedAsIfPlain)

@@ -1,3 +1,4 @@
+#include "client/zip/HandBuiltZip.h"
 #include "client/zip/RawZip.h"
 #include "support/Bytes.h"
 #include "support/FailingAccess.h"
@@ -5,6 +6,8 @@
 #include "support/Signer.h"
 #include "support/ZipFixture.h"
 
+#include <veltrix/core/io/DynamicBufferDataWriteStream.h>
+#include <veltrix/core/io/FixedBufferDataReadStream.h>
 #include <veltrix/core/io/TempFile.h>
 #include <zel/logical/RelationshipTypes.h>
 #include <zel/logical/datasource/PartStreams.h>
@@ -259,6 +262,65 @@ TEST_F(Protection, StoredBytesAreSavedAgainUntilThePartIsWritten)
     spPart = reload();
     spPart->setKey(newKey());
     EXPECT_EQ(readPart(spPart), "second");
+}
+
+/// What the key of `newKey` makes of the bytes under CTR, which pads nothing.
+std::string encryptedUnderCTR(std::string_view zBytes)
+{
+    const auto pKernel = newProvider()->createCipherKernel(eAES256, eCTR);
+    core::io::FixedBufferDataReadStream reader(zBytes);
+    core::io::DynamicBufferDataWriteStream writer;
+    EXPECT_TRUE(pKernel->initialize(1024, newKey(1, eCTR).get(), IKernel::eEncrypt) != IKernel::eFail &&
+                pKernel->consume(reader, &writer) && pKernel->finalize(&writer) != IKernel::eFail);
+    return std::string(writer.content());
+}
+
+TEST_F(Protection, ProtectingAStoredPartEncryptsItsDeflateDataAsItLiesWhereThatIsProved)
+{
+    const std::string zBytes = noise(300'000) + std::string(100'000, 'd');
+    // Deflated by another engine, at the level that a ZIP entry without a mode of its own is taken to have, and ended
+    // as this library ends a part's data: flushed, then the final block that ZIP needs.
+    const std::string zFlushed = deflated(zBytes, false);
+    const std::uint32_t nChecksum = checksumOf(zBytes);
+    const auto nSize = static_cast<std::uint32_t>(zBytes.size());
+    constexpr std::uint16_t knDeflated = 8;
+    const struct {
+        HandBuiltEntry entry;
+        unsigned nMode;
+        bool bAsItLies;
+    } cases[] = {
+        {{"a/b/model.xml", zFlushed + std::string("\x03\x00", 2), nSize, nChecksum, knDeflated}, eNormal, true},
+        {{"a/b/model.xml", zFlushed + std::string("\x03\x00", 2), nSize, nChecksum, knDeflated}, eMax, false},
+        {{"a/b/model.xml", deflated(zBytes), nSize, nChecksum, knDeflated}, eNormal, false},
+        {{"a/b/model.xml", zFlushed + std::string("\x03\x00", 2), nSize, nChecksum ^ 1, knDeflated}, eNormal, false},
+    };
+    for (const auto& [entry, nMode, bAsItLies] : cases) {
+        SCOPED_TRACE(testing::Message() << nMode << ' ' << entry.zStored.size() << ' ' << entry.nChecksum);
+        writeFile(zPath,
+                  handBuiltZip({storedEntry("[Content_Types].xml",
+                                            "<Types xmlns='http://schemas.openxmlformats.org/package/2006/"
+                                            "content-types'><Default Extension='xml' ContentType='a/b'/></Types>"),
+                                storedEntry("_rels/.rels", "<Relationships xmlns='http://schemas.openxmlformats.org/"
+                                                           "package/2006/relationships'/>"),
+                                entry}));
+        spRoot = openRoot(zPath);
+        spRoot->cryptoProvider(newProvider());
+        SharedPtr<Part> spPart = spRoot->part(kzName);
+        spPart->configureProtection(eAES256, eCTR, asBytes(kzIV));
+        spPart->compressionMode(nMode);
+        spPart->setKey(newKey(1, eCTR));
+        if (entry.nChecksum != nChecksum) {
+            EXPECT_TRUE(throws<IOException>([&] { spRoot->update(); }, "entry a/b/model.xml: CRC error"));
+            continue;
+        }
+        // Less the final block, which a protected part has not.
+        const std::string_view zLying = std::string_view(entry.zStored).substr(0, entry.zStored.size() - 2);
+        EXPECT_EQ(savedBytes(*spPart) == encryptedUnderCTR(zLying), bAsItLies);
+        spRoot->update();
+        spPart = reload();
+        spPart->setKey(newKey(1, eCTR));
+        EXPECT_TRUE(readPart(spPart) == zBytes);
+    }
 }
 
 TEST_F(Protection, WhatIsWrittenToAnEmptyPartIsEncrypted)

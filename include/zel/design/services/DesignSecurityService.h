@@ -1,6 +1,7 @@
 #pragma once
 
 #include <veltrix/core/crypto/IProvider.h>
+#include <zel/design/infrastructure/Nodes.h>
 #include <zel/design/services/IDesignSecurityService.h>
 #include <zel/design/services/ServiceBase.h>
 
@@ -10,6 +11,7 @@ namespace zel {
 
 namespace infrastructure {
 class BoundaryComponent;
+class PackageDriver;
 class Password;
 class Signature;
 } // namespace infrastructure
@@ -54,12 +56,9 @@ public:
     /// Protects an unprotected component's own part, and has the component hold the password.
     void protectComponent(infrastructure::BoundaryComponent& component, const infrastructure::Password& password);
 
-    /// Before a save: protects the parts that an unlocked component has gained.
-    void _prepareProtectedComponent(infrastructure::BoundaryComponent& component);
-
-    /// Before a save: throws `IllegalStateException` when a locked component has gained content, which could only be
-    /// stored in the clear.
-    static void prepareLockedComponent(infrastructure::BoundaryComponent& component);
+    /// Before a save: protects the parts that an unlocked component, given by its bound node, has gained.
+    void _prepareProtectedComponent(infrastructure::PackageDriver& driver,
+                                    const SharedPtr<infrastructure::Node::Handle>& spComponent);
 
     /// Before a save: queues the signature's request on the logical root, or brings it up to date.
     void _prepareSignature(infrastructure::Signature& signature);

@@ -15,6 +15,15 @@ class DataSourceList;
 class DataSourceSet;
 class IDataSourceOwner;
 
+/// Deflate data of a source's bytes that the source holds already, in the form that a `CompressionReader` gives: sync
+/// flushed, with no final block. It proves itself only once it has given all of it.
+class ZEL_API StoredDeflate : public IDataReader {
+public:
+    /// Once the data has ended: whether it inflates, to the end of a block and no further, to exactly the source's
+    /// bytes. Bytes that fail are to be compressed anew, which tells what is wrong with them.
+    virtual bool isSound() const = 0;
+};
+
 /// Where the bytes of a part live. It lends out many readers or one writer and refuses, with an empty pointer, what
 /// would conflict. What it lends comes open, comes back when its last holder goes, and keeps the source alive until
 /// then. Always held by `SharedPtr`. Safe on any thread; an owner's mutex is taken before its source's.
@@ -53,6 +62,8 @@ public:
     /// Says, before the first write, that the source is to hold decrypted bytes, which must not outlive the process
     /// anywhere: a file source keeps them in a file that has no name.
     virtual void markSecret() {}
+    /// The deflate data of the bytes at that compression mode, where the source holds it so already; else null.
+    virtual std::unique_ptr<StoredDeflate> storedDeflate(unsigned /*nMode*/) { return nullptr; }
 
 protected:
     explicit IDataSource(bool bUserFlag = false) : _bUserFlag(bUserFlag) {}

@@ -2,6 +2,8 @@
 
 #include <zel/design/infrastructure/Nodes.h>
 
+#include <iterator>
+
 namespace zel::infrastructure {
 
 // A driver's own handles make the list without a set in between.
@@ -21,6 +23,17 @@ NodeList inNodes(Node::Handle& node, const RelationshipDescriptor& filter)
     Node::HandleSet nodes;
     node.ins(nodes, filter, descriptor::kOwnerToAny);
     return {nodes.begin(), nodes.end()};
+}
+
+NodeList childNodes(Node::Handle& folder)
+{
+    using namespace descriptor;
+    NodeList children;
+    for (const RelationshipDescriptor* pFilter : {&kFolderToResource, &kFolderToFolder, &kFolderToSegment}) {
+        NodeList some = outNodes(folder, *pFilter);
+        children.insert(children.end(), std::make_move_iterator(some.begin()), std::make_move_iterator(some.end()));
+    }
+    return children;
 }
 
 SharedPtr<Node::Handle> parentNode(Node::Handle& node)

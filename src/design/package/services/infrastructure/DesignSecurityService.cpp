@@ -1,20 +1,16 @@
 #include "design/package/infrastructure/Arguments.h"
 #include "design/package/infrastructure/BoundaryComponent.h"
-#include "design/package/metadata/schema/Set.h"
 #include "design/package/signatures/infrastructure/ComponentParts.h"
 
-#include <veltrix/core/memory/Ownership.h>
-#include <zel/design/IDesignResource.h>
+#include <zel/design/infrastructure/Component.h>
 #include <zel/design/infrastructure/PackageDriver.h>
 #include <zel/design/infrastructure/Password.h>
-#include <zel/design/metadata/IDataFrontEnd.h>
 #include <zel/design/services/DesignSecurityService.h>
 #include <zel/logical/package/Root.h>
 
 #include <algorithm>
 #include <map>
 #include <ranges>
-#include <unordered_set>
 
 namespace zel {
 
@@ -47,8 +43,6 @@ constexpr Message kNoProviderToPrepare{"this->provider()", kzProtectPart, kzPath
 constexpr Message kNoSeed{"Failed to generate an initialization vector for Part", kzProtectPart, kzPath, 549};
 constexpr Message kCipherMismatch{" Password cipher and Password Part cipher failed to match.", kzUnprotectPart, kzPath,
                                   645};
-constexpr Message kAddedWhileLocked{"Content was added to a locked component; unlock it before saving: ",
-                                    "zel::DesignSecurityService::_prepareLockedComponent", kzPath, 742};
 
 /// The ways in which making a part's key fails, as the two directions report them.
 struct KeyFailures {
@@ -241,30 +235,6 @@ void removeProtection(const PartList& parts)
         spPart->removeProtection();
 }
 
-/// Whether a metadata document holds no more than the empty tables that reading it has made.
-bool isBlank(data::IDataStore& store)
-{
-    const auto guard = store.guard();
-    const data::Metadata::Root document(store);
-    for (std::uint32_t n = 0; n < document.count(); ++n) {
-        const data::Offset nMember = document.offsetAt(n);
-        const data::Record::Kind eKind = data::Record::kindAt(store, nMember);
-        if (eKind != data::Record::Kind::eTable && eKind != data::Record::Kind::eContainer)
-            return false;
-        if (const data::Metadata::Set member(store, nMember); member.count() != 0 || member.nameCount() != 0)
-            return false;
-    }
-    return true;
-}
-
-/// The same for a metadata part. One whose document is not mapped can only be judged by its size.
-bool isBlank(Part& metadata, PackageDriver& driver)
-{
-    const auto pAsset = own(driver.URIToAsset(metadata.name()));
-    data::IDataStore* pDocument = data::IDataFrontEnd::get(IDesignResource::Cast(pAsset.get()));
-    return pDocument ? isBlank(*pDocument) : metadata.size() == 0;
-}
-
 } // namespace
 
 DesignSecurityService::DesignSecurityService(DesignPackageServiceBroker* pBroker, IProvider::IFactory* pFactory)
@@ -362,47 +332,16 @@ void DesignSecurityService::protectComponent(BoundaryComponent& component, const
     component.element().setPassword(password);
 }
 
-void DesignSecurityService::_prepareProtectedComponent(BoundaryComponent& component)
+void DesignSecurityService::_prepareProtectedComponent(PackageDriver& driver,
+                                                       const SharedPtr<Node::Handle>& spComponent)
 {
-    const Password* pPassword = component.element().passwordProxy();
+    Component& component = *spComponent->as<Component>();
+    const Password* pPassword = component.passwordProxy();
     if (!pPassword || !component.isProtected())
         return;
     const SharedPtr<IProvider> spProvider = required(provider(), kNoProviderToPrepare);
-    for (const SharedPtr<Part>& spPart : protectableParts(component))
+    for (const SharedPtr<Part>& spPart : protectableParts(driver, spComponent))
         protectPart(*spPart, *pPassword, *spProvider);
-}
-
-void DesignSecurityService::prepareLockedComponent(BoundaryComponent& component)
-{
-    // The contents are committed already. With this, every change shows in a part.
-    data::IDataFrontEnd::commit(&component);
-
-    PartList parts;
-    try {
-        parts = protectableParts(component);
-    } catch (const Exception& failure) {
-        // Contents that cannot be listed were never loaded, so none of them can have changed.
-        if (!dynamic_cast<const IOException*>(&failure) && !dynamic_cast<const SideEffectException*>(&failure))
-            throw;
-        report::warning(component.URI() + u" is saved as stored, since its contents cannot be listed: " +
-                        WideString(failure.what()));
-        return;
-    }
-    std::unordered_set<const Part*> metadata;
-    for (const SharedPtr<Part>& spPart : parts) {
-        // A part whose relationships cannot be read has no metadata that could have been changed.
-        try {
-            for (const SharedPtr<Part>& spMetadata : metadataParts(*spPart))
-                metadata.insert(spMetadata.get());
-        } catch (const IOException&) {
-        }
-    }
-
-    for (const SharedPtr<Part>& spPart : parts) {
-        const bool bExposed = (spPart->isChanged() || spPart->isModified()) && !spPart->isProtected();
-        if (bExposed && !(metadata.contains(spPart.get()) && isBlank(*spPart, component.driver())))
-            raise<IllegalStateException>(kAddedWhileLocked, spPart->name());
-    }
 }
 
 } // namespace zel

@@ -99,11 +99,8 @@ void ElementTree::_add(const SharedPtr<Node::Handle>& spNode, std::size_t nParen
 
 void ElementTree::_addChildren(Node::Handle& folder, std::size_t nParent)
 {
-    using namespace descriptor;
-    for (const RelationshipDescriptor* pFilter : {&kFolderToResource, &kFolderToFolder, &kFolderToSegment}) {
-        for (const SharedPtr<Node::Handle>& spChild : outNodes(folder, *pFilter))
-            _add(spChild, nParent);
-    }
+    for (const SharedPtr<Node::Handle>& spChild : childNodes(folder))
+        _add(spChild, nParent);
 }
 
 void ElementTree::_addMetadataBesideTop()
@@ -185,6 +182,25 @@ void ElementTree::_eraseAsset(AbstractBoundary& boundary)
 
     for (const SharedPtr<Node::Handle>& spThumbnail : thumbnails)
         _driver.thumbnails().release(*spThumbnail);
+}
+
+NodeList loadedNodes(PackageDriver& driver, const SharedPtr<Node::Handle>& spTop)
+{
+    NodeList nodes;
+    const auto add = [&](const SharedPtr<Node::Handle>& spNode) {
+        if (spNode->as<Asset>())
+            loadEnclosingContents(driver, spNode);
+        if (spNode->isAlive())
+            nodes.push_back(spNode);
+    };
+    add(spTop);
+    for (std::size_t nIndex = 0; nIndex < nodes.size(); ++nIndex) {
+        if (nodes[nIndex]->as<Folder>()) {
+            for (const SharedPtr<Node::Handle>& spChild : childNodes(*nodes[nIndex]))
+                add(spChild);
+        }
+    }
+    return nodes;
 }
 
 std::unique_ptr<AbstractBoundary> makeBoundary(PackageDriver& driver, const SharedPtr<Node::Handle>& spNode)

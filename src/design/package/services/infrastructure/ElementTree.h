@@ -78,6 +78,11 @@ extern const Message kSegmentBusy;
 extern const Message kResourceBusy;
 extern const Message kFolderBusy;
 
+/// The nodes of a component, segment, folder or resource and of all below it, as `ElementTree` lists its elements with
+/// `eWhole` but without making their boundaries: the stored contents of each asset loaded, a folder before what it
+/// holds. Empty when the node is gone.
+NodeList loadedNodes(PackageDriver& driver, const SharedPtr<Node::Handle>& spTop);
+
 /// A boundary of the class that suits the bound node of a component, segment, folder or resource.
 std::unique_ptr<AbstractBoundary> makeBoundary(PackageDriver& driver, const SharedPtr<Node::Handle>& spNode);
 

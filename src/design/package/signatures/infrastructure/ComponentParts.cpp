@@ -54,17 +54,17 @@ class Collector {
 public:
     void exclude(const SharedPtr<Part>& spPart) { _met.insert(spPart.get()); }
 
-    void addComponent(AbstractBoundary& component)
+    void addComponent(PackageDriver& driver, const SharedPtr<Node::Handle>& spComponent)
     {
-        const ElementTree tree(component);
-        for (const ElementTree::Element& element : tree.elements()) {
-            const SharedPtr<Part> spPart = element.pBoundary->asset() ? element.pBoundary->asset()->part() : nullptr;
-            if (spPart) {
+        for (const SharedPtr<Node::Handle>& spNode : loadedNodes(driver, spComponent)) {
+            const SharedPtr<Asset> spAsset = spNode->as<Asset>();
+            if (const SharedPtr<Part> spPart = spAsset ? spAsset->part() : nullptr) {
                 _add(spPart);
                 _addAll(metadataParts(*spPart));
             }
         }
-        addFolder(component.folder()->logicalFolder());
+        if (const SharedPtr<Folder> spFolder = spComponent->as<Folder>())
+            addFolder(spFolder->logicalFolder());
     }
 
     void addFolder(const SharedPtr<logical::package::Folder>& spFolder)
@@ -108,23 +108,33 @@ PartList metadataParts(Part& part)
     return targetsOf(part, isMetadataRelationship);
 }
 
-PartList componentParts(AbstractBoundary& component)
+PartList componentParts(PackageDriver& driver, const SharedPtr<Node::Handle>& spComponent)
 {
     Collector collector;
-    collector.addComponent(component);
+    collector.addComponent(driver, spComponent);
     return collector.take();
 }
 
-PartList protectableParts(AbstractBoundary& component)
+PartList componentParts(AbstractBoundary& component)
 {
-    const WideString zURI = component.asset()->URI();
+    return componentParts(component.driver(), component.handle());
+}
+
+PartList protectableParts(PackageDriver& driver, const SharedPtr<Node::Handle>& spComponent)
+{
+    const WideString zURI = spComponent->as<Asset>()->URI();
     const WideString zFolder = zURI + FolderAsset::kzAssetsSuffix + u'/';
 
-    PartList parts = componentParts(component);
+    PartList parts = componentParts(driver, spComponent);
     std::erase_if(parts, [&](const SharedPtr<Part>& spPart) {
         return spPart->name() != zURI && (!spPart->name().startsWith(zFolder) || describesEncryption(*spPart));
     });
     return parts;
+}
+
+PartList protectableParts(AbstractBoundary& component)
+{
+    return protectableParts(component.driver(), component.handle());
 }
 
 PartList packageParts(PackageDriver& driver)
@@ -132,8 +142,10 @@ PartList packageParts(PackageDriver& driver)
     const auto spRoot = driver.logicalRoot();
     Collector collector;
     collector.exclude(spRoot->thumbnail());
-    for (const auto& pComponent : eachOwned(driver.enumerateComponents()))
-        collector.addComponent(boundaryOf(*pComponent));
+    for (const auto& pComponent : eachOwned(driver.enumerateComponents())) {
+        const AbstractBoundary& component = boundaryOf(*pComponent);
+        collector.addComponent(component.driver(), component.handle());
+    }
     collector.addFolder(spRoot->folder(u"/thumbnails", false));
     collector.addThumbnails();
     return collector.take();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <zel/design/infrastructure/Nodes.h>
 #include <zel/logical/package/Part.h>
 
 #include <vector>
@@ -18,11 +19,14 @@ using PartList = std::vector<SharedPtr<logical::package::Part>>;
 PartList metadataParts(logical::package::Part& part);
 
 /// A component's own part and that of every segment and resource below it, each followed by its metadata; then whatever
-/// else lies in its folder, except GUID parts and password parts.
+/// else lies in its folder, except GUID parts and password parts. The component is given by its bound node, or by its
+/// boundary, which must be alive.
+PartList componentParts(PackageDriver& driver, const SharedPtr<Node::Handle>& spComponent);
 PartList componentParts(AbstractBoundary& component);
 
 /// Those of `componentParts` that are the component's to encrypt. A stored relationship may lead anywhere, and must not
 /// put another component's part, or the description of an encrypted one, under this component's key.
+PartList protectableParts(PackageDriver& driver, const SharedPtr<Node::Handle>& spComponent);
 PartList protectableParts(AbstractBoundary& component);
 
 /// The `componentParts` of every component, and all thumbnails but the package's own.
