@@ -2,9 +2,18 @@
 #include <veltrix/core/string/WideString.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <ostream>
+#include <stdexcept>
 
 namespace veltrix::platform::core::string {
+namespace {
+
+/// The units and their zero stay countable in 32 bits.
+constexpr std::size_t knLongest = UINT32_MAX - 1;
+constexpr const char* kzTooLong = "A text of more than 4294967294 units";
+
+} // namespace
 
 WideString::WideString(std::string_view zUTF8) : WideString(StringAlgorithm::UTF8DecodeLeniently(zUTF8)) {}
 
@@ -36,11 +45,13 @@ WideString::Text* WideString::_make(std::u16string_view zText, std::size_t nCapa
 {
     if (zText.empty() && nCapacity == 0)
         return _empty();
-    nCapacity = std::max(nCapacity, zText.size());
+    if (zText.size() > knLongest)
+        throw std::length_error(kzTooLong);
+    nCapacity = std::min(std::max(nCapacity, zText.size()), knLongest);
     auto* pText = static_cast<Text*>(::operator new(sizeof(Text) + (nCapacity + 1) * sizeof(char16_t)));
     pText->nReferences = 1;
-    pText->nLength = zText.size();
-    pText->nCapacity = nCapacity;
+    pText->nLength = static_cast<std::uint32_t>(zText.size());
+    pText->nCapacity = static_cast<std::uint32_t>(nCapacity);
     std::copy(zText.begin(), zText.end(), pText->units());
     pText->units()[zText.size()] = u'\0';
     return pText;
@@ -53,18 +64,21 @@ void WideString::_append(std::u16string_view zText)
     if (zText.empty())
         return;
     const std::size_t nLength = length() + zText.size();
+    if (nLength > knLongest)
+        throw std::length_error(kzTooLong);
     Text* const pOwn = _buffer();
     const bool bOwned = pOwn && __atomic_load_n(&pOwn->nReferences, __ATOMIC_ACQUIRE) == 1;
     if (bOwned && nLength <= pOwn->nCapacity) {
         std::copy(zText.begin(), zText.end(), pOwn->units() + pOwn->nLength);
         pOwn->units()[nLength] = u'\0';
-        pOwn->nLength = nLength;
+        pOwn->nLength = static_cast<std::uint32_t>(nLength);
         return;
     }
-    Text* pText = _make(view(), bOwned ? std::max(nLength, pOwn->nCapacity + pOwn->nCapacity / 2) : nLength);
+    Text* pText =
+        _make(view(), bOwned ? std::max(nLength, std::size_t{pOwn->nCapacity} + pOwn->nCapacity / 2) : nLength);
     std::copy(zText.begin(), zText.end(), pText->units() + pText->nLength);
     pText->units()[nLength] = u'\0';
-    pText->nLength = nLength;
+    pText->nLength = static_cast<std::uint32_t>(nLength);
     _release();
     _pText = pText;
 }

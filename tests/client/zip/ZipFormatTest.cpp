@@ -1070,18 +1070,18 @@ TEST_F(ZipFormatTest, DamagedEntriesStayAsTheyLieAcrossUpdatesUnlessTouched)
             << WideString(zName).utf8();
 }
 
-/// Copies between files as a system may: in pieces, or not at all.
+/// Copies between files as a system may: in pieces, not at all, or failing.
 class CopyingAccess final : public client::FileAccess {
 public:
-    enum teHabit { ePieces, eRefuses };
+    enum teHabit { ePieces, eRefuses, eFails };
 
     explicit CopyingAccess(teHabit eHabit) : _eHabit(eHabit) {}
 
     std::int64_t copy(int nFrom, std::int64_t nFromOffset, int nTo, std::int64_t nToOffset, std::size_t nBytes) override
     {
         ++nCopies;
-        errno = EXDEV;
-        return _eHabit == eRefuses
+        errno = _eHabit == eFails ? EIO : EXDEV;
+        return _eHabit != ePieces
                    ? -1
                    : FileAccess::copy(nFrom, nFromOffset, nTo, nToOffset, std::min<std::size_t>(nBytes, 4093));
     }
@@ -1094,7 +1094,8 @@ private:
 
 TEST_F(ZipFormatTest, UntouchedEntriesGoOutTheSameHoweverTheSystemCopies)
 {
-    const std::string zBytes = noise(300'000) + std::string(100'000, 'd');
+    // Large enough for the system to copy.
+    const std::string zBytes = noise(1'200'000) + std::string(100'000, 'd');
     addPart(*spRoot, u"/big", zBytes);
     addPart(*spRoot, u"/small", "small");
     addPart(*spRoot, u"/touched", "touched");
@@ -1120,6 +1121,14 @@ TEST_F(ZipFormatTest, UntouchedEntriesGoOutTheSameHoweverTheSystemCopies)
         EXPECT_TRUE(readPart(spAfter->part(u"/big")) == zBytes);
         EXPECT_EQ(readPart(spAfter->part(u"/touched")), "changed");
     }
+
+    // A copy that fails fails the update, which leaves the file as it was.
+    writeFile(zPath, zFile);
+    spRoot = client::ZipRoot::create(makeShared<CopyingAccess>(CopyingAccess::eFails));
+    spRoot->openFile(zPath);
+    writePart(spRoot->part(u"/touched"), "changed");
+    EXPECT_TRUE(throws<IOException>([&] { spRoot->update(); }, "Input/output error"));
+    EXPECT_TRUE(readFile(zPath) == zFile);
 
     // A file cut short behind the package's back is met by the copy, and named as a reader names it.
     writeFile(zPath, zFile);

@@ -1,8 +1,11 @@
 #include "design/package/infrastructure/network/impl/DataNetwork.h"
 #include "support/Reports.h"
 
+#include <algorithm>
 #include <optional>
+#include <random>
 #include <string>
+#include <vector>
 
 namespace zel::test {
 namespace {
@@ -90,6 +93,41 @@ TEST_F(NetworkTest, DisconnectRemovesOnlyWhatItsFilterSelects)
     spRoot->disconnect(nullptr, kAny, kNoBind);
     EXPECT_EQ(names(outNodes(*spRoot, kAny)), "");
     EXPECT_EQ(names(inNodes(*spA, kAny)), "");
+}
+
+TEST_F(NetworkTest, AnEndOfThousandsKeepsItsConnectionsInOrderThroughLinksAndDisconnects)
+{
+    // Enough connections at one end to fill many blocks of its keys, made and taken in random order, under two labels.
+    std::vector<SharedPtr<Node::Handle>> nodes;
+    for (int n = 0; n < 3000; ++n)
+        nodes.push_back(add(static_cast<char>('a' + n % 26), spRoot));
+    std::vector<std::size_t> order(nodes.size());
+    for (std::size_t n = 0; n < order.size(); ++n)
+        order[n] = n;
+    std::mt19937 random(5);
+    std::ranges::shuffle(order, random);
+    for (const std::size_t n : order)
+        ASSERT_TRUE(spRoot->connect(nodes[n], n % 3 == 0 ? kAssetToThumbnail : kLink));
+
+    std::vector<bool> linked(nodes.size(), true);
+    std::ranges::shuffle(order, random);
+    for (std::size_t nStep = 0; nStep < order.size(); ++nStep) {
+        const std::size_t n = order[nStep];
+        if (nStep % 4 != 0) {
+            spRoot->disconnect(nodes[n]->token(), kAny, kNoBind);
+            linked[n] = false;
+        }
+        if (nStep % 500 == 0 || nStep + 1 == order.size()) {
+            std::string zLinks;
+            std::string zThumbnails;
+            for (std::size_t nAt = 0; nAt < nodes.size(); ++nAt)
+                if (linked[nAt])
+                    (nAt % 3 == 0 ? zThumbnails : zLinks) += nodes[nAt]->as<Named>()->nName;
+            ASSERT_EQ(names(outNodes(*spRoot, kLink)), zLinks) << nStep;
+            ASSERT_EQ(names(outNodes(*spRoot, kAssetToThumbnail)), zThumbnails) << nStep;
+        }
+    }
+    EXPECT_EQ(names(outNodes(*spRoot, kOwnerToAny)).size(), nodes.size());
 }
 
 TEST_F(NetworkTest, EraseTakesTheOwnedSubtreeAndNothingThatIsOnlyLinked)

@@ -199,6 +199,9 @@ public:
     /// The number of strong holders.
     std::uint64_t count() const { return _pCounter ? _pCounter->count() : 0; }
 
+    /// Where the object is or was, which tells links apart; never to be followed.
+    const T* address() const { return _pObject; }
+
 private:
     WeakPtr(T* pObject, DefaultPointerCounterImp* pCounter) : _pObject(pObject), _pCounter(pCounter)
     {

@@ -89,12 +89,14 @@ private:
     /// A counted buffer; the units and their terminating zero follow it. It keeps a count of its own rather than a
     /// pointer counter: a buffer has no weak references and nothing to end but itself, so a counter's table pointer and
     /// weak count would only make each of a design's many buffers larger.
+    ///
+    /// Its counts are 32-bit, as a design keeps a buffer for each of its many names: a longer text is refused.
     struct Text {
         /// Changed only through the compiler's atomic built-ins, as `<atomic>` would bring the thread library's headers
         /// to every client.
-        std::size_t nReferences;
-        std::size_t nLength;
-        std::size_t nCapacity;
+        std::uint32_t nReferences;
+        std::uint32_t nLength;
+        std::uint32_t nCapacity;
 
         char16_t* units() { return reinterpret_cast<char16_t*>(this + 1); }
     };

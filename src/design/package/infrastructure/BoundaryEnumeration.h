@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -49,14 +50,13 @@ NodeList sortedBy(NodeList nodes, Text text)
         nShared = std::ranges::mismatch(zText.substr(0, nShared), texts.front().view()).in1 - zText.begin();
         nTails += zText.size();
     }
-    // The texts lie wherever their elements were made, so the sort compares copies of the rest side by side; and it
-    // moves small keys, which cost less than texts and counted pointers. A key holds the first units of its rest as
-    // one number, which settles most comparisons without a look at the texts: a missing unit counts as 0, which no
-    // name holds, so a shorter text still comes first.
+    // The texts lie wherever their elements were made, so the sort compares copies of the rest side by side, each
+    // ended by a 0; and it moves small keys, which cost less than texts and counted pointers. A key holds the first
+    // units of its rest as one number, which settles most comparisons without a look at the texts: a missing unit
+    // counts as 0, which no name holds, so a shorter text still comes first.
     struct Key {
         std::uint64_t nHead;
-        std::size_t nStart;
-        std::uint32_t nLength;
+        std::uint32_t nStart;
         std::uint32_t nNode;
     };
     constexpr std::size_t knHeadUnits = 4;
@@ -67,22 +67,24 @@ NodeList sortedBy(NodeList nodes, Text text)
         return nHead;
     };
     std::u16string zTails;
-    zTails.reserve(nTails - nShared * texts.size());
+    zTails.reserve(nTails - nShared * texts.size() + texts.size());
     std::vector<Key> order;
     order.reserve(texts.size());
     for (const WideString& zText : texts) {
         const std::u16string_view zTail = zText.view().substr(nShared);
-        order.push_back({headOf(zTail), zTails.size(), static_cast<std::uint32_t>(zTail.size()),
-                         static_cast<std::uint32_t>(order.size())});
+        if (zTails.size() > UINT32_MAX)
+            throw std::length_error("sortedBy");
+        order.push_back(
+            {headOf(zTail), static_cast<std::uint32_t>(zTails.size()), static_cast<std::uint32_t>(order.size())});
         zTails += zTail;
+        zTails += u'\0';
     }
     std::vector<WideString>().swap(texts);
 
-    const std::u16string_view zAllTails = zTails;
     std::ranges::sort(order, [&](const Key& left, const Key& right) {
         if (left.nHead != right.nHead)
             return left.nHead < right.nHead;
-        return zAllTails.substr(left.nStart, left.nLength) < zAllTails.substr(right.nStart, right.nLength);
+        return std::u16string_view(zTails.data() + left.nStart) < std::u16string_view(zTails.data() + right.nStart);
     });
     std::u16string().swap(zTails);
 

@@ -8,9 +8,9 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
-#include <set>
 #include <stdexcept>
 #include <utility>
+#include <vector>
 
 namespace zel::infrastructure {
 
@@ -54,25 +54,97 @@ struct DataNetwork::Edge {
     }
 };
 
+/// Keys in order, in blocks of at most `knBlock`, so that a change moves the keys of one block and a key costs little
+/// more than itself. Never empty.
+class OrderedKeys {
+public:
+    OrderedKeys(Key nFirst, Key nSecond) : _blocks{{std::min(nFirst, nSecond), std::max(nFirst, nSecond)}} {}
+
+    Key front() const { return _blocks.front().front(); }
+    bool hasOne() const { return _blocks.size() == 1 && _blocks.front().size() == 1; }
+
+    /// False when the key was there already.
+    bool insert(Key nKey)
+    {
+        const auto block = _blockFor(nKey);
+        const auto at = std::ranges::lower_bound(*block, nKey);
+        if (at != block->end() && *at == nKey)
+            return false;
+        const bool bLast = at == block->end() && block + 1 == _blocks.end();
+        block->insert(at, nKey);
+        if (block->size() > knBlock) {
+            // Keys that come in order fill each block whole: only the newest starts the next one.
+            const std::size_t nKept = bLast ? knBlock : knBlock / 2;
+            std::vector<Key> upper;
+            upper.reserve(knBlock + 1);
+            upper.assign(block->begin() + static_cast<std::ptrdiff_t>(nKept), block->end());
+            block->resize(nKept);
+            _blocks.insert(block + 1, std::move(upper));
+        }
+        return true;
+    }
+
+    /// Leaves at least one key.
+    void erase(Key nKey)
+    {
+        const auto block = _blockFor(nKey);
+        const auto at = std::ranges::lower_bound(*block, nKey);
+        if (at == block->end() || *at != nKey)
+            return;
+        block->erase(at);
+        if (block->empty()) {
+            _blocks.erase(block);
+        } else if (block->size() < knBlock / 4 && block + 1 != _blocks.end() &&
+                   block->size() + block[1].size() <= knBlock) {
+            block->insert(block->end(), block[1].begin(), block[1].end());
+            _blocks.erase(block + 1);
+        }
+    }
+
+    template <class Visitor>
+    void visitFrom(Key nFirst, Visitor visitor) const
+    {
+        for (auto block = _blockFor(nFirst); block != _blocks.end(); ++block)
+            for (auto at = std::ranges::lower_bound(*block, nFirst); at != block->end(); ++at)
+                if (!visitor(*at))
+                    return;
+    }
+
+private:
+    static constexpr std::size_t knBlock = 256;
+    using Blocks = std::vector<std::vector<Key>>;
+
+    /// The first block whose last key is not less than the key, or else the last block.
+    Blocks::iterator _blockFor(Key nKey)
+    {
+        const auto block =
+            std::ranges::lower_bound(_blocks, nKey, {}, [](const std::vector<Key>& keys) { return keys.back(); });
+        return block == _blocks.end() ? block - 1 : block;
+    }
+    Blocks::const_iterator _blockFor(Key nKey) const { return const_cast<OrderedKeys*>(this)->_blockFor(nKey); }
+
+    Blocks _blocks;
+};
+
 /// The keys at one end of a node's connections, in order. Most ends hold one key at most, which is kept in place; only
-/// an end of more has a set.
+/// an end of more has blocks.
 class DataNetwork::KeySet {
 public:
     bool empty() const { return !_upMany && _nOne == knNone; }
-    Key front() const { return _upMany ? *_upMany->begin() : _nOne; }
+    Key front() const { return _upMany ? _upMany->front() : _nOne; }
 
     /// False when the key was there already.
     bool insert(Key nKey)
     {
         if (_upMany)
-            return _upMany->insert(nKey).second;
+            return _upMany->insert(nKey);
         if (_nOne == nKey)
             return false;
         if (_nOne == knNone) {
             _nOne = nKey;
             return true;
         }
-        _upMany = std::make_unique<std::set<Key>>(std::initializer_list<Key>{_nOne, nKey});
+        _upMany = std::make_unique<OrderedKeys>(_nOne, nKey);
         _nOne = knNone;
         return true;
     }
@@ -85,8 +157,8 @@ public:
             return;
         }
         _upMany->erase(nKey);
-        if (_upMany->size() == 1) {
-            _nOne = *_upMany->begin();
+        if (_upMany->hasOne()) {
+            _nOne = _upMany->front();
             _upMany.reset();
         }
     }
@@ -100,8 +172,7 @@ public:
                 visitor(_nOne);
             return;
         }
-        for (auto position = _upMany->lower_bound(nFirst); position != _upMany->end() && visitor(*position); ++position)
-            ;
+        _upMany->visitFrom(nFirst, visitor);
     }
 
     template <class Visitor>
@@ -116,7 +187,7 @@ private:
     static_assert(RelationshipDescriptor::eBindOnly < knByte);
 
     Key _nOne = knNone;
-    std::unique_ptr<std::set<Key>> _upMany;
+    std::unique_ptr<OrderedKeys> _upMany;
 };
 
 struct DataNetwork::Record {
