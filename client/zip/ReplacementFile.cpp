@@ -20,6 +20,10 @@ namespace {
 
 constexpr std::size_t knPendingLimit = 256 * 1024;
 
+/// Once this many bytes are written, the system is asked to start writing them to the disk, so that the last
+/// synchronisation waits for less.
+constexpr zip_uint64_t knWriteBehind = 8 << 20;
+
 /// What a system answers for a copy between two files that it cannot make itself.
 bool isRefusedCopy(int nError)
 {
@@ -239,6 +243,17 @@ void ReplacementFile::_writeOut(zip_uint64_t nOffset, std::string_view zBytes)
         _check(nWritten > 0);
         nDone += static_cast<std::size_t>(nWritten);
     }
+    _writeBehind(nOffset + zBytes.size());
+}
+
+void ReplacementFile::_writeBehind(zip_uint64_t nWrittenTo)
+{
+    // Only a hint: a system that ignores it leaves all to the synchronisation.
+    if (nWrittenTo < _nWrittenBehind + knWriteBehind)
+        return;
+    std::ignore = ::sync_file_range(_file.get(), static_cast<off_t>(_nWrittenBehind),
+                                    static_cast<off_t>(nWrittenTo - _nWrittenBehind), SYNC_FILE_RANGE_WRITE);
+    _nWrittenBehind = nWrittenTo;
 }
 
 void ReplacementFile::_flushCopy()
@@ -249,9 +264,9 @@ void ReplacementFile::_flushCopy()
             _copyThrough(pending, nDone);
             break;
         }
-        const std::int64_t nCopied =
-            _spAccess->copy(pending.pFrom->descriptor(), static_cast<std::int64_t>(pending.nFrom + nDone), _file.get(),
-                            static_cast<std::int64_t>(pending.nTo + nDone), pending.nBytes - nDone);
+        const std::int64_t nCopied = _spAccess->copy(
+            pending.pFrom->descriptor(), static_cast<std::int64_t>(pending.nFrom + nDone), _file.get(),
+            static_cast<std::int64_t>(pending.nTo + nDone), std::min(pending.nBytes - nDone, knWriteBehind));
         if (nCopied < 0 && nDone == 0 && isRefusedCopy(errno)) {
             _bCopiesThrough = true;
             continue;
@@ -260,6 +275,7 @@ void ReplacementFile::_flushCopy()
         if (nCopied == 0)
             pending.cutShort();
         nDone += static_cast<zip_uint64_t>(nCopied);
+        _writeBehind(pending.nTo + nDone);
     }
 }
 

@@ -39,6 +39,8 @@ private:
     void _flush();
     void _flushBytes();
     void _writeOut(zip_uint64_t nOffset, std::string_view zBytes);
+    /// Asks the system to start writing what lies before that place, once enough has come.
+    void _writeBehind(zip_uint64_t nWrittenTo);
     void _check(bool bSucceeded) const;
 
     const SharedPtr<FileAccess> _spAccess;
@@ -66,6 +68,8 @@ private:
     /// The copy that the next write stands for, and the buffer that it comes from.
     Copy _expectedCopy;
     const void* _pPlaceholder = nullptr;
+    /// Before this place, the system has been asked to write to the disk.
+    zip_uint64_t _nWrittenBehind = 0;
     /// The system refused a copy between these files once.
     bool _bCopiesThrough = false;
 

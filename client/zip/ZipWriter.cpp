@@ -161,12 +161,16 @@ private:
         _nSize = _facts.nSize;
         _nChecksum = _facts.nChecksum;
         _nCopied = 0;
+        if (_facts.nCompressedSize < knLeastCopiedBySystem)
+            _pRaw = _spArchive->rawReader(_nEntry, _facts);
     }
 
-    // libzip hands on what it reads at once, so the file takes the stored bytes in their place, copied by the system
-    // without passing through here.
+    // libzip hands on what it reads at once, so the file takes the stored bytes of a large entry in their place, copied
+    // by the system without passing through here. Those of a small one join the headers around them.
     std::size_t _read(void* pBuffer, std::size_t nBytes) override
     {
+        if (_pRaw)
+            return _pRaw->read(pBuffer, nBytes);
         const auto nPiece =
             static_cast<std::size_t>(std::min<std::uint64_t>(nBytes, _facts.nCompressedSize - _nCopied));
         if (nPiece == 0)
@@ -177,12 +181,16 @@ private:
         return nPiece;
     }
 
-    void _end() override {}
+    void _end() override { _pRaw.reset(); }
+
+    /// Below this, a copy by the system costs more than it saves.
+    static constexpr std::uint64_t knLeastCopiedBySystem = 1 << 20;
 
     const SharedPtr<ZipArchive> _spArchive;
     const std::size_t _nEntry;
     const ZipArchive::Facts _facts;
     std::uint64_t _nCopied = 0;
+    std::unique_ptr<IDataReader> _pRaw;
 };
 
 ZipWriter::ZipWriter(std::string zPath, const SharedPtr<FileAccess>& spAccess)

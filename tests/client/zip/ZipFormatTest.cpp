@@ -140,7 +140,9 @@ TEST_F(ZipFormatTest, AwkwardNamesComeBackAsTheyWent)
                                 u"/b/_RELS/a.rels",
                                 u"/[trash]/kept",
                                 u"/[Content_Types].xml",
-                                u"/C:/drive"};
+                                u"/C:/drive",
+                                u"/d/e:f.x",
+                                u"/g/.h/..i"};
     for (const WideString& zName : names)
         addPart(*spRoot, zName, zName.utf8())->addRelationship(spRoot->part(zName), u"urn:self");
     reopen();
@@ -372,6 +374,10 @@ TEST_F(ZipFormatTest, MalformedPackagesGiveAClearError)
         {"/absolute\n.xml", "", "absolute?.xml: not a valid name"},
         {"Libraries\\evil.xml", "", "Libraries\\evil.xml: not a valid name"},
         {"C:/evil.xml", "", "C:/evil.xml: not a valid name"},
+        {"a//b.xml", "", "a//b.xml: not a valid name"},
+        {"a/./b.xml", "", "a/./b.xml: not a valid name"},
+        {"a:b/c.xml", "", "a:b/c.xml: not a valid name"},
+        {"a/b/..", "", "a/b/..: not a valid name"},
         {"caf\x82.xml", "", "not ASCII, and not marked as UTF-8"},
         {kzTypes, "<Types xmlns='urn:other'><Default Extension='xml' ContentType='a'/></Types>", "namespace urn:other"},
         {kzRels, "<Relationships xmlns='urn:other'/>", "namespace urn:other"},
@@ -585,6 +591,29 @@ TEST_F(ZipFormatTest, AnyOtherFormOfADocumentReadsOrFailsAsTheParserSays)
     for (const auto& [zDocument, zReason] : refused) {
         const std::string zRefusal = outcomeWith(zPath, kzDocumentRelationships, zDocument);
         EXPECT_NE(zRefusal.find(zReason), zRefusal.npos) << zDocument << "\n" << zRefusal;
+    }
+
+    // A damaged byte is told by the first check that it fails: the checksum once the last bytes are read, the parser's
+    // on a piece that comes before them.
+    for (const int nItems : {1, 5000}) {
+        std::string zItems;
+        for (int i = 0; i < nItems; ++i)
+            zItems += R"(<Relationship Id="r)" + std::to_string(i) + R"(" Type="urn:a" Target="/side2.xml"/>)";
+        const std::string zLong = writtenRelationships(zItems);
+        const char* zEarlyReason = nItems == 1 ? "CRC error" : "not well-formed (invalid token) at line 1, column 144";
+        for (const auto& [nAt, zReason] :
+             {std::pair(zLong.size() - 40, "CRC error"), std::pair(zLong.find(" Type"), zEarlyReason)}) {
+            Entries entries = foreignPackage();
+            entries[kzDocumentRelationships] = zLong;
+            writeZip(zPath, entries);
+            std::string zFile = readFile(zPath);
+            const std::size_t nStored = zFile.find(zLong);
+            ASSERT_NE(nStored, zFile.npos);
+            zFile[nStored + nAt] = '!';
+            writeFile(zPath, zFile);
+            const std::string zRefusal = outcomeOf(zPath);
+            EXPECT_NE(zRefusal.find(zReason), zRefusal.npos) << nItems << ": " << zRefusal;
+        }
     }
 }
 
@@ -1070,18 +1099,18 @@ TEST_F(ZipFormatTest, DamagedEntriesStayAsTheyLieAcrossUpdatesUnlessTouched)
             << WideString(zName).utf8();
 }
 
-/// Copies between files as a system may: in pieces, or not at all.
+/// Copies between files as a system may: in pieces, not at all, or failing.
 class CopyingAccess final : public client::FileAccess {
 public:
-    enum teHabit { ePieces, eRefuses };
+    enum teHabit { ePieces, eRefuses, eFails };
 
     explicit CopyingAccess(teHabit eHabit) : _eHabit(eHabit) {}
 
     std::int64_t copy(int nFrom, std::int64_t nFromOffset, int nTo, std::int64_t nToOffset, std::size_t nBytes) override
     {
         ++nCopies;
-        errno = EXDEV;
-        return _eHabit == eRefuses
+        errno = _eHabit == eFails ? EIO : EXDEV;
+        return _eHabit != ePieces
                    ? -1
                    : FileAccess::copy(nFrom, nFromOffset, nTo, nToOffset, std::min<std::size_t>(nBytes, 4093));
     }
@@ -1094,7 +1123,8 @@ private:
 
 TEST_F(ZipFormatTest, UntouchedEntriesGoOutTheSameHoweverTheSystemCopies)
 {
-    const std::string zBytes = noise(300'000) + std::string(100'000, 'd');
+    // Large enough for the system to copy.
+    const std::string zBytes = noise(1'200'000) + std::string(100'000, 'd');
     addPart(*spRoot, u"/big", zBytes);
     addPart(*spRoot, u"/small", "small");
     addPart(*spRoot, u"/touched", "touched");
@@ -1120,6 +1150,14 @@ TEST_F(ZipFormatTest, UntouchedEntriesGoOutTheSameHoweverTheSystemCopies)
         EXPECT_TRUE(readPart(spAfter->part(u"/big")) == zBytes);
         EXPECT_EQ(readPart(spAfter->part(u"/touched")), "changed");
     }
+
+    // A copy that fails fails the update, which leaves the file as it was.
+    writeFile(zPath, zFile);
+    spRoot = client::ZipRoot::create(makeShared<CopyingAccess>(CopyingAccess::eFails));
+    spRoot->openFile(zPath);
+    writePart(spRoot->part(u"/touched"), "changed");
+    EXPECT_TRUE(throws<IOException>([&] { spRoot->update(); }, "Input/output error"));
+    EXPECT_TRUE(readFile(zPath) == zFile);
 
     // A file cut short behind the package's back is met by the copy, and named as a reader names it.
     writeFile(zPath, zFile);
