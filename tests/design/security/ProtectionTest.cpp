@@ -1,5 +1,6 @@
 #include "SecurityFixture.h"
 
+#include <zel/design/RelationshipType.h>
 #include <zel/design/metadata/IDataFrontEnd.h>
 #include <zel/design/metadata/IDesignPropertyTable.h>
 #include <zel/design/reference/IDesignReference.h>
@@ -424,6 +425,34 @@ TEST_F(ComponentProtection, ForgedSecondPasswordRelationshipGoesWithTheProtectio
     reload();
     EXPECT_FALSE(resource(kzTop)->isProtected());
     expectReadable();
+}
+
+TEST_F(ComponentProtection, LockedComponentWhoseContentsCannotBeListedIsSavedAsStored)
+{
+    protect();
+    reload();
+    tamper([](Root& stored) {
+        const SharedPtr<Part> spComponent = stored.part(u"/K/c");
+        for (const auto& spRelationship : spComponent->relationshipList()) {
+            if (RelationshipType::isSystemType(spRelationship->type(), word::kzResource, word::kzDesign) ||
+                RelationshipType::isSystemType(spRelationship->type(), word::kzSegment, word::kzDesign))
+                spComponent->removeRelationship(spRelationship);
+        }
+    });
+    const auto storedBytes = [&] {
+        std::map<std::string, std::string> bytes;
+        const auto spStored = openRoot(zPath);
+        for (const SharedPtr<Part>& spPart : spStored->partList(true)) {
+            if (spPart->name().startsWith(u"/K/c"))
+                bytes[spPart->name().utf8()] = core::io::readToEnd(*spPart->dataSourceForSave()->reader());
+        }
+        return bytes;
+    };
+    const auto before = storedBytes();
+    save();
+    EXPECT_TRUE(reports.has(Reports::eWarning, "/K/c is saved as stored, since its contents cannot be listed: "));
+    EXPECT_EQ(storedBytes(), before);
+    EXPECT_EQ(leaks(), Names{});
 }
 
 TEST_F(ComponentProtection, ForgedChildRelationshipsToPasswordPartsListNothing)
