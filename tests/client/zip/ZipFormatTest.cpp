@@ -1065,7 +1065,8 @@ TEST_F(ZipFormatTest, ManyThreadsReadOneEntryWhileAnotherUpdates)
 
 TEST_F(ZipFormatTest, DamagedEntriesStayAsTheyLieAcrossUpdatesUnlessTouched)
 {
-    const std::string zBytes = noise(300'000) + std::string(100'000, 'd');
+    // Large enough for the system to copy the deflated ones.
+    const std::string zBytes = noise(1'200'000) + std::string(100'000, 'd');
     addPart(*spRoot, u"/stored", zBytes)->compressionMode(0);
     addPart(*spRoot, u"/deflated", zBytes);
     addPart(*spRoot, u"/touched", zBytes)->compressionMode(0);
