@@ -671,21 +671,29 @@ TEST_F(ZipFormatTest, RelationshipsThatCannotBeReadAreSavedAsTheyLie)
 
 TEST_F(ZipFormatTest, DamagedRelationshipsFailAloneWhereNoPartCanBeProtected)
 {
-    // Only where the package declares password parts can the relationships make a part protected, and must be read.
+    // Only where the package declares password parts, or has one beside the part, can the relationships make a part
+    // protected, and must be read.
     constexpr const char* kzRels = "_rels/side1.xml.rels";
-    for (const bool bDeclared : {false, true}) {
-        SCOPED_TRACE(bDeclared);
+    enum { eNone, eDeclared, eBeside, eBesideAnother };
+    for (const int ePassword : {eNone, eDeclared, eBeside, eBesideAnother}) {
+        SCOPED_TRACE(ePassword);
         Entries entries = foreignPackage();
         entries[kzRels] = "<Relationships";
-        if (bDeclared)
+        if (ePassword == eDeclared)
             replaceAll(
                 entries[kzTypes], "</t:Types>",
                 "<t:Default Extension='pwd' ContentType='application/vnd.vltx-package.password+xml'/></t:Types>");
+        if (ePassword == eBeside || ePassword == eBesideAnother) {
+            const std::string zPassword = ePassword == eBeside ? "side1.xml.pwd" : "side2.xml.pwd";
+            entries[zPassword] = "not a password part";
+            replaceAll(entries[kzTypes], "</t:Types>",
+                       "<t:Override PartName='/" + zPassword + "' ContentType='text/plain'/></t:Types>");
+        }
         writeZip(zPath, entries);
 
         spRoot = openRoot(zPath);
         const auto spPart = spRoot->part(u"/side1.xml");
-        if (bDeclared)
+        if (ePassword == eDeclared || ePassword == eBeside)
             EXPECT_TRUE(throws<IOException>([&] { spPart->dataSource(); }, kzRels));
         else
             EXPECT_EQ(readPart(spPart), "1");
