@@ -5,6 +5,7 @@
 #include <zel/Types.h>
 
 #include <algorithm>
+#include <array>
 
 namespace zel::client::entryName {
 namespace {
@@ -41,27 +42,45 @@ void forEachSegment(std::string_view zPath, std::string_view zSeparators, Visit 
     }
 }
 
+/// What a byte of a name that escapes nothing is to `toPartName`.
+enum tePlainClass : unsigned char { eNotPlain, ePlain, eSeparator, eColon };
+
+constexpr std::array<tePlainClass, 256> kPlainClasses = [] {
+    std::array<tePlainClass, 256> classes{};
+    for (int c = ' '; c <= '~'; ++c)
+        classes[c] = c == '/' ? eSeparator : c == ':' ? eColon : c == '%' || c == '\\' ? eNotPlain : ePlain;
+    return classes;
+}();
+
 /// The checks of `toPartName` in one pass, for a name of printable ASCII that escapes nothing, as most are; nothing
 /// for any other name.
 std::optional<bool> isValidPlainName(std::string_view zName)
 {
     std::ptrdiff_t nDepth = 0;
     std::size_t nSegment = 0;
-    for (std::size_t i = 0; i <= zName.size(); ++i) {
-        const char c = i < zName.size() ? zName[i] : '/';
-        if (c == '/') {
-            const std::string_view zSegment = zName.substr(nSegment, i - nSegment);
-            if (zSegment.empty() || zSegment == "." || zSegment == "..")
-                return false;
-            nDepth += i < zName.size();
-            nSegment = i + 1;
-        } else if (c < ' ' || c > '~' || c == '%' || c == '\\') {
+    const auto endsSegment = [&](std::size_t nEnd) {
+        const std::string_view zSegment = zName.substr(nSegment, nEnd - nSegment);
+        nSegment = nEnd + 1;
+        return !zSegment.empty() && zSegment != "." && zSegment != "..";
+    };
+    for (std::size_t i = 0; i < zName.size(); ++i) {
+        switch (kPlainClasses[static_cast<unsigned char>(zName[i])]) {
+        case ePlain:
+            break;
+        case eNotPlain:
             return std::nullopt;
-        } else if (c == ':' && nDepth == 0) {
-            return false;
+        case eColon:
+            if (nDepth == 0)
+                return false;
+            break;
+        case eSeparator:
+            if (!endsSegment(i))
+                return false;
+            ++nDepth;
+            break;
         }
     }
-    return nDepth < knMaxDepth;
+    return endsSegment(zName.size()) && nDepth < knMaxDepth;
 }
 
 } // namespace

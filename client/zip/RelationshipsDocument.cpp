@@ -2,11 +2,12 @@
 
 #include "zip/Document.h"
 
+#include <veltrix/core/FlatIndex.h>
+
 #include <algorithm>
 #include <new>
 #include <stdexcept>
 #include <unordered_map>
-#include <unordered_set>
 
 namespace zel::client {
 namespace {
@@ -29,10 +30,11 @@ private:
         if (zName != "Relationship")
             return;
 
-        const std::string zId(_required(attributes, "Id"));
+        const std::string_view zId = _required(attributes, "Id");
         const std::string_view zMode = attributes.find("TargetMode").value_or(kzInternal);
-        if (!_ids.insert(zId).second)
-            _refuse("two relationships have the id " + zId);
+        const std::size_t nHash = std::hash<std::string_view>()(zId);
+        if (_ids.find(nHash, [&](std::uint32_t nRecord) { return _records.records[nRecord].zId == zId; }))
+            _refuse("two relationships have the id " + std::string(zId));
         if (zMode != kzInternal && zMode != kzExternal)
             _refuse("unknown target mode " + std::string(zMode));
 
@@ -40,7 +42,9 @@ private:
         if (!attributes.find("Target"))
             _required(attributes, "Target");
         const std::uint32_t nType = _typeOf(_required(attributes, "Type"));
-        _records.records.push_back({zId, nType, std::string(attributes.value("Target")), zMode == kzExternal});
+        _ids.insert(nHash, static_cast<std::uint32_t>(_records.records.size()));
+        _records.records.push_back(
+            {std::string(zId), nType, std::string(attributes.value("Target")), zMode == kzExternal});
     }
 
     std::uint32_t _typeOf(std::string_view zType)
@@ -56,7 +60,8 @@ private:
     }
 
     RelationshipRecords& _records;
-    std::unordered_set<std::string> _ids;
+    /// The records by the hash of their id.
+    core::FlatIndex<std::uint32_t> _ids;
     std::unordered_map<std::string, std::uint32_t> _types;
     const std::pair<const std::string, std::uint32_t>* _pLastType = nullptr;
 };

@@ -131,7 +131,7 @@ void ZipPackage::removePart(const WideString& zName)
 {
     if (const StoredPackage::Part* pPart = _find(zName)) {
         const Mutex::ScopedLock lock(_mutex);
-        _removed.insert(pPart);
+        _removed.tryEmplace(pPart);
     }
 }
 
@@ -231,7 +231,7 @@ bridge::IRelationshipContainer* ZipPackage::createContainerBridge(const SharedPt
 {
     if (const StoredPackage::Part* pPart = _find(spContainer->sourceName())) {
         const Mutex::ScopedLock lock(_mutex);
-        _containedParts.insert(pPart);
+        _containedParts.tryEmplace(pPart);
     }
     const auto nEntry = _relationshipsEntry(spContainer->sourceName());
     return nEntry ? std::make_unique<StoredRelationships>(_spStored, *nEntry, *spContainer).release() : nullptr;

@@ -3,12 +3,12 @@
 #include "zip/CoreProperties.h"
 #include "zip/StoredPackage.h"
 
+#include <veltrix/core/FlatMap.h>
 #include <veltrix/core/thread/Mutex.h>
 
 #include <atomic>
 #include <memory>
 #include <optional>
-#include <unordered_set>
 #include <vector>
 
 namespace zel::client {
@@ -80,9 +80,9 @@ private:
 
     /// Taken after every lock of the root.
     mutable Mutex _mutex;
-    std::unordered_set<const StoredPackage::Part*> _removed ZEL_GUARDED_BY(_mutex);
+    core::FlatSet<const StoredPackage::Part*> _removed ZEL_GUARDED_BY(_mutex);
     mutable std::vector<WeakPtr<logical::package::Part>> _madeParts ZEL_GUARDED_BY(_mutex);
-    std::unordered_set<const StoredPackage::Part*> _containedParts ZEL_GUARDED_BY(_mutex);
+    core::FlatSet<const StoredPackage::Part*> _containedParts ZEL_GUARDED_BY(_mutex);
     std::string _zPath ZEL_GUARDED_BY(_mutex);
 };
 

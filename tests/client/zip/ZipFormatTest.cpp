@@ -140,7 +140,9 @@ TEST_F(ZipFormatTest, AwkwardNamesComeBackAsTheyWent)
                                 u"/b/_RELS/a.rels",
                                 u"/[trash]/kept",
                                 u"/[Content_Types].xml",
-                                u"/C:/drive"};
+                                u"/C:/drive",
+                                u"/d/e:f.x",
+                                u"/g/.h/..i"};
     for (const WideString& zName : names)
         addPart(*spRoot, zName, zName.utf8())->addRelationship(spRoot->part(zName), u"urn:self");
     reopen();
@@ -372,6 +374,10 @@ TEST_F(ZipFormatTest, MalformedPackagesGiveAClearError)
         {"/absolute\n.xml", "", "absolute?.xml: not a valid name"},
         {"Libraries\\evil.xml", "", "Libraries\\evil.xml: not a valid name"},
         {"C:/evil.xml", "", "C:/evil.xml: not a valid name"},
+        {"a//b.xml", "", "a//b.xml: not a valid name"},
+        {"a/./b.xml", "", "a/./b.xml: not a valid name"},
+        {"a:b/c.xml", "", "a:b/c.xml: not a valid name"},
+        {"a/b/..", "", "a/b/..: not a valid name"},
         {"caf\x82.xml", "", "not ASCII, and not marked as UTF-8"},
         {kzTypes, "<Types xmlns='urn:other'><Default Extension='xml' ContentType='a'/></Types>", "namespace urn:other"},
         {kzRels, "<Relationships xmlns='urn:other'/>", "namespace urn:other"},
@@ -585,6 +591,29 @@ TEST_F(ZipFormatTest, AnyOtherFormOfADocumentReadsOrFailsAsTheParserSays)
     for (const auto& [zDocument, zReason] : refused) {
         const std::string zRefusal = outcomeWith(zPath, kzDocumentRelationships, zDocument);
         EXPECT_NE(zRefusal.find(zReason), zRefusal.npos) << zDocument << "\n" << zRefusal;
+    }
+
+    // A damaged byte is told by the first check that it fails: the checksum once the last bytes are read, the parser's
+    // on a piece that comes before them.
+    for (const int nItems : {1, 5000}) {
+        std::string zItems;
+        for (int i = 0; i < nItems; ++i)
+            zItems += R"(<Relationship Id="r)" + std::to_string(i) + R"(" Type="urn:a" Target="/side2.xml"/>)";
+        const std::string zLong = writtenRelationships(zItems);
+        const char* zEarlyReason = nItems == 1 ? "CRC error" : "not well-formed (invalid token) at line 1, column 144";
+        for (const auto& [nAt, zReason] :
+             {std::pair(zLong.size() - 40, "CRC error"), std::pair(zLong.find(" Type"), zEarlyReason)}) {
+            Entries entries = foreignPackage();
+            entries[kzDocumentRelationships] = zLong;
+            writeZip(zPath, entries);
+            std::string zFile = readFile(zPath);
+            const std::size_t nStored = zFile.find(zLong);
+            ASSERT_NE(nStored, zFile.npos);
+            zFile[nStored + nAt] = '!';
+            writeFile(zPath, zFile);
+            const std::string zRefusal = outcomeOf(zPath);
+            EXPECT_NE(zRefusal.find(zReason), zRefusal.npos) << nItems << ": " << zRefusal;
+        }
     }
 }
 
@@ -1036,7 +1065,8 @@ TEST_F(ZipFormatTest, ManyThreadsReadOneEntryWhileAnotherUpdates)
 
 TEST_F(ZipFormatTest, DamagedEntriesStayAsTheyLieAcrossUpdatesUnlessTouched)
 {
-    const std::string zBytes = noise(300'000) + std::string(100'000, 'd');
+    // Large enough for the system to copy the deflated ones.
+    const std::string zBytes = noise(1'200'000) + std::string(100'000, 'd');
     addPart(*spRoot, u"/stored", zBytes)->compressionMode(0);
     addPart(*spRoot, u"/deflated", zBytes);
     addPart(*spRoot, u"/touched", zBytes)->compressionMode(0);
