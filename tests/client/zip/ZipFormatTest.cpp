@@ -1100,20 +1100,19 @@ TEST_F(ZipFormatTest, DamagedEntriesStayAsTheyLieAcrossUpdatesUnlessTouched)
             << WideString(zName).utf8();
 }
 
-/// Copies between files as a system may: in pieces, not at all, or failing.
+/// Copies between files as a system may: in pieces, not at all, not after its first piece, or failing.
 class CopyingAccess final : public client::FileAccess {
 public:
-    enum teHabit { ePieces, eRefuses, eFails };
+    enum teHabit { ePieces, eRefuses, eRefusesLater, eFails };
 
     explicit CopyingAccess(teHabit eHabit) : _eHabit(eHabit) {}
 
     std::int64_t copy(int nFrom, std::int64_t nFromOffset, int nTo, std::int64_t nToOffset, std::size_t nBytes) override
     {
+        const bool bCopies = _eHabit == ePieces || (_eHabit == eRefusesLater && nCopies == 0);
         ++nCopies;
-        errno = _eHabit == eFails ? EIO : EXDEV;
-        return _eHabit != ePieces
-                   ? -1
-                   : FileAccess::copy(nFrom, nFromOffset, nTo, nToOffset, std::min<std::size_t>(nBytes, 4093));
+        errno = _eHabit == eFails ? EIO : _eHabit == eRefusesLater ? EOPNOTSUPP : EXDEV;
+        return bCopies ? FileAccess::copy(nFrom, nFromOffset, nTo, nToOffset, std::min<std::size_t>(nBytes, 4093)) : -1;
     }
 
     std::size_t nCopies = 0;
@@ -1132,7 +1131,7 @@ TEST_F(ZipFormatTest, UntouchedEntriesGoOutTheSameHoweverTheSystemCopies)
     spRoot->save(zPath);
     const std::string zFile = readFile(zPath);
 
-    for (const auto eHabit : {CopyingAccess::ePieces, CopyingAccess::eRefuses}) {
+    for (const auto eHabit : {CopyingAccess::ePieces, CopyingAccess::eRefuses, CopyingAccess::eRefusesLater}) {
         SCOPED_TRACE(eHabit);
         writeFile(zPath, zFile);
         const auto spAccess = makeShared<CopyingAccess>(eHabit);
@@ -1144,9 +1143,11 @@ TEST_F(ZipFormatTest, UntouchedEntriesGoOutTheSameHoweverTheSystemCopies)
         const std::string zUpdated = readFile(zPath);
         for (const char* zName : {"big", "small"})
             EXPECT_TRUE(storedBytesOf(zUpdated, zName) == storedBytesOf(zFile, zName)) << zName;
-        // A refusal holds for the rest of the save.
-        EXPECT_GE(spAccess->nCopies, eHabit == CopyingAccess::ePieces ? storedBytesOf(zFile, "big").size() / 4093 : 1);
-        EXPECT_LE(spAccess->nCopies, eHabit == CopyingAccess::ePieces ? 1000 : 1);
+        // A refusal holds for the rest of the save, even once some bytes went across.
+        if (eHabit == CopyingAccess::ePieces)
+            EXPECT_TRUE(spAccess->nCopies >= storedBytesOf(zFile, "big").size() / 4093 && spAccess->nCopies <= 1000);
+        else
+            EXPECT_EQ(spAccess->nCopies, eHabit == CopyingAccess::eRefuses ? 1u : 2u);
         const auto spAfter = openRoot(zPath);
         EXPECT_TRUE(readPart(spAfter->part(u"/big")) == zBytes);
         EXPECT_EQ(readPart(spAfter->part(u"/touched")), "changed");
