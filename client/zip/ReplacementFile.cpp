@@ -267,7 +267,8 @@ void ReplacementFile::_flushCopy()
         const std::int64_t nCopied = _spAccess->copy(
             pending.pFrom->descriptor(), static_cast<std::int64_t>(pending.nFrom + nDone), _file.get(),
             static_cast<std::int64_t>(pending.nTo + nDone), std::min(pending.nBytes - nDone, knWriteBehind));
-        if (nCopied < 0 && nDone == 0 && isRefusedCopy(errno)) {
+        // A refusal may come after some pieces went across; the rest goes through this process.
+        if (nCopied < 0 && isRefusedCopy(errno)) {
             _bCopiesThrough = true;
             continue;
         }

@@ -671,21 +671,29 @@ TEST_F(ZipFormatTest, RelationshipsThatCannotBeReadAreSavedAsTheyLie)
 
 TEST_F(ZipFormatTest, DamagedRelationshipsFailAloneWhereNoPartCanBeProtected)
 {
-    // Only where the package declares password parts can the relationships make a part protected, and must be read.
+    // Only where the package declares password parts, or has one beside the part, can the relationships make a part
+    // protected, and must be read.
     constexpr const char* kzRels = "_rels/side1.xml.rels";
-    for (const bool bDeclared : {false, true}) {
-        SCOPED_TRACE(bDeclared);
+    enum { eNone, eDeclared, eBeside, eBesideAnother };
+    for (const int ePassword : {eNone, eDeclared, eBeside, eBesideAnother}) {
+        SCOPED_TRACE(ePassword);
         Entries entries = foreignPackage();
         entries[kzRels] = "<Relationships";
-        if (bDeclared)
+        if (ePassword == eDeclared)
             replaceAll(
                 entries[kzTypes], "</t:Types>",
                 "<t:Default Extension='pwd' ContentType='application/vnd.vltx-package.password+xml'/></t:Types>");
+        if (ePassword == eBeside || ePassword == eBesideAnother) {
+            const std::string zPassword = ePassword == eBeside ? "side1.xml.pwd" : "side2.xml.pwd";
+            entries[zPassword] = "not a password part";
+            replaceAll(entries[kzTypes], "</t:Types>",
+                       "<t:Override PartName='/" + zPassword + "' ContentType='text/plain'/></t:Types>");
+        }
         writeZip(zPath, entries);
 
         spRoot = openRoot(zPath);
         const auto spPart = spRoot->part(u"/side1.xml");
-        if (bDeclared)
+        if (ePassword == eDeclared || ePassword == eBeside)
             EXPECT_TRUE(throws<IOException>([&] { spPart->dataSource(); }, kzRels));
         else
             EXPECT_EQ(readPart(spPart), "1");
@@ -1065,7 +1073,8 @@ TEST_F(ZipFormatTest, ManyThreadsReadOneEntryWhileAnotherUpdates)
 
 TEST_F(ZipFormatTest, DamagedEntriesStayAsTheyLieAcrossUpdatesUnlessTouched)
 {
-    const std::string zBytes = noise(300'000) + std::string(100'000, 'd');
+    // Large enough for the system to copy the deflated ones.
+    const std::string zBytes = noise(1'200'000) + std::string(100'000, 'd');
     addPart(*spRoot, u"/stored", zBytes)->compressionMode(0);
     addPart(*spRoot, u"/deflated", zBytes);
     addPart(*spRoot, u"/touched", zBytes)->compressionMode(0);
@@ -1099,20 +1108,19 @@ TEST_F(ZipFormatTest, DamagedEntriesStayAsTheyLieAcrossUpdatesUnlessTouched)
             << WideString(zName).utf8();
 }
 
-/// Copies between files as a system may: in pieces, not at all, or failing.
+/// Copies between files as a system may: in pieces, not at all, not after its first piece, or failing.
 class CopyingAccess final : public client::FileAccess {
 public:
-    enum teHabit { ePieces, eRefuses, eFails };
+    enum teHabit { ePieces, eRefuses, eRefusesLater, eFails };
 
     explicit CopyingAccess(teHabit eHabit) : _eHabit(eHabit) {}
 
     std::int64_t copy(int nFrom, std::int64_t nFromOffset, int nTo, std::int64_t nToOffset, std::size_t nBytes) override
     {
+        const bool bCopies = _eHabit == ePieces || (_eHabit == eRefusesLater && nCopies == 0);
         ++nCopies;
-        errno = _eHabit == eFails ? EIO : EXDEV;
-        return _eHabit != ePieces
-                   ? -1
-                   : FileAccess::copy(nFrom, nFromOffset, nTo, nToOffset, std::min<std::size_t>(nBytes, 4093));
+        errno = _eHabit == eFails ? EIO : _eHabit == eRefusesLater ? EOPNOTSUPP : EXDEV;
+        return bCopies ? FileAccess::copy(nFrom, nFromOffset, nTo, nToOffset, std::min<std::size_t>(nBytes, 4093)) : -1;
     }
 
     std::size_t nCopies = 0;
@@ -1131,7 +1139,7 @@ TEST_F(ZipFormatTest, UntouchedEntriesGoOutTheSameHoweverTheSystemCopies)
     spRoot->save(zPath);
     const std::string zFile = readFile(zPath);
 
-    for (const auto eHabit : {CopyingAccess::ePieces, CopyingAccess::eRefuses}) {
+    for (const auto eHabit : {CopyingAccess::ePieces, CopyingAccess::eRefuses, CopyingAccess::eRefusesLater}) {
         SCOPED_TRACE(eHabit);
         writeFile(zPath, zFile);
         const auto spAccess = makeShared<CopyingAccess>(eHabit);
@@ -1143,9 +1151,11 @@ TEST_F(ZipFormatTest, UntouchedEntriesGoOutTheSameHoweverTheSystemCopies)
         const std::string zUpdated = readFile(zPath);
         for (const char* zName : {"big", "small"})
             EXPECT_TRUE(storedBytesOf(zUpdated, zName) == storedBytesOf(zFile, zName)) << zName;
-        // A refusal holds for the rest of the save.
-        EXPECT_GE(spAccess->nCopies, eHabit == CopyingAccess::ePieces ? storedBytesOf(zFile, "big").size() / 4093 : 1);
-        EXPECT_LE(spAccess->nCopies, eHabit == CopyingAccess::ePieces ? 1000 : 1);
+        // A refusal holds for the rest of the save, even once some bytes went across.
+        if (eHabit == CopyingAccess::ePieces)
+            EXPECT_TRUE(spAccess->nCopies >= storedBytesOf(zFile, "big").size() / 4093 && spAccess->nCopies <= 1000);
+        else
+            EXPECT_EQ(spAccess->nCopies, eHabit == CopyingAccess::eRefuses ? 1u : 2u);
         const auto spAfter = openRoot(zPath);
         EXPECT_TRUE(readPart(spAfter->part(u"/big")) == zBytes);
         EXPECT_EQ(readPart(spAfter->part(u"/touched")), "changed");

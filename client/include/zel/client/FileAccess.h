@@ -15,8 +15,8 @@ public:
     virtual std::int64_t read(int nDescriptor, void* pBuffer, std::size_t nBytes, std::int64_t nOffset);
     virtual std::int64_t write(int nDescriptor, const void* pBuffer, std::size_t nBytes, std::int64_t nOffset);
     /// Copies bytes between two files within the system, as `copy_file_range` does. Where it answers -1 with `EXDEV`,
-    /// `EINVAL`, `ENOSYS`, `EOPNOTSUPP` or `EPERM` before it has copied anything, the bytes go through `read` and
-    /// `write` instead.
+    /// `EINVAL`, `ENOSYS`, `EOPNOTSUPP` or `EPERM`, the bytes that it has not copied, and all later ones of the save,
+    /// go through `read` and `write` instead.
     virtual std::int64_t copy(int nFrom, std::int64_t nFromOffset, int nTo, std::int64_t nToOffset, std::size_t nBytes);
     virtual int sync(int nDescriptor);
     virtual int rename(const char* zFrom, const char* zTo);
