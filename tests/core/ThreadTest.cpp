@@ -126,9 +126,15 @@ TEST(BuildOnce, BuildsOnceAndTriesAgainAfterAFailure)
     EXPECT_THROW(once([] { throw std::runtime_error("failed"); }), std::runtime_error);
 
     int nBuilds = 0;
-    onFourThreads([&] {
-        once([&] { ++nBuilds; });
-        EXPECT_EQ(nBuilds, 1);
+    withoutHanging([&] {
+        onFourThreads([&] {
+            // The build's own thread gets through at once when it comes back.
+            once([&] {
+                once([&] { ++nBuilds; });
+                ++nBuilds;
+            });
+            EXPECT_EQ(nBuilds, 1);
+        });
     });
 }
 

@@ -51,4 +51,48 @@ testing::AssertionResult Reports::_failure() const
     return result;
 }
 
+AtReport::AtReport(std::string zText, std::function<void()> action)
+    : _zText(std::move(zText)), _action(std::move(action)), _pPrevious(ReportingEntry::GetInstance().setReceiver(this))
+{}
+
+AtReport::~AtReport()
+{
+    ReportingEntry::GetInstance().setReceiver(_pPrevious);
+}
+
+void AtReport::information(const WideString& zText, int nCode, const void* pData)
+{
+    _run(zText);
+    if (_pPrevious)
+        _pPrevious->information(zText, nCode, pData);
+}
+
+void AtReport::warning(const WideString& zText, int nCode, const void* pData)
+{
+    _run(zText);
+    if (_pPrevious)
+        _pPrevious->warning(zText, nCode, pData);
+}
+
+void AtReport::error(const WideString& zText, int nCode, const void* pData)
+{
+    _run(zText);
+    if (_pPrevious)
+        _pPrevious->error(zText, nCode, pData);
+}
+
+void AtReport::exception(const WideString& zText, int nCode, const void* pData)
+{
+    _run(zText);
+    if (_pPrevious)
+        _pPrevious->exception(zText, nCode, pData);
+}
+
+// A message that the action reports finds it taken.
+void AtReport::_run(const WideString& zText)
+{
+    if (zText.utf8().find(_zText) != std::string::npos && !_bTaken.exchange(true))
+        _action();
+}
+
 } // namespace zel::test

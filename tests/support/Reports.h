@@ -4,6 +4,9 @@
 #include <veltrix/core/thread/Mutex.h>
 #include <zel/Types.h>
 
+#include <atomic>
+#include <functional>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -42,6 +45,27 @@ private:
     mutable Mutex _mutex;
     std::vector<Report> _reports;
     IReportReceiver* _pPrevious;
+};
+
+/// Runs an action on the thread that reports a message holding the text, the first time that one comes, while the
+/// message waits; every message then goes on to the receiver that was there before.
+class AtReport final : private core::reporting::IReportReceiver {
+public:
+    AtReport(std::string zText, std::function<void()> action);
+    ~AtReport() override;
+
+private:
+    void information(const WideString& zText, int nCode, const void* pData) override;
+    void warning(const WideString& zText, int nCode, const void* pData) override;
+    void error(const WideString& zText, int nCode, const void* pData) override;
+    void exception(const WideString& zText, int nCode, const void* pData) override;
+
+    void _run(const WideString& zText);
+
+    const std::string _zText;
+    const std::function<void()> _action;
+    std::atomic<bool> _bTaken = false;
+    IReportReceiver* const _pPrevious;
 };
 
 /// Whether `action` throws a `Kind` whose message holds the text.

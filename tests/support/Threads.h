@@ -3,11 +3,15 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
+#include <future>
 #include <latch>
 #include <thread>
 #include <vector>
 
+#include <gtest/gtest.h>
 #include <time.h>
 
 namespace zel::test {
@@ -23,6 +27,21 @@ inline void onThreads(int nCount, const std::function<void(int nThread)>& work)
             work(nThread);
         });
     }
+}
+
+/// Runs `work` on a thread of its own and waits for it, passing on what it throws. Work that has not returned after a
+/// minute hangs; since a hung thread cannot be taken back, the test program then ends at once as failed.
+inline void withoutHanging(const std::function<void()>& work)
+{
+    std::packaged_task<void()> task(work);
+    std::future<void> done = task.get_future();
+    std::thread worker(std::move(task));
+    if (done.wait_for(std::chrono::minutes(1)) == std::future_status::timeout) {
+        std::fprintf(stderr, "%s hangs\n", testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::_Exit(EXIT_FAILURE);
+    }
+    worker.join();
+    done.get();
 }
 
 /// The processor time of the calling thread, in nanoseconds.

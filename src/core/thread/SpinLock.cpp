@@ -33,6 +33,13 @@ std::atomic<std::uint32_t>& sleepersOn(const FlagWord& nWord)
 
 } // namespace
 
+std::uint64_t threadNumber()
+{
+    static std::atomic<std::uint64_t> nThreads = 0;
+    thread_local const std::uint64_t nNumber = nThreads.fetch_add(1, std::memory_order_relaxed) + 1;
+    return nNumber;
+}
+
 bool Backoff::spin()
 {
     if (_nPauses > knMostPauses)

@@ -1,5 +1,6 @@
 #include "client/zip/RawZip.h"
 #include "support/DesignFixture.h"
+#include "support/Threads.h"
 
 #include <zel/design/RelationshipType.h>
 #include <zel/design/services/IDesignComponentService.h>
@@ -469,6 +470,42 @@ TEST_F(HostilePackageTest, AGuidPartThatCannotBeReadHidesOnlyItsOwner)
         return report.zText.find("not found by GUID") != std::string::npos;
     });
     EXPECT_EQ(readings, 1) << "the index is built once";
+}
+
+TEST_F(HostilePackageTest, AReceiverOfAGuidsMessagesMayAskForGuidsOnTheReportingThread)
+{
+    const ZELUUID lost = assetAt(*pPackage, u"/K/c.assets/r")->guid();
+    const ZELUUID kept = assetAt(*pPackage, u"/K/d.assets/r")->guid();
+    save();
+    const std::string zSound = readFile(zPath);
+    const auto ask = [&] {
+        own(pPackage->findResourceByGUID(kept)).reset();
+        tolerate([&] { assetAt(*pPackage, u"/K/c.assets/r")->guid(); });
+    };
+
+    // While the index is built, and while a GUID is read: what they have so far is found.
+    std::string zBytes = zSound;
+    zBytes.replace(zBytes.find(lost.uuid()), 1, "x");
+    writeFile(zPath, zBytes);
+    load();
+    {
+        const AtReport asking("not found by GUID", ask);
+        withoutHanging([&] { EXPECT_FALSE(own(pPackage->findResourceByGUID(lost))); });
+    }
+    EXPECT_TRUE(own(pPackage->findResourceByGUID(kept)));
+
+    writeFile(zPath, zSound);
+    load();
+    const SharedPtr<Part> spOwner = root()->part(u"/K/c.assets/r");
+    spOwner->removeRelationship(spOwner->firstRelationship(uri::kzGuid));
+    link(u"/K/c.assets/r", uri::kzGuid, u"/K/d");
+    store();
+    load();
+    {
+        const AtReport asking("which is not its GUID part", ask);
+        withoutHanging([&] { tolerate([&] { assetAt(*pPackage, u"/K/c.assets/r")->guid(); }); });
+    }
+    EXPECT_TRUE(own(pPackage->findResourceByGUID(kept)));
 }
 
 TEST_F(HostilePackageTest, AGuidThatSeveralAssetsHoldHidesNoneOfThem)

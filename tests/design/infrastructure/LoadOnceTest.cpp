@@ -1,7 +1,6 @@
 #include "support/DesignFixture.h"
 #include "support/Threads.h"
 
-#include <veltrix/core/reporting/ReportingEntry.h>
 #include <zel/design/infrastructure/LoadOnce.h>
 
 #include <stdexcept>
@@ -48,31 +47,6 @@ TEST(LoadOnceTest, WaitersSeeTheWholeAndOneOfThemRepeatsAFailedLoad)
     EXPECT_EQ(nSawTheWhole, knThreads - 1);
 }
 
-/// Keeps the thread that reports a message in the receiver while `hold` runs, the first time that the message comes.
-class HeldAtReport final : core::reporting::IReportReceiver {
-public:
-    HeldAtReport(std::string zText, std::function<void()> hold)
-        : _zText(std::move(zText)),
-          _hold(std::move(hold)),
-          _pPrevious(core::reporting::ReportingEntry::GetInstance().setReceiver(this))
-    {}
-    ~HeldAtReport() override { core::reporting::ReportingEntry::GetInstance().setReceiver(_pPrevious); }
-
-private:
-    void information(const WideString& zText, int, const void*) override
-    {
-        if (zText.utf8() == _zText && _hold)
-            std::exchange(_hold, {})();
-    }
-    void warning(const WideString&, int, const void*) override {}
-    void error(const WideString&, int, const void*) override {}
-    void exception(const WideString&, int, const void*) override {}
-
-    const std::string _zText;
-    std::function<void()> _hold;
-    IReportReceiver* const _pPrevious;
-};
-
 class LoadedDesign : public DesignFixture {};
 
 TEST_F(LoadedDesign, ThreadsThatAskForWhatAnotherThreadIsLoadingSleep)
@@ -80,7 +54,7 @@ TEST_F(LoadedDesign, ThreadsThatAskForWhatAnotherThreadIsLoadingSleep)
     reload();
     IDesignSecurityService& security = *pBroker->requestSecurityService();
     const Hold loadLong = [&](const std::function<void()>& work) {
-        const HeldAtReport held("Loading signatures from package...", work);
+        const AtReport held("Loading signatures from package...", work);
         own(security.enumerateSignatures(pPackage.get())).reset();
     };
     EXPECT_LT(busyShareOfWaiters(loadLong, [&](int) { own(security.enumerateSignatures(pPackage.get())).reset(); }),

@@ -18,6 +18,9 @@ private:
     unsigned _nPauses = 1;
 };
 
+/// This thread's number. Numbers count up from 1 and are never reused, so no thread takes another's mark for its own.
+ZEL_CORE_API std::uint64_t threadNumber();
+
 /// A word of flags, some of which are locks.
 using FlagWord = std::atomic<std::uint64_t>;
 

@@ -97,8 +97,10 @@ Asset::~Asset()
     delete _pIdentity.load(std::memory_order_acquire);
 }
 
+// The reading reports a damaged GUID part only once the lock is free.
 const ZELUUID& Asset::guid()
 {
+    const report::Held held;
     const BitLock lock(flags(), guidLock());
     return _guid().guid(_guid().isLoaded() ? nullptr : requirePart("zel::infrastructure::Asset::guid", 120).get());
 }
@@ -111,6 +113,7 @@ bool Asset::isProtected()
 bool Asset::hasGuid()
 {
     const SharedPtr<Part> spPart = part();
+    const report::Held held;
     const BitLock lock(flags(), guidLock());
     return _guid().isLoaded() || (spPart && _guid().exists(spPart.get()));
 }

@@ -6,13 +6,11 @@ namespace {
 
 constexpr int knStateWidth = 2;
 
-/// This thread's number, shifted clear of the state bits. Numbers count up from 1 and are never reused, so a load that
-/// another thread claimed is never taken for this one's.
+/// This thread's number, shifted clear of the state bits, so that a load that another thread claimed is never taken for
+/// this one's.
 std::uint64_t threadMark()
 {
-    static std::atomic<std::uint64_t> nThreads = 0;
-    thread_local const std::uint64_t nMark = (nThreads.fetch_add(1, std::memory_order_relaxed) + 1) << knStateWidth;
-    return nMark;
+    return core::thread::threadNumber() << knStateWidth;
 }
 
 } // namespace
