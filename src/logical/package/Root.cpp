@@ -317,6 +317,16 @@ bool Root::_mayHavePasswordRelationship(const WideString& zPartName)
     return _pBackEnd->mayHaveRelationship(zPartName, uri::kzPassword);
 }
 
+SharedPtr<Part> Root::_passwordPartBeside(const WideString& zPartName)
+{
+    const WideString zName = PasswordPartBinding::PasswordName(zPartName);
+    if (!_pBackEnd || _backEndMayHoldPasswordParts())
+        return part(zName);
+    // The back end holds none, so only a part made since can have the name.
+    const Mutex::ScopedLock lock(_pParts->partsMutex());
+    return _pParts->part(zName);
+}
+
 bool Root::_backEndMayHoldPasswordParts()
 {
     if (const teAnswer eKnown = _eBackEndHoldsPasswordParts.load(std::memory_order_acquire); eKnown != eNotAsked)

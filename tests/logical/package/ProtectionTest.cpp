@@ -147,6 +147,17 @@ TEST_F(Protection, ForgedPasswordRelationshipNeitherBindsNorRemovesItsTarget)
     EXPECT_TRUE(spRoot->part(u"/a/b/other.pwd"));
 }
 
+// In a package whose file holds no password part, one made beside a part still keeps it from being read as plain.
+TEST_F(Protection, APasswordPartMadeBesideAPartWithoutItsRelationshipKeepsItFromBeingRead)
+{
+    addPart(*spRoot, u"/a/plain", "plain");
+    spRoot->save(zPath);
+    spRoot = openRoot(zPath);
+    const SharedPtr<Part> spPart = spRoot->part(u"/a/plain");
+    addPart(*spRoot, u"/a/plain.pwd", "<EncryptedData/>", u"application/vnd.vltx-package.password+xml");
+    EXPECT_TRUE(throws<IllegalStateException>([&] { spPart->dataSource(); }, "has lost its relationship to it"));
+}
+
 /// The stored bytes of every part.
 std::map<std::string, std::string> storedParts(Root& root)
 {

@@ -210,6 +210,8 @@ private:
     /// Whether the back end may hold a password part at all, by its content type or by its name, asked once: parts only
     /// ever leave the back end, so once it holds none it never will.
     bool _backEndMayHoldPasswordParts();
+    /// `part` for the name of the password part of that part.
+    SharedPtr<Part> _passwordPartBeside(const WideString& zPartName);
 
     void _replaceThumbnail(RelationshipSource& source, const SharedPtr<Part>& spThumbnail);
 
