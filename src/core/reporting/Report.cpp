@@ -18,10 +18,13 @@ thread_local std::vector<report::Held::Report>* tpHeld = nullptr;
 
 void send(int nKind, const WideString& zText, int nCode)
 {
-    if (tpHeld)
+    if (tpHeld) {
         tpHeld->push_back({nKind, zText, nCode});
-    else
-        (ReportingEntry::GetInstance().*kKinds[nKind])(zText, nCode, nullptr);
+        return;
+    }
+    // Taken out of the table first: g++ with the sanitizers reads an index it never set where the call indexes it.
+    const auto pKind = kKinds[nKind];
+    (ReportingEntry::GetInstance().*pKind)(zText, nCode, nullptr);
 }
 
 } // namespace

@@ -596,15 +596,18 @@ TEST_F(ZipFormatTest, AnyOtherFormOfADocumentReadsOrFailsAsTheParserSays)
     }
 
     // A damaged byte is told by the first check that it fails: the checksum once the last bytes are read, the parser's
-    // on a piece that comes before them.
-    for (const int nItems : {1, 5000}) {
+    // on a piece that comes before them, however far the document was read ahead.
+    for (const int nItems : {1, 6500}) {
         std::string zItems;
         for (int i = 0; i < nItems; ++i)
             zItems += R"(<Relationship Id="r)" + std::to_string(i) + R"(" Type="urn:a" Target="/side2.xml"/>)";
         const std::string zLong = writtenRelationships(zItems);
         const char* zEarlyReason = nItems == 1 ? "CRC error" : "not well-formed (invalid token) at line 1, column 144";
+        const std::size_t nLate = nItems == 1 ? zLong.size() - 40 : zLong.find(" Type", zLong.size() * 5 / 6);
+        const char* zLateReason = nItems == 1 ? "CRC error" : "not well-formed (invalid token) at line 1, column";
         for (const auto& [nAt, zReason] :
-             {std::pair(zLong.size() - 40, "CRC error"), std::pair(zLong.find(" Type"), zEarlyReason)}) {
+             {std::pair(zLong.size() - 40, "CRC error"), std::pair(zLong.find(" Type"), zEarlyReason),
+              std::pair(nLate, zLateReason)}) {
             Entries entries = foreignPackage();
             entries[kzDocumentRelationships] = zLong;
             writeZip(zPath, entries);
