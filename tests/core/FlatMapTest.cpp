@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -92,6 +93,27 @@ TEST(FlatMapTest, KeepsTheOrderOfEntriesThroughEraseIfAndMovesTheLastIntoAGap)
     EXPECT_EQ(std::vector<std::string>(names.begin(), names.end()), (std::vector<std::string>{"f", "c", "e"}));
     EXPECT_TRUE(names.isSound());
     EXPECT_FALSE(names.contains("a"));
+}
+
+TEST(FlatMapTest, AnEraseIfWhoseTestThrowsLeavesEveryEntry)
+{
+    FlatMap<std::string, int, ViewHash<8>> table;
+    for (int n = 0; n < 100; ++n)
+        table.tryEmplace("key" + std::to_string(n), n);
+    int nAsked = 0;
+    EXPECT_THROW(table.eraseIf([&](const auto& entry) {
+        if (++nAsked == 50)
+            throw std::runtime_error("drop");
+        return entry.second % 3 == 0;
+    }),
+                 std::runtime_error);
+
+    EXPECT_TRUE(table.isSound());
+    ASSERT_EQ(table.size(), 100u);
+    for (int n = 0; n < 100; ++n)
+        EXPECT_EQ(table.find(std::string_view("key" + std::to_string(n)))->second, n);
+    EXPECT_EQ(table.eraseIf([](const auto& entry) { return entry.second % 3 == 0; }), 34u);
+    EXPECT_TRUE(table.isSound());
 }
 
 TEST(FlatMapTest, DestroysWhatItLetsGoOfOnlyOnceTheTableIsWhole)

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <iterator>
 #include <utility>
 #include <vector>
 
@@ -74,6 +75,8 @@ public:
         const std::size_t nHash = Hash()(key);
         if (std::uint32_t* pPlace = _places.find(nHash, _keyed(key)))
             return {&_entries[*pPlace], false};
+        // The index makes its room first, so that running out of memory leaves no entry that it cannot find.
+        _places.reserve(_entries.size() + 1);
         _entries.emplace_back(std::forward<Key>(key), std::forward<Args>(args)...);
         _places.insert(nHash, static_cast<std::uint32_t>(_entries.size() - 1));
         return {&_entries.back(), true};
@@ -104,22 +107,36 @@ public:
     }
 
     /// Takes out every entry for which `drop` is true, keeping the order of the others, and answers how many went.
-    /// They are destroyed once the table is whole again.
+    /// They are destroyed once the table is whole again. When `drop` throws or memory runs out, every entry stays,
+    /// those that `drop` kept first.
     template <class Drop>
     std::size_t eraseIf(Drop drop)
     {
-        std::vector<Entry> gone;
+        // Whatever can fail comes before the table changes for good: the index's room, each `drop` and the room of what
+        // goes. Until then the entries only change places.
+        FlatIndex<std::uint32_t> places;
+        places.reserve(_entries.size());
         std::size_t nKept = 0;
-        for (std::size_t nAt = 0; nAt < _entries.size(); ++nAt) {
-            if (drop(std::as_const(_entries[nAt])))
-                gone.push_back(std::move(_entries[nAt]));
-            else if (nKept++ != nAt)
-                _entries[nKept - 1] = std::move(_entries[nAt]);
+        std::vector<Entry> gone;
+        try {
+            for (std::size_t nAt = 0; nAt < _entries.size(); ++nAt) {
+                if (drop(std::as_const(_entries[nAt])))
+                    continue;
+                if (nKept != nAt)
+                    std::swap(_entries[nKept], _entries[nAt]);
+                ++nKept;
+            }
+            if (nKept == _entries.size())
+                return 0;
+            gone.reserve(_entries.size() - nKept);
+        } catch (...) {
+            _places = _indexed(std::move(places), _entries.size());
+            throw;
         }
-        if (gone.empty())
-            return 0;
-        _entries.resize(nKept);
-        _reindex();
+        std::move(_entries.begin() + static_cast<std::ptrdiff_t>(nKept), _entries.end(), std::back_inserter(gone));
+        _entries.erase(_entries.begin() + static_cast<std::ptrdiff_t>(nKept), _entries.end());
+        _places = _indexed(std::move(places), nKept);
+        assert(isSound());
         return gone.size();
     }
 
@@ -168,10 +185,17 @@ private:
     {
         FlatIndex<std::uint32_t> places;
         places.reserve(_entries.size());
-        for (std::size_t nAt = 0; nAt < _entries.size(); ++nAt)
-            places.insert(Hash()(KeyOf()(_entries[nAt])), static_cast<std::uint32_t>(nAt));
-        _places = std::move(places);
+        _places = _indexed(std::move(places), _entries.size());
         assert(isSound());
+    }
+
+    /// Enters the places of the first `nCount` entries into an empty index that has room for them, so it allocates
+    /// nothing.
+    FlatIndex<std::uint32_t> _indexed(FlatIndex<std::uint32_t> places, std::size_t nCount) const
+    {
+        for (std::size_t nAt = 0; nAt < nCount; ++nAt)
+            places.insert(Hash()(KeyOf()(_entries[nAt])), static_cast<std::uint32_t>(nAt));
+        return places;
     }
 
     std::vector<Entry> _entries;

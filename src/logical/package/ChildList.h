@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <new>
 #include <vector>
 
 namespace zel::logical::package {
@@ -31,6 +32,8 @@ public:
     {
         if (find(nameOf(*spChild)))
             return;
+        // The index makes its room first, so that running out of memory leaves no child that it cannot find.
+        _positions.reserve(_positions.size() + 1);
         _children.push_back(spChild);
         _positions.insert(hashIgnoringCase(nameOf(*spChild)), static_cast<Link>(_children.size() - 1));
     }
@@ -67,12 +70,9 @@ public:
         if (!bFound)
             return false;
         _children[nRemoved].reset();
-        // Once half the entries are gone, the others move up.
-        if (++_nRemoved * 2 > _children.size()) {
-            std::erase(_children, nullptr);
-            _nRemoved = 0;
-            _reindex();
-        }
+        // Once half the entries are gone, the others move up, if there is memory for their new index.
+        if (++_nRemoved * 2 > _children.size())
+            _compact();
         return true;
     }
 
@@ -87,13 +87,20 @@ private:
     /// The short name, within the child's own full name.
     static std::u16string_view nameOf(const Child& child) { return path::shortName(child.name()); }
 
-    /// Enters the children anew, in order.
-    void _reindex()
+    /// Takes out the empty places and enters the children anew, in order. Without memory for that, all stays.
+    void _compact()
     {
-        _positions.clear();
-        _positions.reserve(_children.size());
+        core::FlatIndex<Link> positions;
+        try {
+            positions.reserve(_children.size() - _nRemoved);
+        } catch (const std::bad_alloc&) {
+            return;
+        }
+        std::erase(_children, nullptr);
+        _nRemoved = 0;
         for (Link nPosition = 0; nPosition < _children.size(); ++nPosition)
-            _positions.insert(hashIgnoringCase(nameOf(*_children[nPosition])), nPosition);
+            positions.insert(hashIgnoringCase(nameOf(*_children[nPosition])), nPosition);
+        _positions = std::move(positions);
     }
 
     std::vector<SharedPtr<Child>> _children;

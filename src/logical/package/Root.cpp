@@ -271,9 +271,11 @@ SharedPtr<Part> Root::_createPart(const WideString& zName, const WideString& zCo
 
 void Root::_dropPart(const SharedPtr<Part>& spPart)
 {
-    _forgetPart(*spPart);
+    // The folder comes first: once the part is forgotten, nothing may fail before its folder lets it go.
     _pTree->inSameTree(*this);
-    if (const SharedPtr<Folder> spFolder = _pTree->cachedFolder(WideString(path::parent(spPart->_zName)))) {
+    const SharedPtr<Folder> spFolder = _pTree->cachedFolder(WideString(path::parent(spPart->_zName)));
+    _forgetPart(*spPart);
+    if (spFolder) {
         _inSameTree(*spFolder);
         spFolder->_removePart(spPart);
     }

@@ -20,12 +20,28 @@ void* operator new(std::size_t nBytes)
     throw std::bad_alloc();
 }
 
+// The sanitizers' runtime would otherwise serve arrays itself, past the count.
+void* operator new[](std::size_t nBytes)
+{
+    return operator new(nBytes);
+}
+
 void operator delete(void* pMemory) noexcept
 {
     std::free(pMemory);
 }
 
 void operator delete(void* pMemory, std::size_t) noexcept
+{
+    std::free(pMemory);
+}
+
+void operator delete[](void* pMemory) noexcept
+{
+    std::free(pMemory);
+}
+
+void operator delete[](void* pMemory, std::size_t) noexcept
 {
     std::free(pMemory);
 }

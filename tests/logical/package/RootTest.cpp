@@ -1,10 +1,15 @@
+#include "FailingAllocation.h"
 #include "logical/datasource/Sources.h"
 #include "support/Reports.h"
 
 #include <zel/logical/package/RelationshipContainer.h>
 #include <zel/logical/package/Root.h>
 
+#include <algorithm>
 #include <map>
+#include <new>
+#include <utility>
+#include <vector>
 
 namespace zel::test {
 namespace {
@@ -143,6 +148,57 @@ TEST_F(RootTest, PropertiesHoldWhatTheBackEndAccepts)
     EXPECT_EQ(spRoot->properties(false)->get(u"title"), u"Pump");
     properties.set(u"title", u"");
     EXPECT_TRUE(properties.values().empty());
+}
+
+// Each allocation of making a part, then of removing it, fails in turn, over enough parts for the tables to grow
+// several times: a part is listed exactly while it can be found.
+TEST_F(RootTest, APartWhoseMakingOrRemovalRunsOutOfMemoryLeavesThePartsWhole)
+{
+    spRoot->open();
+    const SharedPtr<Folder> spFolder = spRoot->folder(u"/f", true);
+    std::vector<WideString> names;
+    // Answers whether an allocation failed.
+    const auto make = [&](const WideString& zName, long nBefore) {
+        const WideString zType = u"a/b";
+        bool bMade = false;
+        tnAllocationsBeforeFailure = nBefore;
+        try {
+            bMade = spFolder->createPart(zName, zType) != nullptr;
+        } catch (const std::bad_alloc&) {
+        } catch (const MemoryException&) {
+        }
+        const bool bFailed = std::exchange(tnAllocationsBeforeFailure, -1) < 0;
+        if (bMade)
+            names.push_back(u"/f/" + zName);
+        return bFailed;
+    };
+    for (int nPart = 0; nPart < 40; ++nPart) {
+        long nBefore = 0;
+        while (make(WideString(std::to_string(nPart) + '.' + std::to_string(nBefore)), nBefore))
+            ++nBefore;
+    }
+
+    for (const WideString& zName : names) {
+        ASSERT_TRUE(spRoot->part(zName)) << zName;
+        for (long nBefore = 0;; ++nBefore) {
+            tnAllocationsBeforeFailure = nBefore;
+            try {
+                spRoot->removePart(zName);
+            } catch (const std::bad_alloc&) {
+            }
+            const bool bFailed = std::exchange(tnAllocationsBeforeFailure, -1) < 0;
+            const std::vector<SharedPtr<Part>> parts = spRoot->partList(true);
+            const bool bListed =
+                std::ranges::any_of(parts, [&](const auto& spPart) { return spPart->name() == zName; });
+            EXPECT_EQ(bListed, spRoot->part(zName) != nullptr) << zName << " after " << nBefore;
+            if (!bFailed)
+                break;
+        }
+        EXPECT_FALSE(spRoot->part(zName)) << zName;
+    }
+    EXPECT_TRUE(spRoot->partList(true).empty());
+    for (const WideString& zName : names)
+        EXPECT_TRUE(spFolder->createPart(WideString(zName.view().substr(3)), u"a/b")) << zName;
 }
 
 } // namespace
