@@ -1,7 +1,9 @@
 #include "design/package/infrastructure/network/impl/DataNetwork.h"
 #include "support/Reports.h"
+#include "support/Threads.h"
 
 #include <algorithm>
+#include <atomic>
 #include <optional>
 #include <random>
 #include <string>
@@ -128,6 +130,88 @@ TEST_F(NetworkTest, AnEndOfThousandsKeepsItsConnectionsInOrderThroughLinksAndDis
         }
     }
     EXPECT_EQ(names(outNodes(*spRoot, kOwnerToAny)).size(), nodes.size());
+}
+
+// Ends of as many keys as fill blocks exactly, or one more, made in order and cut from either end or by erasing a node
+// while other threads ask for the connections.
+TEST_F(NetworkTest, EndsAroundTheSizeOfABlockOfKeysGiveTheirConnectionsWhicheverWayTheyAreCut)
+{
+    const RelationshipDescriptor labels[] = {kLink, kAssetToThumbnail};
+    for (const std::size_t nCount : {255, 256, 257, 512, 513, 769}) {
+        for (const std::size_t nLabels : {1, 2}) {
+            SCOPED_TRACE(std::to_string(nCount) + " keys under " + std::to_string(nLabels) + " labels");
+            const auto spHub = add('h', spRoot);
+            std::vector<SharedPtr<Node::Handle>> nodes;
+            for (std::size_t n = 0; n < nCount; ++n) {
+                nodes.push_back(add(static_cast<char>('a' + n % 26), spRoot));
+                ASSERT_TRUE(spHub->connect(nodes.back(), labels[n % nLabels]));
+                ASSERT_TRUE(nodes.back()->connect(spHub, labels[n % nLabels]));
+            }
+            const auto expected = [&](const std::vector<bool>& linked, std::size_t nLabel) {
+                std::string zNames;
+                for (std::size_t n = 0; n < nodes.size(); ++n)
+                    if (linked[n] && n % nLabels == nLabel)
+                        zNames += nodes[n]->as<Named>()->nName;
+                return zNames;
+            };
+            std::vector<bool> outs(nCount, true);
+            std::vector<bool> ins(nCount, true);
+            for (std::size_t nLabel = 0; nLabel < nLabels; ++nLabel) {
+                ASSERT_EQ(names(outNodes(*spHub, labels[nLabel])), expected(outs, nLabel));
+                ASSERT_EQ(names(inNodes(*spHub, labels[nLabel])), expected(ins, nLabel));
+            }
+
+            // Cut the first, the last and each one at a block's edge, from the hub's end and from the other's.
+            for (const std::size_t n :
+                 {std::size_t{0}, nCount - 1, std::size_t{127}, std::size_t{128}, std::size_t{255}, std::size_t{256},
+                  std::size_t{257}, std::size_t{511}, std::size_t{512}}) {
+                if (n >= nCount)
+                    continue;
+                if (n % 2 == 0) {
+                    spHub->disconnect(nodes[n]->token(), kAny, kNoBind);
+                    outs[n] = false;
+                } else {
+                    nodes[n]->disconnect(spHub->token(), kAny, kNoBind);
+                    ins[n] = false;
+                }
+                for (std::size_t nLabel = 0; nLabel < nLabels; ++nLabel) {
+                    ASSERT_EQ(names(outNodes(*spHub, labels[nLabel])), expected(outs, nLabel)) << n;
+                    ASSERT_EQ(names(inNodes(*spHub, labels[nLabel])), expected(ins, nLabel)) << n;
+                }
+            }
+            // Then the rest from the back, down to one, and in again.
+            for (std::size_t n = nCount; n-- > 1;) {
+                spHub->disconnect(nodes[n]->token(), kAny, kNoBind);
+                outs[n] = false;
+            }
+            ASSERT_EQ(names(outNodes(*spHub, kAny)), outs[0] ? expected(outs, 0) : "");
+            for (std::size_t n = 0; n < nCount; ++n) {
+                ASSERT_TRUE(spHub->connect(nodes[n], labels[n % nLabels]));
+                outs[n] = true;
+            }
+            ASSERT_EQ(names(outNodes(*spHub, labels[0])), expected(outs, 0));
+
+            // Erase a node of each end, and then the hub, while others ask.
+            std::atomic<bool> bDone = false;
+            onThreads(3, [&](int nThread) {
+                if (nThread == 0) {
+                    for (std::size_t n = 0; n < nCount; n += 97)
+                        EXPECT_TRUE(nodes[n]->erase());
+                    EXPECT_TRUE(spHub->erase());
+                    bDone = true;
+                    return;
+                }
+                while (!bDone) {
+                    const NodeList found = nThread == 1 ? outNodes(*spHub, kAny) : inNodes(*nodes[1], kAny);
+                    EXPECT_LE(found.size(), nCount + 1);
+                }
+            });
+            EXPECT_EQ(names(inNodes(*nodes[1], kLink)), "");
+            for (const auto& spNode : nodes)
+                if (spNode->isAlive())
+                    EXPECT_TRUE(spNode->erase());
+        }
+    }
 }
 
 TEST_F(NetworkTest, EraseTakesTheOwnedSubtreeAndNothingThatIsOnlyLinked)

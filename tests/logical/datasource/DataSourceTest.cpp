@@ -132,6 +132,39 @@ TYPED_TEST(DataSource, TwoOwnersTakingEachOthersSourcesGoOn)
     EXPECT_NE(this->spOwner->dataSource(), spOther->dataSource());
 }
 
+// Sources made and dropped on many threads take each other's addresses; each is listed while it lives, and only then.
+TYPED_TEST(DataSource, SourcesDyingOnOtherThreadsLeaveTheirAddressesToNewcomers)
+{
+    for (int nRound = 0; nRound < 20; ++nRound) {
+        std::vector<std::vector<SharedPtr<IDataSource>>> kept(4);
+        onThreads(4, [&](int nThread) {
+            for (int i = 0; i < 500; ++i) {
+                SharedPtr<IDataSource> spSource = this->pSet->createDataSource();
+                ASSERT_EQ(spSource->dataSourceSet(), this->pSet.get());
+                if (i % 7 == 0) {
+                    this->pSet->releaseDataSource(spSource);
+                    ASSERT_EQ(spSource->dataSourceSet(), nullptr);
+                } else if (i % 5 == 0) {
+                    kept[nThread].push_back(std::move(spSource));
+                }
+            }
+        });
+        for (const auto& sources : kept)
+            for (const SharedPtr<IDataSource>& spSource : sources)
+                ASSERT_EQ(spSource->dataSourceSet(), this->pSet.get());
+        onThreads(2, [&](int nThread) {
+            if (nThread == 0)
+                this->pSet = std::make_unique<TypeParam>();
+            else
+                for (auto& sources : kept)
+                    sources.resize(sources.size() / 2);
+        });
+        for (const auto& sources : kept)
+            for (const SharedPtr<IDataSource>& spSource : sources)
+                ASSERT_EQ(spSource->dataSourceSet(), nullptr);
+    }
+}
+
 TYPED_TEST(DataSource, ACopyThatFailsSaysSoAndIsNeverTakenForWhole)
 {
     const std::string zBytes = noise(131072 * 5 / 2);
