@@ -207,9 +207,11 @@ TEST_F(NetworkTest, EndsAroundTheSizeOfABlockOfKeysGiveTheirConnectionsWhichever
                 }
             });
             EXPECT_EQ(names(inNodes(*nodes[1], kLink)), "");
-            for (const auto& spNode : nodes)
-                if (spNode->isAlive())
+            for (const auto& spNode : nodes) {
+                if (spNode->isAlive()) {
                     EXPECT_TRUE(spNode->erase());
+                }
+            }
         }
     }
 }
