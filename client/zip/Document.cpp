@@ -12,6 +12,8 @@
 namespace zel::client {
 namespace {
 
+using core::xml::XMLParser;
+
 /// A document is read ahead whole up to this size, so that its form is known before any item is handed on. A longer
 /// one goes to the parser as it is read.
 constexpr std::size_t knReadAhead = 64 * 1024 * 1024;
@@ -117,19 +119,26 @@ std::string DocumentReader::read(IDataReader& reader)
         const std::size_t nHeld = zDocument.size();
         const std::size_t nStep = std::max(knFirstStep, nHeld);
         zDocument.resize(nHeld + nStep);
+        // In the pieces that the parser asks for, so that what came before a failure is kept, and the parser judges
+        // it first as it would have without reading ahead.
         std::size_t nRead = 0;
         try {
-            nRead = core::io::readFully(reader, zDocument.data() + nHeld, nStep);
+            while (!bWhole && nRead < nStep) {
+                const std::size_t nAt = nHeld + nRead;
+                const std::size_t nPiece = reader.read(
+                    zDocument.data() + nAt, std::min(nStep - nRead, XMLParser::kChunk - nAt % XMLParser::kChunk));
+                bWhole = nPiece == 0;
+                nRead += nPiece;
+            }
         } catch (...) {
             failure = std::current_exception();
         }
         zDocument.resize(nHeld + nRead);
-        bWhole = !failure && nRead < nStep;
     }
     if (bWhole && _readWritten(zDocument))
         return _zFault;
 
-    core::xml::XMLParser parser(*this);
+    XMLParser parser(*this);
     ReadAhead document(zDocument, reader, failure);
     if (!(bWhole ? parser.parseDocument(zDocument) : parser.parseDocument(document)))
         _refuse(parser.error());

@@ -11,7 +11,7 @@
 namespace veltrix::platform::core::xml {
 namespace {
 
-constexpr std::size_t kMinChunk = 64 * 1024;
+constexpr std::size_t kMinChunk = XMLParser::kChunk;
 constexpr std::size_t kMaxChunk = 256 * 1024 * 1024;
 
 /// One document on its way through Expat.

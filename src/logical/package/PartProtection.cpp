@@ -544,7 +544,7 @@ bool Part::_hasStrayPasswordPart()
     if (_nFlags.load(std::memory_order_acquire) & knNoStrayPasswordPart)
         return false;
     const SharedPtr<Root> spRoot = root();
-    const SharedPtr<Part> spPassword = spRoot ? spRoot->part(PasswordPartBinding::PasswordName(_zName)) : nullptr;
+    const SharedPtr<Part> spPassword = spRoot ? spRoot->_passwordPartBeside(_zName) : nullptr;
     if (spPassword && spPassword->contentType() == PasswordPartBinding::kzContentType)
         return true;
     _nFlags.fetch_or(knNoStrayPasswordPart, std::memory_order_release);

@@ -23,6 +23,13 @@ constexpr Message kAlreadyOpen{"The package is already open", "zel::logical::pac
 
 constexpr std::u16string_view kzThumbnailFolder = u"thumbnails";
 
+/// Every reader of a part asks after password parts, so their type is made once.
+const WideString& passwordType()
+{
+    static const WideString kzType(PasswordPartBinding::kzContentType);
+    return kzType;
+}
+
 } // namespace
 
 Root::Root(bridge::IBridgeFactory* pBridgeFactory, std::unique_ptr<DataSourceSet> pPackageSet,
@@ -303,12 +310,38 @@ bool Root::_mayHavePasswordRelationship(const WideString& zPartName)
 {
     if (const std::optional<bool> bHasContainer = _pParts->knowsContainer(zPartName))
         return *bHasContainer;
-    // Every reader of a part asks, so the type is made once.
-    static const WideString kzPasswordType(PasswordPartBinding::kzContentType);
-    if (!_pBackEnd || (!_pBackEnd->mayHoldPartsOfType(kzPasswordType) &&
-                       !_pBackEnd->partExists(PasswordPartBinding::PasswordName(zPartName))))
+    if (!_pBackEnd || !_backEndMayHoldPasswordParts() ||
+        (!_pBackEnd->mayHoldPartsOfType(passwordType()) &&
+         !_pBackEnd->partExists(PasswordPartBinding::PasswordName(zPartName))))
         return false;
     return _pBackEnd->mayHaveRelationship(zPartName, uri::kzPassword);
+}
+
+SharedPtr<Part> Root::_passwordPartBeside(const WideString& zPartName)
+{
+    const WideString zName = PasswordPartBinding::PasswordName(zPartName);
+    if (!_pBackEnd || _backEndMayHoldPasswordParts())
+        return part(zName);
+    // The back end holds none, so only a part made since can have the name.
+    const Mutex::ScopedLock lock(_pParts->partsMutex());
+    return _pParts->part(zName);
+}
+
+bool Root::_backEndMayHoldPasswordParts()
+{
+    if (const teAnswer eKnown = _eBackEndHoldsPasswordParts.load(std::memory_order_acquire); eKnown != eNotAsked)
+        return eKnown == eYes;
+    bool bMayHold = _pBackEnd->mayHoldPartsOfType(passwordType());
+    if (!bMayHold) {
+        // What `PasswordName` adds to the name of the part that the password part protects.
+        static const WideString kzSuffix = PasswordPartBinding::PasswordName(WideString());
+        const auto holdsNoPasswordName = [](const char16_t* zName, void* pMayHold) {
+            return !(*static_cast<bool*>(pMayHold) = std::u16string_view(zName).ends_with(kzSuffix.view()));
+        };
+        _pBackEnd->enumerateParts(holdsNoPasswordName, &bMayHold);
+    }
+    _eBackEndHoldsPasswordParts.store(bMayHold ? eYes : eNo, std::memory_order_release);
+    return bMayHold;
 }
 
 void Root::_replaceThumbnail(RelationshipSource& source, const SharedPtr<Part>& spThumbnail)

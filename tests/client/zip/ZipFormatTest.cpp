@@ -6,7 +6,9 @@
 #include "support/ZipFixture.h"
 
 #include <zel/logical/package/RelationshipContainer.h>
+#include <zel/logical/package/RootProperties.h>
 
+#include <cstring>
 #include <filesystem>
 #include <thread>
 
@@ -594,15 +596,18 @@ TEST_F(ZipFormatTest, AnyOtherFormOfADocumentReadsOrFailsAsTheParserSays)
     }
 
     // A damaged byte is told by the first check that it fails: the checksum once the last bytes are read, the parser's
-    // on a piece that comes before them.
-    for (const int nItems : {1, 5000}) {
+    // on a piece that comes before them, however far the document was read ahead.
+    for (const int nItems : {1, 6500}) {
         std::string zItems;
         for (int i = 0; i < nItems; ++i)
             zItems += R"(<Relationship Id="r)" + std::to_string(i) + R"(" Type="urn:a" Target="/side2.xml"/>)";
         const std::string zLong = writtenRelationships(zItems);
         const char* zEarlyReason = nItems == 1 ? "CRC error" : "not well-formed (invalid token) at line 1, column 144";
+        const std::size_t nLate = nItems == 1 ? zLong.size() - 40 : zLong.find(" Type", zLong.size() * 5 / 6);
+        const char* zLateReason = nItems == 1 ? "CRC error" : "not well-formed (invalid token) at line 1, column";
         for (const auto& [nAt, zReason] :
-             {std::pair(zLong.size() - 40, "CRC error"), std::pair(zLong.find(" Type"), zEarlyReason)}) {
+             {std::pair(zLong.size() - 40, "CRC error"), std::pair(zLong.find(" Type"), zEarlyReason),
+              std::pair(nLate, zLateReason)}) {
             Entries entries = foreignPackage();
             entries[kzDocumentRelationships] = zLong;
             writeZip(zPath, entries);
@@ -614,6 +619,415 @@ TEST_F(ZipFormatTest, AnyOtherFormOfADocumentReadsOrFailsAsTheParserSays)
             const std::string zRefusal = outcomeOf(zPath);
             EXPECT_NE(zRefusal.find(zReason), zRefusal.npos) << nItems << ": " << zRefusal;
         }
+    }
+}
+
+/// The same document with its declaration in a spelling that only the parser reads, every byte in its place.
+std::string forParser(std::string zDocument)
+{
+    const std::size_t nEncoding = std::string_view(kzDeclaration).find("UTF-8");
+    if (zDocument.compare(0, nEncoding + 5, kzDeclaration, nEncoding + 5) == 0)
+        zDocument.replace(nEncoding, 5, "utf-8");
+    return zDocument;
+}
+
+/// All that a package tells: each part's content type and relationships or why they cannot be read, the core
+/// properties, the reports, and the documents that a save writes once each part has one more relationship; or why it
+/// cannot be opened. Documents copied as they lie are told in the written form's declaration.
+std::string everythingToldBy(const std::string& zPath)
+{
+    Reports reports;
+    std::string zTold;
+    const auto tellRelationships = [&](RelationshipSource& source) {
+        try {
+            for (const auto& spRelationship : source.relationshipList())
+                zTold += "  " + spRelationship->type().utf8() + " -> " + spRelationship->target().utf8() + ' ' +
+                         std::to_string(spRelationship->targetMode()) + '\n';
+            source.addExternalRelationship(u"urn:probe", u"urn:probe");
+        } catch (const IOException& failure) {
+            zTold += std::string("  ") + failure.what() + '\n';
+        }
+    };
+    try {
+        const auto spOpened = openRoot(zPath);
+        tellRelationships(*spOpened);
+        for (const auto& spPart : spOpened->partList(true)) {
+            zTold += spPart->name().utf8() + ' ' + spPart->contentType().utf8() + '\n';
+            tellRelationships(*spPart);
+        }
+        if (const RootProperties* pProperties = spOpened->properties(false))
+            for (const auto& [zName, zValue] : pProperties->values())
+                zTold += zName.utf8() + '=' + zValue.utf8() + '\n';
+        spOpened->save(zPath + ".saved");
+        for (const auto& [zName, zBytes] : readZip(zPath + ".saved"))
+            if (zName.ends_with(".rels") || zName == kzTypes)
+                zTold += zName + ":\n" + zBytes + '\n';
+    } catch (const IOException& failure) {
+        zTold += failure.what();
+    }
+    for (const Reports::Report& report : reports.all())
+        zTold += report.zText + '\n';
+    const std::string zWritten(kzDeclaration, std::string_view(kzDeclaration).find("UTF-8") + 5);
+    const std::string zForParser = forParser(zWritten);
+    for (std::size_t nAt = 0; (nAt = zTold.find(zForParser, nAt)) != zTold.npos;)
+        zTold.replace(nAt, zForParser.size(), zWritten);
+    return zTold;
+}
+
+/// A package of one part for each document, which holds its relationships.
+Entries packageOfRelationships(const std::vector<std::string>& documents, std::string (*spell)(std::string))
+{
+    Entries entries = {{kzTypes, writtenTypes()}, {"_rels/.rels", writtenRelationships("")}};
+    for (std::size_t i = 0; i < documents.size(); ++i) {
+        entries["p" + std::to_string(i) + ".xml"] = "x";
+        entries["_rels/p" + std::to_string(i) + ".xml.rels"] = spell(documents[i]);
+    }
+    return entries;
+}
+
+/// Each document reads the same in the written form as through the parser, alone or as the package's content types.
+void expectParsersReading(const std::string& zPath, const std::vector<std::string>& documents, bool bAsTypes = false)
+{
+    if (bAsTypes) {
+        for (const std::string& zDocument : documents) {
+            Entries entries = foreignPackage();
+            entries[kzTypes] = zDocument;
+            writeZip(zPath, entries);
+            const std::string zWritten = everythingToldBy(zPath);
+            entries[kzTypes] = forParser(zDocument);
+            writeZip(zPath, entries);
+            EXPECT_EQ(zWritten, everythingToldBy(zPath)) << zDocument;
+        }
+        return;
+    }
+    writeZip(zPath, packageOfRelationships(documents, [](std::string zDocument) { return zDocument; }));
+    const std::string zWritten = everythingToldBy(zPath);
+    EXPECT_NE(zWritten.find("/p0.xml application/xml\n"), zWritten.npos) << zWritten;
+    writeZip(zPath, packageOfRelationships(documents, &forParser));
+    EXPECT_EQ(zWritten, everythingToldBy(zPath));
+}
+
+// Values of each length up to two steps of the eight-byte check, with one byte of each kind at each place.
+TEST_F(ZipFormatTest, EachByteOfAValueReadsAsTheParserReadsItWhereverItStands)
+{
+    const std::string special[] = {"\"",   "<",  "&",       ">", "\x7F", "\x80",    "\xFF",
+                                   "\x1F", "\t", {"\0", 1}, " ", "~",    "\xC3\xA9"};
+    for (const std::string& zSpecial : special) {
+        SCOPED_TRACE(zSpecial);
+        std::vector<std::string> documents;
+        for (std::size_t nLength = 1; nLength <= 17; ++nLength)
+            for (std::size_t nAt = 0; nAt < nLength; ++nAt) {
+                const std::string zValue = std::string(nAt, 'v') + zSpecial + std::string(nLength - nAt - 1, 'w');
+                documents.push_back(writtenRelationships(R"(<Relationship Type="t" Target=")" + zValue +
+                                                         R"(" TargetMode="External" Id=")" + zValue + R"("/>)"));
+            }
+        expectParsersReading(zPath, documents);
+    }
+}
+
+TEST_F(ZipFormatTest, HostileDocumentsReadAsTheParserReadsThem)
+{
+    const std::string zItem = R"(<Relationship Id="R1" Type="urn:a" Target="/side2.xml"/>)";
+    const std::string zWritten = writtenRelationships(zItem);
+    const auto replaced = [&](std::string_view zOld, std::string_view zNew, std::string zDocument = {}) {
+        if (zDocument.empty())
+            zDocument = zWritten;
+        const std::size_t nAt = zDocument.find(zOld);
+        EXPECT_NE(nAt, zDocument.npos) << zOld;
+        return nAt == zDocument.npos ? zDocument : zDocument.replace(nAt, zOld.size(), zNew);
+    };
+    const auto item = [&](std::string_view zAttributes) {
+        return writtenRelationships("<Relationship " + std::string(zAttributes) + "/>");
+    };
+    const auto utf16 = [](std::string_view zText, bool bBigEndian) {
+        std::string zWide = bBigEndian ? "\xFE\xFF" : "\xFF\xFE";
+        for (const char c : zText)
+            zWide += bBigEndian ? std::string{'\0', c} : std::string{c, '\0'};
+        return zWide;
+    };
+    const std::string zNamespace = "http://schemas.openxmlformats.org/package/2006/relationships";
+    std::vector<std::string> documents = {
+        // References of every kind, and markup in every place.
+        item(R"(Id="&amp;&lt;&gt;&quot;&apos;" Type="urn:a" Target="/&#x41;&#65;")"),
+        item(R"(Id="a&#0;" Type="t" Target="x")"),
+        item(R"(Id="a&#xD800;" Type="t" Target="x")"),
+        item(R"(Id="a&#x110000;" Type="t" Target="x")"),
+        item(R"(Id="a&#x1F;" Type="t" Target="x")"),
+        item(R"(Id="a&#9;&#10;&#13;" Type="t" Target="x")"),
+        item(R"(Id="a&nbsp;" Type="t" Target="x")"),
+        item(R"(Id="a&amp" Type="t" Target="x")"),
+        item(R"(Id="a&" Type="t" Target="x")"),
+        replaced(zItem, "<![CDATA[" + zItem + "]]>"),
+        replaced(zItem, "<![CDATA[]]>" + zItem),
+        replaced("/>", "><![CDATA[x]]></Relationship>"),
+        replaced("?>", "?><!-- c -->"),
+        replaced("?>", "?><?pi data?>"),
+        replaced(zItem, "<!-- c -->" + zItem + "<?pi?>"),
+        replaced("</Relationships>", "</Relationships><!-- c -->"),
+        replaced("</Relationships>", "</Relationships><?pi?>"),
+        replaced("/>", "><!-- c --><?pi?></Relationship>"),
+        replaced("/>", "><!-- c --></Relationship>"),
+        replaced("<?xml", "<!-- c --><?xml"),
+        replaced("<?xml", "<?pi?><?xml"),
+        replaced("<?xml", " <?xml"),
+        // Entities may never be declared, let alone expanded.
+        replaced("?>", R"(?><!DOCTYPE Relationships [<!ENTITY e "R1"><!ENTITY f "&e;&e;&e;&e;">]>)" +
+                           replaced(R"(Id="R1")", R"(Id="&f;")").substr(std::strlen(kzDeclaration))),
+        replaced("?>", R"(?><!DOCTYPE Relationships SYSTEM "file:///etc/passwd">)"),
+        replaced("?>", R"(?><!DOCTYPE Relationships [<!ATTLIST Relationship TargetMode CDATA "External">]>)"),
+        // Other encodings and declarations.
+        "\xEF\xBB\xBF" + zWritten,
+        "\xEF\xBB\xBF\xEF\xBB\xBF" + zWritten,
+        utf16(replaced("UTF-8", "UTF-16"), false),
+        utf16(replaced("UTF-8", "UTF-16"), true),
+        utf16(replaced("UTF-8", "UTF-8"), false),
+        replaced("UTF-8", "ISO-8859-1", replaced("R1", "R\xE9")),
+        replaced("UTF-8", "US-ASCII"),
+        replaced("UTF-8", "EBCDIC"),
+        replaced(R"(version="1.0")", R"(version="1.1")"),
+        replaced(R"(version="1.0" encoding="UTF-8")", R"(version='1.0' encoding='UTF-8')"),
+        replaced(R"(version="1.0" encoding="UTF-8")", R"(version="1.0"  encoding="UTF-8" standalone="no")"),
+        replaced(kzDeclaration, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"),
+        replaced(kzDeclaration, kzDeclaration + std::string(kzDeclaration)),
+        // Attributes in every arrangement.
+        item(R"(Target="/side2.xml" Type="urn:a" Id="R1")"),
+        item(R"(Id='R1' Type='urn:a' Target='/side2.xml')"),
+        item(R"(Id='R"1' Type="urn:'a" Target='/side2.xml')"),
+        item(R"(Id="R1" Type="urn:a" Target="/side2.xml" Id="R1")"),
+        item(R"(Id="R1" Type="urn:a" Target="/side2.xml" Target="/side1.xml")"),
+        item(R"(Id="R1" Type="urn:a")"),
+        item(R"(Type="urn:a" Target="/side2.xml")"),
+        item(R"(Id="R1" Target="/side2.xml")"),
+        item(R"(Id="R1" Type="urn:a" Target="/side2.xml" Unknown="1" More="2")"),
+        item(R"(Id="R1" Type="urn:a" Target="/side2.xml" id="R2" target="/side1.xml")"),
+        item(R"(Id="R1" Type="urn:a" Target="/side2.xml" TargetMode="internal")"),
+        item(R"(Id="R1" Type="urn:a" Target="/side2.xml" TargetMode="Internal")"),
+        item(R"(Id="R1" Type="urn:a" Target="/side2.xml" TargetMode="")"),
+        item(R"(Id="R1" Type="urn:a" Target="/side2.xml" r:Id="R2" xmlns:r="urn:r")"),
+        item(R"(Id="R1" Type="urn:a" Target="/side2.xml" xml:lang="en")"),
+        item(R"(Id="R1" Type="urn:a" Target="/side2.xml" xmlns="urn:other")"),
+        item(R"(Id="R1" Type="urn:a" Target="/side2.xml" A="1" B="2" C="3" D="4" E="5" F="6" G="7")"),
+        item(R"(Id ="R1" Type= "urn:a" Target = "/side2.xml")"),
+        item("Id=\"R1\"\tType=\"urn:a\"\nTarget=\"/side2.xml\"\r\n"),
+        item("Id=\"R\t1\" Type=\"urn:a\nb\" Target=\"/side2.xml\r\n\""),
+        item(R"(Id="R1" Type="urn:a" Target="/side2.xml"  )"),
+        item(R"(Id="R1"Type="urn:a" Target="/side2.xml")"),
+        item(R"(Id="R1" Type="urn:a" Target="/side2.xml)"),
+        item(R"(Id="R1" Type="urn:a" Target=/side2.xml)"),
+        item(R"(Id="R1" Type="urn:a" Target)"),
+        // Names, namespaces and nesting.
+        replaced(zItem, "<r:Relationship Id=\"R1\" Type=\"urn:a\" Target=\"/side2.xml\"/>"),
+        "<?xml version=\"1.0\"?><r:Relationships xmlns:r=\"" + zNamespace +
+            "\"><r:Relationship Id=\"R1\" Type=\"urn:a\" Target=\"/side2.xml\"/></r:Relationships>",
+        replaced(kzDeclaration + std::string("<Relationships xmlns=\"") + zNamespace + "\">",
+                 kzDeclaration + std::string("<r:Relationships xmlns:r=\"") + zNamespace + "\">",
+                 replaced("</Relationships>", "</r:Relationships>")),
+        replaced(" xmlns=\"" + zNamespace + "\"", ""),
+        replaced(" xmlns=\"" + zNamespace + "\"", " xmlns=\"" + zNamespace + "/\""),
+        replaced(" xmlns=\"" + zNamespace + "\"",
+                 " xmlns=\"HTTP://schemas.openxmlformats.org/package/2006/relationships\""),
+        replaced(" xmlns=\"" + zNamespace + "\"", " xmlns=\"\""),
+        replaced(" xmlns=\"" + zNamespace + "\"", " xmlns='" + zNamespace + "'"),
+        replaced(" xmlns=\"" + zNamespace + "\"", " xmlns=\"" + zNamespace + "\" xmlns:x=\"urn:x\""),
+        replaced(" xmlns=\"" + zNamespace + "\"", " a=\"b\" xmlns=\"" + zNamespace + "\""),
+        replaced("<Relationships xmlns", "<Relationships  xmlns"),
+        replaced("\">", "\" >"),
+        replaced("<Relationship ", "<relationship "),
+        replaced("<Relationship ", "<RelationshipX "),
+        replaced("<Relationship ", "<xmlRelationship "),
+        replaced("<Relationships ", "<relationships "),
+        replaced("</Relationships>", "</relationships>"),
+        replaced("</Relationships>", "</Relationships >"),
+        replaced("</Relationships>", "</Relationships>\n"),
+        replaced("</Relationships>", "</Relationships>x"),
+        replaced("</Relationships>", "</Relationships></Relationships>"),
+        replaced("/>", "></Relationship>"),
+        replaced("/>", "> </Relationship>"),
+        replaced("/>", ">text</Relationship>"),
+        replaced("/>", "><Relationship Id=\"R2\" Type=\"urn:b\" Target=\"/side1.xml\"/></Relationship>"),
+        replaced(zItem, "<Unknown>" + zItem + "</Unknown>"),
+        replaced(zItem, "<Unknown><Deeper/></Unknown>" + zItem),
+        replaced(zItem, zItem + "text"),
+        replaced(zItem, "\n" + zItem),
+        replaced(zItem, zItem + "&amp;"),
+        replaced(zItem, zItem + "<"),
+        replaced(zItem, zItem + "]]>"),
+        replaced("/>", " />"),
+        replaced("/>", "/ >"),
+        replaced("/>", "//>"),
+        // Bytes that no document may hold, and values that only look odd.
+        replaced("R1", std::string("R\0"
+                                   "1",
+                                   3)),
+        replaced("<Relationship ", std::string("<Relation\0ship ", 15)),
+        replaced("Type=", std::string("Ty\xC3\xA9pe=")),
+        replaced("Type=", std::string("Ty\xC0\xAFpe=")),
+        replaced("Type=", std::string("Ty\xED\xA0\x80pe=")),
+        replaced("R1", "R\xC0\xAF"),
+        replaced("R1", "R\xED\xA0\x80"),
+        replaced("R1", "R\xF4\x90\x80\x80"),
+        replaced("R1", "R\xEF\xBF\xBE"),
+        replaced("R1", "R\xC3\xA9"),
+        replaced("R1", "R>1"),
+        replaced("R1", "R<1"),
+        replaced("R1", std::string(300'000, 'i')),
+        replaced("urn:a", std::string(300'000, 't')),
+        replaced("/side2.xml", "/" + std::string(300'000, 'x')),
+        writtenRelationships(zItem + zItem),
+        writtenRelationships(zItem + replaced("R1", "r1", zItem)),
+        writtenRelationships(zItem + replaced("R1", "R1 ", zItem)),
+        // Targets of every form.
+        item(R"(Id="a" Type="t" Target="/side%32.xml")"),
+        item(R"(Id="a" Type="t" Target="/side%2.xml")"),
+        item(R"(Id="a" Type="t" Target="/side%C3%A9.xml")"),
+        item(R"(Id="a" Type="t" Target="/side%C0%AF.xml")"),
+        item(R"(Id="a" Type="t" Target="/sid%C3%A9e%00.xml")"),
+        item("Id=\"a\" Type=\"t\" Target=\"/sid\xC3\xA9.xml\""),
+        item(R"(Id="a" Type="t" Target="../side1.xml")"),
+        item(R"(Id="a" Type="t" Target="../../../side1.xml")"),
+        item(R"(Id="a" Type="t" Target="//host/x")"),
+        item(R"(Id="a" Type="t" Target="/./x")"),
+        item(R"(Id="a" Type="t" Target="/a/../b")"),
+        item(R"(Id="a" Type="t" Target="/a/..")"),
+        item(R"(Id="a" Type="t" Target="/a/.")"),
+        item(R"(Id="a" Type="t" Target="/a/.b")"),
+        item(R"(Id="a" Type="t" Target="/a\..\b")"),
+        item(R"(Id="a" Type="t" Target="/a/%2E%2E/b")"),
+        item(R"(Id="a" Type="t" Target="/a?x/../b")"),
+        item(R"(Id="a" Type="t" Target="/a#/../b")"),
+        item(R"(Id="a" Type="t" Target="/")"),
+        item(R"(Id="a" Type="t" Target="//")"),
+        item(R"(Id="a" Type="t" Target="/a/")"),
+        item(R"(Id="a" Type="t" Target="http://host/x")"),
+        item(R"(Id="a" Type="t" Target="C:/x")"),
+        item(R"(Id="a" Type="t" Target=" /side1.xml")"),
+    };
+    expectParsersReading(zPath, documents);
+
+    // The package's own relationships, and its core properties, which the written form of each has.
+    for (const std::string& zDocument :
+         {writtenRelationships(R"(<Relationship Id="c" Target="/meta.xml" Type="http://schemas.openxmlformats.org/)"
+                               R"(package/2006/relationships/metadata/core-properties"/>)"),
+          writtenRelationships(R"(<Relationship Id="c" Target="/meta.xml" Type="http://schemas.openxmlformats.org/)"
+                               R"(package/2006/relationships/metadata/core-properties"/>)"
+                               R"(<Relationship Id="c" Target="/meta.xml" Type="urn:x"/>)")}) {
+        for (const std::string& zProperties :
+             {std::string(kzDeclaration) + "<coreProperties/>",
+              std::string(kzDeclaration) + "<coreProperties><title/><creator a=\"b\"/></coreProperties>",
+              std::string(kzDeclaration) + "<coreProperties><title>A</title></coreProperties>",
+              std::string(kzDeclaration) + "<coreProperties><title a=\"b\"/><title>B</title></coreProperties>",
+              std::string(kzDeclaration) + "<coreProperties xmlns=\"urn:x\"><title/></coreProperties>"}) {
+            Entries entries = foreignPackage();
+            entries["_rels/.rels"] = zDocument;
+            entries["meta.xml"] = zProperties;
+            writeZip(zPath, entries);
+            const std::string zWritten = everythingToldBy(zPath);
+            entries["_rels/.rels"] = forParser(zDocument);
+            entries["meta.xml"] = forParser(zProperties);
+            writeZip(zPath, entries);
+            EXPECT_EQ(zWritten, everythingToldBy(zPath)) << zDocument << '\n' << zProperties;
+        }
+    }
+}
+
+TEST_F(ZipFormatTest, EveryCutOfADocumentReadsAsTheParserReadsIt)
+{
+    const std::string zRelationships =
+        writtenRelationships(R"(<Relationship Id="R1" Type="urn:a" Target="/side2.xml"/>)"
+                             R"(<Relationship Id="e" Type="urn:c" Target="" TargetMode="External"/>)");
+    std::vector<std::string> cuts;
+    for (std::size_t nSize = 0; nSize <= zRelationships.size(); ++nSize)
+        cuts.push_back(zRelationships.substr(0, nSize));
+    expectParsersReading(zPath, cuts);
+
+    const std::string zTypes = writtenTypes(R"(<Default Extension="bin" ContentType="a/b"/>)");
+    cuts.clear();
+    for (std::size_t nSize = 0; nSize <= zTypes.size(); nSize += nSize + 7 < zTypes.size() ? 7 : 1)
+        cuts.push_back(zTypes.substr(0, nSize));
+    expectParsersReading(zPath, cuts, true);
+}
+
+TEST_F(ZipFormatTest, ContentTypesInEveryFormReadAsTheParserReadsThem)
+{
+    std::vector<std::string> documents = {
+        writtenTypes(R"(<Default Extension="xml" ContentType="application/xml"/>)"),
+        writtenTypes(R"(<Default Extension="xml" ContentType="text/other"/>)"),
+        writtenTypes(R"(<Default Extension="Xml" ContentType="application/xml"/>)"),
+        writtenTypes(R"(<Default Extension="bin" ContentType="a/b"/><Default Extension="BIN" ContentType="a/c"/>)"),
+        writtenTypes(R"(<Override PartName="/doc/main%20one.xml" ContentType="text/main"/>)"),
+        writtenTypes(R"(<Override PartName="/doc/main%20one.xml" ContentType="text/other"/>)"),
+        writtenTypes(R"(<Override PartName="/doc/main one.xml" ContentType="text/other"/>)"),
+        writtenTypes(R"(<Override PartName="/doc/main%20one.xml" ContentType="text/main"/>)"
+                     R"(<Override PartName="/doc/main%20one.xml" ContentType="text/main"/>)"),
+        writtenTypes(R"(<Override PartName="/side1.xml" ContentType="a/b"/>)"
+                     R"(<Override PartName="/Side1.XML" ContentType="a/b"/>)"),
+        writtenTypes(R"(<Override PartName="/side%31.xml" ContentType="a/b"/>)"),
+        writtenTypes(R"(<Override PartName="/side%C3%A9.xml" ContentType="a/b"/>)"),
+        writtenTypes(R"(<Override PartName="/side1.xml?x" ContentType="a/b"/>)"),
+        writtenTypes(R"(<Override PartName="//side1.xml" ContentType="a/b"/>)"),
+        writtenTypes(R"(<Override PartName="/side1.xml" ContentType=")" + std::string(300, 'c') + R"("/>)"),
+        writtenTypes(R"(<Override PartName="/side1.xml" ContentType=")" + std::string(100'000, 'c') + R"("/>)"),
+        writtenTypes(R"(<Override PartName="/side1.xml"/>)"),
+        writtenTypes(R"(<Override ContentType="a/b"/>)"),
+        writtenTypes(R"(<Default Extension="" ContentType="a/b"/>)"),
+        writtenTypes(R"(<Default Extension="bin" ContentType="a/b" Extension="xml"/>)"),
+        writtenTypes(R"(<Default Extension="bin" ContentType="a&amp;b"/>)"),
+        writtenTypes(R"(<Default Extension="b&#x69;n" ContentType="a/b"/>)"),
+        writtenTypes(R"(<Default Extension='bin' ContentType='a/b'/>)"),
+        writtenTypes(R"(<Default Extension="bin" ContentType="a/b"></Default>)"),
+        writtenTypes(R"(<default Extension="bin" ContentType="a/b"/>)"),
+        writtenTypes(R"(<t:Default Extension="bin" ContentType="a/b"/>)"),
+        writtenTypes("<Default Extension=\"bin\" ContentType=\"a/b\xC3\xA9\"/>"),
+        writtenTypes("<Default Extension=\"bin\" ContentType=\"a/b\x7F\"/>"),
+        writtenTypes("<Default Extension=\"bin\" ContentType=\"a/b\t\"/>"),
+        writtenTypes(R"(<!-- c --><Default Extension="bin" ContentType="a/b"/>)"),
+        std::string(kzDeclaration) + R"(<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types"/>)",
+        std::string(kzDeclaration) + R"(<Types xmlns="urn:other"/>)",
+        std::string(kzDeclaration) + R"(<Types/>)",
+        std::string(kzDeclaration) + R"(<Types></Types>)",
+        std::string(kzDeclaration) + R"(<TypesX xmlns="urn:other"/>)",
+    };
+    expectParsersReading(zPath, documents, true);
+}
+
+// A name in printable ASCII is judged in one pass; with one letter percent-encoded, the same name is judged in the
+// general way, and the package must tell the same.
+TEST_F(ZipFormatTest, AnEntryNameWithAnyByteChangedIsJudgedAsInTheGeneralWay)
+{
+    const auto toldWith = [&](const std::string& zName) {
+        writeZip(zPath, {{kzTypes, writtenTypes()}, {"_rels/.rels", writtenRelationships("")}, {zName, "x"}});
+        std::string zTold;
+        try {
+            for (const auto& spPart : openRoot(zPath)->partList(true))
+                zTold += spPart->name().utf8() + ' ' + spPart->contentType().utf8() + '\n';
+        } catch (const IOException& failure) {
+            zTold = failure.what();
+        }
+        return zTold;
+    };
+    std::string zDeep;
+    for (int i = 0; i < 1023; ++i)
+        zDeep += "a/";
+    const std::pair<std::string, std::vector<std::size_t>> names[] = {
+        {"d/q/e.xml", {0, 1, 3, 4, 5, 6, 7, 8}},
+        {"a./.b/cq:d/e.xml", {0, 1, 2, 3, 4, 5, 6, 8, 9, 10, 11, 12, 13, 14, 15}},
+        {zDeep + "q.xml", {zDeep.size() + 1}},
+    };
+    const std::string changes[] = {"/", ":",  ".", " ", "~",  "?",       "#",   "A",
+                                   "*", "\"", "<", "_", "\\", {"\0", 1}, "\x80"};
+    for (const auto& [zName, places] : names) {
+        EXPECT_NE(toldWith(zName).find('/' + zName + " application/xml\n"), std::string::npos);
+        for (const std::size_t nAt : places)
+            for (const std::string& zChange : changes) {
+                std::string zChanged = zName;
+                zChanged.replace(nAt, 1, zChange);
+                std::string zEncoded = zChanged;
+                zEncoded.replace(zEncoded.find('q'), 1, "%71");
+                std::string zTold = toldWith(zEncoded);
+                for (std::size_t nCode; (nCode = zTold.find("%71")) != zTold.npos;)
+                    zTold.replace(nCode, 3, "q");
+                EXPECT_EQ(toldWith(zChanged), zTold) << zChanged;
+            }
     }
 }
 
@@ -671,21 +1085,29 @@ TEST_F(ZipFormatTest, RelationshipsThatCannotBeReadAreSavedAsTheyLie)
 
 TEST_F(ZipFormatTest, DamagedRelationshipsFailAloneWhereNoPartCanBeProtected)
 {
-    // Only where the package declares password parts can the relationships make a part protected, and must be read.
+    // Only where the package declares password parts, or has one beside the part, can the relationships make a part
+    // protected, and must be read.
     constexpr const char* kzRels = "_rels/side1.xml.rels";
-    for (const bool bDeclared : {false, true}) {
-        SCOPED_TRACE(bDeclared);
+    enum { eNone, eDeclared, eBeside, eBesideAnother };
+    for (const int ePassword : {eNone, eDeclared, eBeside, eBesideAnother}) {
+        SCOPED_TRACE(ePassword);
         Entries entries = foreignPackage();
         entries[kzRels] = "<Relationships";
-        if (bDeclared)
+        if (ePassword == eDeclared)
             replaceAll(
                 entries[kzTypes], "</t:Types>",
                 "<t:Default Extension='pwd' ContentType='application/vnd.vltx-package.password+xml'/></t:Types>");
+        if (ePassword == eBeside || ePassword == eBesideAnother) {
+            const std::string zPassword = ePassword == eBeside ? "side1.xml.pwd" : "side2.xml.pwd";
+            entries[zPassword] = "not a password part";
+            replaceAll(entries[kzTypes], "</t:Types>",
+                       "<t:Override PartName='/" + zPassword + "' ContentType='text/plain'/></t:Types>");
+        }
         writeZip(zPath, entries);
 
         spRoot = openRoot(zPath);
         const auto spPart = spRoot->part(u"/side1.xml");
-        if (bDeclared)
+        if (ePassword == eDeclared || ePassword == eBeside)
             EXPECT_TRUE(throws<IOException>([&] { spPart->dataSource(); }, kzRels));
         else
             EXPECT_EQ(readPart(spPart), "1");

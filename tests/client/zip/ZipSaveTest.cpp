@@ -51,7 +51,8 @@ protected:
         return WIFSIGNALED(nStatus);
     }
 
-    const std::string zKept = noise(40'000);
+    // Large enough for the system to copy it.
+    const std::string zKept = noise(1'100'000);
     const SharedPtr<FailingAccess> spAccess = makeShared<FailingAccess>();
     std::string zOldFile;
 };

@@ -147,6 +147,17 @@ TEST_F(Protection, ForgedPasswordRelationshipNeitherBindsNorRemovesItsTarget)
     EXPECT_TRUE(spRoot->part(u"/a/b/other.pwd"));
 }
 
+// In a package whose file holds no password part, one made beside a part still keeps it from being read as plain.
+TEST_F(Protection, APasswordPartMadeBesideAPartWithoutItsRelationshipKeepsItFromBeingRead)
+{
+    addPart(*spRoot, u"/a/plain", "plain");
+    spRoot->save(zPath);
+    spRoot = openRoot(zPath);
+    const SharedPtr<Part> spPart = spRoot->part(u"/a/plain");
+    addPart(*spRoot, u"/a/plain.pwd", "<EncryptedData/>", u"application/vnd.vltx-package.password+xml");
+    EXPECT_TRUE(throws<IllegalStateException>([&] { spPart->dataSource(); }, "has lost its relationship to it"));
+}
+
 /// The stored bytes of every part.
 std::map<std::string, std::string> storedParts(Root& root)
 {
@@ -280,7 +291,8 @@ TEST_F(Protection, ProtectingAStoredPartEncryptsItsDeflateDataAsItLiesWhereThatI
     const std::string zBytes = noise(300'000) + std::string(100'000, 'd');
     // Deflated by another engine, at the level that a ZIP entry without a mode of its own is taken to have, and ended
     // as this library ends a part's data: flushed, then the final block that ZIP needs.
-    const std::string zFlushed = deflated(zBytes, false);
+    const std::string zLying = deflated(zBytes, false) + std::string("\x03\x00", 2);
+    const std::string zNoise = noise(zLying.size(), 2);
     const std::uint32_t nChecksum = checksumOf(zBytes);
     const auto nSize = static_cast<std::uint32_t>(zBytes.size());
     constexpr std::uint16_t knDeflated = 8;
@@ -288,34 +300,51 @@ TEST_F(Protection, ProtectingAStoredPartEncryptsItsDeflateDataAsItLiesWhereThatI
         HandBuiltEntry entry;
         unsigned nMode;
         bool bAsItLies;
+        /// What the update that would encrypt damaged data says, which leaves the file as it was.
+        const char* zError = nullptr;
     } cases[] = {
-        {{"a/b/model.xml", zFlushed + std::string("\x03\x00", 2), nSize, nChecksum, knDeflated}, eNormal, true},
-        {{"a/b/model.xml", zFlushed + std::string("\x03\x00", 2), nSize, nChecksum, knDeflated}, eMax, false},
+        {{"a/b/model.xml", zLying, nSize, nChecksum, knDeflated}, eNormal, true},
+        {{"a/b/model.xml", zLying, nSize, nChecksum, knDeflated}, eMax, false},
         {{"a/b/model.xml", deflated(zBytes), nSize, nChecksum, knDeflated}, eNormal, false},
-        {{"a/b/model.xml", zFlushed + std::string("\x03\x00", 2), nSize, nChecksum ^ 1, knDeflated}, eNormal, false},
+        // A final block, then what looks like the end of a part's data.
+        {{"a/b/model.xml", deflated(zBytes) + std::string("\0\0\xFF\xFF\x03\0", 6), nSize, nChecksum, knDeflated},
+         eNormal,
+         false},
+        {{"a/b/model.xml", zLying, nSize, nChecksum ^ 1, knDeflated}, eNormal, false, "entry a/b/model.xml: CRC error"},
+        {{"a/b/model.xml", zLying, nSize - 10, nChecksum, knDeflated},
+         eNormal,
+         false,
+         "longer than the directory says"},
+        {{"a/b/model.xml", zLying, nSize + 10, nChecksum, knDeflated},
+         eNormal,
+         false,
+         "shorter than the directory says"},
+        {{"a/b/model.xml", zNoise, nSize, checksumOf(zNoise), knDeflated}, eNormal, false, "Zlib error: data error"},
     };
-    for (const auto& [entry, nMode, bAsItLies] : cases) {
-        SCOPED_TRACE(testing::Message() << nMode << ' ' << entry.zStored.size() << ' ' << entry.nChecksum);
-        writeFile(zPath,
-                  handBuiltZip({storedEntry("[Content_Types].xml",
-                                            "<Types xmlns='http://schemas.openxmlformats.org/package/2006/"
-                                            "content-types'><Default Extension='xml' ContentType='a/b'/></Types>"),
-                                storedEntry("_rels/.rels", "<Relationships xmlns='http://schemas.openxmlformats.org/"
-                                                           "package/2006/relationships'/>"),
-                                entry}));
+    for (const auto& [entry, nMode, bAsItLies, zError] : cases) {
+        SCOPED_TRACE(testing::Message() << nMode << ' ' << entry.zStored.size() << ' ' << entry.nSize << ' '
+                                        << entry.nChecksum);
+        const std::string zFile = handBuiltZip(
+            {storedEntry("[Content_Types].xml", "<Types xmlns='http://schemas.openxmlformats.org/package/2006/"
+                                                "content-types'><Default Extension='xml' ContentType='a/b'/></Types>"),
+             storedEntry("_rels/.rels", "<Relationships xmlns='http://schemas.openxmlformats.org/"
+                                        "package/2006/relationships'/>"),
+             entry});
+        writeFile(zPath, zFile);
         spRoot = openRoot(zPath);
         spRoot->cryptoProvider(newProvider());
         SharedPtr<Part> spPart = spRoot->part(kzName);
         spPart->configureProtection(eAES256, eCTR, asBytes(kzIV));
         spPart->compressionMode(nMode);
         spPart->setKey(newKey(1, eCTR));
-        if (entry.nChecksum != nChecksum) {
-            EXPECT_TRUE(throws<IOException>([&] { spRoot->update(); }, "entry a/b/model.xml: CRC error"));
+        if (zError) {
+            EXPECT_TRUE(throws<IOException>([&] { spRoot->update(); }, zError));
+            EXPECT_TRUE(readFile(zPath) == zFile);
             continue;
         }
         // Less the final block, which a protected part has not.
-        const std::string_view zLying = std::string_view(entry.zStored).substr(0, entry.zStored.size() - 2);
-        EXPECT_EQ(savedBytes(*spPart) == encryptedUnderCTR(zLying), bAsItLies);
+        const std::string_view zWithoutEnd = std::string_view(entry.zStored).substr(0, entry.zStored.size() - 2);
+        EXPECT_EQ(savedBytes(*spPart) == encryptedUnderCTR(zWithoutEnd), bAsItLies);
         spRoot->update();
         spPart = reload();
         spPart->setKey(newKey(1, eCTR));

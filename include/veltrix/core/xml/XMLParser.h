@@ -15,6 +15,8 @@ namespace veltrix::platform::core::xml {
 class ZEL_CORE_API XMLParser {
 public:
     static constexpr std::size_t kMaxDepth = 256;
+    /// What a parse asks of a reader at a time, from offsets that are multiples of it; more only for a longer token.
+    static constexpr std::size_t kChunk = 64 * 1024;
 
     /// The sink hears why a document was refused. Neither it nor the callback is owned.
     explicit XMLParser(XMLCallback& callback, tracer::ISink* pSink = nullptr) : _callback(callback), _pSink(pSink) {}

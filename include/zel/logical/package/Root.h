@@ -8,6 +8,7 @@
 #include <zel/logical/package/RootProperties.h>
 #include <zel/logical/package/bridge/IBridgeFactory.h>
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -206,6 +207,11 @@ private:
     /// where that can be: a stored one binds nothing in a package that declares no password part and has none beside
     /// it.
     bool _mayHavePasswordRelationship(const WideString& zPartName);
+    /// Whether the back end may hold a password part at all, by its content type or by its name, asked once: parts only
+    /// ever leave the back end, so once it holds none it never will.
+    bool _backEndMayHoldPasswordParts();
+    /// `part` for the name of the password part of that part.
+    SharedPtr<Part> _passwordPartBeside(const WideString& zPartName);
 
     void _replaceThumbnail(RelationshipSource& source, const SharedPtr<Part>& spThumbnail);
 
@@ -218,6 +224,8 @@ private:
 
     bridge::IBridgeFactory* const _pBridgeFactory;
     bridge::IPackage* _pBackEnd = nullptr;
+    enum teAnswer : std::uint8_t { eNotAsked, eNo, eYes };
+    std::atomic<teAnswer> _eBackEndHoldsPasswordParts{eNotAsked};
 
     /// Replaced only under the parts' mutex, when `reOpenForWriting` gives up caching.
     std::unique_ptr<datasource::DataSourceSet> _pPackageSet;
