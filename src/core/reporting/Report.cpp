@@ -10,43 +10,48 @@ using reporting::ReportingEntry;
 
 namespace {
 
-constexpr void (IReportReceiver::*kKinds[])(const WideString&, int, const void*) = {
-    &IReportReceiver::information, &IReportReceiver::warning, &IReportReceiver::error, &IReportReceiver::exception};
-
 /// The reports that the outermost `Held` of this thread holds back; null when none lives.
 thread_local std::vector<report::Held::Report>* tpHeld = nullptr;
 
-void send(int nKind, const WideString& zText, int nCode)
+void send(report::Held::teKind eKind, const WideString& zText, int nCode)
 {
     if (tpHeld) {
-        tpHeld->push_back({nKind, zText, nCode});
+        tpHeld->push_back({eKind, zText, nCode});
         return;
     }
-    // Taken out of the table first: g++ with the sanitizers reads an index it never set where the call indexes it.
-    const auto pKind = kKinds[nKind];
-    (ReportingEntry::GetInstance().*pKind)(zText, nCode, nullptr);
+    IReportReceiver& entry = ReportingEntry::GetInstance();
+    switch (eKind) {
+    case report::Held::eInformation:
+        return entry.information(zText, nCode, nullptr);
+    case report::Held::eWarning:
+        return entry.warning(zText, nCode, nullptr);
+    case report::Held::eError:
+        return entry.error(zText, nCode, nullptr);
+    case report::Held::eException:
+        return entry.exception(zText, nCode, nullptr);
+    }
 }
 
 } // namespace
 
 void report::information(const WideString& zText, int nCode)
 {
-    send(0, zText, nCode);
+    send(Held::eInformation, zText, nCode);
 }
 
 void report::warning(const WideString& zText, int nCode)
 {
-    send(1, zText, nCode);
+    send(Held::eWarning, zText, nCode);
 }
 
 void report::error(const WideString& zText, int nCode)
 {
-    send(2, zText, nCode);
+    send(Held::eError, zText, nCode);
 }
 
 void report::exception(const WideString& zText, int nCode)
 {
-    send(3, zText, nCode);
+    send(Held::eException, zText, nCode);
 }
 
 report::Held::Held() : _bHolding(tpHeld == nullptr)
@@ -61,7 +66,7 @@ report::Held::~Held()
         return;
     tpHeld = nullptr;
     for (const Report& held : _reports)
-        send(held.nKind, held.zText, held.nCode);
+        send(held.eKind, held.zText, held.nCode);
 }
 
 void report::currentException()

@@ -90,6 +90,17 @@ std::string storedBytesOf(const std::string& zFile, std::string_view zName)
     return {};
 }
 
+/// The file with every entry's time of change blanked, in its local header and in the directory, for comparing two
+/// writes that may fall in different seconds.
+std::string withoutTimes(std::string zFile)
+{
+    for (const DirectoryEntry& entry : directoryOf(zFile)) {
+        zFile.replace(headerOf(zFile, entry.zName, false) + 10, 4, 4, '\0');
+        zFile.replace(entry.nNameAt - 46 + 12, 4, 4, '\0');
+    }
+    return zFile;
+}
+
 void readEverything(const std::string& zPath)
 {
     const auto spRoot = openRoot(zPath);
@@ -1509,7 +1520,7 @@ TEST_F(ZipFormatTest, DamagedEntriesStayAsTheyLieAcrossUpdatesUnlessTouched)
     spRoot->update();
 
     const std::string zUpdated = readFile(zPath);
-    EXPECT_TRUE(zUpdated == readFile(directory / "saved"));
+    EXPECT_TRUE(withoutTimes(zUpdated) == withoutTimes(readFile(directory / "saved")));
     for (const char* zName : {"stored", "deflated", "sound", "empty"})
         EXPECT_TRUE(storedBytesOf(zUpdated, zName) == storedBytesOf(zFile, zName)) << zName;
     const auto spAfter = openRoot(zPath);

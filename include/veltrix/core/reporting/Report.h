@@ -25,8 +25,9 @@ public:
     Held& operator=(const Held&) = delete;
     ~Held();
 
+    enum teKind { eInformation, eWarning, eError, eException };
     struct Report {
-        int nKind;
+        teKind eKind;
         WideString zText;
         int nCode;
     };
