@@ -1,6 +1,7 @@
 #include "logical/package/PasswordPartBinding.h"
 #include "logical/package/Path.h"
 
+#include <veltrix/core/reporting/Report.h>
 #include <zel/logical/RelationshipTypes.h>
 #include <zel/logical/datasource/DataSourceSet.h>
 #include <zel/logical/package/Part.h>
@@ -83,8 +84,11 @@ void Part::clearFolder()
     setFolder(nullptr);
 }
 
+// A switch of source reports, from a copy that fails or a look at the part's relationships, only once the part is free
+// again, so that a receiver may use the part on the reporting thread.
 bool Part::prepareForWrite()
 {
+    const report::Held held;
     const BitLock lock(_nFlags, _sourceSwitchLock);
     const SharedPtr<IDataSource> spCurrent = dataSource();
     const auto leaveEmpty = [](IDataSource&, const SharedPtr<Key>&) { return true; };
@@ -93,6 +97,7 @@ bool Part::prepareForWrite()
 
 SharedPtr<IDataWriter> Part::openWriter()
 {
+    const report::Held held;
     const BitLock lock(_nFlags, _sourceSwitchLock);
     const SharedPtr<IDataSource> spCurrent = dataSource();
     if (!spCurrent || spCurrent->isWritable())
@@ -108,6 +113,7 @@ SharedPtr<IDataWriter> Part::openWriter()
 
 bool Part::prepareForReadWrite()
 {
+    const report::Held held;
     const BitLock lock(_nFlags, _sourceSwitchLock);
     const SharedPtr<IDataSource> spCurrent = dataSource();
     if (dynamicCast<datasource::IReadWriteAccess>(spCurrent)) {
@@ -129,6 +135,7 @@ bool Part::replaceData(const std::function<bool(IDataWriter&)>& write)
         !spWriter || !write(*spWriter) || !spWriter->close())
         return false;
 
+    const report::Held held;
     const BitLock lock(_nFlags, _sourceSwitchLock);
     const SharedPtr<IDataSource> spCurrent = dataSource();
     return spCurrent && _replaceDataSource(spNew, spCurrent->exclusiveKey(), true);

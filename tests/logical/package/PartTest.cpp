@@ -1,8 +1,10 @@
 #include "support/Reports.h"
+#include "support/Threads.h"
 #include "support/ZipFixture.h"
 
 #include <veltrix/core/memory/Ownership.h>
 #include <zel/logical/RelationshipTypes.h>
+#include <zel/logical/datasource/CompressionMode.h>
 #include <zel/logical/datasource/PartStreams.h>
 #include <zel/logical/package/RelationshipContainer.h>
 
@@ -227,6 +229,25 @@ TEST_F(PartTest, AStoredPartMovesToAWorkingSourceOnlyWhenItIsIdle)
     const auto spWorking = dynamicCast<logical::datasource::IReadWriteAccess>(spEdited->dataSource());
     ASSERT_TRUE(spWorking && spWorking->userFlag() && spEdited->prepareForWrite());
     EXPECT_EQ(readPart(spEdited), "old");
+}
+
+TEST_F(PartTest, AReceiverOfACopysMessagesMayWriteThePartOnTheReportingThread)
+{
+    const SharedPtr<Part> spStored = addPart(*spRoot, u"/stored", "the stored bytes of a part");
+    spStored->compressionMode(logical::datasource::eStore);
+    reopen();
+    std::string zBytes = readFile(zPath);
+    zBytes.replace(zBytes.find("stored bytes"), 1, "x");
+    writeFile(zPath, zBytes);
+    spRoot = openRoot(zPath);
+
+    // The copy into a working source fails on the damaged entry, and says so once the part is free again.
+    const SharedPtr<Part> spPart = spRoot->part(u"/stored");
+    bool bWritable = false;
+    const AtReport writing("Cannot read", [&] { bWritable = spPart->prepareForWrite(); });
+    withoutHanging([&] { EXPECT_FALSE(spPart->prepareForReadWrite()); });
+    EXPECT_TRUE(bWritable);
+    EXPECT_EQ(readPart(spPart), "");
 }
 
 TEST_F(PartTest, AWriterThatCannotOpenLeavesTheStoredBytes)
