@@ -139,9 +139,12 @@ DriverRegistry& DriverRegistry::instance()
     return *spInstance;
 }
 
+// What reading, writing or making a store reports reaches a receiver only once the registry is free, since the receiver
+// may close the package, which the registry then forgets.
 SharedPtr<IDataStore> DriverRegistry::mapStore(IDesignAsset& asset, const WideString& zPartName,
                                                const ISchemaLocator* pLocator)
 {
+    const core::report::Held held;
     const Mutex::ScopedLock lock(_mutex);
     return _map(_groupOf(asset), zPartName, pLocator);
 }
@@ -149,6 +152,7 @@ SharedPtr<IDataStore> DriverRegistry::mapStore(IDesignAsset& asset, const WideSt
 SharedPtr<IDataStore> DriverRegistry::mapStoreBeside(const IDataStore* pStore, const WideString& zPartName,
                                                      const ISchemaLocator* pLocator)
 {
+    const core::report::Held held;
     const Mutex::ScopedLock lock(_mutex);
     return _map(_groupOf(pStore), zPartName, pLocator);
 }
@@ -180,6 +184,7 @@ DriverRegistry::AssetUse::~AssetUse()
 
 bool DriverRegistry::commitAsset(const IDataStore* pStore)
 {
+    const core::report::Held held;
     const Mutex::ScopedLock lock(_mutex);
     AssetGroup* pGroup = _groupOf(pStore);
     if (pGroup == nullptr)
@@ -276,6 +281,7 @@ bool DriverRegistry::_commitPart(IDesignResource& resource)
     const auto spParent = zel::infrastructure::parentNode(*boundary.handle());
     const auto spOwner = spParent ? spParent->as<Asset>() : nullptr;
 
+    const core::report::Held held;
     const Mutex::ScopedLock lock(_mutex);
     PackageGroup* pPackage = valueAt(_packages, &boundary.package());
     AssetGroup* pGroup = pPackage != nullptr && spOwner ? valueAt(pPackage->assets, spOwner->URI()) : nullptr;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <veltrix/core/reporting/Report.h>
 #include <veltrix/core/thread/Mutex.h>
 #include <veltrix/core/thread/SpinLock.h>
 #include <veltrix/data/metadata/ISchemaLocator.h>
@@ -36,6 +37,9 @@ public:
         zel::IDesignFolder* operator->() const { return _spFolder.get(); }
 
     private:
+        /// Lets what the call reports reach a receiver only once the use has ended, so that the receiver may close the
+        /// package on this thread.
+        const core::report::Held _held;
         DriverRegistry& _registry;
         PackageGroup* _pPackage = nullptr;
         SharedPtr<zel::IDesignFolder> _spFolder;

@@ -487,6 +487,30 @@ TEST_F(DesignAsset, NoTypedObjectIsHadWhileItsPackageCloses)
     }
 }
 
+TEST_F(DesignAsset, AReceiverOfALookupsMessagesMayCloseThePackageOnTheReportingThread)
+{
+    // The asset's own store, which does not parse.
+    ASSERT_TRUE(spAsset->commit());
+    spAsset.reset();
+    writeResource(*part(u"core.xml"), "<unclosed");
+    reload();
+    {
+        const auto pComponent = component();
+        const AtReport closing("Cannot read the data store from XML", [&] { pPackage.reset(); });
+        withoutHanging([&] { EXPECT_FALSE(IDriverFrontEnd::GetAsset(pComponent.get())); });
+        EXPECT_FALSE(pPackage);
+    }
+
+    // A resource that a stored document names by a name that none can have, while the asset is lent for the call.
+    pPackage = client::createDesign(*pBroker);
+    spAsset = IDriverFrontEnd::GetAsset(addComponent().get());
+    data::IURIResolver& resolver = *spAsset->typeInfo()->driver()->uriResolver();
+    const AtReport closing("Not a valid name", [&] { pPackage.reset(); });
+    SharedPtr<IDataReader> spReader;
+    withoutHanging([&] { EXPECT_FALSE(resolver.read(spReader, fieldsOf(spAsset)->dataStore().get(), u"a/b")); });
+    EXPECT_FALSE(pPackage);
+}
+
 TEST_F(DesignAsset, AClosingPackageWaitsAsleepForTheCallThatUsesIt)
 {
     using veltrix::platform::package::driver::DriverRegistry;
