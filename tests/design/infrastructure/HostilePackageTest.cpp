@@ -508,6 +508,23 @@ TEST_F(HostilePackageTest, AReceiverOfAGuidsMessagesMayAskForGuidsOnTheReporting
     EXPECT_TRUE(own(pPackage->findResourceByGUID(kept)));
 }
 
+TEST_F(HostilePackageTest, AReceiverOfAGuidsMessagesMayDestroyItsAssetOnTheReportingThread)
+{
+    assetAt(*pPackage, u"/K/c.assets/r")->guid();
+    save();
+    editEntry(zPath, "K/c.assets/r.guid", std::nullopt);
+    load();
+
+    // The lookup that comes first tells of the missing part once, and the reading of the new GUID once more.
+    const auto pResource = assetAt(*pPackage, u"/K/c.assets/r");
+    std::optional<AtReport> destroying;
+    const AtReport looking("is missing",
+                           [&] { destroying.emplace("is missing", [&] { component()->destroyResource(u"r"); }); });
+    withoutHanging([&] { tolerate([&] { pResource->guid(); }); });
+    destroying.reset();
+    EXPECT_FALSE(own(component()->findResource(u"r")));
+}
+
 TEST_F(HostilePackageTest, AGuidThatSeveralAssetsHoldHidesNoneOfThem)
 {
     const ZELUUID guid = assetAt(*pPackage, u"/K/c.assets/r")->guid();

@@ -2,6 +2,7 @@
 
 #include "design/package/infrastructure/ElementClaims.h"
 
+#include <veltrix/core/reporting/Report.h>
 #include <zel/design/infrastructure/PackageDriver.h>
 
 namespace zel::infrastructure {
@@ -10,7 +11,8 @@ class AbstractBoundary;
 
 /// Keeps an element from being destroyed or moved during one edit of it, so that the edit is neither lost nor left
 /// behind. Any number can be held on one element. A destroy or move waits for them, so their holder must not start one,
-/// nor begin to wait for a lock under which one may run.
+/// nor begin to wait for a lock under which one may run. What the holder reports meanwhile reaches a receiver only once
+/// the claim has ended, so that the receiver may destroy the element on the same thread.
 class [[nodiscard]] EditClaim {
 public:
     /// Throws `ThreadException` while the element of that key is being destroyed or moved.
@@ -23,6 +25,7 @@ public:
     ~EditClaim() { _driver.claims().endEdit(_key); }
 
 private:
+    const report::Held _held;
     PackageDriver& _driver;
     const ElementKey::tHash _key;
 };
