@@ -82,24 +82,27 @@ std::size_t readThrough(IDesignResource& resource)
     return nTotal;
 }
 
+std::string rawEntry(const std::string& zPath, std::string_view zNameEnd, bool bInflated)
+{
+    zip_t* pZip = zip_open(zPath.c_str(), ZIP_RDONLY, nullptr);
+    require(pZip != nullptr, "libzip cannot open the design");
+    zip_int64_t nEntry = -1;
+    zip_stat_t status;
+    for (zip_int64_t i = 0; i < zip_get_num_entries(pZip, 0) && nEntry < 0; ++i)
+        if (zip_stat_index(pZip, i, 0, &status) == 0 && std::string_view(status.name).ends_with(zNameEnd))
+            nEntry = i;
+    require(nEntry >= 0, "the entry is missing");
+    std::string zBytes(bInflated ? status.size : status.comp_size, '\0');
+    zip_file_t* pFile = zip_fopen_index(pZip, nEntry, bInflated ? 0 : ZIP_FL_COMPRESSED);
+    require(pFile && zip_fread(pFile, zBytes.data(), zBytes.size()) == std::ssize(zBytes), "reading the entry");
+    zip_fclose(pFile);
+    zip_discard(pZip);
+    return zBytes;
+}
+
 const std::string& storedBytes()
 {
-    static const std::string zStored = [] {
-        zip_t* pZip = zip_open(designPath().c_str(), ZIP_RDONLY, nullptr);
-        require(pZip != nullptr, "libzip cannot open the design");
-        zip_int64_t nEntry = -1;
-        zip_stat_t status;
-        for (zip_int64_t i = 0; i < zip_get_num_entries(pZip, 0) && nEntry < 0; ++i)
-            if (zip_stat_index(pZip, i, 0, &status) == 0 && std::string_view(status.name).ends_with(kzResource))
-                nEntry = i;
-        require(nEntry >= 0 && status.comp_method == ZIP_CM_DEFLATE, "the resource is not stored deflated");
-        std::string zBytes(status.comp_size, '\0');
-        zip_file_t* pFile = zip_fopen_index(pZip, nEntry, ZIP_FL_COMPRESSED);
-        require(pFile && zip_fread(pFile, zBytes.data(), zBytes.size()) == std::ssize(zBytes), "reading the entry");
-        zip_fclose(pFile);
-        zip_discard(pZip);
-        return zBytes;
-    }();
+    static const std::string zStored = rawEntry(designPath(), kzResource);
     return zStored;
 }
 

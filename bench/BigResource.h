@@ -34,6 +34,9 @@ std::unique_ptr<IDesignResource> findResource(IDesignPackage& design);
 /// Reads a resource to its end in 64 KiB blocks, as a caller would, and answers how many bytes came.
 std::size_t readThrough(IDesignResource& resource);
 
+/// An entry's bytes as they lie in the file, or inflated, found by the end of its name.
+std::string rawEntry(const std::string& zPath, std::string_view zNameEnd, bool bInflated = false);
+
 /// The resource's stored bytes, raw deflate data, as they lie in the design's file.
 const std::string& storedBytes();
 

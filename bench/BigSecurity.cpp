@@ -105,25 +105,6 @@ const std::string& signedPath()
     return zPath;
 }
 
-/// An entry's bytes as they lie in the file, or inflated, found by the end of its name.
-std::string rawEntry(const std::string& zPath, std::string_view zNameEnd, bool bInflated = false)
-{
-    zip_t* pZip = zip_open(zPath.c_str(), ZIP_RDONLY, nullptr);
-    require(pZip != nullptr, "libzip cannot open the design");
-    zip_int64_t nEntry = -1;
-    zip_stat_t status;
-    for (zip_int64_t i = 0; i < zip_get_num_entries(pZip, 0) && nEntry < 0; ++i)
-        if (zip_stat_index(pZip, i, 0, &status) == 0 && std::string_view(status.name).ends_with(zNameEnd))
-            nEntry = i;
-    require(nEntry >= 0, "the entry is missing");
-    std::string zBytes(bInflated ? status.size : status.comp_size, '\0');
-    zip_file_t* pFile = zip_fopen_index(pZip, nEntry, bInflated ? 0 : ZIP_FL_COMPRESSED);
-    require(pFile && zip_fread(pFile, zBytes.data(), zBytes.size()) == std::ssize(zBytes), "reading the entry");
-    zip_fclose(pFile);
-    zip_discard(pZip);
-    return zBytes;
-}
-
 /// The key and vector of the protected resource, derived from the component's key as the file format says.
 std::pair<Bytes, Bytes> resourceKey()
 {
