@@ -62,30 +62,29 @@ AtReport::~AtReport()
 
 void AtReport::information(const WideString& zText, int nCode, const void* pData)
 {
-    _run(zText);
-    if (_pPrevious)
-        _pPrevious->information(zText, nCode, pData);
+    _pass(&IReportReceiver::information, zText, nCode, pData);
 }
 
 void AtReport::warning(const WideString& zText, int nCode, const void* pData)
 {
-    _run(zText);
-    if (_pPrevious)
-        _pPrevious->warning(zText, nCode, pData);
+    _pass(&IReportReceiver::warning, zText, nCode, pData);
 }
 
 void AtReport::error(const WideString& zText, int nCode, const void* pData)
 {
-    _run(zText);
-    if (_pPrevious)
-        _pPrevious->error(zText, nCode, pData);
+    _pass(&IReportReceiver::error, zText, nCode, pData);
 }
 
 void AtReport::exception(const WideString& zText, int nCode, const void* pData)
 {
+    _pass(&IReportReceiver::exception, zText, nCode, pData);
+}
+
+void AtReport::_pass(Send send, const WideString& zText, int nCode, const void* pData)
+{
     _run(zText);
     if (_pPrevious)
-        _pPrevious->exception(zText, nCode, pData);
+        (_pPrevious->*send)(zText, nCode, pData);
 }
 
 // A message that the action reports finds it taken.

@@ -60,6 +60,9 @@ private:
     void error(const WideString& zText, int nCode, const void* pData) override;
     void exception(const WideString& zText, int nCode, const void* pData) override;
 
+    using Send = void (IReportReceiver::*)(const WideString&, int, const void*);
+    /// Runs the action if the message is its own, then passes the message on as it came.
+    void _pass(Send send, const WideString& zText, int nCode, const void* pData);
     void _run(const WideString& zText);
 
     const std::string _zText;
